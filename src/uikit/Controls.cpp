@@ -1,0 +1,62 @@
+#include "Controls.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QThread>
+
+int controlTag(const QObject *control)
+{
+    return control ? control->property("tag").toInt() : 0;
+}
+
+void setControlTag(QObject *control, int tag)
+{
+    if (control)
+        control->setProperty("tag", tag);
+}
+
+void setFontColour(QWidget *control, FontColour colour)
+{
+    if (!control)
+        return;
+    control->setProperty("fontColour", static_cast<int>(colour));
+    QPalette pal = control->palette();
+    QColor c;
+    switch (colour) {
+    case FontColour::Normal:
+        c = QApplication::palette(control).color(QPalette::Text);
+        break;
+    case FontColour::Red:
+        c = QColor(0xd0, 0x10, 0x10);
+        break;
+    case FontColour::Blue:
+        c = QColor(0x10, 0x40, 0xe0);
+        break;
+    }
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::ButtonText, c);
+    control->setPalette(pal);
+}
+
+FontColour fontColour(const QWidget *control)
+{
+    return control ? static_cast<FontColour>(control->property("fontColour").toInt()) : FontColour::Normal;
+}
+
+bool isEdited(const QObject *control)
+{
+    return control && control->property("edited").toBool();
+}
+
+void setEdited(QObject *control, bool edited)
+{
+    if (control)
+        control->setProperty("edited", edited);
+}
+
+void BlockingWait(int milliseconds)
+{
+    // Blocks the UI thread on purpose: nothing else may run during these waits.
+    QThread::msleep(static_cast<unsigned long>(milliseconds * WaitScale));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers for the named controls of the windows: tag, edited mark, font colour, waits.
+
+#include <QColor>
+#include <QWidget>
+
+// The control tag of the window designs, kept as the int property "tag".
+int controlTag(const QObject *control);
+void setControlTag(QObject *control, int tag);
+
+// Text colour of edits, drop-downs, labels and check boxes.
+enum class FontColour { Normal, Red, Blue };
+void setFontColour(QWidget *control, FontColour colour);
+FontColour fontColour(const QWidget *control);
+
+// The "edited" mark the set collector reads (shown in blue).
+bool isEdited(const QObject *control);
+void setEdited(QObject *control, bool edited);
+
+// Blocking wait of the UI thread; tests shorten it through WaitScale.
+inline double WaitScale = 1.0;
+void BlockingWait(int milliseconds);
