@@ -1,0 +1,41 @@
+#pragma once
+// Layer analysis of one frame, the object table of its data body and the description of a
+// parameter: plain data that the analyser window and talvex-frame both display.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct TAnalysisNode {
+    QString Text;
+    bool Expanded = false;
+    std::vector<TAnalysisNode> Children;
+};
+
+struct TFrameAnalysis {
+    std::vector<TAnalysisNode> Roots; // the three layers, as far as they were built
+    QString Error;                    // message to show; empty when the frame resolved
+    QString MapPackageStr;            // object list of the frame
+};
+
+// Takes the trimmed text as a true frame (not unescaped).
+TFrameAnalysis AnalyseFrame(const QString &text);
+
+// Lines of the tree, two blanks of indent per level.
+QStringList AnalysisLines(const std::vector<TAnalysisNode> &roots);
+
+// One row of the data body grid, columns 1 to 5.
+struct TObjectRow {
+    QString Object;
+    QString Length;
+    QString Code;
+    QString Name;
+    QString Content;
+};
+
+// Rows for the objects in frame order (byCode false) or sorted by code; the last row holds
+// "Count:" + the number of items in its first column.
+std::vector<TObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode);
+
+// The description text of a catalog parameter; empty when the catalog lacks the code.
+QString DescribeParameter(const QString &code);
