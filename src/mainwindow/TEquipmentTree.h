@@ -1,0 +1,108 @@
+#pragma once
+// The equipment tree: folders, accounts and boosters with state icons, indexed by equipment
+// code. The index follows every insertion and removal made through the widget, so other
+// windows may add, move and delete nodes with the ordinary QTreeWidget calls; node data must
+// change through TTreeNode::setNodeData.
+
+#include "EquipmentLists.h"
+
+#include <QHash>
+#include <QList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+class TEquipmentTree;
+
+// Image indices of the icon list.
+enum TTreeImage {
+    imgOffline = 0,
+    imgOfflineSel = 1,
+    imgOnline = 2,
+    imgOnlineSel = 3,
+    imgAlarm = 4,
+    imgAlarmSel = 5,
+    imgUser = 6,
+    imgUserSuspended = 7,
+    imgFolder = 8,
+};
+
+class TTreeNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+    explicit TTreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
+
+    int imageIndex() const { return m_image; }
+    int selectedIndex() const { return m_selected; }
+    // notify false: the caller repaints once after a bulk change.
+    void setImages(int image, int selectedImage, bool notify = true);
+    const QString &nodeData() const { return m_data; }
+    void setNodeData(const QString &data);
+    // Equipment code: node data before "@" (empty for folders and accounts).
+    QString code() const;
+
+    QVariant data(int column, int role) const override;
+    QTreeWidgetItem *clone() const override;
+
+private:
+    friend class TEquipmentTree;
+    int m_image;
+    int m_selected;
+    QString m_data;
+};
+
+// Accessors that accept any item (nullptr and foreign items read as "no data", image -1).
+int NodeImage(const QTreeWidgetItem *item);
+QString NodeData(const QTreeWidgetItem *item);
+void SetNodeImages(QTreeWidgetItem *item, int image, int selectedImage);
+bool IsBoosterNode(const QTreeWidgetItem *item); // icon 0, 2 or 4
+// The node's ancestor at level 0 (the node itself at the top).
+QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
+
+class TEquipmentTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit TEquipmentTree(QWidget *parent = nullptr);
+
+    // The nine 16x16 pictures, drawn once.
+    static const QList<QIcon> &images();
+
+    static TTreeNode *newBooster(const QString &name, const QString &data);
+    static TTreeNode *newFolder(const QString &name);
+    static TTreeNode *newAccount(const QString &name, bool suspended);
+
+    // One account's tree (reply 10). parent nullptr: replaces the whole tree; otherwise
+    // replaces the children of parent (an account node).
+    void buildUserTree(const std::vector<TUserEquipmentField> &rows, QTreeWidgetItem *parent);
+    // The all-accounts tree (reply 15): register records with the booster list.
+    void buildAllTree(const std::vector<TEquipmentRegisterField> &accounts,
+                      const std::vector<TUserEquipmentField> &boosters);
+
+    // Booster nodes whose node data code is the code, in no particular order.
+    QList<TTreeNode *> nodesOfCode(const QString &code) const;
+    // Every booster node, grouped by code.
+    const QHash<QString, QList<TTreeNode *>> &codeIndex() const { return m_byCode; }
+    bool hasNodes() const { return topLevelItemCount() > 0; }
+    // Repaints after bulk icon changes made with notify false.
+    void refreshView();
+
+signals:
+    void searchRequested();                      // Ctrl+F
+    void deleteRequested(QTreeWidgetItem *node); // Delete released on a booster or folder
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    friend class TTreeNode;
+    void indexSubtree(QTreeWidgetItem *item);
+    void unindexSubtree(QTreeWidgetItem *item);
+    void reindex(TTreeNode *node, const QString &oldCode);
+    void onRowsInserted(const QModelIndex &parent, int first, int last);
+    void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
+
+    QHash<QString, QList<TTreeNode *>> m_byCode;
+};

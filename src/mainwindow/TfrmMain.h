@@ -1,0 +1,211 @@
+#pragma once
+// The main window: tree panel, site area with the page area, communication log, menus,
+// status bar, the main window's timers, and the server link and device dispatch it owns.
+//
+// The session and page layers act through the hooks below (app/main.cpp wires them); this
+// layer includes none of their headers.
+
+#include "TAlertImageList.h"
+#include "TEquipmentTree.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTextEdit;
+class QTimer;
+class TCommLog;
+class TServerLink;
+class TDeviceDispatch;
+class TfrmResolve;
+
+// What the tree selection hands to the pages when a booster node becomes selected (the session
+// values are already set when the hook runs).
+struct TBoosterSelection {
+    QTreeWidgetItem *Node = nullptr;
+    QString Code;
+    QString Name;
+    QString Type; // two characters after "@"
+    QString Address;
+    QString ClassSuffix; // two characters after "*", empty when absent
+    bool Online = false; // icon 2 or 4
+};
+
+// The site-state item of the selected booster, with the node as it was before the reply changed
+// it (step 2 of the site-state handling runs before the icons are updated).
+struct TSelectedSiteState {
+    QTreeWidgetItem *Node = nullptr;
+    QString Code;
+    QString Type; // normalized: top bit cleared, two upper-case hex digits
+    bool Online = false;
+    QString NodeType;  // type in the node data before the update
+    int NodeImage = 0; // image index before the update
+};
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- hooks (filled by app/main.cpp; each may stay empty) ----
+    // Show handler, step 1: register the device-type pages (lstTypeForm).
+    std::function<void()> onLoadTypeForm;
+    // Show handler, step 3: show the login window modally and return when it closes.
+    std::function<void()> onShowLogin;
+    // Texts of the login window used by the status bar: server address box, serial port text.
+    std::function<QString()> loginServerAddress;
+    std::function<QString()> loginComPort;
+    // Change User, between hiding and showing the main window (sets the login's FocusUserName).
+    std::function<void()> onChangeUser;
+    // Settings "Set" section access (the session's settings object); empty: defaults, no write.
+    std::function<QString(const QString &key, const QString &def)> readSetting;
+    std::function<void(const QString &key, const QString &value)> writeSetting;
+    // Called when closing is confirmed, before the catalogs are released.
+    std::function<void()> onReleaseSettings;
+
+    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh,
+    // test panel buttons, periodic query).
+    std::function<void(const TBoosterSelection &)> onBoosterSelected;
+    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
+    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
+    std::function<void(const TSelectedSiteState &)> onSelectedSiteState;
+    // Number of registered device-type pages (lstTypeForm size).
+    std::function<int()> typeFormCount;
+    // timRepeatQuery tick with "Open" ticked and the page area showing: refresh the showing page.
+    std::function<void()> onRepeatQuery;
+    // timAlarmFlash tick with the page area showing and a page type: walk the showing page's lamps
+    // (AlarmFlashSum below does the walk; the hook picks the root panel).
+    std::function<void(bool visible)> onAlarmFlash;
+    // Window messages of the pages (refresh and apply of the page with this registry entry).
+    std::function<void(int entry)> onQueryPage;
+    std::function<void(int entry)> onSetPage;
+    // The reconnect tick found the link lost: disable query/set of every page and the test panel.
+    std::function<void()> onShowOffline;
+
+    // ---- owned objects ----
+    TServerLink &serverLink();
+    TDeviceDispatch &deviceDispatch();
+    // Sends one complete server message ("*" code body "*"). Tests may replace sendText.
+    void SendServerText(const QString &text);
+    std::function<void(const QString &text)> sendText;
+
+    // ---- controls other layers reach ----
+    TEquipmentTree *TreeView = nullptr;
+    QFrame *Panel1 = nullptr; // tree panel
+    QFrame *pnAddBooster = nullptr;
+    QFrame *pnSite = nullptr;            // site area
+    QLabel *pnEquipmenAddress = nullptr; // site heading
+    QFrame *Panel3 = nullptr;
+    QFrame *Panel5 = nullptr;
+    QFrame *pnParam1 = nullptr; // page area: device pages put their root panels here
+    QFrame *pnParam2 = nullptr; // test panel (filled by the pages layer)
+    QFrame *pnSendRecHint = nullptr;
+    QLabel *lblParameterHint = nullptr;
+    QFrame *Panel4 = nullptr; // log pane
+    QTextEdit *mmoCommInfo = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QSplitter *Splitter3 = nullptr;
+    QMenu *PopupMenu1 = nullptr; // tree pop-up menu
+    QMenu *PopupMenu2 = nullptr; // log pop-up menu
+    QMenu *miTool = nullptr;
+    QMenu *miRepeatQuery = nullptr;
+    QMenu *miRegisterOperate = nullptr;
+    TfrmResolve *frmResolve = nullptr;
+
+    // Menu entry by object name (miAddEquipment, miOpenQuery, ...); nullptr when unknown.
+    QAction *menuItem(const QString &name) const;
+
+    // Timers of the main window (disabled at creation).
+    QTimer *timRepeatQuery = nullptr;   // 60000 ms, operator-settable
+    QTimer *timAlarmFlash = nullptr;    // 900 ms
+    QTimer *timIntervalClick = nullptr; // click guard: 1500 ms remote, 300 ms local
+    static constexpr int kRepeatQueryMs = 60000;
+    static constexpr int kAlarmFlashMs = 900;
+    static constexpr int kIntervalClickRemoteMs = 1500;
+    static constexpr int kIntervalClickLocalMs = 300;
+
+    // ---- state ----
+    std::vector<TUserEquipmentField> lstUserEquipmentTable;
+    std::vector<TUserEquipmentField> lstAllUserEquipmentTable;
+    std::vector<TEquipmentRegisterField> lstAllEquipmentRegisterTable;
+    TAlertImageList lstAlertImage;
+    int kFolderTag = 0;
+    bool CheckRssiPosition = false;
+    bool CheckEquipmentProperty = false;
+
+    // ---- routines ----
+    void MainWindowTextDisplay();
+    // Show handler steps (captions, pages, alarm flash, login, arrangement, tree load).
+    void FormShow();
+    // Arrangement after the login window closed (show handler steps 4 to 6, tree load).
+    void ArrangeForMode();
+    void LoadUserTreeView(const QString &userName);
+    void LoadAllTreeView();
+    void ServerCdsLoadUserEquipment(const QString &body);
+    void ServerCdsLoadAllUserEquipment1(const QString &body);
+    void ServerCdsLoadAllUserEquipment2(const QString &body);
+    void SiteLineState(const QString &body);
+    void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
+    void TreeViewChange(QTreeWidgetItem *node);
+
+    // Communication log (diagnostic mode only). White means the normal alternating colour.
+    void CommInfoHint(const QString &text, const QColor &colour = Qt::white);
+    void Panel3DblClick();
+    void Panel5DblClick();
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+
+    // Window messages from the pages.
+    void WMQueryPage(int entry);
+    void WMSetPage(int entry);
+
+    // True while the page area (not the test panel) is showing.
+    bool pageAreaShowing() const;
+    void setSiteHeading(const QString &text);
+    QString siteHeading() const;
+    void setStatusText(const QString &text);
+    QString statusText() const;
+
+    // Alarm lamp blink walk over a page root (lamps with non-zero tag, red or yellow fill).
+    static void AlarmFlashSum(QWidget *container, bool visible);
+    bool alarmFlashPhase() const { return m_flashPhase; }
+
+    // Timer handlers and menu handlers of this window.
+    void timRepeatQueryTimer();
+    void timAlarmFlashTimer();
+    void timIntervalClickTimer();
+    void miAlarmFlashClick();
+    void miOpenQueryClick();
+    void miIntervalTimeClick();
+    void miChangeUserClick();
+    void miCommResolverPackClick();
+    void miCommClearInfoClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void registerReplyHandlers();
+    void applyAlarmFlashSetting();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+
+    std::unique_ptr<TServerLink> m_link;
+    std::unique_ptr<TDeviceDispatch> m_dispatch;
+    QHash<QString, QAction *> m_items;
+    QLabel *m_status = nullptr;
+    bool m_flashPhase = false;
+};
