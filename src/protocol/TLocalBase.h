@@ -1,0 +1,23 @@
+#pragma once
+// Composer state of the serial link and the composing of command frames.
+
+#include <QObject>
+#include <QString>
+
+class TLocalBase : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLocalBase(QObject *parent = nullptr);
+    ~TLocalBase() override;
+
+    QString CommTypeFlag = QStringLiteral("01");
+    QString CommChildTypeFlag = QStringLiteral("01");
+    QString OperateSiteNumber;      // hex digits as SiteNum gives them
+    QString OperateEquipmentNumber; // two hex digits
+
+    // The true command frame for a command unit and its object list; for "01" (confirmation)
+    // BodyDictate is the serial number field of the confirmed report. Moves HandPackFlagNumber
+    // except for "01". Raises EConvertError for input that is not hexadecimal.
+    QString CombinationDataPackage(const QString &OperateFlag, const QString &BodyDictate);
+};

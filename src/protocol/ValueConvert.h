@@ -1,0 +1,47 @@
+#pragma once
+// Conversion of one parameter value between its bytes (hex text) and the text shown and typed,
+// the value-range rules applied before a set, and the IPv4 test.
+
+#include "PublicU.h"
+
+#include <QString>
+#include <cstdint>
+
+// Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
+// read as hex; Proportional: the unit code (two hex digits). AlertLevel receives the level.
+// Raises EConvertError when the value is not what the type needs.
+QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
+                        const QString &Proportional);
+
+// Display text to value hex text; Len is the value's byte count (catalog Len - 3).
+// Raises EConvertError when the text is not what the type needs.
+QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
+                        const QString &Proportional, int Len);
+
+// Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1).
+uint8_t GetDecimalPlaces(const QString &s);
+
+// Hex text of a single-precision number (high byte first) to text with at most p decimals;
+// "" for an odd number of digits.
+QString HexToFloat(const QString &s, int p);
+
+// The first k bytes (1 to 4) of f's little-endian memory form, written high byte first.
+QString FloatToHex(float f, int k);
+
+// The text without its leading "0" characters, trimmed; "0" when nothing is left.
+QString HexDelLeft0(const QString &HexStr);
+
+// True when NumValue breaks the rule that applies to ParameterCode and EquipmentType; the
+// rule's hint text then goes to ContentStr. Raises EConvertError for a non-numeric operand.
+bool AnalysisParameterHint(const TParameterHintList &lstParameterHint, const QString &ParameterCode,
+                           int EquipmentType, QString &ContentStr, const QString &NumValue);
+
+// True when s is a dotted IPv4 address without leading zeros.
+bool CheckIPAddress(const QString &s);
+
+// What the packet resolver shows for a value type; empty for type 0x31 (the caller lists the
+// enumeration names) and for unknown types.
+QString ParamTypeDescription(int type);
+
+// True when a unit code names a scaled unit (above 0x60).
+bool IsScaledUnit(const QString &Proportional);
