@@ -8,7 +8,8 @@
 #include <QStringList>
 
 // A catalog load that failed (duplicate key, bad number, unreadable table).
-class ECatalogError : public std::runtime_error {
+class ECatalogError : public std::runtime_error
+{
 public:
     explicit ECatalogError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
@@ -20,9 +21,9 @@ inline QHash<QString, QString> lstResponseFlag;
 inline QHash<QString, QString> lstUnitNameParam;
 inline QHash<QString, QString> lstProportionalNameParam;
 inline QHash<QString, QString> lstCommError;
-inline QHash<QString, QStringList> lstCodeNameParam;     // Code -> "KeyNum#name" in table order
-inline QStringList lstEquipmentType;                      // "KeyNum#name" in table order
-inline QHash<QString, QString> lstTypeParameterString;   // type -> ListStr + ";" + flag digits
+inline QHash<QString, QStringList> lstCodeNameParam;   // Code -> "KeyNum#name" in table order
+inline QStringList lstEquipmentType;                   // "KeyNum#name" in table order
+inline QHash<QString, QString> lstTypeParameterString; // type -> ListStr + ";" + flag digits
 inline TParameterHintList lstParameterHint1;
 inline TParameterHintList lstParameterHint2;
 
