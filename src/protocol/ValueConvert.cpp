@@ -1,0 +1,573 @@
+#include "ValueConvert.h"
+
+#include "Catalog.h"
+#include "FrameCodec.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw EConvertError(message);
+}
+
+void requireHex(const QString &s)
+{
+    for (QChar c : s) {
+        if (HexDigitValue(c) < 0)
+            fail(QStringLiteral("'%1' is not a valid hexadecimal value").arg(s));
+    }
+}
+
+// The byte pairs of s in the opposite order (little-endian value to number high byte first).
+QString reversePairs(const QString &s)
+{
+    if (s.size() % 2 != 0)
+        fail(QStringLiteral("'%1' is not a whole number of bytes").arg(s));
+    const qsizetype n = s.size();
+    QString out(n, Qt::Uninitialized);
+    const QChar *d = s.constData();
+    QChar *o = out.data();
+    for (qsizetype i = 0; i < n; i += 2) {
+        o[n - 2 - i] = d[i];
+        o[n - 1 - i] = d[i + 1];
+    }
+    return out;
+}
+
+struct HexNumber {
+    quint64 value = 0;
+    bool wide = false; // more than 64 bits of significant digits
+};
+
+HexNumber parseHex(const QString &s)
+{
+    if (s.isEmpty())
+        fail(QStringLiteral("'' is not a valid hexadecimal number"));
+    HexNumber n;
+    for (QChar c : s) {
+        const int v = HexDigitValue(c);
+        if (v < 0)
+            fail(QStringLiteral("'%1' is not a valid hexadecimal number").arg(s));
+        if (n.value >> 60)
+            n.wide = true;
+        n.value = (n.value << 4) | quint64(v);
+    }
+    return n;
+}
+
+double parseDouble(const QString &s)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(s.trimmed(), &ok);
+    if (!ok)
+        fail(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    return v;
+}
+
+qint64 parseInteger(const QString &s)
+{
+    bool ok = false;
+    const qint64 v = s.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        fail(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    return v;
+}
+
+// Upper-case hex of v with at least digits digits.
+QString hexPadded(quint64 v, int digits)
+{
+    char buf[17];
+    int n = 0;
+    do {
+        buf[16 - n++] = kHexDigits[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    QString out;
+    out.reserve(qMax(n, digits));
+    for (int i = n; i < digits; ++i)
+        out += QLatin1Char('0');
+    for (int i = 16 - n + 1; i <= 16; ++i)
+        out += QLatin1Char(buf[i]);
+    return out;
+}
+
+QString hexByte(uint v)
+{
+    return hexPadded(v, 2);
+}
+
+QString scaleFactor(const QString &unit)
+{
+    const QString factor = GetProportional(unit);
+    if (factor.isEmpty())
+        fail(QStringLiteral("Unit %1 has no scale factor").arg(unit));
+    return factor;
+}
+
+// Two-value types: the text for "00", the text otherwise, and which of them raises the alarm.
+struct TwoValue {
+    const char *zero;
+    const char *other;
+    bool zeroAlarms;
+    const char *zeroTyped; // what a typed text must be to give 0
+};
+
+const TwoValue *twoValue(int type)
+{
+    static const TwoValue table[] = {
+        {"OFF", "ON", true, "OFF"},
+        {"Disable", "Enable", true, "Disable"},
+        {"  Normal", "  Alert", false, "Normal"},
+        {"Normal", "Bypass", false, "Normal"},
+        {"Normal", "Abnormal", false, "Normal"},
+        {"Normal", "Saturation", false, "Normal"},
+        {"Locking", "Losinglock", false, "Locking"},
+        {"Success", "Failure", false, "Success"},
+    };
+    return type >= 0x01 && type <= 0x08 ? &table[type - 1] : nullptr;
+}
+
+// Number of hex digits kept by an integer type; 0 for the other types.
+int integerDigits(int type)
+{
+    switch (type) {
+    case 0x11:
+    case 0x12:
+        return 2;
+    case 0x14:
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x27:
+        return 4;
+    case 0x19:
+    case 0x41:
+        return 8;
+    case 0x42:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+QString integerToValue(const QString &text, int type, int digits)
+{
+    const qint64 v = parseInteger(text);
+    quint64 bits;
+    if (type == 0x42) {
+        bits = quint64(v);
+    } else {
+        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        bits = quint32(qint32(v));
+    }
+    const int keep = integerDigits(type);
+    const QString hex = hexPadded(bits, digits).right(keep);
+    return keep > 2 ? reversePairs(hex) : hex;
+}
+
+QByteArray valueBytes(const QString &v)
+{
+    if (v.size() % 2 != 0)
+        fail(QStringLiteral("'%1' is not a whole number of bytes").arg(v));
+    return HexToBytes(v);
+}
+
+QString latin1Trimmed(const QByteArray &bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && uchar(bytes[begin]) <= ' ')
+        ++begin;
+    while (end > begin && uchar(bytes[end - 1]) <= ' ')
+        --end;
+    return QString::fromLatin1(bytes.constData() + begin, end - begin);
+}
+
+QString displayOf(const QString &code, const QString &v, int type, uint8_t &alert)
+{
+    if (const TwoValue *tv = twoValue(type)) {
+        const bool zero = v == QLatin1String("00");
+        alert = zero == tv->zeroAlarms ? 1 : 0;
+        return QLatin1String(zero ? tv->zero : tv->other);
+    }
+    switch (type) {
+    case 0x00:
+        return v;
+    case 0x09:
+        if (v == QLatin1String("00"))
+            return QStringLiteral("Active");
+        if (v == QLatin1String("01")) {
+            alert = 2;
+            return QStringLiteral("Sleep");
+        }
+        alert = 1;
+        return QStringLiteral("OFF");
+    case 0x10: {
+        requireHex(v);
+        return HexDelLeft0(reversePairs(v));
+    }
+    case 0x11:
+        return QString::number(qint8(uint8_t(parseHex(reversePairs(v)).value)));
+    case 0x12:
+        return QString::number(uint8_t(parseHex(reversePairs(v)).value));
+    case 0x14:
+        return QString::number(qint16(uint16_t(parseHex(reversePairs(v)).value)));
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x27:
+        return QString::number(uint16_t(parseHex(reversePairs(v)).value));
+    case 0x19:
+        return QString::number(quint32(parseHex(reversePairs(v)).value));
+    case 0x41:
+        return QString::number(qint32(quint32(parseHex(reversePairs(v)).value)));
+    case 0x42: {
+        const HexNumber n = parseHex(reversePairs(v));
+        if (n.wide || n.value > std::numeric_limits<quint32>::max())
+            fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
+        return QString::number(n.value);
+    }
+    case 0x21:
+        return latin1Trimmed(valueBytes(v));
+    case 0x22:
+        return v.mid(0, 4) + QLatin1Char('-') + v.mid(4, 2) + QLatin1Char('-') + v.mid(6, 2) +
+               QLatin1Char(' ') + v.mid(8, 2) + QLatin1Char(':') + v.mid(10, 2) + QLatin1Char(':') +
+               v.mid(12, 2);
+    case 0x23: {
+        const QByteArray bytes = valueBytes(v);
+        QString out;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (i)
+                out += QLatin1Char('.');
+            out += QString::number(uchar(bytes[i]));
+        }
+        return out;
+    }
+    case 0x24: {
+        requireHex(v);
+        QString out;
+        for (qsizetype i = 0; i < v.size(); i += 2) {
+            if (i)
+                out += QLatin1Char('-');
+            out += v.mid(i, 2);
+        }
+        return out;
+    }
+    case 0x30: {
+        const quint64 n = parseHex(v).value;
+        return n <= quint64(std::numeric_limits<int>::max()) ? EquipmentTypeToName(int(n)) : QString();
+    }
+    case 0x31: {
+        const quint64 n = parseHex(v).value;
+        alert = uint8_t(n);
+        return n <= quint64(std::numeric_limits<int>::max()) ? CodeToParamName(code, int(n)) : QString();
+    }
+    case 0x71:
+        return HexToFloat(reversePairs(v), 2);
+    default:
+        return v;
+    }
+}
+
+// Text of the general notation with 15 significant digits.
+QString generalText(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return s;
+}
+
+} // namespace
+
+bool IsScaledUnit(const QString &Proportional)
+{
+    if (Proportional.trimmed().isEmpty())
+        return false;
+    return parseHex(Proportional.trimmed()).value > 0x60;
+}
+
+QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
+                        const QString &Proportional)
+{
+    AlertLevel = 0;
+    QString display = displayOf(Code, ParamSetValue, DataType, AlertLevel);
+    if (DataType == 0x30 || DataType == 0x31)
+        return display;
+    if (display.isEmpty() && DataType != 0x21)
+        return ParamSetValue;
+    if (IsScaledUnit(Proportional)) {
+        const QString factor = scaleFactor(Proportional);
+        const int decimals = GetDecimalPlaces(factor);
+        display = QString::number(parseDouble(display) / parseDouble(factor), 'f', decimals);
+    }
+    return display;
+}
+
+QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
+                        const QString &Proportional, int Len)
+{
+    QString text = ParamSetValue;
+    if (IsScaledUnit(Proportional)) {
+        const double raw = std::trunc(parseDouble(text) * parseDouble(scaleFactor(Proportional)));
+        if (!(raw >= -9.2e18 && raw <= 9.2e18))
+            fail(QStringLiteral("'%1' is out of range").arg(ParamSetValue));
+        text = QString::number(qint64(raw));
+    }
+    const int digits = 2 * Len;
+
+    if (const TwoValue *tv = twoValue(DataType))
+        return hexPadded(text.trimmed() == QLatin1String(tv->zeroTyped) ? 0 : 1, digits);
+    if (integerDigits(DataType))
+        return integerToValue(text, DataType, digits);
+
+    switch (DataType) {
+    case 0x09: {
+        const QString t = text.trimmed();
+        return hexPadded(t == QLatin1String("Active") ? 0 : t == QLatin1String("Sleep") ? 1 : 2, digits);
+    }
+    case 0x10: {
+        QString t = text.trimmed().toUpper();
+        requireHex(t);
+        if (t.size() < digits)
+            t.prepend(QString(qMin<qsizetype>(15, digits - t.size()), QLatin1Char('0')));
+        if (t.size() > digits)
+            fail(QStringLiteral("'%1' is longer than %2 digits").arg(text).arg(digits));
+        return reversePairs(t);
+    }
+    case 0x21: {
+        QString hex;
+        if (text != QLatin1String("NULL")) {
+            hex.reserve(text.size() * 2);
+            for (QChar c : text) {
+                if (c.unicode() > 0xFF)
+                    fail(QStringLiteral("'%1' holds a character that has no one-byte code").arg(text));
+                hex += hexByte(c.unicode());
+            }
+        }
+        if (hex.size() < digits)
+            hex += QString(digits - hex.size(), QLatin1Char('0'));
+        return hex.left(digits);
+    }
+    case 0x22: {
+        const QString out = text.mid(0, 4) + text.mid(5, 2) + text.mid(8, 2) + text.mid(11, 2) +
+                            text.mid(14, 2) + text.mid(17, 2);
+        requireHex(out);
+        return out;
+    }
+    case 0x23: {
+        QString out;
+        for (const QString &part : text.split(QLatin1Char('.'))) {
+            const qint64 v = parseInteger(part);
+            if (v < 0 || v > 255)
+                fail(QStringLiteral("'%1' is not a valid address part").arg(part));
+            out += hexByte(uint(v));
+        }
+        return out;
+    }
+    case 0x24: {
+        const QString out = text.split(QLatin1Char('-')).join(QString()).toUpper();
+        requireHex(out);
+        return out;
+    }
+    case 0x30:
+        return hexByte(uint(NameToEquipmentType(text)));
+    case 0x31: {
+        const int n = ParamNameToCode(Code, text);
+        if (n < 0)
+            fail(QStringLiteral("'%1' is not a value of parameter %2").arg(text, Code));
+        return hexByte(uint(n));
+    }
+    case 0x71:
+        return reversePairs(FloatToHex(float(parseDouble(text)), Len));
+    default:
+        return QString();
+    }
+}
+
+uint8_t GetDecimalPlaces(const QString &s)
+{
+    const QString t = s.trimmed();
+    qint64 v;
+    if (!t.contains(QLatin1Char('.'))) {
+        v = parseInteger(t);
+    } else {
+        v = qint64(std::trunc(parseDouble(t))) + 1;
+    }
+    const int d = int(QString::number(v).size());
+    qint64 power = 1;
+    for (int i = 1; i < d; ++i)
+        power *= 10;
+    if (t.startsWith(QLatin1Char('1')) && v % power == 0)
+        return uint8_t(d - 1);
+    return uint8_t(d);
+}
+
+QString HexToFloat(const QString &s, int p)
+{
+    if (s.size() % 2 != 0)
+        return QString();
+    const QByteArray bytes = HexToBytes(s);
+    unsigned char mem[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
+        mem[i] = uchar(bytes[bytes.size() - 1 - i]);
+    float f;
+    std::memcpy(&f, mem, sizeof f);
+
+    QString text = generalText(double(f));
+    if (text.contains(QLatin1Char('E')))
+        return text;
+    qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return text;
+    const qsizetype keep = dot + 1 + p; // characters up to the last kept decimal
+    const QString cut = text.left(keep + 1);
+    if (cut.size() == keep + 1 && cut.back() >= QLatin1Char('5') && cut.back() <= QLatin1Char('9')) {
+        // Half away from zero; the sign decides the direction of the step.
+        const double step = std::pow(10.0, -p);
+        const double v = parseDouble(cut);
+        text = generalText(v < 0 ? v - step : v + step);
+        dot = text.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return text;
+    }
+    return text.left(dot + 1 + p);
+}
+
+QString FloatToHex(float f, int k)
+{
+    if (k < 1 || k > 4)
+        fail(QStringLiteral("A float value has 1 to 4 bytes, not %1").arg(k));
+    unsigned char mem[4];
+    std::memcpy(mem, &f, sizeof mem);
+    QString out;
+    out.reserve(2 * k);
+    for (int i = k - 1; i >= 0; --i)
+        out += hexByte(mem[i]);
+    return out;
+}
+
+QString HexDelLeft0(const QString &HexStr)
+{
+    qsizetype i = 0;
+    while (i < HexStr.size() && HexStr[i] == QLatin1Char('0'))
+        ++i;
+    const QString rest = HexStr.mid(i).trimmed();
+    return rest.isEmpty() ? QStringLiteral("0") : rest;
+}
+
+bool AnalysisParameterHint(const TParameterHintList &lstParameterHint, const QString &ParameterCode,
+                           int EquipmentType, QString &ContentStr, const QString &NumValue)
+{
+    const QString key = ParameterCode + QLatin1Char(';');
+    const uint8_t type = uint8_t(EquipmentType & 0xFF);
+    const TParameterHintInfo *rule = nullptr;
+    for (const auto &r : lstParameterHint) {
+        if (r->ParameterCodeStr.contains(key) && (r->EquipmentType == 0 || r->EquipmentType == type)) {
+            rule = r.get();
+            break;
+        }
+    }
+    if (!rule)
+        return false;
+
+    bool accepted = false;
+    QString range = rule->ValueRange;
+    while (!accepted && range.contains(QLatin1Char(';'))) {
+        const QString clause = range.left(range.indexOf(QLatin1Char(';')));
+        const qsizetype colon = clause.indexOf(QLatin1Char(':'));
+        const QString op = colon < 0 ? QString() : clause.left(colon);
+        const QString operand = clause.mid(colon + 1).trimmed();
+        QString low = operand;
+        QString high;
+        if (const qsizetype blank = operand.indexOf(QLatin1Char(' ')); blank >= 0) {
+            low = operand.left(blank);
+            high = operand.mid(blank + 1).trimmed();
+        }
+        const auto num = [&] { return parseDouble(NumValue); };
+        if (op == QLatin1String(">"))
+            accepted = num() > parseDouble(operand);
+        else if (op == QLatin1String(">="))
+            accepted = num() >= parseDouble(operand);
+        else if (op == QLatin1String("<"))
+            accepted = num() < parseDouble(operand);
+        else if (op == QLatin1String("<="))
+            accepted = num() <= parseDouble(operand);
+        else if (op == QLatin1String("><"))
+            accepted = parseDouble(low) < num() && num() < parseDouble(high);
+        else if (op == QLatin1String(">=<"))
+            accepted = parseDouble(low) <= num() && num() < parseDouble(high);
+        else if (op == QLatin1String("><="))
+            accepted = parseDouble(low) < num() && num() <= parseDouble(high);
+        else if (op == QLatin1String(">=<="))
+            accepted = parseDouble(low) <= num() && num() <= parseDouble(high);
+        else if (op == QLatin1String("="))
+            accepted = NumValue == operand;
+        else if (op == QLatin1String("!="))
+            accepted = NumValue != operand;
+        range = range.mid(range.indexOf(QLatin1Char(';')) + 1).trimmed();
+    }
+    if (accepted)
+        return false;
+    ContentStr = rule->HintContent;
+    return true;
+}
+
+bool CheckIPAddress(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^((([1-9]?\\d)|(1\\d\\d)|(2[0-4]\\d)|(25[0-5]))\\.){3}"
+                                                      "(([1-9]?\\d)|(1\\d\\d)|(2[0-4]\\d)|(25[0-5]))$"));
+    return re.match(s).hasMatch();
+}
+
+QString ParamTypeDescription(int type)
+{
+    if (type >= 0x01 && type <= 0x09)
+        return QStringLiteral("uint1");
+    switch (type) {
+    case 0x00:
+        return QStringLiteral("Source Data");
+    case 0x10:
+        return QStringLiteral("Head tail Replace(Example 12FF56->56FF12)");
+    case 0x11:
+        return QStringLiteral("sint1 -127\uFF5E127");
+    case 0x12:
+        return QStringLiteral("uint1 0\uFF5E255");
+    case 0x14:
+        return QStringLiteral("sint2 -32767\uFF5E32767");
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x27:
+        return QStringLiteral("uint2 0\uFF5E65535  17:Work Channel 18:shift Frequency Channel");
+    case 0x19:
+        return QStringLiteral("uint4 0\uFF5E4294967295");
+    case 0x21:
+        return QStringLiteral("String");
+    case 0x22:
+        return QStringLiteral("Date Time yyyy-mm-dd hh:mm:ss");
+    case 0x23:
+        return QStringLiteral("Ip Address");
+    case 0x24:
+        return QStringLiteral("MAC Address");
+    case 0x30:
+        return QStringLiteral("Equipment type");
+    case 0x41:
+        return QStringLiteral("sint4 -2147483648\uFF5E2147483647");
+    case 0x42:
+        return QStringLiteral("uint8 -2^63\uFF5E2^63-1");
+    case 0x71:
+        return QStringLiteral("Float number");
+    default:
+        return QString();
+    }
+}
