@@ -35,6 +35,10 @@ void CreateLocalDataFile(const QString &path, const QString &seedSql)
         throw ECatalogError(QStringLiteral("Cannot create %1: %2").arg(path, e.text()));
     }
     // rename() never replaces a file: when another program made the store meanwhile, keep that.
-    if (!part.rename(target.absoluteFilePath()) && !target.exists())
-        throw ECatalogError(QStringLiteral("Cannot create %1: %2").arg(path, part.errorString()));
+    if (QFile::rename(part.fileName(), target.absoluteFilePath())) {
+        part.setAutoRemove(false);
+        return;
+    }
+    if (!QFileInfo::exists(target.absoluteFilePath()))
+        throw ECatalogError(QStringLiteral("Cannot create %1: the file cannot be moved in place").arg(path));
 }
