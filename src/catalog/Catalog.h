@@ -39,7 +39,8 @@ int NameToEquipmentType(const QString &Name);
 
 // The text after the first "&" (the whole text without one), trimmed.
 QString DisplayName(const QString &stored);
-// Expands "AAAA-BBBB" ranges of a ParameterHint code list.
+// Expands "AAAA-BBBB" ranges of a ParameterHint code list (at most 1000 codes inserted per
+// range). Throws ECatalogError when the four characters before a "-" are no hexadecimal code.
 QString ExpandCodeRanges(const QString &codes);
 
 // Empties every container (tests; the main window's destruction).
