@@ -1,0 +1,15 @@
+#pragma once
+// The communication log as the links see it: one entry per call, text and colour.
+
+#include <QString>
+#include <functional>
+
+// Colours as 0xRRGGBB. White means the log's normal (alternating) colour.
+namespace LogColour
+{
+inline constexpr int Normal = 0xFFFFFF;
+inline constexpr int Red = 0xFF0000;
+} // namespace LogColour
+
+// Filled by the owner with the main window's CommInfoHint; empty: nothing is logged.
+using TLogSink = std::function<void(const QString &text, int colour)>;

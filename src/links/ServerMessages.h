@@ -1,0 +1,183 @@
+#pragma once
+// The messages exchanged with the management server: one composer per request, one parser per
+// reply format. Pure functions; the connection sends and cuts, these only build and read text.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ServerMessages
+{
+
+inline const QString FieldSep = QStringLiteral(";@");
+inline const QString RowSep = QStringLiteral("##@@");
+inline const QString MailSep = QStringLiteral("%@%");
+
+// A composed request. A text that contains "*" would end the message early: such a request is
+// refused, ok() is false and error says which field held it.
+struct TMessage {
+    QString text;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// "*" + code + body + "*", refused when the body contains "*".
+TMessage Compose(const QString &code, const QString &body);
+
+// ---- requests ----
+TMessage StatusRequest(const QString &userName, bool allAccounts); // 00
+TMessage DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
+                     const QString &equipmentName);                        // 01
+TMessage SuspendAccount(const QString &userName, bool suspend);            // 02
+TMessage FindPassword(const QString &userName, const QString &email);      // 04
+TMessage ExecuteStatements(const QStringList &statements);                 // 05
+TMessage CreateFolder(const QString &userName, const QString &folderName); // 07
+TMessage AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
+                      const QString &equipmentName, const QString &installAddress); // 08
+TMessage Login(const QString &userName, const QString &password);                   // 09
+TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
+                         const QString &newAddress); // 0A
+TMessage ChangePassword(const QString &userName, const QString &oldPassword,
+                        const QString &newPassword); // 0B
+TMessage ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
+                        const QString &purchasedFrom); // 0C
+TMessage RecycleBinList(const QString &userName);      // 0D
+TMessage RegisterAccount(const QString &userName, const QString &password, const QString &email,
+                         const QString &phone, bool purchased, const QString &purchasedFrom); // 0E
+TMessage EquipmentList(const QString &userName);                                              // 10
+TMessage AllAccountsList(int part);                                 // 15, part 1 or 2
+TMessage ReLogin(const QString &userName, const QString &password); // 16
+TMessage KeepAlive();                                               // 41
+TMessage RestartServer();                                           // 50
+
+// ---- statements of request 05 (values quoted, single quotes doubled) ----
+QString SqlQuote(const QString &value);
+QString SqlMoveOutOfFolder(const QString &userName, const QString &equipmentCode);
+QString SqlMoveIntoFolder(const QString &userName, const QString &folderName, const QString &equipmentCode);
+// Three statements: clear its recycle row, copy it into the recycle bin, delete it.
+QStringList SqlDeleteBooster(const QString &userName, const QString &equipmentCode, const QDateTime &now);
+QString SqlDeleteFolder(const QString &userName, const QString &folderName);
+QString SqlDeleteFromRecycleBin(const QString &userName, const QString &equipmentCode);
+// Two statements: copy back into UserEquipment, delete from the recycle bin.
+QStringList SqlRestoreFromRecycleBin(const QString &userName, const QString &equipmentCode);
+
+// ---- request 06: the condition selecting two neighbouring tree items ----
+struct TTreeItemRef {
+    bool folder = false;
+    QString name; // booster name or folder name
+};
+TMessage ExchangeOrder(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y);
+QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y);
+
+// ---- replies ----
+
+// Reply 01: code "@" IP "&" port "^" frame "#" name. Nothing when a separator is missing.
+struct TRelayReply {
+    QString equipmentCode;
+    QString ip;
+    QString port;
+    QString frame;
+    QString name; // trimmed
+};
+std::optional<TRelayReply> ParseRelayReply(const QString &payload);
+
+// Two-character result and what follows it (trimmed): replies 07, 08, 09, 0A-0C, 0E, 16, 50.
+struct TResultReply {
+    QString result;
+    QString rest;
+};
+TResultReply ParseResult(const QString &payload);
+
+enum class TLoginResult { WrongName, NoSuchUser, Suspended, WrongPassword, SuperUser, Ordinary };
+// Replies 09 and 16: the whole body decides.
+TLoginResult ParseLoginResult(const QString &payload);
+bool IsLoginFailure(TLoginResult r);
+// The login window's message for a failure; "" for success.
+QString LoginResultText(TLoginResult r);
+
+// The windows' messages for a result; "" where the reply shows nothing special (success of 07,
+// 08 and 0A is the caller's business: it has its own success text here too).
+QString RegisterResultText(const QString &payload);       // 0E
+QString ChangePasswordResultText(const QString &payload); // 0B
+bool ChangePasswordSucceeded(const QString &payload);
+QString UserInfoResultText(const QString &payload);     // 0C
+QString AddEquipmentResultText(const QString &payload); // 08
+bool AddEquipmentSucceeded(const QString &payload);
+QString ModifyEquipmentResultText(const QString &payload); // 0A
+bool ModifyEquipmentSucceeded(const QString &payload);
+// 07: the folder name on success, nothing on failure (error text in *error).
+std::optional<QString> CreateFolderResult(const QString &payload, QString *error = nullptr);
+// 50: true when the restart succeeded ("01").
+bool RestartServerSucceeded(const QString &payload);
+
+// Reply 14: user name "%@%" result digit. Nothing when the separator is missing or the digit
+// is not a number.
+struct TFindPasswordReply {
+    QString userName;
+    int result = 0;
+};
+std::optional<TFindPasswordReply> ParseFindPassword(const QString &payload);
+QString FindPasswordResultText(int result);
+
+// Reply 15: the part selector (1 or 2) and the rest, trimmed; nothing for other selectors.
+struct TAllListsReply {
+    int part = 0;
+    QString rest;
+};
+std::optional<TAllListsReply> ParseAllListsReply(const QString &payload);
+
+// List rows: split on "##@@", fields on ";@"; empty rows and rows with fewer fields than the
+// format are skipped; extra fields are ignored.
+QList<QStringList> SplitRows(const QString &body, int fieldCount);
+
+// Reply 10 and reply 15 part 1.
+struct TEquipmentRow {
+    QString UserName;
+    QString FolderClassify;
+    QString EquipmentCode;
+    QString EquipmentName;
+    QString InstallAddress;
+    QString AddTime;
+    QString EquipmentType;
+    bool isFolder() const { return EquipmentCode.isEmpty(); }
+};
+QList<TEquipmentRow> ParseEquipmentRows(const QString &body);
+
+// Reply 15 part 2. A UseState that is not a decimal number skips the row.
+struct TAccountRow {
+    QString UserName;
+    int UseState = 0; // 0 active, other suspended
+    QString FolderClassify;
+    QString EquipmentName;
+    QString EquipmentCode;
+    QString EquipmentType;
+    QString InstallAddress;
+};
+QList<TAccountRow> ParseAccountRows(const QString &body);
+
+// Reply 0D, in the order of the window's columns.
+struct TRecycleRow {
+    QString EquipmentName;
+    QString EquipmentCode;
+    QString FolderClassify;
+    QString InstallAddress;
+    QString DelTime;
+    QString EquipmentType;
+};
+QList<TRecycleRow> ParseRecycleRows(const QString &body);
+
+// Reply 12: list "#" largest frame length.
+struct TSiteState {
+    QString equipmentCode;
+    QString equipmentType; // as sent
+    bool online = false;   // state "01"
+};
+struct TSiteStates {
+    QList<TSiteState> items;
+    std::optional<int> maxPackageLen; // when the number after "#" is a decimal number
+};
+TSiteStates ParseSiteStates(const QString &payload);
+
+} // namespace ServerMessages

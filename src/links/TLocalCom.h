@@ -1,0 +1,84 @@
+#pragma once
+// The serial link to one booster (local mode): identification by a fixed query every 2 s,
+// command frames, received frames with their checks, report confirmations, and the results
+// handed to the windows through four callbacks. It owns its port and opens no dialog.
+
+#include "ISerialPort.h"
+#include "PublicU.h"
+#include "TLocalBase.h"
+#include "TReplyCutter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+class TLocalCom : public TLocalBase
+{
+    Q_OBJECT
+public:
+    using RecQueryPackFn = std::function<void(const QString &EquipmentCode, const TCommPackList &Items)>;
+    using ComEquipmentWinFn = std::function<void(const QString &EquipmentType, const QString &EquipmentCode)>;
+    using ChannelOpenFn = std::function<void(uint8_t Result)>; // 0 opened, 1 failed
+    using CommInfoHintFn = std::function<void(const QString &Text, int Colour)>;
+
+    static constexpr int kGetPropertyMs = 2000;
+    static constexpr int kOpenWaitMs = 1800;
+    static constexpr int kLocalMaxPackageLen = 250;
+    static constexpr int kDefaultBaudRate = 9600;
+    static constexpr int kLogColour = 0xFFFFFF; // white: the log's normal colour
+
+    // The identification query as a true frame.
+    static const QString IdentificationFrame;
+
+    // port: nullptr makes a QSerialPort-backed one.
+    TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack, ComEquipmentWinFn ComEquipmentWin,
+              ChannelOpenFn ChannelOpen, std::unique_ptr<ISerialPort> port = nullptr,
+              QObject *parent = nullptr);
+    ~TLocalCom() override;
+
+    RecQueryPackFn FRecQueryPack;
+    ComEquipmentWinFn FComEquipmentWin;
+    ChannelOpenFn FChannelOpen;
+    CommInfoHintFn FCommInfoHint;
+    QTimer *timGetProperty = nullptr;
+    bool CheckGetEquipmentProperty = false;
+
+    // Setting "BaudRate" (9600 unless the caller says otherwise).
+    int BaudRate = kDefaultBaudRate;
+    // The blocking wait after opening (tests shorten it); default sleeps the thread.
+    std::function<void(int ms)> blockingWait;
+
+    // Opens the named port (SerialPortSystemName maps it) and starts identification.
+    void OpenCom(const QString &Com);
+    // Stops identification and closes the port.
+    void CloseCom();
+
+    virtual void timGetPropertyTimer();
+    // Composes, writes and logs one command frame. Raises EConvertError for a body that is not
+    // hexadecimal, before anything is written.
+    virtual void SendToEquipment(const QString &OperateFlag, const QString &BodyDictate);
+
+    // The first frame of a received chunk: "7E" up to and including the next 0x7E. Complete
+    // when it is longer than 33 characters; Invalid when shorter; Incomplete when the chunk has
+    // no start flag or no closing flag after it.
+    static TCutResult CutChunkFrame(const QByteArray &chunk, QString &frameHex);
+
+    // Port events.
+    void OnCommReceiveData(const QByteArray &Buffer);
+    void OnCommRequestHangup();
+    // One received frame (escaped hex text with its flags).
+    void ComPackageShow(const QString &s);
+
+    ISerialPort &FComm() { return *m_port; }
+    QString portSystemName() const { return m_portName; }
+
+private:
+    void writeLog(const QString &text);
+
+    std::unique_ptr<ISerialPort> m_port;
+    QString m_portName;
+};

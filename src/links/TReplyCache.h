@@ -1,0 +1,54 @@
+#pragma once
+// The reply cache lstHistoryQueryPack: per booster and page tab, the object lists of the
+// query answers in arrival order, so that selecting a booster again can show them at once.
+//
+// Bounded: an entry keeps at most kMaxEntryChars of object text (the oldest answers go first,
+// whole), and the cache at most kMaxEntries entries (the entry appended to longest ago goes).
+
+#include <QString>
+#include <QStringList>
+#include <list>
+#include <unordered_map>
+
+class TReplyCache
+{
+public:
+    static constexpr qsizetype kMaxEntryChars = 64 * 1024;
+    static constexpr int kMaxEntries = 2000;
+
+    // Key of a booster and tab: code "#" tab index (nothing after "#" when tab < 0).
+    static QString Key(const QString &equipmentCode, int tab);
+
+    // Appends an answer's object list to the entry of key, creating it.
+    void append(const QString &key, const QString &objects);
+    // Removes the entry of key; false when there was none.
+    bool remove(const QString &key);
+    // The object text of key; "" when none.
+    QString objects(const QString &key) const;
+    bool contains(const QString &key) const { return m_index.count(key) != 0; }
+
+    // Keys of one booster's entries ("code#..."), oldest first.
+    QStringList keysOfCode(const QString &equipmentCode) const;
+    // Every entry as "key:objects", oldest first (the string list form).
+    QStringList entries() const;
+    int size() const { return int(m_entries.size()); }
+    void clear();
+
+    void setLimits(qsizetype maxEntryChars, int maxEntries);
+
+private:
+    struct Entry {
+        QString key;
+        QStringList answers; // object lists in arrival order
+        qsizetype chars = 0;
+    };
+    using List = std::list<Entry>;
+    struct KeyHash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+
+    List m_entries; // least recently appended first
+    std::unordered_map<QString, List::iterator, KeyHash> m_index;
+    qsizetype m_maxEntryChars = kMaxEntryChars;
+    int m_maxEntries = kMaxEntries;
+};
