@@ -1,0 +1,27 @@
+#pragma once
+// The commands of talvex-frame: each takes its arguments and gives the lines to print.
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Bad arguments or input; the message goes to stderr and the exit status is 2.
+class EUsageError : public std::runtime_error
+{
+public:
+    explicit EUsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+struct TCommandResult {
+    QStringList lines;
+    QString error; // when set: printed on stderr after the lines, exit status 2
+};
+
+// True when the command reads the catalog (so the store must be opened first).
+bool CommandNeedsCatalog(const QString &command);
+
+// Runs one command. Throws EUsageError, EConvertError or ECatalogError for bad input.
+TCommandResult RunFrameCommand(const QString &command, const QStringList &args);
+
+QString FrameUsage();
