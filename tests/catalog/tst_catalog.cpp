@@ -218,6 +218,13 @@ private slots:
             QCOMPARE(row.size(), columns.count(' ') + 1);
     }
 
+    void embeddedSeedIsTheFile()
+    {
+        QFile file(QStringLiteral(SEED_SQL_PATH));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(LocalDataSeedSql(), QString::fromUtf8(file.readAll()));
+    }
+
     void tableNamesInReadOrder()
     {
         QCOMPARE(
