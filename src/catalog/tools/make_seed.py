@@ -398,14 +398,14 @@ TABLES = [
 ]
 
 
-def name_groups(spec):
+def name_groups(text):
     """'A: Name1; 12: Name2' -> '01*02*...*:Name1;&12*:Name2;&'."""
     out = []
-    for group in spec.split("; "):
+    for group in text.split("; "):
         types, name = group.split(": ", 1)
         codes = TYPE_SETS[types] if types in TYPE_SETS else types.split()
         for c in codes:
-            assert len(c) == 2 and int(c, 16) in range(0x01, 0x15), (spec, c)
+            assert len(c) == 2 and int(c, 16) in range(0x01, 0x15), (text, c)
         out.append("".join(c + "*" for c in codes) + ":" + name + ";&")
     return "".join(out)
 
