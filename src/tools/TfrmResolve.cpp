@@ -1,0 +1,139 @@
+#include "TfrmResolve.h"
+
+#include "Dialogs.h"
+#include "EscRelease.h"
+#include "FrameAnalysis.h"
+#include "TfrmMapDataResolve.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+QTreeWidgetItem *addNodes(const TAnalysisNode &node)
+{
+    auto *item = new QTreeWidgetItem(QStringList{node.Text});
+    for (const TAnalysisNode &c : node.Children)
+        item->addChild(addNodes(c));
+    return item;
+}
+
+// Expansion needs the items inside the tree.
+void applyExpansion(QTreeWidgetItem *item, const TAnalysisNode &node)
+{
+    if (node.Expanded)
+        item->setExpanded(true);
+    for (int i = 0; i < item->childCount() && i < int(node.Children.size()); ++i)
+        applyExpansion(item->child(i), node.Children[size_t(i)]);
+}
+} // namespace
+
+TfrmResolve::TfrmResolve(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmResolve"));
+    setWindowTitle(QStringLiteral("解析协议包"));
+    setModal(true);
+    resize(640, 520);
+
+    mmoResolvePack = new QPlainTextEdit(this);
+    mmoResolvePack->setObjectName(QStringLiteral("mmoResolvePack"));
+    mmoResolvePack->setMaximumHeight(90);
+    TreeView = new QTreeWidget(this);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->header()->hide();
+    btnResolvePack = new QPushButton(QStringLiteral("解析协议包"), this);
+    btnResolvePack->setObjectName(QStringLiteral("btnResolvePack"));
+    btnMapPack = new QPushButton(QStringLiteral("解析MAP层"), this);
+    btnMapPack->setObjectName(QStringLiteral("btnMapPack"));
+    btnMapPack->setEnabled(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnResolvePack);
+    buttons->addWidget(btnMapPack);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(mmoResolvePack);
+    layout->addLayout(buttons);
+    layout->addWidget(TreeView, 1);
+
+    frmMapDataResolve = new TfrmMapDataResolve(this);
+
+    connect(btnResolvePack, &QPushButton::clicked, this, &TfrmResolve::btnResolvePackClick);
+    connect(btnMapPack, &QPushButton::clicked, this, &TfrmResolve::btnMapPackClick);
+    for (QWidget *w : {static_cast<QWidget *>(mmoResolvePack), static_cast<QWidget *>(TreeView),
+                       static_cast<QWidget *>(btnResolvePack), static_cast<QWidget *>(btnMapPack)})
+        w->installEventFilter(this);
+}
+
+void TfrmResolve::showEvent(QShowEvent *event)
+{
+    setWindowTitle(QStringLiteral("Agreements Analyzing"));
+    btnResolvePack->setText(QStringLiteral("Analysis"));
+    btnMapPack->setText(QStringLiteral("DataBody"));
+    TreeView->clear();
+    btnMapPack->setEnabled(false);
+    QDialog::showEvent(event);
+}
+
+void TfrmResolve::btnResolvePackClick()
+{
+    TreeView->clear();
+    // A failed resolve leaves no earlier data body behind the DataBody button.
+    MapPackageStr.clear();
+    btnMapPack->setEnabled(false);
+    const TFrameAnalysis a = AnalyseFrame(mmoResolvePack->toPlainText().trimmed());
+    if (a.Roots.empty() && !a.Error.isEmpty()) {
+        Dialogs::instance().error(this, a.Error); // not a frame: nothing to show
+        return;
+    }
+    for (const TAnalysisNode &root : a.Roots) {
+        QTreeWidgetItem *item = addNodes(root);
+        TreeView->addTopLevelItem(item);
+        applyExpansion(item, root);
+    }
+    if (!a.Error.isEmpty()) {
+        Dialogs::instance().error(this, a.Error);
+        return;
+    }
+    MapPackageStr = a.MapPackageStr;
+    btnMapPack->setEnabled(!MapPackageStr.isEmpty());
+}
+
+void TfrmResolve::btnMapPackClick()
+{
+    if (MapPackageStr.isEmpty())
+        return;
+    frmMapDataResolve->mmoMapPack->setPlainText(MapPackageStr);
+    frmMapDataResolve->exec();
+}
+
+void TfrmResolve::keyPressEvent(QKeyEvent *event)
+{
+    if (IsEscPress(event))
+        return; // closes on release
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmResolve::keyReleaseEvent(QKeyEvent *event)
+{
+    if (IsEscRelease(event)) {
+        close();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+bool TfrmResolve::eventFilter(QObject *watched, QEvent *event)
+{
+    if (IsEscRelease(event)) {
+        close();
+        return true;
+    }
+    if (IsEscPress(event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
