@@ -1,0 +1,69 @@
+#include "ClientSettings.h"
+
+#include "ClientPaths.h"
+#include "ComPortList.h"
+#include "PublicU.h"
+
+void OpenClientSettings(const QString &path)
+{
+    FParamIni = std::make_unique<TClientConfig>(
+        path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini")) : path);
+    ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
+    ExtraComPorts = ReadExtraComPorts();
+}
+
+void ReleaseClientSettings()
+{
+    FParamIni.reset();
+}
+
+QString ReadSetting(const QString &key, const QString &defaultValue)
+{
+    return FParamIni ? FParamIni->ReadString(SettingsSection, key, defaultValue) : defaultValue;
+}
+
+int ReadSettingInt(const QString &key, int defaultValue)
+{
+    return FParamIni ? FParamIni->ReadInteger(SettingsSection, key, defaultValue) : defaultValue;
+}
+
+bool ReadSettingBool(const QString &key, bool defaultValue)
+{
+    return FParamIni ? FParamIni->ReadBool(SettingsSection, key, defaultValue) : defaultValue;
+}
+
+void WriteSetting(const QString &key, const QString &value)
+{
+    if (FParamIni)
+        FParamIni->WriteString(SettingsSection, key, value);
+}
+
+void WriteSettingInt(const QString &key, int value)
+{
+    if (FParamIni)
+        FParamIni->WriteInteger(SettingsSection, key, value);
+}
+
+void WriteSettingBool(const QString &key, bool value)
+{
+    if (FParamIni)
+        FParamIni->WriteBool(SettingsSection, key, value);
+}
+
+QStringList ReadExtraComPorts()
+{
+    QStringList ports;
+    for (const QString &p : ReadSetting(QStringLiteral("ExtraComPorts"), QString()).split(QLatin1Char(';')))
+        if (!p.trimmed().isEmpty())
+            ports << p.trimmed();
+    return ports;
+}
+
+QStringConverter::Encoding ReadWireEncoding()
+{
+    const QString name = ReadSetting(QStringLiteral("WireEncoding"), QString()).trimmed();
+    if (name.isEmpty())
+        return QStringConverter::System;
+    const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+    return encoding.value_or(QStringConverter::System);
+}

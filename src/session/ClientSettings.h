@@ -1,0 +1,32 @@
+#pragma once
+// The one settings object of the run (FParamIni) and the settings other layers take from it.
+
+#include "TClientConfig.h"
+
+#include <QStringConverter>
+#include <memory>
+#include <optional>
+
+// Section every client setting lives in.
+inline const QString SettingsSection = QStringLiteral("Set");
+
+// Created by OpenClientSettings before the windows, released when closing is confirmed.
+inline std::unique_ptr<TClientConfig> FParamIni;
+
+// Opens ClientConfig.ini in the client files folder (or at path) and applies the settings the
+// lower layers keep as globals: ServerPort and ExtraComPorts.
+void OpenClientSettings(const QString &path = QString());
+void ReleaseClientSettings();
+
+// Settings with their defaults; defaults too when FParamIni is released.
+QString ReadSetting(const QString &key, const QString &defaultValue);
+int ReadSettingInt(const QString &key, int defaultValue);
+bool ReadSettingBool(const QString &key, bool defaultValue);
+void WriteSetting(const QString &key, const QString &value);
+void WriteSettingInt(const QString &key, int value);
+void WriteSettingBool(const QString &key, bool value);
+
+// "ExtraComPorts": ";"-separated port paths beside the machine's own (pseudo-terminals).
+QStringList ReadExtraComPorts();
+// "WireEncoding": the server text encoding by name; the system encoding when empty or unknown.
+QStringConverter::Encoding ReadWireEncoding();

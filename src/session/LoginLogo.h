@@ -1,0 +1,28 @@
+#pragma once
+// The logo pictures of the login window: built-in artwork, the installation's logo file and
+// the stored geometry.
+
+#include <QString>
+
+class QLabel;
+class QPixmap;
+
+// Extension of the logo file in use (".png", ...); empty until one is read or written.
+inline QString FileExtName;
+// Every byte of the logo file is stored combined with this value.
+inline constexpr unsigned char LogoFileKey = 0xA5;
+
+// The built-in artwork of logo picture 1 or 2.
+QPixmap BuiltInLogo(int which);
+
+// Loads the logo file of folder ("loginlogo." + jpg/png/bmp/ico) into picture; a file that is
+// not one of these or does not decode is deleted and the picture keeps what it shows.
+// Then applies geometry ("width height top left") when it is not empty.
+void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry);
+
+// "width height top left" of the picture.
+QString LogoPositionText(const QLabel *picture);
+// False (and nothing changed) unless the text holds four integers.
+bool ApplyLogoPosition(QLabel *picture, const QString &geometry);
+// True when the picture shows something.
+bool LogoHoldsPicture(const QLabel *picture);

@@ -1,0 +1,608 @@
+#include "TfrmLogin.h"
+
+#include "Catalog.h"
+#include "ClientPaths.h"
+#include "ClientSettings.h"
+#include "Dialogs.h"
+#include "LoginLogo.h"
+#include "PublicU.h"
+#include "TLoginBackend.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+const QString SoftWareNameEnglish = QStringLiteral("Norvane Remote Monitoring and Control System");
+const QString ConnectFailedText =
+    QStringLiteral("Connection to server failed, Please verify the Server Address is correct.");
+
+template <typename T> T *named(T *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- serial port list
+
+TComPortBox::TComPortBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+}
+
+void TComPortBox::setPortText(const QString &name)
+{
+    const int i = findText(name);
+    if (i < 0) {
+        clear();
+        addItem(name);
+        setCurrentIndex(0);
+    } else {
+        setCurrentIndex(i);
+    }
+}
+
+void TComPortBox::rebuildItems()
+{
+    const QString current = currentText();
+    clear();
+    if (portNames)
+        addItems(portNames());
+    addItem(QStringLiteral("Close"));
+    setCurrentIndex(current.isEmpty() ? -1 : findText(current));
+}
+
+void TComPortBox::showPopup()
+{
+    rebuildItems();
+    QComboBox::showPopup();
+}
+
+void TComPortBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return;
+    }
+    // Choice only: letters must not pick items behind the operator's back.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint())
+        return;
+    QComboBox::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- login window
+
+TfrmLogin::TfrmLogin(TLoginBackend &backend, QWidget *parent) : QDialog(parent), m_backend(backend)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    // No close box and no system menu: a login or "Exit" are the only ways out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    exitProgram = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    buildControls();
+    m_backend.setLoginReplyHandler([this](const QString &result) { ServerCdsUserLogin(result); });
+    readSettingsAtCreation();
+}
+
+TfrmLogin::~TfrmLogin()
+{
+    m_backend.setLoginReplyHandler({});
+}
+
+void TfrmLogin::buildControls()
+{
+    auto *top = new QVBoxLayout(this);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    top->setContentsMargins(24, 72, 24, 16);
+
+    // Logos sit over the head area at their own geometry, outside the layout.
+    imgLogoPic1 = named(new QLabel(this), "imgLogoPic1");
+    imgLogoPic2 = named(new QLabel(this), "imgLogoPic2");
+    for (QLabel *logo : {imgLogoPic1, imgLogoPic2}) {
+        logo->setScaledContents(true);
+        logo->setAttribute(Qt::WA_TranslucentBackground);
+        logo->setGeometry(27, 18, 171, 47);
+        logo->hide();
+    }
+    imgLogoPic1->setPixmap(BuiltInLogo(1));
+    imgLogoPic2->setPixmap(BuiltInLogo(2));
+
+    lblSoftWareName1 = named(new QLabel(this), "lblSoftWareName1");
+    QFont titleFont = lblSoftWareName1->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    lblSoftWareName1->setFont(titleFont);
+    lblSoftWareName1->setAlignment(Qt::AlignCenter);
+    lblVersion = named(new QLabel(this), "lblVersion");
+    lblVersion->setAlignment(Qt::AlignCenter);
+    top->addWidget(lblSoftWareName1);
+    top->addWidget(lblVersion);
+    top->addSpacing(10);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    lblUserName = named(new QLabel(this), "lblUserName");
+    edtUserName = named(new QLineEdit(this), "edtUserName");
+    lblPassword = named(new QLabel(this), "lblPassword");
+    edtPassword = named(new QLineEdit(this), "edtPassword");
+    edtPassword->setEchoMode(QLineEdit::Password);
+    // Panel2 sits inside the password box at its right end.
+    Panel2 = named(new QFrame(edtPassword), "Panel2");
+    auto *panelLayout = new QHBoxLayout(Panel2);
+    panelLayout->setContentsMargins(0, 0, 2, 0);
+    panelLayout->addStretch();
+    sbShowPassword = named(new QToolButton(Panel2), "sbShowPassword");
+    sbShowPassword->setText(QStringLiteral("\u25C9"));
+    sbShowPassword->setAutoRaise(true);
+    sbShowPassword->setFocusPolicy(Qt::NoFocus);
+    sbShowPassword->setCursor(Qt::PointingHandCursor);
+    panelLayout->addWidget(sbShowPassword);
+    edtPassword->setTextMargins(0, 0, 26, 0);
+    edtPassword->installEventFilter(this);
+    lblServerIp = named(new QLabel(this), "lblServerIp");
+    edtServerIp = named(new QLineEdit(this), "edtServerIp");
+    lblCom = named(new QLabel(this), "lblCom");
+    cboCom = named(new TComPortBox(this), "cboCom");
+    cboCom->portNames = [this] { return m_backend.GetComPortList(); };
+    for (QWidget *w : {static_cast<QWidget *>(edtUserName), static_cast<QWidget *>(edtPassword),
+                       static_cast<QWidget *>(edtServerIp), static_cast<QWidget *>(cboCom)})
+        w->setMinimumWidth(220);
+    grid->addWidget(lblUserName, 0, 0);
+    grid->addWidget(edtUserName, 0, 1);
+    grid->addWidget(lblPassword, 1, 0);
+    grid->addWidget(edtPassword, 1, 1);
+    grid->addWidget(lblCom, 2, 0);
+    grid->addWidget(cboCom, 2, 1);
+    grid->addWidget(lblServerIp, 3, 0);
+    grid->addWidget(edtServerIp, 3, 1);
+    top->addLayout(grid);
+
+    auto *modes = new QHBoxLayout;
+    rdoRemote = named(new QRadioButton(this), "rdoRemote");
+    rdoLocal = named(new QRadioButton(this), "rdoLocal");
+    modes->addStretch();
+    modes->addWidget(rdoRemote);
+    modes->addWidget(rdoLocal);
+    modes->addStretch();
+    top->addLayout(modes);
+
+    lblLoadHint = named(new QLabel(this), "lblLoadHint");
+    lblLoadHint->setAlignment(Qt::AlignCenter);
+    top->addWidget(lblLoadHint);
+
+    auto *buttons = new QHBoxLayout;
+    btnLogin = named(new QPushButton(this), "btnLogin");
+    btnExit = named(new QPushButton(this), "btnExit");
+    btnConfig = named(new QPushButton(this), "btnConfig");
+    btnLogin->setDefault(false);
+    btnLogin->setAutoDefault(false);
+    btnExit->setAutoDefault(false);
+    btnConfig->setAutoDefault(false);
+    buttons->addWidget(btnLogin);
+    buttons->addWidget(btnExit);
+    buttons->addWidget(btnConfig);
+    top->addLayout(buttons);
+
+    auto *links = new QHBoxLayout;
+    btnUserRegist = named(new QPushButton(this), "btnUserRegist");
+    btnUserRegist->setAutoDefault(false);
+    btnForgotPassword = named(new QPushButton(this), "btnForgotPassword");
+    btnForgotPassword->setFlat(true);
+    btnForgotPassword->setAutoDefault(false);
+    btnForgotPassword->setCursor(Qt::PointingHandCursor);
+    links->addWidget(btnUserRegist);
+    links->addStretch();
+    links->addWidget(btnForgotPassword);
+    top->addLayout(links);
+
+    timExitRelease = named(new QTimer(this), "timExitRelease");
+    timExitRelease->setSingleShot(true);
+    connect(timExitRelease, &QTimer::timeout, this, [this] { btnExit->setEnabled(true); });
+
+    connect(rdoRemote, &QRadioButton::clicked, this, &TfrmLogin::rdoRemoteClick);
+    connect(rdoLocal, &QRadioButton::clicked, this, &TfrmLogin::rdoLocalClick);
+    connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
+    connect(btnExit, &QPushButton::clicked, this, &TfrmLogin::btnExitClick);
+    connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
+    connect(btnUserRegist, &QPushButton::clicked, this, &TfrmLogin::btnUserRegistClick);
+    connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
+    connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
+    connect(edtPassword, &QLineEdit::textChanged, this, &TfrmLogin::updateShowPasswordButton);
+    connect(cboCom, &TComPortBox::enterPressed, this, &TfrmLogin::passwordEnter);
+    connect(sbShowPassword, &QToolButton::pressed, this, [this] { setPasswordShown(true); });
+    connect(sbShowPassword, &QToolButton::released, this, [this] { setPasswordShown(false); });
+
+    LoginWindowTextDisplay();
+    updateShowPasswordButton();
+}
+
+void TfrmLogin::LoginWindowTextDisplay()
+{
+    setWindowTitle(QStringLiteral("Login"));
+    lblSoftWareName1->setText(SoftWareNameEnglish);
+    lblVersion->setText(QStringLiteral("(Version:") + SoftWareVerNumber + QStringLiteral(")"));
+    lblUserName->setText(QStringLiteral("Username"));
+    lblPassword->setText(QStringLiteral("Password"));
+    lblServerIp->setText(QStringLiteral("Server Address"));
+    lblCom->setText(QStringLiteral("Serial Port"));
+    rdoRemote->setText(QStringLiteral("Remote"));
+    rdoLocal->setText(QStringLiteral("Local"));
+    btnLogin->setText(QStringLiteral("Login"));
+    btnExit->setText(QStringLiteral("Exit"));
+    btnConfig->setText(QStringLiteral("Config"));
+    btnUserRegist->setText(QStringLiteral("User Registration"));
+    btnForgotPassword->setText(QStringLiteral("Forgot your password?"));
+    sbShowPassword->setToolTip(QStringLiteral("Hold to show the password"));
+}
+
+void TfrmLogin::readSettingsAtCreation()
+{
+    edtUserName->setText(ReadSetting(QStringLiteral("UserName"), QString()));
+    edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), DefaultDomainName));
+    RemoteMode = ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
+    // Exactly one click handler runs here and makes the first arrangement.
+    if (RemoteMode) {
+        rdoRemote->setChecked(true);
+        rdoRemoteClick();
+    } else {
+        rdoLocal->setChecked(true);
+        rdoLocalClick();
+    }
+    CanModifyLogo = false;
+}
+
+void TfrmLogin::ControlShowHide()
+{
+    m_backend.setReplyTimerEnabled(RemoteMode);
+
+    for (QWidget *w : {static_cast<QWidget *>(lblUserName), static_cast<QWidget *>(edtUserName),
+                       static_cast<QWidget *>(lblPassword), static_cast<QWidget *>(edtPassword),
+                       static_cast<QWidget *>(Panel2), static_cast<QWidget *>(btnForgotPassword)})
+        w->setVisible(RemoteMode);
+    lblCom->setVisible(!RemoteMode);
+    cboCom->setVisible(!RemoteMode);
+
+    if (ControlsArranged) {
+        const bool remote = rdoRemote->isChecked();
+        lblServerIp->setVisible(remote);
+        edtServerIp->setVisible(remote);
+        btnUserRegist->setVisible(remote);
+        return;
+    }
+    // First arrangement: an operator with a stored user name sees only what a login needs.
+    const QList<QWidget *> modeControls{rdoRemote, rdoLocal, lblServerIp, edtServerIp, btnUserRegist};
+    for (QWidget *w : modeControls)
+        w->hide();
+    if (RemoteMode && edtUserName->text().isEmpty())
+        for (QWidget *w : modeControls)
+            w->show();
+    ControlsArranged = true;
+}
+
+void TfrmLogin::rdoRemoteClick()
+{
+    RemoteMode = true;
+    ControlShowHide();
+    WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("1"));
+    if (!edtServerIp->isHidden())
+        edtServerIp->setFocus();
+}
+
+void TfrmLogin::rdoLocalClick()
+{
+    RemoteMode = false;
+    ControlShowHide();
+    WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("0"));
+    if (!cboCom->isHidden())
+        cboCom->setFocus();
+}
+
+QLabel *TfrmLogin::selectedLogo() const
+{
+    if (CanvasSelect == 1)
+        return imgLogoPic1;
+    if (CanvasSelect == 2)
+        return imgLogoPic2;
+    return nullptr;
+}
+
+void TfrmLogin::storeLogoGeometry()
+{
+    QLabel *logo = selectedLogo();
+    if (!LogoHoldsPicture(logo))
+        return;
+    try {
+        m_backend.writeLogoPosition(LogoPositionText(logo));
+    } catch (const ECatalogError &) {
+        // The geometry is a nicety; a store that cannot take it must not block the login.
+    }
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    LoginWindowTextDisplay();
+
+    imgLogoPic1->hide();
+    imgLogoPic2->hide();
+    if (QLabel *logo = selectedLogo()) {
+        logo->show();
+        QString geometry;
+        try {
+            geometry = m_backend.readLogoPosition();
+        } catch (const ECatalogError &) {
+        }
+        LoadLogoPic(logo, ClientFilesFolder(), geometry);
+    }
+
+    if (RemoteMode) {
+        if (edtServerIp->text().isEmpty()) {
+            if (!edtServerIp->isHidden())
+                edtServerIp->setFocus();
+        } else if (edtUserName->text().isEmpty() || FocusUserName) {
+            edtUserName->setFocus();
+        } else {
+            edtPassword->setFocus();
+        }
+    } else {
+        const QString com = ReadSetting(QStringLiteral("ComName"), QString());
+        if (!com.isEmpty() && m_backend.GetComPortList().contains(com))
+            cboCom->setPortText(com);
+        else
+            cboCom->setFocus();
+    }
+}
+
+QString TfrmLogin::serverAddress() const
+{
+    return edtServerIp->text();
+}
+
+QString TfrmLogin::comPortText() const
+{
+    return cboCom->currentText();
+}
+
+void TfrmLogin::setLoginButtonsEnabled(bool enabled)
+{
+    btnLogin->setEnabled(enabled);
+    btnExit->setEnabled(enabled);
+}
+
+void TfrmLogin::endWaiting()
+{
+    m_waitingReply = false;
+    timExitRelease->stop();
+    setLoginButtonsEnabled(true);
+    lblLoadHint->clear();
+}
+
+void TfrmLogin::passwordEnter()
+{
+    // The box's Enter is the "Login" button and follows its state.
+    if (btnLogin->isEnabled() && !m_waitingReply)
+        btnLoginClick();
+}
+
+void TfrmLogin::btnLoginClick()
+{
+    if (m_waitingReply)
+        return;
+
+    if (rdoLocal->isChecked()) {
+        if (m_backend.serverOpen())
+            m_backend.closeServer();
+        if (cboCom->currentText().isEmpty()) {
+            Dialogs::instance().information(this, QStringLiteral("Please select a serial port."));
+            cboCom->setFocus();
+            return;
+        }
+        if (!m_backend.localComExists()) {
+            try {
+                m_backend.LoadLocalParameterList();
+            } catch (const ECatalogError &e) {
+                Dialogs::instance().error(this, e.text());
+                return;
+            }
+            m_backend.createLocalCom([this](uint8_t status) { OnChannelOpen(status); });
+        }
+        lblLoadHint->setText(QStringLiteral("Please wait,login loading data..."));
+        lblLoadHint->repaint();
+        const QString port = cboCom->currentText();
+        m_backend.OpenCom(port);
+        storeLogoGeometry();
+        return;
+    }
+
+    if (m_backend.localComExists())
+        m_backend.CloseCom();
+    const QString user = edtUserName->text();
+    if (user.isEmpty()) {
+        Dialogs::instance().information(this, QStringLiteral("Please enter the user name."));
+        edtUserName->setFocus();
+        return;
+    }
+    // "*" ends a server message: one typed here would let the rest pass as a request of its own.
+    if (user.contains(QLatin1Char('*'))) {
+        Dialogs::instance().information(this, QStringLiteral("UserName cannot contain '*' char."));
+        edtUserName->setFocus();
+        return;
+    }
+    if (edtPassword->text().contains(QLatin1Char('*'))) {
+        Dialogs::instance().information(this, QStringLiteral("Password cannot contain '*' char."));
+        edtPassword->setFocus();
+        return;
+    }
+    setLoginButtonsEnabled(false);
+    if (!m_backend.serverOpen() && !m_backend.ConnectToSocketServer(edtServerIp->text())) {
+        Dialogs::instance().error(this, ConnectFailedText);
+        setLoginButtonsEnabled(true);
+        return;
+    }
+    lblLoadHint->setText(QStringLiteral("Please wait,login..."));
+    m_waitingReply = true;
+    timExitRelease->start(ExitReleaseMs);
+    m_backend.sendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + edtPassword->text() +
+                             QStringLiteral("*"));
+}
+
+void TfrmLogin::ServerCdsUserLogin(const QString &Result)
+{
+    Dialogs &dialogs = Dialogs::instance();
+    if (Result == QLatin1String("01")) {
+        endWaiting();
+        dialogs.information(this, QStringLiteral("The user name you entered is incorrect."));
+        edtUserName->setFocus();
+        return;
+    }
+    if (Result == QLatin1String("02")) {
+        endWaiting();
+        dialogs.error(this, QStringLiteral("The username does not exist, please try again or Registration."));
+        for (QWidget *w : {static_cast<QWidget *>(rdoRemote), static_cast<QWidget *>(rdoLocal),
+                           static_cast<QWidget *>(lblServerIp), static_cast<QWidget *>(edtServerIp),
+                           static_cast<QWidget *>(btnUserRegist)})
+            w->show();
+        return;
+    }
+    if (Result == QLatin1String("03")) {
+        endWaiting();
+        dialogs.error(this, QStringLiteral("Account has been suspended."));
+        return;
+    }
+    if (Result == QLatin1String("04")) {
+        endWaiting();
+        dialogs.error(this, QStringLiteral("The password you entered is incorrect."));
+        return;
+    }
+
+    SuperUser = Result == QLatin1String("10");
+    OperateUserName = edtUserName->text();
+    OperatePassword = edtPassword->text();
+    lblLoadHint->setText(QStringLiteral("Please wait,loading database..."));
+    lblLoadHint->repaint();
+    try {
+        m_backend.LoadLocalParameterList();
+    } catch (const ECatalogError &e) {
+        endWaiting();
+        dialogs.error(this, e.text());
+        return;
+    }
+    edtPassword->clear();
+    if (SuperUser)
+        SuperOperateUserName = edtUserName->text();
+    WriteSetting(QStringLiteral("UserName"), edtUserName->text());
+    WriteSetting(QStringLiteral("ServerIp"), edtServerIp->text());
+    WriteSettingInt(QStringLiteral("ServerPort"), ServerPort);
+    endWaiting();
+    m_closing = true;
+    accept();
+    m_closing = false;
+}
+
+void TfrmLogin::OnChannelOpen(uint8_t Status)
+{
+    lblLoadHint->clear();
+    if (Status == 0) {
+        m_closing = true;
+        accept();
+        m_closing = false;
+        WriteSetting(QStringLiteral("ComName"), cboCom->currentText());
+        return;
+    }
+    Dialogs::instance().error(this, QStringLiteral("Open Com Fail"));
+}
+
+void TfrmLogin::btnExitClick()
+{
+    storeLogoGeometry();
+    if (!Dialogs::instance().confirm(this, QStringLiteral("Exit Software?")))
+        return;
+    if (exitProgram)
+        exitProgram();
+}
+
+void TfrmLogin::btnConfigClick()
+{
+    rdoRemote->show();
+    rdoLocal->show();
+    const bool remote = rdoRemote->isChecked();
+    lblServerIp->setVisible(remote);
+    edtServerIp->setVisible(remote);
+    btnUserRegist->setVisible(remote);
+}
+
+void TfrmLogin::btnUserRegistClick()
+{
+    if (edtServerIp->text().isEmpty()) {
+        Dialogs::instance().information(this, QStringLiteral("Please enter the server IP or Domain name."));
+        edtServerIp->setFocus();
+        return;
+    }
+    if (!m_backend.ConnectToSocketServer(edtServerIp->text())) {
+        Dialogs::instance().error(this, ConnectFailedText);
+        return;
+    }
+    if (onShowRegistration)
+        onShowRegistration();
+}
+
+void TfrmLogin::btnForgotPasswordClick()
+{
+    if (edtServerIp->text().isEmpty()) {
+        Dialogs::instance().information(this, QStringLiteral("Please enter the server IP or Domain name."));
+        edtServerIp->setFocus();
+        return;
+    }
+    if (onShowFindPassword)
+        onShowFindPassword(edtUserName->text());
+}
+
+void TfrmLogin::updateShowPasswordButton()
+{
+    sbShowPassword->setVisible(!edtPassword->text().isEmpty());
+    Panel2->setGeometry(edtPassword->width() - 28, 1, 27, qMax(0, edtPassword->height() - 2));
+}
+
+void TfrmLogin::setPasswordShown(bool shown)
+{
+    edtPassword->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    edtPassword->setCursorPosition(edtPassword->text().size());
+}
+
+bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtPassword && event->type() == QEvent::Resize)
+        updateShowPasswordButton();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLogin::reject()
+{
+    // Escape and the window manager's close must not end the login window.
+}
+
+void TfrmLogin::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing)
+        event->ignore();
+}

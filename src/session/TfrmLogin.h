@@ -1,0 +1,124 @@
+#pragma once
+// The login window: remote login against the management server or local login on a serial port.
+
+#include <QComboBox>
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+class QFrame;
+class TLoginBackend;
+
+// The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
+class TComPortBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit TComPortBox(QWidget *parent = nullptr);
+    std::function<QStringList()> portNames;
+    // Puts a name into the box's text (as its one item when it is not listed).
+    void setPortText(const QString &name);
+    void rebuildItems();
+    void showPopup() override;
+
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class TfrmLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    // backend must outlive the window.
+    explicit TfrmLogin(TLoginBackend &backend, QWidget *parent = nullptr);
+    ~TfrmLogin() override;
+
+    // How long "Exit" stays disabled while reply 09 does not come (tests shorten it).
+    static inline int ExitReleaseMs = 15000;
+
+    // Hooks of the account windows and of the program end; empty hooks do nothing.
+    std::function<void()> onShowRegistration; // after a successful connect
+    std::function<void(const QString &userName)> onShowFindPassword;
+    std::function<void()> exitProgram; // default: ends the process at once
+
+    // ---- controls ----
+    QLabel *imgLogoPic1 = nullptr;
+    QLabel *imgLogoPic2 = nullptr;
+    QLabel *lblSoftWareName1 = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblUserName = nullptr;
+    QLineEdit *edtUserName = nullptr;
+    QLabel *lblPassword = nullptr;
+    QLineEdit *edtPassword = nullptr;
+    QFrame *Panel2 = nullptr;
+    QToolButton *sbShowPassword = nullptr;
+    QLabel *lblServerIp = nullptr;
+    QLineEdit *edtServerIp = nullptr;
+    QLabel *lblCom = nullptr;
+    TComPortBox *cboCom = nullptr;
+    QRadioButton *rdoRemote = nullptr;
+    QRadioButton *rdoLocal = nullptr;
+    QPushButton *btnLogin = nullptr;
+    QPushButton *btnExit = nullptr;
+    QPushButton *btnConfig = nullptr;
+    QPushButton *btnUserRegist = nullptr;
+    QPushButton *btnForgotPassword = nullptr;
+    QLabel *lblLoadHint = nullptr;
+    QTimer *timExitRelease = nullptr;
+
+    // ---- state ----
+    bool ControlsArranged = false;
+    bool FocusUserName = false;
+    bool CanModifyLogo = false;
+    // A login request went out and reply 09 has not come yet.
+    bool waitingForReply() const { return m_waitingReply; }
+
+    // ---- routines ----
+    void LoginWindowTextDisplay();
+    void ControlShowHide();
+    void rdoRemoteClick();
+    void rdoLocalClick();
+    void btnLoginClick();
+    void btnExitClick();
+    void btnConfigClick();
+    void btnUserRegistClick();
+    void btnForgotPasswordClick();
+    void ServerCdsUserLogin(const QString &Result);
+    void OnChannelOpen(uint8_t Status);
+    // The logo picture CanvasSelect chooses; nullptr for none.
+    QLabel *selectedLogo() const;
+    void storeLogoGeometry();
+
+    QString serverAddress() const;
+    QString comPortText() const;
+
+public slots:
+    void reject() override; // Escape must not close the window
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void readSettingsAtCreation();
+    void setLoginButtonsEnabled(bool enabled);
+    void endWaiting();
+    void passwordEnter();
+    void updateShowPasswordButton();
+    void setPasswordShown(bool shown);
+
+    TLoginBackend &m_backend;
+    bool m_waitingReply = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// A login backend that records what the login window asked for and answers from its fields.
+
+#include "Catalog.h"
+#include "TLoginBackend.h"
+
+class FakeLoginBackend : public TLoginBackend
+{
+public:
+    bool replyTimer = false;
+    bool open = false;
+    bool connectSucceeds = true;
+    int connects = 0;
+    int closes = 0;
+    QStringList connectAddresses;
+    QStringList sent;
+    std::function<void(const QString &)> loginReply;
+    bool localCom = false;
+    int localComCreated = 0;
+    std::function<void(uint8_t)> channelOpen;
+    QStringList opened;
+    int comCloses = 0;
+    uint8_t openStatus = 0;
+    int catalogLoads = 0;
+    bool catalogFails = false;
+    QStringList ports{"COM1", "COM3"};
+    QString logoPosition;
+    QStringList logoWrites;
+
+    void setReplyTimerEnabled(bool enabled) override { replyTimer = enabled; }
+    bool serverOpen() const override { return open; }
+    bool ConnectToSocketServer(const QString &address) override
+    {
+        ++connects;
+        connectAddresses << address;
+        open = connectSucceeds;
+        return open;
+    }
+    void closeServer() override
+    {
+        ++closes;
+        open = false;
+    }
+    void sendServerText(const QString &text) override { sent << text; }
+    void setLoginReplyHandler(std::function<void(const QString &)> handler) override { loginReply = handler; }
+    bool localComExists() const override { return localCom; }
+    void createLocalCom(std::function<void(uint8_t)> onChannelOpen) override
+    {
+        ++localComCreated;
+        localCom = true;
+        channelOpen = onChannelOpen;
+    }
+    void OpenCom(const QString &port) override
+    {
+        opened << port;
+        if (channelOpen)
+            channelOpen(port == "Close" ? 1 : openStatus);
+    }
+    void CloseCom() override { ++comCloses; }
+    void LoadLocalParameterList() override
+    {
+        ++catalogLoads;
+        if (catalogFails)
+            throw ECatalogError("Catalog broken");
+    }
+    QStringList GetComPortList() override { return ports; }
+    QString readLogoPosition() override { return logoPosition; }
+    void writeLogoPosition(const QString &value) override { logoWrites << value; }
+};

@@ -1,0 +1,554 @@
+// The login window against a recording backend: arrangement, messages, state and settings.
+#include "ClientSettings.h"
+#include "Dialogs.h"
+#include "FakeLoginBackend.h"
+#include "LoginLogo.h"
+#include "PublicU.h"
+#include "SessionTests.h"
+#include "TfrmLogin.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace
+{
+
+// The mode-dependent controls that are not hidden, in a fixed order.
+QStringList shownControls(const TfrmLogin &w)
+{
+    const QList<QWidget *> all{w.lblUserName, w.edtUserName,   w.lblPassword,      w.edtPassword,
+                               w.lblServerIp, w.edtServerIp,   w.lblCom,           w.cboCom,
+                               w.rdoRemote,   w.rdoLocal,      w.btnLogin,         w.btnExit,
+                               w.btnConfig,   w.btnUserRegist, w.btnForgotPassword};
+    QStringList out;
+    for (QWidget *c : all)
+        if (!c->isHidden())
+            out << c->objectName();
+    return out;
+}
+
+const QStringList RemoteFull{"lblUserName", "edtUserName",   "lblPassword",      "edtPassword", "lblServerIp",
+                             "edtServerIp", "rdoRemote",     "rdoLocal",         "btnLogin",    "btnExit",
+                             "btnConfig",   "btnUserRegist", "btnForgotPassword"};
+const QStringList RemoteShort{"lblUserName", "edtUserName", "lblPassword", "edtPassword",
+                              "btnLogin",    "btnExit",     "btnConfig",   "btnForgotPassword"};
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    FakeLoginBackend backend;
+    std::unique_ptr<TfrmLogin> login;
+    int exits = 0;
+
+    QString iniPath() const { return dir.filePath("ClientConfig.ini"); }
+    void writeIni(const QByteArray &content)
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        OpenClientSettings(iniPath());
+    }
+    TfrmLogin &make()
+    {
+        login = std::make_unique<TfrmLogin>(backend);
+        login->exitProgram = [this] { ++exits; };
+        return *login;
+    }
+    void answer(const QString &result)
+    {
+        QVERIFY(backend.loginReply);
+        backend.loginReply(result);
+    }
+
+private slots:
+    void init()
+    {
+        ResetSessionState();
+        DefaultDomainName = "demo.norvane.example";
+        SoftWareVerNumber = "2.1.7";
+        QFile::remove(iniPath());
+        OpenClientSettings(iniPath());
+        dialogs = RecordingDialogs();
+        Dialogs::setInstance(&dialogs);
+        backend = FakeLoginBackend();
+        exits = 0;
+    }
+    void cleanup()
+    {
+        login.reset();
+        Dialogs::setInstance(nullptr);
+        ReleaseClientSettings();
+    }
+
+    void firstRunShowsEverythingForRemote()
+    {
+        TfrmLogin &w = make();
+        QVERIFY(RemoteMode);
+        QVERIFY(w.rdoRemote->isChecked());
+        QCOMPARE(w.edtServerIp->text(), QString("demo.norvane.example"));
+        QCOMPARE(w.edtUserName->text(), QString());
+        QCOMPARE(shownControls(w), RemoteFull);
+        QVERIFY(backend.replyTimer);
+        // The choice made at creation is written at once.
+        TClientConfig again(iniPath());
+        QCOMPARE(again.ReadString("Set", "RemoteMode", ""), QString("1"));
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("Login"));
+        QCOMPARE(w.lblVersion->text(), QString("(Version:2.1.7)"));
+        QCOMPARE(w.lblSoftWareName1->text(), QString("Norvane Remote Monitoring and Control System"));
+        QCOMPARE(w.focusWidget(), w.edtUserName);
+    }
+
+    void storedUserHidesModeControlsUntilConfig()
+    {
+        writeIni("[Set]\nUserName=alice\nServerIp=10.1.2.3\n");
+        TfrmLogin &w = make();
+        QCOMPARE(w.edtUserName->text(), QString("alice"));
+        QCOMPARE(w.edtServerIp->text(), QString("10.1.2.3"));
+        QCOMPARE(shownControls(w), RemoteShort);
+        w.show();
+        QCOMPARE(w.focusWidget(), w.edtPassword);
+        w.btnConfig->click();
+        QCOMPARE(shownControls(w), RemoteFull);
+        // Local from there: the serial port replaces the account boxes and the address.
+        w.rdoLocal->click();
+        QVERIFY(!RemoteMode);
+        QVERIFY(!backend.replyTimer);
+        QCOMPARE(shownControls(w), QStringList({"lblCom", "cboCom", "rdoRemote", "rdoLocal", "btnLogin",
+                                                "btnExit", "btnConfig"}));
+        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "RemoteMode", ""), QString("0"));
+        QCOMPARE(w.focusWidget(), w.cboCom);
+        w.rdoRemote->click();
+        QCOMPARE(shownControls(w), RemoteFull);
+        QCOMPARE(w.focusWidget(), w.edtServerIp);
+    }
+
+    void remoteModeSetting_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("missing key") << QByteArray("[Set]\nUserName=a\n") << true;
+        QTest::newRow("one") << QByteArray("[Set]\nRemoteMode=1\n") << true;
+        QTest::newRow("zero") << QByteArray("[Set]\nRemoteMode=0\n") << false;
+        QTest::newRow("word true") << QByteArray("[Set]\nRemoteMode=true\n") << false;
+        QTest::newRow("other section") << QByteArray("[X]\nRemoteMode=0\n") << true;
+    }
+    void remoteModeSetting()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, remote);
+        writeIni(ini);
+        TfrmLogin &w = make();
+        QCOMPARE(RemoteMode, remote);
+        QCOMPARE(w.rdoRemote->isChecked(), remote);
+        QCOMPARE(w.rdoLocal->isChecked(), !remote);
+        QCOMPARE(backend.replyTimer, remote);
+        // A local start never shows the mode buttons on its own.
+        if (!remote)
+            QCOMPARE(shownControls(w), QStringList({"lblCom", "cboCom", "btnLogin", "btnExit", "btnConfig"}));
+    }
+
+    void loginRequestAsTyped_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain") << "alice"
+                               << "pw1"
+                               << "*09alice;@pw1*";
+        QTest::newRow("empty password") << "alice"
+                                        << ""
+                                        << "*09alice;@*";
+        QTest::newRow("blanks kept") << " bob "
+                                     << " x "
+                                     << "*09 bob ;@ x *";
+    }
+    void loginRequestAsTyped()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, sent);
+        TfrmLogin &w = make();
+        w.edtUserName->setText(user);
+        w.edtPassword->setText(password);
+        w.btnLogin->click();
+        QCOMPARE(backend.connects, 1);
+        QCOMPARE(backend.connectAddresses, QStringList({"demo.norvane.example"}));
+        QCOMPARE(backend.sent, QStringList({sent}));
+        QCOMPARE(w.lblLoadHint->text(), QString("Please wait,login..."));
+        QVERIFY(!w.btnLogin->isEnabled());
+        QVERIFY(!w.btnExit->isEnabled());
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void openConnectionIsReused()
+    {
+        TfrmLogin &w = make();
+        backend.open = true;
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QCOMPARE(backend.connects, 0);
+        QCOMPARE(backend.sent.size(), 1);
+    }
+
+    void refusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caret");
+        QTest::newRow("empty user") << ""
+                                    << "pw"
+                                    << "Please enter the user name."
+                                    << "edtUserName";
+        QTest::newRow("star in user") << "a*05x"
+                                      << "pw"
+                                      << "UserName cannot contain '*' char."
+                                      << "edtUserName";
+        QTest::newRow("star in password") << "alice"
+                                          << "p*w"
+                                          << "Password cannot contain '*' char."
+                                          << "edtPassword";
+    }
+    void refusedBeforeSending()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, caret);
+        TfrmLogin &w = make();
+        w.show();
+        w.edtUserName->setText(user);
+        w.edtPassword->setText(password);
+        w.btnLogin->click();
+        QCOMPARE(dialogs.texts("information"), QStringList({message}));
+        QCOMPARE(backend.connects, 0);
+        QVERIFY(backend.sent.isEmpty());
+        QVERIFY(w.btnLogin->isEnabled());
+        QCOMPARE(w.focusWidget()->objectName(), caret);
+    }
+
+    void connectFailure()
+    {
+        TfrmLogin &w = make();
+        backend.connectSucceeds = false;
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QCOMPARE(dialogs.texts("error"),
+                 QStringList({"Connection to server failed, Please verify the Server Address is correct."}));
+        QVERIFY(backend.sent.isEmpty());
+        QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+    }
+
+    void failedResults_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("01") << "01"
+                            << "information"
+                            << "The user name you entered is incorrect.";
+        QTest::newRow("02") << "02"
+                            << "error"
+                            << "The username does not exist, please try again or Registration.";
+        QTest::newRow("03") << "03"
+                            << "error"
+                            << "Account has been suspended.";
+        QTest::newRow("04") << "04"
+                            << "error"
+                            << "The password you entered is incorrect.";
+    }
+    void failedResults()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        writeIni("[Set]\nUserName=alice\n");
+        TfrmLogin &w = make();
+        w.show();
+        w.edtPassword->setText("pw");
+        w.btnLogin->click();
+        answer(result);
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls[0].kind, kind);
+        QCOMPARE(dialogs.calls[0].text, message);
+        QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+        QVERIFY(!w.waitingForReply());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QVERIFY(!w.isHidden());
+        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(w.edtPassword->text(), QString("pw"));
+        // Only "unknown user" brings back the mode controls for a stored user.
+        QCOMPARE(shownControls(w), result == "02" ? RemoteFull : RemoteShort);
+        if (result == "01")
+            QCOMPARE(w.focusWidget(), w.edtUserName);
+        // The operator may retry at once.
+        w.btnLogin->click();
+        QCOMPARE(backend.sent.size(), 2);
+    }
+
+    void successfulResults_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("super");
+        QTest::newRow("ordinary 00") << "00" << false;
+        QTest::newRow("super 10") << "10" << true;
+        QTest::newRow("anything else") << "7" << false;
+    }
+    void successfulResults()
+    {
+        QFETCH(QString, result);
+        QFETCH(bool, super);
+        writeIni("; mine\n[Set]\nServerPort=junk\nAlarmFlash=2\n[Other]\nk=v\n");
+        ServerPort = ReadSettingInt("ServerPort", 5212);
+        SuperOperateUserName = "earlier";
+        TfrmLogin &w = make();
+        w.show();
+        w.edtUserName->setText("carol");
+        w.edtPassword->setText("secret");
+        w.btnLogin->click();
+        answer(result);
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(SuperUser, super);
+        QCOMPARE(OperateUserName, QString("carol"));
+        QCOMPARE(OperatePassword, QString("secret"));
+        QCOMPARE(SuperOperateUserName, QString(super ? "carol" : "earlier"));
+        QCOMPARE(backend.catalogLoads, 1);
+        QCOMPARE(w.edtPassword->text(), QString());
+        QVERIFY(w.isHidden());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(w.btnLogin->isEnabled());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("; mine\n[Set]\nServerPort=5212\nAlarmFlash=2\nRemoteMode=1\n"
+                                         "UserName=carol\nServerIp=demo.norvane.example\n[Other]\nk=v\n"));
+        // A remote login does not store the logo geometry.
+        QVERIFY(backend.logoWrites.isEmpty());
+    }
+
+    void catalogFailureKeepsWindowOpen()
+    {
+        TfrmLogin &w = make();
+        w.show();
+        w.edtUserName->setText("carol");
+        w.btnLogin->click();
+        backend.catalogFails = true;
+        answer("00");
+        QCOMPARE(dialogs.texts("error"), QStringList({"Catalog broken"}));
+        QVERIFY(!w.isHidden());
+        QVERIFY(w.btnLogin->isEnabled());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "UserName", "none"), QString("none"));
+    }
+
+    void waitingBlocksLoginButReleasesExit()
+    {
+        TfrmLogin::ExitReleaseMs = 200;
+        TfrmLogin &w = make();
+        w.show();
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QVERIFY(w.waitingForReply());
+        QTest::keyClick(w.edtPassword, Qt::Key_Return);
+        QCOMPARE(backend.sent.size(), 1);
+        QVERIFY(!w.btnExit->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w.btnExit->isEnabled(), 5000);
+        QVERIFY(!w.btnLogin->isEnabled());
+        QVERIFY(w.waitingForReply());
+        TfrmLogin::ExitReleaseMs = 15000;
+        // The late answer still ends the wait.
+        answer("04");
+        QVERIFY(w.btnLogin->isEnabled());
+        QTest::keyClick(w.edtPassword, Qt::Key_Return);
+        QCOMPARE(backend.sent.size(), 2);
+    }
+
+    void exitAsksFirst()
+    {
+        TfrmLogin &w = make();
+        dialogs.confirmAnswers = {false, true};
+        w.btnExit->click();
+        QCOMPARE(exits, 0);
+        w.btnExit->click();
+        QCOMPARE(exits, 1);
+        QCOMPARE(dialogs.texts("confirm"), QStringList({"Exit Software?", "Exit Software?"}));
+    }
+
+    void escapeDoesNotClose()
+    {
+        TfrmLogin &w = make();
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        w.close();
+        QVERIFY(!w.isHidden());
+    }
+
+    void showPasswordButton()
+    {
+        TfrmLogin &w = make();
+        w.show();
+        QVERIFY(w.sbShowPassword->isHidden());
+        QTest::keyClicks(w.edtPassword, "abc");
+        QVERIFY(!w.sbShowPassword->isHidden());
+        w.edtPassword->setCursorPosition(0);
+        QTest::mousePress(w.sbShowPassword, Qt::LeftButton);
+        QCOMPARE(w.edtPassword->echoMode(), QLineEdit::Normal);
+        QCOMPARE(w.edtPassword->cursorPosition(), 3);
+        QTest::mouseRelease(w.sbShowPassword, Qt::LeftButton);
+        QCOMPARE(w.edtPassword->echoMode(), QLineEdit::Password);
+        w.edtPassword->clear();
+        QVERIFY(w.sbShowPassword->isHidden());
+    }
+
+    void caretAfterChangeUser()
+    {
+        writeIni("[Set]\nUserName=alice\n");
+        TfrmLogin &w = make();
+        w.FocusUserName = true;
+        w.show();
+        QCOMPARE(w.focusWidget(), w.edtUserName);
+    }
+
+    void localLogin()
+    {
+        writeIni("[Set]\nRemoteMode=0\n");
+        TfrmLogin &w = make();
+        w.show();
+        QCOMPARE(w.focusWidget(), w.cboCom);
+        backend.open = true;
+        w.btnLogin->click();
+        QCOMPARE(backend.closes, 1); // local closes the server connection first
+        QCOMPARE(dialogs.texts("information"), QStringList({"Please select a serial port."}));
+        QVERIFY(backend.opened.isEmpty());
+
+        // The list is rebuilt from the machine's ports when it drops down, "Close" last.
+        w.cboCom->rebuildItems();
+        QCOMPARE(w.cboCom->count(), 3);
+        QCOMPARE(w.cboCom->itemText(2), QString("Close"));
+        w.cboCom->setCurrentIndex(2);
+        w.btnLogin->click();
+        QCOMPARE(dialogs.texts("error"), QStringList({"Open Com Fail"}));
+        QVERIFY(!w.isHidden());
+        QCOMPARE(backend.localComCreated, 1);
+        QCOMPARE(backend.catalogLoads, 1);
+
+        w.cboCom->setCurrentIndex(1);
+        QTest::keyClick(w.cboCom, Qt::Key_Return); // Enter in the list logs in too
+        QCOMPARE(backend.opened, QStringList({"Close", "COM3"}));
+        QVERIFY(w.isHidden());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "ComName", ""), QString("COM3"));
+        // The second local login of the run reuses the link and the catalogs.
+        QCOMPARE(backend.localComCreated, 1);
+        QCOMPARE(backend.catalogLoads, 1);
+
+        // Shown again: the stored port is put back when the machine still has it.
+        w.cboCom->clear();
+        w.show();
+        QCOMPARE(w.cboCom->currentText(), QString("COM3"));
+        backend.ports = {"COM1"};
+        w.hide();
+        w.cboCom->clear();
+        w.show();
+        QCOMPARE(w.cboCom->currentText(), QString());
+        QCOMPARE(w.focusWidget(), w.cboCom);
+
+        // Remote after local closes the serial port before connecting.
+        w.btnConfig->click();
+        w.rdoRemote->click();
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QCOMPARE(backend.comCloses, 1);
+        QCOMPARE(backend.sent, QStringList({"*09alice;@*"}));
+    }
+
+    void logoFollowsCanvasSelect_data()
+    {
+        QTest::addColumn<int>("canvas");
+        QTest::newRow("none 0") << 0;
+        QTest::newRow("first") << 1;
+        QTest::newRow("second") << 2;
+        QTest::newRow("none 3") << 3;
+    }
+    void logoFollowsCanvasSelect()
+    {
+        QFETCH(int, canvas);
+        CanvasSelect = canvas;
+        backend.logoPosition = "192 52 25 45";
+        TfrmLogin &w = make();
+        w.show();
+        QCOMPARE(!w.imgLogoPic1->isHidden(), canvas == 1);
+        QCOMPARE(!w.imgLogoPic2->isHidden(), canvas == 2);
+        QLabel *logo = w.selectedLogo();
+        QCOMPARE(logo != nullptr, canvas == 1 || canvas == 2);
+        if (logo) {
+            QCOMPARE(logo->geometry(), QRect(45, 25, 192, 52));
+            QVERIFY(LogoHoldsPicture(logo));
+        }
+        dialogs.confirmAnswers = {false};
+        w.btnExit->click();
+        QCOMPARE(backend.logoWrites, logo ? QStringList({"192 52 25 45"}) : QStringList());
+    }
+
+    void logoFile()
+    {
+        QTemporaryDir folder;
+        QLabel picture;
+        picture.setGeometry(27, 18, 171, 47);
+        // An unknown extension is removed and the geometry text needs four numbers.
+        QFile gif(folder.filePath("loginlogo.gif"));
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.close();
+        LoadLogoPic(&picture, folder.path(), "10 20 x 40");
+        QVERIFY(!QFile::exists(gif.fileName()));
+        QCOMPARE(picture.geometry(), QRect(27, 18, 171, 47));
+
+        // Another letter case is not the logo file.
+        QFile upper(folder.filePath("LoginLogo.png"));
+        QVERIFY(upper.open(QIODevice::WriteOnly));
+        upper.close();
+        LoadLogoPic(&picture, folder.path(), "");
+        QVERIFY(QFile::exists(upper.fileName()));
+        QVERIFY(picture.pixmap().isNull());
+
+        // A stored picture is undone byte by byte on reading.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QPixmap(8, 6).save(&buffer, "PNG");
+        }
+        for (char &c : png)
+            c = char(uchar(c) ^ LogoFileKey);
+        QFile logo(folder.filePath("loginlogo.png"));
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write(png);
+        logo.close();
+        LoadLogoPic(&picture, folder.path(), "192 52 25 45");
+        QCOMPARE(picture.pixmap().size(), QSize(8, 6));
+        QCOMPARE(FileExtName, QString(".png"));
+        QCOMPARE(picture.geometry(), QRect(45, 25, 192, 52));
+    }
+};
+
+SESSION_TEST(TestLogin)
+#include "tst_login.moc"
