@@ -3,7 +3,8 @@
 // query answers in arrival order, so that selecting a booster again can show them at once.
 //
 // Bounded: an entry keeps at most kMaxEntryChars of object text (the oldest answers go first,
-// whole), and the cache at most kMaxEntries entries (the entry appended to longest ago goes).
+// whole), and the cache at most kMaxEntries entries (the entry created longest ago goes; a refresh
+// removes and re-creates its entry).
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ private:
         size_t operator()(const QString &s) const { return qHash(s); }
     };
 
-    List m_entries; // least recently appended first
+    List m_entries; // in creation order
     std::unordered_map<QString, List::iterator, KeyHash> m_index;
     qsizetype m_maxEntryChars = kMaxEntryChars;
     int m_maxEntries = kMaxEntries;

@@ -61,6 +61,8 @@ public:
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
     bool isConnected() const;
+    // Local mode: stops the three timers and closes the connection without arming a reconnect.
+    void stopRemote();
 
     // Socket events.
     void ClientSocketConnect();
@@ -105,6 +107,8 @@ signals:
     void connected(bool reconnection);
     // The socket was closed by the peer or by an error.
     void connectionDropped();
+    // A message went out on the socket.
+    void textSent(const QString &message);
     // A reply was cut and handed to its handler (or dropped when none); for observers.
     void replyDispatched(const QString &code, const QString &payload);
 

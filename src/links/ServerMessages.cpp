@@ -1,0 +1,490 @@
+#include "ServerMessages.h"
+
+namespace ServerMessages
+{
+
+namespace
+{
+const QString kStar = QStringLiteral("*");
+
+QString joinFields(const QStringList &fields)
+{
+    return fields.join(FieldSep);
+}
+
+QString whereAccountAndCode(const QString &userName, const QString &equipmentCode)
+{
+    return QStringLiteral(" where UserName=") + SqlQuote(userName) + QStringLiteral(" and EquipmentCode=") +
+           SqlQuote(equipmentCode);
+}
+
+TMessage refused(const QString &error)
+{
+    TMessage m;
+    m.error = error;
+    return m;
+}
+} // namespace
+
+TMessage Compose(const QString &code, const QString &body)
+{
+    if (body.contains(kStar))
+        return refused(QStringLiteral("Text sent to the server cannot contain '*'."));
+    TMessage m;
+    m.text = kStar + code + body + kStar;
+    return m;
+}
+
+TMessage StatusRequest(const QString &userName, bool allAccounts)
+{
+    return Compose(QStringLiteral("00"),
+                   (allAccounts ? QStringLiteral("01") : QStringLiteral("00")) + userName);
+}
+
+TMessage DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
+                     const QString &equipmentName)
+{
+    return Compose(QStringLiteral("01"),
+                   equipmentCode + QLatin1Char('@') + command + objects + QLatin1Char('#') + equipmentName);
+}
+
+TMessage SuspendAccount(const QString &userName, bool suspend)
+{
+    return Compose(QStringLiteral("02"), (suspend ? QStringLiteral("01") : QStringLiteral("00")) + userName);
+}
+
+TMessage FindPassword(const QString &userName, const QString &email)
+{
+    return Compose(QStringLiteral("04"), userName + MailSep + email);
+}
+
+TMessage ExecuteStatements(const QStringList &statements)
+{
+    // A statement holding the separator would reach the server as two broken ones.
+    for (const QString &s : statements) {
+        if (s.contains(FieldSep))
+            return refused(QStringLiteral("A statement cannot contain ';@'."));
+    }
+    return Compose(QStringLiteral("05"), statements.join(FieldSep));
+}
+
+TMessage CreateFolder(const QString &userName, const QString &folderName)
+{
+    return Compose(QStringLiteral("07"), joinFields({userName, folderName}));
+}
+
+TMessage AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
+                      const QString &equipmentName, const QString &installAddress)
+{
+    return Compose(QStringLiteral("08"),
+                   joinFields({userName, folder, equipmentCode, equipmentName, installAddress}));
+}
+
+TMessage Login(const QString &userName, const QString &password)
+{
+    return Compose(QStringLiteral("09"), joinFields({userName, password}));
+}
+
+TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
+                         const QString &newAddress)
+{
+    return Compose(QStringLiteral("0A"), joinFields({userName, equipmentCode, newName, newAddress}));
+}
+
+TMessage ChangePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
+{
+    return Compose(QStringLiteral("0B"), joinFields({userName, oldPassword, newPassword}));
+}
+
+TMessage ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
+                        const QString &purchasedFrom)
+{
+    return Compose(QStringLiteral("0C"),
+                   joinFields({userName, email, phone, purchased ? QStringLiteral("1") : QStringLiteral("0"),
+                               purchasedFrom}));
+}
+
+TMessage RecycleBinList(const QString &userName)
+{
+    return Compose(QStringLiteral("0D"), userName);
+}
+
+TMessage RegisterAccount(const QString &userName, const QString &password, const QString &email,
+                         const QString &phone, bool purchased, const QString &purchasedFrom)
+{
+    return Compose(QStringLiteral("0E"),
+                   joinFields({userName, password, email, phone,
+                               purchased ? QStringLiteral("1") : QStringLiteral("0"), purchasedFrom}));
+}
+
+TMessage EquipmentList(const QString &userName)
+{
+    return Compose(QStringLiteral("10"), userName);
+}
+
+TMessage AllAccountsList(int part)
+{
+    return Compose(QStringLiteral("15"), part == 2 ? QStringLiteral("02") : QStringLiteral("01"));
+}
+
+TMessage ReLogin(const QString &userName, const QString &password)
+{
+    return Compose(QStringLiteral("16"), joinFields({userName, password}));
+}
+
+TMessage KeepAlive()
+{
+    return Compose(QStringLiteral("41"), QStringLiteral("9B979709236D"));
+}
+
+TMessage RestartServer()
+{
+    return Compose(QStringLiteral("50"), QStringLiteral("01"));
+}
+
+// ---- statements ----
+
+QString SqlQuote(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString SqlMoveOutOfFolder(const QString &userName, const QString &equipmentCode)
+{
+    return QStringLiteral("update UserEquipment set FolderClassify=''") +
+           whereAccountAndCode(userName, equipmentCode);
+}
+
+QString SqlMoveIntoFolder(const QString &userName, const QString &folderName, const QString &equipmentCode)
+{
+    return QStringLiteral("update UserEquipment set FolderClassify=") + SqlQuote(folderName) +
+           whereAccountAndCode(userName, equipmentCode);
+}
+
+QStringList SqlDeleteBooster(const QString &userName, const QString &equipmentCode, const QDateTime &now)
+{
+    const QString where = whereAccountAndCode(userName, equipmentCode);
+    const QString delTime = SqlQuote(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    return {
+        QStringLiteral("delete from RecycleUserEquipment") + where,
+        QStringLiteral(
+            "insert into RecycleUserEquipment (UserName,FolderClassify,EquipmentCode,EquipmentName,"
+            "InstallAddress,AddTime,DelTime,EquipmentType) select UserName,FolderClassify,"
+            "EquipmentCode,EquipmentName,InstallAddress,AddTime,") +
+            delTime + QStringLiteral(",EquipmentType from UserEquipment") + where,
+        QStringLiteral("delete from UserEquipment") + where,
+    };
+}
+
+QString SqlDeleteFolder(const QString &userName, const QString &folderName)
+{
+    return QStringLiteral("delete from UserEquipment where UserName=") + SqlQuote(userName) +
+           QStringLiteral(" and FolderClassify=") + SqlQuote(folderName);
+}
+
+QString SqlDeleteFromRecycleBin(const QString &userName, const QString &equipmentCode)
+{
+    return QStringLiteral("delete from RecycleUserEquipment") + whereAccountAndCode(userName, equipmentCode);
+}
+
+QStringList SqlRestoreFromRecycleBin(const QString &userName, const QString &equipmentCode)
+{
+    const QString where = whereAccountAndCode(userName, equipmentCode);
+    return {
+        QStringLiteral("insert into UserEquipment (UserName,FolderClassify,EquipmentCode,EquipmentName,"
+                       "InstallAddress,AddTime,EquipmentType) select UserName,FolderClassify,EquipmentCode,"
+                       "EquipmentName,InstallAddress,AddTime,EquipmentType from RecycleUserEquipment") +
+            where,
+        QStringLiteral("delete from RecycleUserEquipment") + where,
+    };
+}
+
+QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y)
+{
+    const QString account = QStringLiteral("UserName=") + SqlQuote(userName);
+    auto booster = [](const TTreeItemRef &r) { return QStringLiteral("EquipmentName=") + SqlQuote(r.name); };
+    auto folder = [](const TTreeItemRef &r) {
+        return QStringLiteral("(EquipmentName='' and FolderClassify=") + SqlQuote(r.name) + QLatin1Char(')');
+    };
+    QString pair;
+    if (!x.folder && !y.folder) {
+        pair = QLatin1Char('(') + booster(x) + QStringLiteral(" or ") + booster(y) + QLatin1Char(')');
+    } else if (x.folder && y.folder) {
+        pair = QStringLiteral("EquipmentName='' and (FolderClassify=") + SqlQuote(x.name) +
+               QStringLiteral(" or FolderClassify=") + SqlQuote(y.name) + QLatin1Char(')');
+    } else {
+        const TTreeItemRef &b = x.folder ? y : x;
+        const TTreeItemRef &f = x.folder ? x : y;
+        pair = QLatin1Char('(') + booster(b) + QStringLiteral(" or ") + folder(f) + QLatin1Char(')');
+    }
+    return account + QStringLiteral(" and ") + pair;
+}
+
+TMessage ExchangeOrder(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y)
+{
+    return Compose(QStringLiteral("06"), ExchangeOrderCondition(userName, x, y));
+}
+
+// ---- replies ----
+
+std::optional<TRelayReply> ParseRelayReply(const QString &payload)
+{
+    const qsizetype at = payload.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype amp = payload.indexOf(QLatin1Char('&'), at + 1);
+    if (amp < 0)
+        return std::nullopt;
+    const qsizetype caret = payload.indexOf(QLatin1Char('^'), amp + 1);
+    if (caret < 0)
+        return std::nullopt;
+    const qsizetype hash = payload.indexOf(QLatin1Char('#'), caret + 1);
+    if (hash < 0)
+        return std::nullopt;
+    TRelayReply r;
+    r.equipmentCode = payload.left(at);
+    r.ip = payload.mid(at + 1, amp - at - 1);
+    r.port = payload.mid(amp + 1, caret - amp - 1);
+    r.frame = payload.mid(caret + 1, hash - caret - 1);
+    r.name = payload.mid(hash + 1).trimmed();
+    return r;
+}
+
+TResultReply ParseResult(const QString &payload)
+{
+    return {payload.left(2), payload.mid(2).trimmed()};
+}
+
+TLoginResult ParseLoginResult(const QString &payload)
+{
+    if (payload == QLatin1String("01"))
+        return TLoginResult::WrongName;
+    if (payload == QLatin1String("02"))
+        return TLoginResult::NoSuchUser;
+    if (payload == QLatin1String("03"))
+        return TLoginResult::Suspended;
+    if (payload == QLatin1String("04"))
+        return TLoginResult::WrongPassword;
+    if (payload == QLatin1String("10"))
+        return TLoginResult::SuperUser;
+    return TLoginResult::Ordinary;
+}
+
+bool IsLoginFailure(TLoginResult r)
+{
+    return r != TLoginResult::SuperUser && r != TLoginResult::Ordinary;
+}
+
+QString LoginResultText(TLoginResult r)
+{
+    switch (r) {
+    case TLoginResult::WrongName:
+        return QStringLiteral("The user name you entered is incorrect.");
+    case TLoginResult::NoSuchUser:
+        return QStringLiteral("The username does not exist, please try again or Registration.");
+    case TLoginResult::Suspended:
+        return QStringLiteral("Account has been suspended.");
+    case TLoginResult::WrongPassword:
+        return QStringLiteral("The password you entered is incorrect.");
+    default:
+        return {};
+    }
+}
+
+QString RegisterResultText(const QString &payload)
+{
+    if (payload == QLatin1String("01"))
+        return QStringLiteral("Exist same user name.");
+    if (payload == QLatin1String("02"))
+        return QStringLiteral("E-mail has been used.");
+    if (payload == QLatin1String("03"))
+        return QStringLiteral("Registration failed.");
+    return QStringLiteral("Registered successfully.");
+}
+
+bool ChangePasswordSucceeded(const QString &payload)
+{
+    return payload != QLatin1String("01") && payload != QLatin1String("02");
+}
+
+QString ChangePasswordResultText(const QString &payload)
+{
+    if (payload == QLatin1String("01"))
+        return QStringLiteral("Old Password Error.");
+    if (payload == QLatin1String("02"))
+        return QStringLiteral("Password modified failed.");
+    return QStringLiteral("Password modified successfully.");
+}
+
+QString UserInfoResultText(const QString &payload)
+{
+    if (payload == QLatin1String("01"))
+        return QStringLiteral("E-mail has been used.");
+    return QStringLiteral("Info has been updated.");
+}
+
+bool AddEquipmentSucceeded(const QString &payload)
+{
+    const QString r = payload.left(2);
+    return r != QLatin1String("01") && r != QLatin1String("02") && r != QLatin1String("03");
+}
+
+QString AddEquipmentResultText(const QString &payload)
+{
+    const TResultReply r = ParseResult(payload);
+    if (r.result == QLatin1String("01"))
+        return QStringLiteral("Limit one booster per Norvane(") + r.rest + QStringLiteral(").");
+    if (r.result == QLatin1String("02"))
+        return QStringLiteral("Booster name already used.");
+    if (r.result == QLatin1String("03"))
+        return QStringLiteral("Add booster failed.");
+    return QStringLiteral("Booster Added.");
+}
+
+bool ModifyEquipmentSucceeded(const QString &payload)
+{
+    return payload != QLatin1String("01") && payload != QLatin1String("02");
+}
+
+QString ModifyEquipmentResultText(const QString &payload)
+{
+    if (payload == QLatin1String("01"))
+        return QStringLiteral("Booster name already exist.");
+    if (payload == QLatin1String("02"))
+        return QStringLiteral("Edit failed.");
+    return QStringLiteral("Edit Complete.");
+}
+
+std::optional<QString> CreateFolderResult(const QString &payload, QString *error)
+{
+    const TResultReply r = ParseResult(payload);
+    QString e;
+    if (r.result == QLatin1String("01"))
+        e = QStringLiteral("Folder name already used.");
+    else if (r.result == QLatin1String("02"))
+        e = QStringLiteral("Add folder failed.");
+    if (!e.isEmpty()) {
+        if (error)
+            *error = e;
+        return std::nullopt;
+    }
+    return r.rest;
+}
+
+bool RestartServerSucceeded(const QString &payload)
+{
+    return payload == QLatin1String("01");
+}
+
+std::optional<TFindPasswordReply> ParseFindPassword(const QString &payload)
+{
+    const qsizetype sep = payload.indexOf(MailSep);
+    if (sep < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int result = payload.mid(sep + MailSep.size()).trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return TFindPasswordReply{payload.left(sep), result};
+}
+
+QString FindPasswordResultText(int result)
+{
+    switch (result) {
+    case 0:
+        return QStringLiteral("Your user name and password will be emailed to you.");
+    case 1:
+        return QStringLiteral("Email send password fail.");
+    case 2:
+        return QStringLiteral("Incorrect user name or E-mail.");
+    default:
+        return {};
+    }
+}
+
+std::optional<TAllListsReply> ParseAllListsReply(const QString &payload)
+{
+    const QString sel = payload.left(2);
+    int part = 0;
+    if (sel == QLatin1String("01"))
+        part = 1;
+    else if (sel == QLatin1String("02"))
+        part = 2;
+    else
+        return std::nullopt;
+    return TAllListsReply{part, payload.mid(2).trimmed()};
+}
+
+QList<QStringList> SplitRows(const QString &body, int fieldCount)
+{
+    QList<QStringList> rows;
+    const QStringList texts = body.split(RowSep);
+    for (const QString &row : texts) {
+        if (row.trimmed().isEmpty())
+            continue;
+        QStringList fields = row.split(FieldSep);
+        if (fields.size() < fieldCount)
+            continue;
+        fields.resize(fieldCount);
+        rows.append(fields);
+    }
+    return rows;
+}
+
+QList<TEquipmentRow> ParseEquipmentRows(const QString &body)
+{
+    QList<TEquipmentRow> out;
+    for (const QStringList &f : SplitRows(body, 7))
+        out.append(TEquipmentRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+    return out;
+}
+
+QList<TAccountRow> ParseAccountRows(const QString &body)
+{
+    QList<TAccountRow> out;
+    for (const QStringList &f : SplitRows(body, 7)) {
+        bool ok = false;
+        const int state = f[1].trimmed().toInt(&ok, 10);
+        if (!ok)
+            continue;
+        out.append(TAccountRow{f[0], state, f[2], f[3], f[4], f[5], f[6]});
+    }
+    return out;
+}
+
+QList<TRecycleRow> ParseRecycleRows(const QString &body)
+{
+    QList<TRecycleRow> out;
+    for (const QStringList &f : SplitRows(body, 6))
+        out.append(TRecycleRow{f[0], f[1], f[2], f[3], f[4], f[5]});
+    return out;
+}
+
+TSiteStates ParseSiteStates(const QString &payload)
+{
+    TSiteStates out;
+    const qsizetype hash = payload.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return out;
+    const QString list = payload.left(hash);
+    qsizetype from = 0;
+    for (qsizetype comma = list.indexOf(QLatin1Char(',')); comma >= 0;
+         from = comma + 1, comma = list.indexOf(QLatin1Char(','), from)) {
+        const QString item = list.mid(from, comma - from);
+        const qsizetype at = item.indexOf(QLatin1Char('@'));
+        const qsizetype amp = at < 0 ? -1 : item.indexOf(QLatin1Char('&'), at + 1);
+        if (amp < 0)
+            continue;
+        out.items.append(TSiteState{item.left(at), item.mid(at + 1, amp - at - 1),
+                                    item.mid(amp + 1, 2) == QLatin1String("01")});
+    }
+    bool ok = false;
+    const int len = payload.mid(hash + 1).trimmed().toInt(&ok, 10);
+    if (ok)
+        out.maxPackageLen = len;
+    return out;
+}
+
+} // namespace ServerMessages

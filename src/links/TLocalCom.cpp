@@ -1,0 +1,197 @@
+#include "TLocalCom.h"
+
+#include "Catalog.h"
+#include "ComPortList.h"
+#include "FrameCodec.h"
+#include "FrameModel.h"
+#include "TQtSerialPort.h"
+
+#include <QThread>
+#include <QTimer>
+
+const QString TLocalCom::IdentificationFrame = QStringLiteral(
+    "7E030178563412FF0100800102FF040300001B2200000000000000000000000000000000000000000000000000070101000000"
+    "000402010048807E");
+
+TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
+                     ComEquipmentWinFn ComEquipmentWin, ChannelOpenFn ChannelOpen,
+                     std::unique_ptr<ISerialPort> port, QObject *parent)
+    : TLocalBase(parent), FRecQueryPack(std::move(RecQueryPack)),
+      FComEquipmentWin(std::move(ComEquipmentWin)), FChannelOpen(std::move(ChannelOpen)),
+      FCommInfoHint(std::move(CommInfoHint)), m_port(std::move(port))
+{
+    timGetProperty = new QTimer(this);
+    timGetProperty->setObjectName(QStringLiteral("timGetProperty"));
+    timGetProperty->setInterval(kGetPropertyMs);
+    connect(timGetProperty, &QTimer::timeout, this, [this] { timGetPropertyTimer(); });
+
+    OperateEquipmentType = QStringLiteral("00");
+    OperateEquipmentCode = QStringLiteral("00");
+    OperateSiteNumber = QStringLiteral("00");
+    OperateEquipmentNumber = QStringLiteral("00");
+
+    if (!m_port)
+        m_port = std::make_unique<TQtSerialPort>();
+    m_port->onReceived = [this](const QByteArray &chunk) { OnCommReceiveData(chunk); };
+    m_port->onHangup = [this] { OnCommRequestHangup(); };
+    CommTypeFlag = QStringLiteral("01");
+    CommChildTypeFlag = QStringLiteral("01");
+
+    blockingWait = [](int ms) { QThread::msleep(ulong(ms)); };
+}
+
+TLocalCom::~TLocalCom()
+{
+    m_port->onReceived = nullptr;
+    m_port->onHangup = nullptr;
+    m_port->close();
+}
+
+void TLocalCom::writeLog(const QString &text)
+{
+    if (FCommInfoHint)
+        FCommInfoHint(text, kLogColour);
+}
+
+void TLocalCom::OpenCom(const QString &Com)
+{
+    if (m_port->isOpen())
+        m_port->close();
+    timGetProperty->stop();
+    m_portName = SerialPortSystemName(Com);
+    if (m_port->open(m_portName, BaudRate)) {
+        CheckGetEquipmentProperty = true;
+        timGetProperty->start();
+        MaxPackageLen = kLocalMaxPackageLen;
+        blockingWait(kOpenWaitMs);
+        if (FChannelOpen)
+            FChannelOpen(0);
+    } else if (FChannelOpen) {
+        FChannelOpen(1);
+    }
+}
+
+void TLocalCom::CloseCom()
+{
+    m_port->close();
+    timGetProperty->stop();
+}
+
+void TLocalCom::timGetPropertyTimer()
+{
+    if (!m_port->write(SendTransFormatBytes(IdentificationFrame))) {
+        m_port->close();
+        m_port->open(m_portName, BaudRate);
+    }
+}
+
+void TLocalCom::SendToEquipment(const QString &OperateFlag, const QString &BodyDictate)
+{
+    const QString frame = CombinationDataPackage(OperateFlag, BodyDictate);
+    const QByteArray bytes = SendTransFormatBytes(frame);
+    m_port->write(bytes);
+    const QString escaped = BytesToHex(bytes);
+    const QString shown =
+        escaped == frame ? frame : escaped + QStringLiteral("(Truly ") + frame + QLatin1Char(')');
+    bool ok = false;
+    const int number = OperateEquipmentNumber.toInt(&ok, 16);
+    writeLog(QStringLiteral("Client->Equipment (StationNo.:0x") + OperateSiteNumber +
+             QStringLiteral("  EquipmentNo.:") + QString::number(ok ? number : 0) +
+             QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
+             shown);
+}
+
+TCutResult TLocalCom::CutChunkFrame(const QByteArray &chunk, QString &frameHex)
+{
+    const qsizetype start = chunk.indexOf('\x7E');
+    if (start < 0)
+        return TCutResult::Incomplete;
+    const qsizetype end = chunk.indexOf('\x7E', start + 1);
+    if (end < 0)
+        return TCutResult::Incomplete;
+    frameHex = BytesToHex(chunk.mid(start, end - start + 1));
+    return frameHex.size() > 33 ? TCutResult::Complete : TCutResult::Invalid;
+}
+
+void TLocalCom::OnCommReceiveData(const QByteArray &Buffer)
+{
+    // Each chunk stands alone: only its first complete frame counts.
+    QString frame;
+    if (CutChunkFrame(Buffer.left(ISerialPort::kMaxChunk), frame) == TCutResult::Complete)
+        ComPackageShow(frame);
+}
+
+void TLocalCom::ComPackageShow(const QString &s)
+{
+    try {
+        const QString trueFrame = ReceiveTransFormat(s);
+        const TOnePackRecord rec = ResolveOnePackRecord(trueFrame);
+        const QString &objects = rec.ObjStr;
+        const QString &cmd = rec.OperateFlag;
+        const bool report = cmd == QLatin1String("01");
+
+        QString error;
+        if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF))
+            error = QStringLiteral(" Error SerialNumber");
+        if (rec.NPEachFlag != QLatin1String("00") && !(report && rec.NPEachFlag == QLatin1String("80")))
+            error =
+                QStringLiteral(" NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
+        if (rec.ResponseFlag != QLatin1String("00") && !(report && rec.ResponseFlag == QLatin1String("FF")))
+            error = QStringLiteral(" Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+
+        if (CheckGetEquipmentProperty) {
+            // Whatever arrives while identifying is taken as the identification answer.
+            const TCommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+            for (const auto &item : items) {
+                if (!item->ErrorHint.isEmpty())
+                    return;
+                if (item->ParamCode == QLatin1String("0003")) {
+                    bool ok = false;
+                    const int v = item->SourceContent.left(2).toInt(&ok, 16);
+                    if (!ok)
+                        return;
+                    OperateEquipmentType =
+                        QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+                } else if (item->ParamCode == QLatin1String("0022")) {
+                    OperateEquipmentCode = item->DestContent;
+                } else if (item->ParamCode == QLatin1String("0101")) {
+                    OperateSiteNumber = item->DestContent;
+                } else if (item->ParamCode == QLatin1String("0102")) {
+                    OperateEquipmentNumber = item->SourceContent;
+                }
+            }
+            timGetProperty->stop();
+            CheckGetEquipmentProperty = false;
+            if (FComEquipmentWin)
+                FComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+            return;
+        }
+
+        const QString shown =
+            s == trueFrame ? s : s + QStringLiteral("(Truly ") + trueFrame + QLatin1Char(')');
+        if (report && objects.mid(6, 2) == QLatin1String("01")) {
+            SendToEquipment(QStringLiteral("01"), trueFrame.mid(16, 4));
+        } else if (cmd == QLatin1String("02") || cmd == QLatin1String("03")) {
+            const TCommPackList items = ResolveCommPack(objects, OperateEquipmentType);
+            if (FRecQueryPack)
+                FRecQueryPack(OperateEquipmentCode, items);
+            writeLog(QStringLiteral("Equipment->Client (StationNo.:0x") + rec.SiteNum +
+                     QStringLiteral("  EquipmentNo.:") + QString::number(rec.EquipmentNum) +
+                     QStringLiteral("  SerialId:") + QString::number(rec.SerialId) + QStringLiteral(")\r") +
+                     shown + QLatin1Char(' ') + error);
+        }
+    } catch (...) {
+        // A malformed frame or a conversion error drops the frame.
+    }
+}
+
+void TLocalCom::OnCommRequestHangup()
+{
+    OperateEquipmentType = QStringLiteral("00");
+    OperateEquipmentCode = QString();
+    if (FComEquipmentWin)
+        FComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+    CheckGetEquipmentProperty = true;
+    timGetProperty->stop();
+    timGetProperty->start();
+}

@@ -1,0 +1,68 @@
+#include "TReplyCutter.h"
+
+namespace
+{
+// Drop the consumed head once it is both large and most of the buffer, so compaction costs
+// stay proportional to the text consumed.
+constexpr qsizetype kCompactMin = 8192;
+} // namespace
+
+void TReplyCutter::append(const QString &text)
+{
+    compact();
+    m_buffer += text;
+}
+
+void TReplyCutter::clear()
+{
+    m_buffer.clear();
+    m_offset = 0;
+}
+
+QString TReplyCutter::trimmed(const QString &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.mid(b, e - b);
+}
+
+TCutResult TReplyCutter::next(TCutReply &reply)
+{
+    const qsizetype size = m_buffer.size();
+    const QChar *data = m_buffer.constData();
+    const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), m_offset);
+    // N begins after the first "*" (the whole buffer when there is none), leading blanks skipped.
+    qsizetype n = star < 0 ? m_offset : star + 1;
+    while (n < size && isBlank(data[n]))
+        ++n;
+    const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
+    if (end < 0)
+        return TCutResult::Incomplete;
+
+    if (end - n < 2) {
+        // The "*" that ended the short piece becomes the next start candidate.
+        m_offset = n;
+        return TCutResult::Invalid;
+    }
+
+    reply.code = m_buffer.mid(n, 2);
+    reply.payload = trimmed(m_buffer.mid(n + 2, end - n - 2));
+    m_offset = end + 1;
+    while (m_offset < size && isBlank(data[m_offset]))
+        ++m_offset;
+    if (m_offset == size)
+        clear();
+    return TCutResult::Complete;
+}
+
+void TReplyCutter::compact()
+{
+    if (m_offset >= kCompactMin && m_offset * 2 >= m_buffer.size()) {
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+    }
+}
