@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -31,6 +32,7 @@ class TTreeNode : public QTreeWidgetItem
 public:
     static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
     explicit TTreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
+    ~TTreeNode() override;
 
     int imageIndex() const { return m_image; }
     int selectedIndex() const { return m_selected; }
@@ -64,6 +66,7 @@ class TEquipmentTree : public QTreeWidget
     Q_OBJECT
 public:
     explicit TEquipmentTree(QWidget *parent = nullptr);
+    ~TEquipmentTree() override;
 
     // The nine 16x16 pictures, drawn once.
     static const QList<QIcon> &images();
@@ -74,10 +77,10 @@ public:
 
     // One account's tree (reply 10). parent nullptr: replaces the whole tree; otherwise
     // replaces the children of parent (an account node).
-    void buildUserTree(const std::vector<TUserEquipmentField> &rows, QTreeWidgetItem *parent);
+    void buildUserTree(const QList<TUserEquipmentField> &rows, QTreeWidgetItem *parent);
     // The all-accounts tree (reply 15): register records with the booster list.
-    void buildAllTree(const std::vector<TEquipmentRegisterField> &accounts,
-                      const std::vector<TUserEquipmentField> &boosters);
+    void buildAllTree(const QList<TEquipmentRegisterField> &accounts,
+                      const QList<TUserEquipmentField> &boosters);
 
     // Booster nodes whose node data code is the code, in no particular order.
     QList<TTreeNode *> nodesOfCode(const QString &code) const;
@@ -105,4 +108,6 @@ private:
     void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
 
     QHash<QString, QList<TTreeNode *>> m_byCode;
+    // Nodes in their destructor: unindexed already, skipped by the removal signal.
+    QSet<const QTreeWidgetItem *> m_dying;
 };

@@ -27,6 +27,9 @@ class TServerLink;
 class TDeviceDispatch;
 class TfrmResolve;
 
+// The application title set with the main window's texts (the task-bar text).
+inline QString ApplicationTitle;
+
 // What the tree selection hands to the pages when a booster node becomes selected (the session
 // values are already set when the hook runs).
 struct TBoosterSelection {
@@ -68,8 +71,11 @@ public:
     // Change User, between hiding and showing the main window (sets the login's FocusUserName).
     std::function<void()> onChangeUser;
     // Settings "Set" section access (the session's settings object); empty: defaults, no write.
+    // Fill both, then call LoadSettings().
     std::function<QString(const QString &key, const QString &def)> readSetting;
     std::function<void(const QString &key, const QString &value)> writeSetting;
+    // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing").
+    void LoadSettings();
     // Called when closing is confirmed, before the catalogs are released.
     std::function<void()> onReleaseSettings;
 
@@ -81,8 +87,10 @@ public:
     std::function<void(const TSelectedSiteState &)> onSelectedSiteState;
     // Number of registered device-type pages (lstTypeForm size).
     std::function<int()> typeFormCount;
-    // timRepeatQuery tick with "Open" ticked and the page area showing: refresh the showing page.
-    std::function<void()> onRepeatQuery;
+    // Refresh of the showing page (as a click of its btnQuery2): run by the timRepeatQuery tick
+    // with "Open" ticked and by the answer to the last piece of a set, both only while the page
+    // area (not the test panel) is showing.
+    std::function<void()> refreshShowingPage;
     // timAlarmFlash tick with the page area showing and a page type: walk the showing page's lamps
     // (AlarmFlashSum below does the walk; the hook picks the root panel).
     std::function<void(bool visible)> onAlarmFlash;
@@ -135,9 +143,9 @@ public:
     static constexpr int kIntervalClickLocalMs = 300;
 
     // ---- state ----
-    std::vector<TUserEquipmentField> lstUserEquipmentTable;
-    std::vector<TUserEquipmentField> lstAllUserEquipmentTable;
-    std::vector<TEquipmentRegisterField> lstAllEquipmentRegisterTable;
+    QList<TUserEquipmentField> lstUserEquipmentTable;
+    QList<TUserEquipmentField> lstAllUserEquipmentTable;
+    QList<TEquipmentRegisterField> lstAllEquipmentRegisterTable;
     TAlertImageList lstAlertImage;
     int kFolderTag = 0;
     bool CheckRssiPosition = false;
@@ -160,6 +168,9 @@ public:
 
     // Communication log (diagnostic mode only). White means the normal alternating colour.
     void CommInfoHint(const QString &text, const QColor &colour = Qt::white);
+    // The links' form: colour as 0xRRGGBB.
+    void CommInfoHint(const QString &text, int rgb) { CommInfoHint(text, QColor::fromRgb(QRgb(rgb))); }
+    int logLineCount() const;
     void Panel3DblClick();
     void Panel5DblClick();
     void PopupMenu1Popup();
@@ -169,8 +180,12 @@ public:
     void WMQueryPage(int entry);
     void WMSetPage(int entry);
 
+    // Puts a device page's root panel into the page area (hidden; pages show one at a time).
+    void addPageRoot(QWidget *root);
     // True while the page area (not the test panel) is showing.
     bool pageAreaShowing() const;
+    // 1 when the running Create Folder came from the button above the tree, 0 from the menu.
+    int createFolderCallerTag() const { return m_createFolderTag; }
     void setSiteHeading(const QString &text);
     QString siteHeading() const;
     void setStatusText(const QString &text);
@@ -208,4 +223,6 @@ private:
     QHash<QString, QAction *> m_items;
     QLabel *m_status = nullptr;
     bool m_flashPhase = false;
+    bool m_pagesLoaded = false;
+    int m_createFolderTag = 0;
 };

@@ -1,0 +1,357 @@
+#include "TEquipmentTree.h"
+
+#include "TreeIcons.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace
+{
+constexpr int kSelectedImageRole = Qt::UserRole + 40;
+constexpr int kItemHeight = 20;
+
+TTreeNode *asNode(QTreeWidgetItem *item)
+{
+    return item && item->type() == TTreeNode::NodeType ? static_cast<TTreeNode *>(item) : nullptr;
+}
+const TTreeNode *asNode(const QTreeWidgetItem *item)
+{
+    return item && item->type() == TTreeNode::NodeType ? static_cast<const TTreeNode *>(item) : nullptr;
+}
+
+// Draws the selected-state picture for the selected row and keeps rows 20 pixels high.
+class TTreeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(kItemHeight);
+        return s;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected) {
+            const QVariant sel = index.data(kSelectedImageRole);
+            const QList<QIcon> &icons = TEquipmentTree::images();
+            if (sel.isValid() && sel.toInt() >= 0 && sel.toInt() < icons.size())
+                option->icon = icons[sel.toInt()];
+        }
+    }
+};
+} // namespace
+
+TTreeNode::TTreeNode(const QString &text, int image, int selectedImage, const QString &data)
+    : QTreeWidgetItem(NodeType), m_image(image), m_selected(selectedImage), m_data(data)
+{
+    setText(0, text);
+    setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+TTreeNode::~TTreeNode()
+{
+    // The base destructor announces the removal after this part is gone; unindex now.
+    if (auto *tree = qobject_cast<TEquipmentTree *>(treeWidget())) {
+        tree->unindexSubtree(this);
+        tree->m_dying.insert(this);
+    }
+}
+
+void TTreeNode::setImages(int image, int selectedImage, bool notify)
+{
+    if (m_image == image && m_selected == selectedImage)
+        return;
+    m_image = image;
+    m_selected = selectedImage;
+    if (notify)
+        emitDataChanged();
+}
+
+void TTreeNode::setNodeData(const QString &data)
+{
+    if (m_data == data)
+        return;
+    const QString oldCode = code();
+    m_data = data;
+    if (auto *tree = qobject_cast<TEquipmentTree *>(treeWidget()))
+        tree->reindex(this, oldCode);
+}
+
+QString TTreeNode::code() const
+{
+    if (m_data.isEmpty())
+        return {};
+    const qsizetype at = m_data.indexOf(QLatin1Char('@'));
+    return at < 0 ? m_data : m_data.left(at);
+}
+
+QVariant TTreeNode::data(int column, int role) const
+{
+    if (column == 0) {
+        if (role == Qt::DecorationRole) {
+            const QList<QIcon> &icons = TEquipmentTree::images();
+            return m_image >= 0 && m_image < icons.size() ? QVariant(icons[m_image]) : QVariant();
+        }
+        if (role == kSelectedImageRole)
+            return m_selected;
+        if (role == Qt::ForegroundRole && (m_image == imgOffline || m_image == imgUserSuspended))
+            return QBrush(QColor(128, 128, 128));
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+QTreeWidgetItem *TTreeNode::clone() const
+{
+    auto *copy = new TTreeNode(*this);
+    for (int i = 0; i < childCount(); ++i)
+        copy->addChild(child(i)->clone());
+    return copy;
+}
+
+int NodeImage(const QTreeWidgetItem *item)
+{
+    const TTreeNode *n = asNode(item);
+    return n ? n->imageIndex() : -1;
+}
+
+QString NodeData(const QTreeWidgetItem *item)
+{
+    const TTreeNode *n = asNode(item);
+    return n ? n->nodeData() : QString();
+}
+
+void SetNodeImages(QTreeWidgetItem *item, int image, int selectedImage)
+{
+    if (TTreeNode *n = asNode(item))
+        n->setImages(image, selectedImage);
+}
+
+bool IsBoosterNode(const QTreeWidgetItem *item)
+{
+    const int i = NodeImage(item);
+    return i == imgOffline || i == imgOnline || i == imgAlarm;
+}
+
+QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item)
+{
+    while (item && item->parent())
+        item = item->parent();
+    return item;
+}
+
+TEquipmentTree::TEquipmentTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("TreeView"));
+    setColumnCount(1);
+    header()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    setItemDelegate(new TTreeDelegate(this));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TEquipmentTree::onRowsInserted);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            &TEquipmentTree::onRowsAboutToBeRemoved);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_byCode.clear(); });
+}
+
+TEquipmentTree::~TEquipmentTree()
+{
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+const QList<QIcon> &TEquipmentTree::images()
+{
+    static const QList<QIcon> icons = DrawTreeIcons();
+    return icons;
+}
+
+TTreeNode *TEquipmentTree::newBooster(const QString &name, const QString &data)
+{
+    return new TTreeNode(name, imgOffline, imgOfflineSel, data);
+}
+
+TTreeNode *TEquipmentTree::newFolder(const QString &name)
+{
+    return new TTreeNode(name, imgFolder, imgFolder);
+}
+
+TTreeNode *TEquipmentTree::newAccount(const QString &name, bool suspended)
+{
+    const int image = suspended ? imgUserSuspended : imgUser;
+    return new TTreeNode(name, image, image);
+}
+
+void TEquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTreeWidgetItem *parent)
+{
+    const QSignalBlocker blocker(this);
+    setUpdatesEnabled(false);
+    // Filed boosters are collected first, so a folder record may come after its boosters.
+    QHash<QString, QList<const TUserEquipmentField *>> filed;
+    for (const TUserEquipmentField &r : rows)
+        if (!r.FolderClassify.isEmpty() && !r.EquipmentCode.isEmpty())
+            filed[r.FolderClassify].append(&r);
+
+    if (parent)
+        qDeleteAll(parent->takeChildren());
+    else
+        clear();
+
+    QList<QTreeWidgetItem *> built;
+    for (const TUserEquipmentField &r : rows) {
+        if (r.FolderClassify.isEmpty()) {
+            if (!r.EquipmentCode.isEmpty())
+                built.append(newBooster(r.EquipmentName,
+                                        BoosterNodeData(r.EquipmentCode, r.EquipmentType, r.InstallAddress)));
+            continue;
+        }
+        if (!r.EquipmentCode.isEmpty())
+            continue; // filed booster: placed under its folder
+        TTreeNode *folder = newFolder(r.FolderClassify);
+        for (const TUserEquipmentField *b : filed.value(r.FolderClassify))
+            folder->addChild(newBooster(
+                b->EquipmentName, BoosterNodeData(b->EquipmentCode, b->EquipmentType, b->InstallAddress)));
+        built.append(folder);
+    }
+    if (parent)
+        parent->addChildren(built);
+    else
+        addTopLevelItems(built);
+    setUpdatesEnabled(true);
+}
+
+void TEquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,
+                                  const QList<TUserEquipmentField> &boosters)
+{
+    const QSignalBlocker blocker(this);
+    setUpdatesEnabled(false);
+    // Boosters by account and folder, in list order.
+    QHash<QString, QHash<QString, QList<const TUserEquipmentField *>>> byAccount;
+    for (const TUserEquipmentField &b : boosters)
+        if (!b.EquipmentCode.isEmpty())
+            byAccount[b.UserName][b.FolderClassify].append(&b);
+
+    clear();
+    QList<QTreeWidgetItem *> built;
+    TTreeNode *account = nullptr;
+    QString accountName;
+    for (const TEquipmentRegisterField &r : accounts) {
+        if (!account || r.UserName != accountName) {
+            accountName = r.UserName;
+            account = newAccount(r.UserName, r.UseState != 0);
+            built.append(account);
+        }
+        if (!r.FolderClassify.isEmpty()) {
+            TTreeNode *folder = newFolder(r.FolderClassify);
+            for (const TUserEquipmentField *b : byAccount.value(accountName).value(r.FolderClassify))
+                folder->addChild(
+                    newBooster(b->EquipmentName,
+                               BoosterNodeData(b->EquipmentCode, b->EquipmentType, b->InstallAddress)));
+            account->addChild(folder);
+        } else if (!r.EquipmentCode.isEmpty()) {
+            account->addChild(newBooster(
+                r.EquipmentName, BoosterNodeData(r.EquipmentCode, r.EquipmentType, r.InstallAddress)));
+        }
+    }
+    addTopLevelItems(built);
+    setUpdatesEnabled(true);
+}
+
+QList<TTreeNode *> TEquipmentTree::nodesOfCode(const QString &code) const
+{
+    return m_byCode.value(code);
+}
+
+void TEquipmentTree::refreshView()
+{
+    viewport()->update();
+}
+
+void TEquipmentTree::indexSubtree(QTreeWidgetItem *item)
+{
+    if (TTreeNode *n = asNode(item)) {
+        const QString c = n->code();
+        if (!n->nodeData().isEmpty())
+            m_byCode[c].append(n);
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        indexSubtree(item->child(i));
+}
+
+void TEquipmentTree::unindexSubtree(QTreeWidgetItem *item)
+{
+    if (TTreeNode *n = asNode(item); n && !n->nodeData().isEmpty()) {
+        auto it = m_byCode.find(n->code());
+        if (it != m_byCode.end()) {
+            it->removeOne(n);
+            if (it->isEmpty())
+                m_byCode.erase(it);
+        }
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        unindexSubtree(item->child(i));
+}
+
+void TEquipmentTree::reindex(TTreeNode *node, const QString &oldCode)
+{
+    auto it = m_byCode.find(oldCode);
+    if (it != m_byCode.end()) {
+        it->removeOne(node);
+        if (it->isEmpty())
+            m_byCode.erase(it);
+    }
+    if (!node->nodeData().isEmpty())
+        m_byCode[node->code()].append(node);
+}
+
+void TEquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        if (QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent)))
+            indexSubtree(item);
+}
+
+void TEquipmentTree::onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent));
+        if (!item || m_dying.remove(item))
+            continue;
+        unindexSubtree(item);
+    }
+}
+
+void TEquipmentTree::mousePressEvent(QMouseEvent *event)
+{
+    // The pop-up menu acts on the node under the pointer.
+    if (event->button() == Qt::RightButton)
+        setCurrentItem(itemAt(event->position().toPoint()));
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TEquipmentTree::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F && (event->modifiers() & Qt::ControlModifier)) {
+        emit searchRequested();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TEquipmentTree::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat()) {
+        QTreeWidgetItem *node = currentItem();
+        if (IsBoosterNode(node) || NodeImage(node) == imgFolder) {
+            emit deleteRequested(node);
+            return;
+        }
+    }
+    QTreeWidget::keyReleaseEvent(event);
+}

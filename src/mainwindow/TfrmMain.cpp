@@ -1,0 +1,502 @@
+#include "TfrmMain.h"
+
+#include "Catalog.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "PublicU.h"
+#include "ServerMessages.h"
+#include "TDeviceDispatch.h"
+#include "TServerLink.h"
+#include "TfrmResolve.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString kProductTitle = QStringLiteral("Norvane Remote Monitoring and Control System");
+constexpr int kTreePanelRemote = 167;
+constexpr int kTreePanelLocal = 5;
+
+QFrame *newPanel(QWidget *parent, const QString &name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    return f;
+}
+
+// A soft gradient standing in for the designed background pictures.
+QPixmap backgroundPicture(const QColor &top, const QColor &bottom)
+{
+    QPixmap pm(64, 256);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, 256);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(pm.rect(), g);
+    return pm;
+}
+
+void setBackground(QWidget *w, const QPixmap &pm)
+{
+    QPalette pal = w->palette();
+    pal.setBrush(QPalette::Window, QBrush(pm));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// Integer form of the settings file: decimal, or hexadecimal after "0x" or "$".
+bool parseIniInt(const QString &text, int &value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    int v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 16);
+    else if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toInt(&ok, 16);
+    else
+        v = t.toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Talvex网管客户端"));
+    MaxPackageLen = 500;
+    OperateEquipmentType = QStringLiteral("00");
+
+    auto newTimer = [this](const QString &name, int ms) {
+        auto *t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(ms);
+        return t;
+    };
+    timRepeatQuery = newTimer(QStringLiteral("timRepeatQuery"), kRepeatQueryMs);
+    timAlarmFlash = newTimer(QStringLiteral("timAlarmFlash"), kAlarmFlashMs);
+    timIntervalClick = newTimer(QStringLiteral("timIntervalClick"), kIntervalClickRemoteMs);
+    connect(timRepeatQuery, &QTimer::timeout, this, &TfrmMain::timRepeatQueryTimer);
+    connect(timAlarmFlash, &QTimer::timeout, this, &TfrmMain::timAlarmFlashTimer);
+    connect(timIntervalClick, &QTimer::timeout, this, &TfrmMain::timIntervalClickTimer);
+
+    buildLayout();
+    buildMenus();
+    frmResolve = new TfrmResolve(this);
+
+    m_link = std::make_unique<TServerLink>();
+    m_dispatch = std::make_unique<TDeviceDispatch>();
+    m_link->log = [this](const QString &text, int colour) { CommInfoHint(text, colour); };
+    m_link->onConnectionLost = [this] {
+        for (const QList<TTreeNode *> &nodes : TreeView->codeIndex())
+            for (TTreeNode *n : nodes)
+                n->setImages(imgOffline, imgOfflineSel, false);
+        TreeView->refreshView();
+        if (onShowOffline)
+            onShowOffline();
+        timRepeatQuery->stop();
+    };
+    m_dispatch->attachTo(*m_link);
+    m_dispatch->sendServerText = [this](const QString &text) { SendServerText(text); };
+    m_dispatch->log = [this](const QString &text, int colour) { CommInfoHint(text, colour); };
+    m_dispatch->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
+        TreeIconCheckShow(code, summary);
+    };
+    m_dispatch->onLastSetAnswered = [this] {
+        timIntervalClick->stop();
+        if (pageAreaShowing() && refreshShowingPage)
+            refreshShowingPage();
+    };
+    m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
+    m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
+    registerReplyHandlers();
+
+    setWindowState(Qt::WindowMaximized);
+}
+
+TfrmMain::~TfrmMain()
+{
+    ClearCatalog();
+}
+
+TServerLink &TfrmMain::serverLink()
+{
+    return *m_link;
+}
+TDeviceDispatch &TfrmMain::deviceDispatch()
+{
+    return *m_dispatch;
+}
+
+void TfrmMain::SendServerText(const QString &text)
+{
+    if (sendText)
+        sendText(text);
+    else
+        m_link->SendText(text);
+}
+
+void TfrmMain::buildLayout()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    // Left: the tree under its button bar.
+    Panel1 = newPanel(Splitter1, QStringLiteral("Panel1"));
+    Panel1->setMinimumWidth(kTreePanelLocal);
+    auto *left = new QVBoxLayout(Panel1);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    pnAddBooster = newPanel(Panel1, QStringLiteral("pnAddBooster"));
+    auto *bar = new QHBoxLayout(pnAddBooster);
+    bar->setContentsMargins(2, 2, 2, 2);
+    auto *btnAddBooster = new QPushButton(QStringLiteral("Add Booster"), pnAddBooster);
+    btnAddBooster->setObjectName(QStringLiteral("btnAddBooster"));
+    auto *btnCreateFolder = new QPushButton(QStringLiteral("Create Folder"), pnAddBooster);
+    btnCreateFolder->setObjectName(QStringLiteral("btnCreateFolder"));
+    setControlTag(btnCreateFolder, 1);
+    bar->addWidget(btnAddBooster);
+    bar->addWidget(btnCreateFolder);
+    TreeView = new TEquipmentTree(Panel1);
+    left->addWidget(pnAddBooster);
+    left->addWidget(TreeView, 1);
+    connect(btnAddBooster, &QPushButton::clicked, this,
+            [this] { menuItem(QStringLiteral("miAddEquipment"))->trigger(); });
+    connect(btnCreateFolder, &QPushButton::clicked, this, [this, btnCreateFolder] {
+        m_createFolderTag = controlTag(btnCreateFolder);
+        menuItem(QStringLiteral("miCreateFolder"))->trigger();
+        m_createFolderTag = 0;
+    });
+
+    // Right: background picture with the site area over it, the log pane below.
+    auto *Panel2 = newPanel(Splitter1, QStringLiteral("Panel2"));
+    auto *right = new QVBoxLayout(Panel2);
+    right->setContentsMargins(0, 0, 0, 0);
+    Splitter3 = new QSplitter(Qt::Vertical, Panel2);
+    Splitter3->setObjectName(QStringLiteral("Splitter3"));
+    right->addWidget(Splitter3);
+
+    auto *Image1 = newPanel(Splitter3, QStringLiteral("Image1"));
+    setBackground(Image1, backgroundPicture(QColor(226, 234, 244), QColor(186, 202, 224)));
+    auto *imageLayout = new QVBoxLayout(Image1);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    pnSite = newPanel(Image1, QStringLiteral("pnSite"));
+    imageLayout->addWidget(pnSite);
+    auto *site = new QVBoxLayout(pnSite);
+    site->setContentsMargins(0, 0, 0, 0);
+    site->setSpacing(0);
+
+    pnEquipmenAddress = new QLabel(pnSite);
+    pnEquipmenAddress->setObjectName(QStringLiteral("pnEquipmenAddress"));
+    pnEquipmenAddress->setFixedHeight(32);
+    pnEquipmenAddress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pnEquipmenAddress->setFrameShape(QFrame::StyledPanel);
+    pnEquipmenAddress->setIndent(14);
+    QFont headingFont = pnEquipmenAddress->font();
+    headingFont.setBold(true);
+    pnEquipmenAddress->setFont(headingFont);
+    auto *heading = new QHBoxLayout(pnEquipmenAddress);
+    heading->setContentsMargins(0, 0, 0, 0);
+    Panel3 = newPanel(pnEquipmenAddress, QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(11);
+    Panel5 = newPanel(pnEquipmenAddress, QStringLiteral("Panel5"));
+    Panel5->setFixedWidth(13);
+    heading->addWidget(Panel3);
+    heading->addStretch();
+    heading->addWidget(Panel5);
+    Panel3->installEventFilter(this);
+    Panel5->installEventFilter(this);
+    site->addWidget(pnEquipmenAddress);
+
+    pnParam1 = newPanel(pnSite, QStringLiteral("pnParam1"));
+    setBackground(pnParam1, backgroundPicture(QColor(246, 248, 251), QColor(222, 229, 238)));
+    auto *pages = new QStackedLayout(pnParam1);
+    pages->setStackingMode(QStackedLayout::StackAll);
+    site->addWidget(pnParam1, 1);
+    pnParam2 = newPanel(pnSite, QStringLiteral("pnParam2"));
+    pnParam2->hide();
+    site->addWidget(pnParam2, 1);
+
+    pnSendRecHint = newPanel(pnSite, QStringLiteral("pnSendRecHint"));
+    auto *hint = new QHBoxLayout(pnSendRecHint);
+    hint->setContentsMargins(6, 0, 6, 0);
+    lblParameterHint = new QLabel(pnSendRecHint);
+    lblParameterHint->setObjectName(QStringLiteral("lblParameterHint"));
+    QPalette red = lblParameterHint->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblParameterHint->setPalette(red);
+    hint->addWidget(lblParameterHint);
+    pnSendRecHint->setFixedHeight(22);
+    pnSendRecHint->hide();
+    site->addWidget(pnSendRecHint);
+    pnSite->hide();
+
+    Panel4 = newPanel(Splitter3, QStringLiteral("Panel4"));
+    auto *logLayout = new QVBoxLayout(Panel4);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    mmoCommInfo = new QTextEdit(Panel4);
+    mmoCommInfo->setObjectName(QStringLiteral("mmoCommInfo"));
+    mmoCommInfo->setReadOnly(true);
+    mmoCommInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoCommInfo->setLineWrapMode(QTextEdit::NoWrap);
+    mmoCommInfo->setContextMenuPolicy(Qt::CustomContextMenu);
+    logLayout->addWidget(mmoCommInfo);
+    Splitter3->setStretchFactor(0, 3);
+    Splitter3->setStretchFactor(1, 1);
+    Panel4->hide();
+    Splitter3->handle(1)->hide();
+
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kTreePanelRemote, 800});
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(m_status, 1);
+}
+
+void TfrmMain::addPageRoot(QWidget *root)
+{
+    if (!root)
+        return;
+    root->hide();
+    if (root->parentWidget() != pnParam1)
+        static_cast<QStackedLayout *>(pnParam1->layout())->addWidget(root);
+    root->hide();
+}
+
+bool TfrmMain::pageAreaShowing() const
+{
+    return !pnParam1->isHidden();
+}
+
+void TfrmMain::setSiteHeading(const QString &text)
+{
+    pnEquipmenAddress->setText(text);
+}
+
+QString TfrmMain::siteHeading() const
+{
+    return pnEquipmenAddress->text();
+}
+
+void TfrmMain::setStatusText(const QString &text)
+{
+    m_status->setText(text);
+}
+
+QString TfrmMain::statusText() const
+{
+    return m_status->text();
+}
+
+QAction *TfrmMain::menuItem(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+void TfrmMain::registerReplyHandlers()
+{
+    m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
+    m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
+    m_link->registerHandler(0x15, [this](const QString &body) {
+        const auto reply = ServerMessages::ParseAllListsReply(body);
+        if (!reply)
+            return;
+        if (reply->part == 1)
+            ServerCdsLoadAllUserEquipment1(reply->rest);
+        else if (reply->part == 2)
+            ServerCdsLoadAllUserEquipment2(reply->rest);
+    });
+}
+
+void TfrmMain::LoadSettings()
+{
+    if (!readSetting)
+        return;
+    int port = 5212;
+    parseIniInt(readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")), port);
+    ServerPort = port;
+    int flash = 0;
+    parseIniInt(readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0")), flash);
+    menuItem(QStringLiteral("miAlarmFlash"))->setChecked(flash != 0);
+}
+
+void TfrmMain::MainWindowTextDisplay()
+{
+    ApplicationTitle = kProductTitle;
+    setWindowTitle(kProductTitle + QLatin1Char('(') + SoftWareVerNumber + QLatin1Char(')'));
+    static const std::pair<const char *, const char *> captions[] = {
+        {"miTool", "Tools"},
+        {"miEquipmentRecycle", "Booster Recycle Bin"},
+        {"miEquipmentRecycle2", "Booster Recycle Bin"},
+        {"miTestParameter", "Test Parameter"},
+        {"miSearchSite", "Search Booster"},
+        {"miCommResolverPack", "Agreements Analyzing"},
+        {"miCommClearInfo", "Clear Information"},
+        {"miRegisterOperate", "Accounts"},
+        {"miModifyPassword", "Modify User Information"},
+        {"miAddEquipment", "Add Booster"},
+        {"miCreateFolder", "Create Folder"},
+        {"miDelFolder", "Delete Folder"},
+        {"miModifyEquipment", "Edit Booster Info"},
+        {"miDelEquipment", "Delete Booster"},
+        {"miRefreshLoad", "Refresh"},
+        {"miRepeatQuery", "Automatic Refresh"},
+        {"miRssiPosition", "Antenna Position Debug"},
+        {"miSuspend", "Suspend User"},
+        {"miReboot", "Reboot Norvane"},
+        {"miRestoreDefault", "Restore Default Settings"},
+        {"miMoveUp", "Move Up"},
+        {"miMoveDown", "Move Down"},
+        {"miOutofFolder", "Move out of Folder"},
+        {"miIntoFolder", "Move into Folder"},
+        {"miAlarmFlash", "Alarm Status Flashing"},
+        {"miReport", "Monthly report"},
+        {"miExit", "Exit"},
+    };
+    for (const auto &[name, caption] : captions)
+        if (QAction *a = menuItem(QString::fromLatin1(name)))
+            a->setText(QString::fromLatin1(caption));
+    if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnQueryParam")))
+        b->setText(QStringLiteral("Query"));
+    if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnSetParam")))
+        b->setText(QStringLiteral("Set"));
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window restored from the task bar is no new session.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    MainWindowTextDisplay();
+    if (!m_pagesLoaded) {
+        m_pagesLoaded = true;
+        if (onLoadTypeForm)
+            onLoadTypeForm();
+    }
+    if (menuItem(QStringLiteral("miAlarmFlash"))->isChecked())
+        timAlarmFlash->start();
+    if (onShowLogin)
+        onShowLogin();
+    ArrangeForMode();
+}
+
+void TfrmMain::ArrangeForMode()
+{
+    TreeView->setVisible(RemoteMode);
+    Splitter1->handle(1)->setVisible(RemoteMode);
+    timIntervalClick->stop();
+    m_link->timKeepConnect->stop();
+    const QString loginTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const int rest = qMax(100, Splitter1->width() - kTreePanelRemote);
+    if (RemoteMode) {
+        Splitter1->setSizes({kTreePanelRemote, rest});
+        const QString name = SuperUser ? QStringLiteral("SuperUser") : OperateUserName;
+        setStatusText(QStringLiteral(" Server Address:") +
+                      (loginServerAddress ? loginServerAddress() : QString()) +
+                      QStringLiteral("   UserName:") + name + QStringLiteral("   LoginTime:") + loginTime);
+        timIntervalClick->setInterval(kIntervalClickRemoteMs);
+        m_link->timKeepConnect->start();
+        if (SuperUser) {
+            menuItem(QStringLiteral("miModifyPassword"))->setVisible(false);
+            pnAddBooster->hide();
+            LoadAllTreeView();
+        } else {
+            // An earlier super-user session of this run hid these.
+            menuItem(QStringLiteral("miModifyPassword"))->setVisible(true);
+            pnAddBooster->show();
+            menuItem(QStringLiteral("miRegisterOperate"))->setVisible(true);
+            menuItem(QStringLiteral("miEquipmentRecycle"))->setVisible(true);
+            LoadUserTreeView(OperateUserName);
+        }
+    } else {
+        Splitter1->setSizes({kTreePanelLocal, rest});
+        pnSite->show();
+        menuItem(QStringLiteral("miSetEquipmentProperty"))->setVisible(true);
+        for (const char *name : {"btnQueryParam", "btnSetParam"})
+            if (auto *b = pnParam2->findChild<QWidget *>(QString::fromLatin1(name)))
+                b->setEnabled(true);
+        timIntervalClick->setInterval(kIntervalClickLocalMs);
+        setStatusText(QStringLiteral(" Local:") + (loginComPort ? loginComPort() : QString()) +
+                      QStringLiteral("   LoginTime:") + loginTime);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!Dialogs::instance().confirm(this, QStringLiteral("Exit Software?"))) {
+        event->ignore();
+        return;
+    }
+    if (onReleaseSettings)
+        onReleaseSettings();
+    ClearCatalog();
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == Panel3) {
+            Panel3DblClick();
+            return true;
+        }
+        if (watched == Panel5) {
+            Panel5DblClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::Panel3DblClick()
+{
+    DictateTest = !DictateTest;
+    Panel4->setVisible(DictateTest);
+    Splitter3->handle(1)->setVisible(DictateTest);
+    if (!RemoteMode)
+        menuItem(QStringLiteral("miTestParameter2"))->setVisible(DictateTest);
+}
+
+void TfrmMain::Panel5DblClick()
+{
+    Dialogs::instance().information(this, QCoreApplication::applicationFilePath());
+}
+
+void TfrmMain::WMQueryPage(int entry)
+{
+    if (onQueryPage)
+        onQueryPage(entry);
+}
+
+void TfrmMain::WMSetPage(int entry)
+{
+    if (onSetPage)
+        onSetPage(entry);
+}

@@ -1,0 +1,248 @@
+// Menus of the main window: the Tools menu, the tree's and the log's pop-up menus, their
+// visibility rules and the handlers of this window's own entries.
+#include "Controls.h"
+#include "Dialogs.h"
+#include "PublicU.h"
+#include "TfrmMain.h"
+#include "TfrmResolve.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+QAction *TfrmMain::addItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    m_items.insert(name, a);
+    return a;
+}
+
+void TfrmMain::buildMenus()
+{
+    // Designed captions; MainWindowTextDisplay puts the English ones in place.
+    miTool = menuBar()->addMenu(QStringLiteral("工具"));
+    miTool->setObjectName(QStringLiteral("miTool"));
+    miTool->menuAction()->setObjectName(QStringLiteral("miTool"));
+    m_items.insert(QStringLiteral("miTool"), miTool->menuAction());
+
+    addItem(miTool, QStringLiteral("miTestParameter2"), QStringLiteral("Test Parameter"))->setVisible(false);
+    miRegisterOperate = miTool->addMenu(QStringLiteral("帐户"));
+    miRegisterOperate->setObjectName(QStringLiteral("miRegisterOperate"));
+    miRegisterOperate->menuAction()->setObjectName(QStringLiteral("miRegisterOperate"));
+    m_items.insert(QStringLiteral("miRegisterOperate"), miRegisterOperate->menuAction());
+    miRegisterOperate->menuAction()->setVisible(false);
+    addItem(miRegisterOperate, QStringLiteral("miModifyPassword"), QStringLiteral("修改用户信息"));
+    addItem(miTool, QStringLiteral("miEquipmentRecycle"), QStringLiteral("回收站"))->setVisible(false);
+    miRepeatQuery = miTool->addMenu(QStringLiteral("自动刷新"));
+    miRepeatQuery->setObjectName(QStringLiteral("miRepeatQuery"));
+    miRepeatQuery->menuAction()->setObjectName(QStringLiteral("miRepeatQuery"));
+    m_items.insert(QStringLiteral("miRepeatQuery"), miRepeatQuery->menuAction());
+    QAction *open = addItem(miRepeatQuery, QStringLiteral("miOpenQuery"), QStringLiteral("Open"));
+    open->setCheckable(true);
+    addItem(miRepeatQuery, QStringLiteral("miIntervalTime"), QStringLiteral("60 seconds"))->setVisible(false);
+    QAction *flash = addItem(miTool, QStringLiteral("miAlarmFlash"), QStringLiteral("告警闪烁"));
+    flash->setCheckable(true);
+    addItem(miTool, QStringLiteral("miRouter"), QStringLiteral("Router Operate"))->setVisible(false);
+    addItem(miTool, QStringLiteral("miChangeUser"), QStringLiteral("Change User"));
+    addItem(miTool, QStringLiteral("miSetEquipmentProperty"), QStringLiteral("Set Norvane Property"))
+        ->setVisible(false);
+    addItem(miTool, QStringLiteral("miRestartComputer"), QStringLiteral("Restart Server Computer"))
+        ->setVisible(false);
+    addItem(miTool, QStringLiteral("miExit"), QStringLiteral("退出"));
+
+    connect(open, &QAction::triggered, this, &TfrmMain::miOpenQueryClick);
+    connect(menuItem(QStringLiteral("miIntervalTime")), &QAction::triggered, this,
+            &TfrmMain::miIntervalTimeClick);
+    connect(flash, &QAction::triggered, this, &TfrmMain::miAlarmFlashClick);
+    connect(menuItem(QStringLiteral("miChangeUser")), &QAction::triggered, this,
+            &TfrmMain::miChangeUserClick);
+    connect(menuItem(QStringLiteral("miExit")), &QAction::triggered, this, &TfrmMain::close);
+
+    // The tree's pop-up menu, each entry followed by a separator.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    static const std::pair<const char *, const char *> treeItems[] = {
+        {"miTestParameter", "测试参数"}, {"miAddEquipment", "添加设备"},    {"miCreateFolder", "创建文件夹"},
+        {"miDelFolder", "删除文件夹"},   {"miModifyEquipment", "修改设备"}, {"miDelEquipment", "删除设备"},
+        {"miRefreshLoad", "刷新"},       {"miRssiPosition", "天线调试"},    {"miReport", "月报表"},
+        {"miSearchSite", "查找设备"},    {"miEquipmentRecycle2", "回收站"}, {"miSuspend", "暂停用户"},
+        {"miReboot", "重启设备"},        {"miRestoreDefault", "恢复默认"},  {"miMoveUp", "上移"},
+        {"miMoveDown", "下移"},          {"miOutofFolder", "移出文件夹"},   {"miIntoFolder", "移入文件夹"},
+    };
+    for (const auto &[name, caption] : treeItems) {
+        addItem(PopupMenu1, QString::fromLatin1(name), QString::fromUtf8(caption));
+        PopupMenu1->addSeparator();
+    }
+    setControlTag(menuItem(QStringLiteral("miMoveUp")), 1);
+    setControlTag(menuItem(QStringLiteral("miMoveDown")), 2);
+    menuItem(QStringLiteral("miSuspend"))->setCheckable(true);
+    menuItem(QStringLiteral("miReport"))->setVisible(false);
+    connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(TreeView->viewport()->mapToGlobal(pos));
+    });
+    connect(TreeView, &TEquipmentTree::searchRequested, this,
+            [this] { menuItem(QStringLiteral("miSearchSite"))->trigger(); });
+    connect(TreeView, &TEquipmentTree::deleteRequested, this, [this](QTreeWidgetItem *node) {
+        menuItem(IsBoosterNode(node) ? QStringLiteral("miDelEquipment") : QStringLiteral("miDelFolder"))
+            ->trigger();
+    });
+    connect(TreeView, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { TreeViewChange(current); });
+
+    // The log's pop-up menu.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    addItem(PopupMenu2, QStringLiteral("miCommResolverPack"), QStringLiteral("解析协议包"));
+    PopupMenu2->addSeparator();
+    addItem(PopupMenu2, QStringLiteral("miCommClearInfo"), QStringLiteral("清除信息"));
+    connect(menuItem(QStringLiteral("miCommResolverPack")), &QAction::triggered, this,
+            &TfrmMain::miCommResolverPackClick);
+    connect(menuItem(QStringLiteral("miCommClearInfo")), &QAction::triggered, this,
+            &TfrmMain::miCommClearInfoClick);
+    connect(mmoCommInfo, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu2Popup();
+        PopupMenu2->popup(mmoCommInfo->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TfrmMain::PopupMenu1Popup()
+{
+    static const char *const hidden[] = {
+        "miTestParameter", "miAddEquipment",   "miCreateFolder", "miDelFolder",         "miModifyEquipment",
+        "miDelEquipment",  "miRefreshLoad",    "miRssiPosition", "miEquipmentRecycle2", "miSuspend",
+        "miReboot",        "miRestoreDefault", "miMoveUp",       "miMoveDown",          "miOutofFolder",
+        "miIntoFolder"};
+    for (const char *name : hidden)
+        menuItem(QString::fromLatin1(name))->setVisible(false);
+    auto show = [this](const char *name, bool enabled = true) {
+        QAction *a = menuItem(QString::fromLatin1(name));
+        a->setVisible(true);
+        a->setEnabled(enabled);
+    };
+
+    QTreeWidgetItem *node = TreeView->currentItem();
+    const int image = NodeImage(node);
+    auto siblingAt = [node](int offset) -> QTreeWidgetItem * {
+        QTreeWidgetItem *parent = node->parent();
+        QTreeWidget *tree = node->treeWidget();
+        const int i = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
+        const int j = i + offset;
+        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+        if (j < 0 || j >= count)
+            return nullptr;
+        return parent ? parent->child(j) : tree->topLevelItem(j);
+    };
+    if (!node) {
+        if (!SuperUser)
+            show("miAddEquipment");
+        if (DictateTest && !SuperUser)
+            show("miRefreshLoad");
+    } else if (IsBoosterNode(node)) {
+        const bool online = image == imgOnline || image == imgAlarm;
+        if (DictateTest)
+            show("miTestParameter", online);
+        show("miModifyEquipment");
+        show("miDelEquipment");
+        show("miRssiPosition", online);
+        show("miReboot", online);
+        show("miRestoreDefault", online);
+        if (siblingAt(-1))
+            show("miMoveUp");
+        QTreeWidgetItem *next = siblingAt(1);
+        if (next)
+            show("miMoveDown");
+        if (NodeImage(node->parent()) == imgFolder)
+            show("miOutofFolder");
+        if (NodeImage(next) == imgFolder)
+            show("miIntoFolder");
+    } else if (image == imgFolder) {
+        show("miAddEquipment");
+        show("miDelFolder");
+        if (siblingAt(-1))
+            show("miMoveUp");
+        if (siblingAt(1))
+            show("miMoveDown");
+    } else if (image == imgUser || image == imgUserSuspended) {
+        if (image == imgUser) {
+            show("miAddEquipment");
+            show("miCreateFolder");
+        }
+        if (DictateTest)
+            show("miRefreshLoad");
+        show("miEquipmentRecycle2");
+        show("miSuspend");
+        menuItem(QStringLiteral("miSuspend"))->setChecked(image == imgUserSuspended);
+    }
+    menuItem(QStringLiteral("miSearchSite"))->setVisible(TreeView->hasNodes());
+    menuItem(QStringLiteral("miReport"))->setVisible(false);
+}
+
+void TfrmMain::PopupMenu2Popup()
+{
+    menuItem(QStringLiteral("miCommClearInfo"))->setVisible(!mmoCommInfo->document()->isEmpty());
+    menuItem(QStringLiteral("miCommResolverPack"))->setVisible(mmoCommInfo->textCursor().hasSelection());
+}
+
+void TfrmMain::miCommResolverPackClick()
+{
+    QString text = mmoCommInfo->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text = text.trimmed();
+    if (text.isEmpty())
+        return;
+    frmResolve->mmoResolvePack->setPlainText(text);
+    frmResolve->exec();
+}
+
+void TfrmMain::miCommClearInfoClick()
+{
+    mmoCommInfo->clear();
+}
+
+void TfrmMain::miOpenQueryClick()
+{
+    menuItem(QStringLiteral("miIntervalTime"))
+        ->setVisible(menuItem(QStringLiteral("miOpenQuery"))->isChecked());
+}
+
+void TfrmMain::miIntervalTimeClick()
+{
+    QString value;
+    if (!Dialogs::instance().textInput(this, QString(),
+                                       QStringLiteral("Please input interval time(seconds):"), value))
+        return;
+    bool ok = false;
+    const int seconds = value.trimmed().toInt(&ok);
+    if (!ok || seconds <= 2)
+        return;
+    timRepeatQuery->setInterval(seconds * 1000);
+    menuItem(QStringLiteral("miIntervalTime"))
+        ->setText(QString::number(seconds) + QStringLiteral(" seconds"));
+}
+
+void TfrmMain::miAlarmFlashClick()
+{
+    const bool on = menuItem(QStringLiteral("miAlarmFlash"))->isChecked();
+    if (on)
+        timAlarmFlash->start();
+    else
+        timAlarmFlash->stop();
+    if (writeSetting)
+        writeSetting(QStringLiteral("AlarmFlash"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TfrmMain::miChangeUserClick()
+{
+    if (!Dialogs::instance().confirm(
+            this, QStringLiteral("Do you want to quit of the current user and log in again?")))
+        return;
+    pnSite->hide();
+    hide();
+    if (onChangeUser)
+        onChangeUser();
+    show();
+}

@@ -1,0 +1,329 @@
+// The equipment tree of the main window: loading, selection, site states and alarm icons, and
+// the timers that act on the shown page.
+#include "Catalog.h"
+#include "Controls.h"
+#include "PublicU.h"
+#include "ServerMessages.h"
+#include "TShape.h"
+#include "TfrmMain.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace
+{
+struct TNodeFields {
+    QString code, type, address, suffix;
+};
+
+// code "@" type(2) address "*" suffix(2)
+TNodeFields SplitNodeData(const QString &data)
+{
+    TNodeFields f;
+    const qsizetype at = data.indexOf(QLatin1Char('@'));
+    if (at < 0) {
+        f.code = data;
+        return f;
+    }
+    f.code = data.left(at);
+    f.type = data.mid(at + 1, 2);
+    const qsizetype star = data.indexOf(QLatin1Char('*'), at + 1);
+    const qsizetype from = at + 3;
+    if (star < 0) {
+        f.address = data.mid(from);
+    } else {
+        f.address = star > from ? data.mid(from, star - from) : QString();
+        f.suffix = data.mid(star + 1, 2);
+    }
+    return f;
+}
+
+// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
+QString NormalizedType(const QString &type)
+{
+    bool ok = false;
+    const uint v = type.trimmed().toUInt(&ok, 16);
+    if (!ok || type.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void SendComposed(TfrmMain *w, const ServerMessages::TMessage &m)
+{
+    if (m.ok())
+        w->SendServerText(m.text);
+}
+
+// The top-level ancestor of the node: the operated account in the all-accounts view.
+void TakeAccountOf(QTreeWidgetItem *node)
+{
+    if (SuperUser)
+        if (QTreeWidgetItem *top = TopLevelAncestor(node))
+            OperateUserName = top->text(0);
+}
+} // namespace
+
+void TfrmMain::LoadUserTreeView(const QString &userName)
+{
+    SendComposed(this, ServerMessages::EquipmentList(userName));
+}
+
+void TfrmMain::LoadAllTreeView()
+{
+    SendComposed(this, ServerMessages::AllAccountsList(1));
+}
+
+void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
+{
+    lstUserEquipmentTable = ServerMessages::ParseEquipmentRows(body);
+    QTreeWidgetItem *parent = nullptr;
+    if (SuperUser) {
+        // Refreshing one account: its node is the selected one (or holds it).
+        parent = TopLevelAncestor(TreeView->currentItem());
+        if (!parent)
+            return;
+    }
+    TreeView->buildUserTree(lstUserEquipmentTable, parent);
+    lstAlertImage.clear();
+    pnSite->hide();
+    if (TreeView->hasNodes()) {
+        QTreeWidgetItem *first = TreeView->topLevelItem(0);
+        if (TreeView->currentItem() == first)
+            TreeViewChange(first);
+        else
+            TreeView->setCurrentItem(first);
+    }
+    QCoreApplication::processEvents();
+    SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
+}
+
+void TfrmMain::ServerCdsLoadAllUserEquipment1(const QString &body)
+{
+    lstAllUserEquipmentTable = ServerMessages::ParseEquipmentRows(body);
+    SendComposed(this, ServerMessages::AllAccountsList(2));
+}
+
+void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
+{
+    lstAllEquipmentRegisterTable = ServerMessages::ParseAccountRows(body);
+    TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
+    lstAlertImage.clear();
+    pnSite->hide();
+    if (TreeView->hasNodes())
+        TreeView->setCurrentItem(TreeView->topLevelItem(0));
+    SendComposed(this, ServerMessages::StatusRequest(SuperOperateUserName, true));
+}
+
+void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
+{
+    if (!node) {
+        pnSite->hide();
+        return;
+    }
+    const QString data = NodeData(node);
+    if (data.isEmpty()) {
+        pnSite->hide();
+        TakeAccountOf(node);
+        OperateEquipmentCode.clear();
+        return;
+    }
+    try {
+        TakeAccountOf(node);
+        pnSite->show();
+        const TNodeFields f = SplitNodeData(data);
+        OperateEquipmentName = node->text(0);
+        OperateEquipmentCode = f.code;
+        OperateEquipmentType = f.type;
+        OperateInstallAddress = f.address;
+        const int image = NodeImage(node);
+        TBoosterSelection sel;
+        sel.Node = node;
+        sel.Code = f.code;
+        sel.Name = OperateEquipmentName;
+        sel.Type = f.type;
+        sel.Address = f.address;
+        sel.ClassSuffix = f.suffix;
+        sel.Online = image == imgOnline || image == imgAlarm;
+        if (onBoosterSelected)
+            onBoosterSelected(sel);
+    } catch (const std::exception &) {
+        // The page steps end silently on any failure.
+    }
+}
+
+void TfrmMain::SiteLineState(const QString &body)
+{
+    const ServerMessages::TSiteStates states = ServerMessages::ParseSiteStates(body);
+    if (states.maxPackageLen)
+        MaxPackageLen = *states.maxPackageLen;
+    struct Item {
+        QString code, type;
+        bool online;
+    };
+    QList<Item> items;
+    items.reserve(states.items.size());
+    for (const ServerMessages::TSiteState &s : states.items) {
+        const QString type = NormalizedType(s.equipmentType);
+        if (type.isEmpty())
+            return; // a type that is not hexadecimal ends the handler
+        items.append({s.equipmentCode, type, s.online});
+    }
+
+    // 1. The alarm register.
+    for (const Item &i : items) {
+        if (lstAlertImage.contains(i.code)) {
+            if (!i.online)
+                lstAlertImage.remove(i.code);
+            continue;
+        }
+        if (!i.online)
+            continue;
+        const auto it = lstTypeParameterString.constFind(i.type);
+        if (it != lstTypeParameterString.constEnd())
+            lstAlertImage.setEntry(i.code, i.code + QLatin1Char('#') + it.value());
+    }
+
+    // First item of every code.
+    QHash<QString, qsizetype> firstOf;
+    firstOf.reserve(items.size());
+    for (qsizetype k = items.size() - 1; k >= 0; --k)
+        firstOf[items[k].code] = k;
+
+    // 2. The selected booster's page.
+    QTreeWidgetItem *selected = TreeView->currentItem();
+    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
+        const TNodeFields f = SplitNodeData(NodeData(selected));
+        const auto it = firstOf.constFind(f.code);
+        if (it != firstOf.constEnd() && onSelectedSiteState) {
+            const Item &i = items[it.value()];
+            TSelectedSiteState s;
+            s.Node = selected;
+            s.Code = i.code;
+            s.Type = i.type;
+            s.Online = i.online;
+            s.NodeType = f.type;
+            s.NodeImage = NodeImage(selected);
+            try {
+                onSelectedSiteState(s);
+            } catch (const std::exception &) {
+                return;
+            }
+        }
+    }
+
+    // 3. Every booster node listed: node data type and on-line icon.
+    const QHash<QString, QList<TTreeNode *>> index = TreeView->codeIndex();
+    for (auto n = index.constBegin(); n != index.constEnd(); ++n) {
+        const auto it = firstOf.constFind(n.key());
+        if (it == firstOf.constEnd())
+            continue;
+        const Item &i = items[it.value()];
+        for (TTreeNode *node : n.value()) {
+            const TNodeFields f = SplitNodeData(node->nodeData());
+            if (f.type != i.type)
+                node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
+            if (i.online)
+                node->setImages(imgOnline, imgOnlineSel, false);
+            else
+                node->setImages(imgOffline, imgOfflineSel, false);
+        }
+    }
+    TreeView->refreshView();
+}
+
+void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &summary)
+{
+    QString entry = lstAlertImage.entry(equipmentCode);
+    if (entry.isEmpty())
+        return;
+    const qsizetype hash = entry.indexOf(QLatin1Char('#'));
+    const qsizetype semi = entry.indexOf(QLatin1Char(';'), hash + 1);
+    if (hash < 0 || semi < 0)
+        return;
+    const QString cells = entry.mid(hash + 1, semi - hash - 1);
+    QString digits = entry.mid(semi + 1);
+    bool changed = false;
+    for (const QString &group : summary.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = group.indexOf(QLatin1Char(':'));
+        if (colon < 0 || colon + 1 >= group.size())
+            continue;
+        const qsizetype p = cells.indexOf(group.left(colon + 1)) + 1;
+        if (p <= 0)
+            continue;
+        const qsizetype cell = (p + 4) / 5;
+        if (cell < 1 || cell > digits.size())
+            continue;
+        const QChar level = group.at(colon + 1);
+        if (digits.at(cell - 1) != level) {
+            digits[cell - 1] = level;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    lstAlertImage.setEntry(equipmentCode, entry.left(semi + 1) + digits);
+    const bool alarm = digits.contains(QLatin1Char('1'));
+    for (TTreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
+        const int image = node->imageIndex();
+        if (image != imgOnline && image != imgAlarm)
+            continue; // off-line boosters never show the alarm
+        if (alarm && image != imgAlarm)
+            node->setImages(imgAlarm, imgAlarmSel);
+        else if (!alarm && image != imgOnline)
+            node->setImages(imgOnline, imgOnlineSel);
+    }
+}
+
+void TfrmMain::timRepeatQueryTimer()
+{
+    if (menuItem(QStringLiteral("miOpenQuery"))->isChecked() && pageAreaShowing() && refreshShowingPage)
+        refreshShowingPage();
+}
+
+void TfrmMain::timAlarmFlashTimer()
+{
+    bool ok = false;
+    const int type = OperateEquipmentType.toInt(&ok, 16);
+    const int pages = typeFormCount ? typeFormCount() : 0;
+    if (!ok || !pageAreaShowing() || type < 1 || type > pages)
+        return;
+    m_flashPhase = !m_flashPhase;
+    if (onAlarmFlash)
+        onAlarmFlash(m_flashPhase);
+}
+
+void TfrmMain::timIntervalClickTimer()
+{
+    timIntervalClick->stop();
+}
+
+void TfrmMain::AlarmFlashSum(QWidget *container, bool visible)
+{
+    if (!container)
+        return;
+    const QObjectList children = container->children();
+    for (QObject *o : children) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || controlTag(w) == 0)
+            continue;
+        if (auto *lamp = qobject_cast<TShape *>(w)) {
+            const QColor c = lamp->brushColor();
+            if (c == QColor(255, 0, 0) || c == QColor(255, 255, 0))
+                lamp->setVisible(visible);
+        } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            // Skinned page controls are walked on every page, standard ones on the active page.
+            if (tabs->property("skinned").toBool()) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    AlarmFlashSum(tabs->widget(i), visible);
+            } else {
+                AlarmFlashSum(tabs->currentWidget(), visible);
+            }
+        } else if (auto *box = qobject_cast<QScrollArea *>(w)) {
+            AlarmFlashSum(box->widget(), visible);
+        } else {
+            AlarmFlashSum(w, visible);
+        }
+    }
+}
