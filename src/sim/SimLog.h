@@ -1,0 +1,16 @@
+#pragma once
+// One line per event on stdout, flushed at once (tests and operators read it live).
+
+#include <QString>
+
+namespace SimLog
+{
+void setQuiet(bool quiet);
+bool quiet();
+// Always printed (start-up lines).
+void always(const QString &line);
+// Printed unless quiet (requests, replies, booster events).
+void line(const QString &line);
+// Long texts (large lists) shortened for the log.
+QString shorten(const QString &text, int max = 400);
+} // namespace SimLog

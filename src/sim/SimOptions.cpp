@@ -1,0 +1,209 @@
+#include "SimOptions.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace
+{
+
+bool seconds(const QString &text, int *ms)
+{
+    bool ok = false;
+    const double s = text.toDouble(&ok);
+    if (!ok || s < 0 || s > 86400)
+        return false;
+    *ms = int(std::lround(s * 1000));
+    return true;
+}
+
+bool integer(const QString &text, int lo, int hi, int *out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *message, bool *ok)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Management server and virtual boosters for the Talvex client: accounts, folders and boosters in an\n"
+        "SQLite file, the server's text protocol over TCP, and one booster on a pseudo-terminal."));
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Address to listen on (127.0.0.1)."),
+                                    QStringLiteral("ADDR"));
+    const QCommandLineOption port(
+        QStringLiteral("port"), QStringLiteral("TCP port (5212); 0 takes a free one."), QStringLiteral("N"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No line per request and reply."));
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("Data file (accounts, equipment); seeded when new. Default: a "
+                       "fresh temporary file."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Parameter catalog (LocalData.db in the working directory, "
+                       "created when missing)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption maxPackage(
+        QStringLiteral("max-package"),
+        QStringLiteral("Largest frame in bytes announced with the site states (500)."), QStringLiteral("N"));
+    const QCommandLineOption siteInterval(
+        QStringLiteral("site-interval"),
+        QStringLiteral("Seconds between site states (10); 0: only on request."), QStringLiteral("S"));
+    const QCommandLineOption noticeInterval(QStringLiteral("notice-interval"),
+                                            QStringLiteral("Seconds between server notices (off)."),
+                                            QStringLiteral("S"));
+    const QCommandLineOption noticeText(
+        QStringLiteral("notice-text"), QStringLiteral("Text of the server notices."), QStringLiteral("TEXT"));
+    const QCommandLineOption churn(QStringLiteral("churn"),
+                                   QStringLiteral("Seconds between boosters going on or off line (off)."),
+                                   QStringLiteral("S"));
+    const QCommandLineOption reportInterval(QStringLiteral("report-interval"),
+                                            QStringLiteral("Seconds between booster reports (off)."),
+                                            QStringLiteral("S"));
+    const QCommandLineOption serial(
+        QStringLiteral("serial"), QStringLiteral("Serial booster: PATH becomes a link to a pseudo-terminal."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption serialType(QStringLiteral("serial-type"),
+                                        QStringLiteral("Equipment type of the serial booster, 1 to 20 (1)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption baudPacing(QStringLiteral("baud-pacing"),
+                                        QStringLiteral("Serial booster sends its bytes as at 9600 baud."));
+    const QCommandLineOption dropAfter(QStringLiteral("drop-after"),
+                                       QStringLiteral("Close each connection after N replies."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption split(QStringLiteral("split"),
+                                   QStringLiteral("Send every message in small random pieces."));
+    const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Put junk between messages."));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("This booster never answers."),
+                                    QStringLiteral("CODE"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Delay every reply by MS milliseconds."),
+                                   QStringLiteral("MS"));
+    const QCommandLineOption generate(
+        QStringLiteral("generate"),
+        QStringLiteral("Add ACCOUNTS accounts, each with FOLDERS folders and BOOSTERS "
+                       "boosters (e.g. 2000:5:50)."),
+        QStringLiteral("ACCOUNTS:FOLDERS:BOOSTERS"));
+    const QCommandLineOption generatePassword(
+        QStringLiteral("generate-password"),
+        QStringLiteral("Password of the generated accounts (default: random, "
+                       "printed)."),
+        QStringLiteral("PW"));
+    const QCommandLineOption generateOnly(QStringLiteral("generate-only"),
+                                          QStringLiteral("Write the generated data and exit."));
+    const QCommandLineOption encoding(
+        QStringLiteral("encoding"),
+        QStringLiteral("Wire text encoding (UTF-8; also UTF-16, Latin1, System)."), QStringLiteral("NAME"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the boosters' values (1)."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption alarmFraction(QStringLiteral("alarm-fraction"),
+                                           QStringLiteral("Share of boosters that start with alarms (0.25)."),
+                                           QStringLiteral("F"));
+    p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
+                  maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
+                  serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
+                  generate,   generatePassword, generateOnly,   encoding,   seed,    alarmFraction});
+
+    *ok = false;
+    auto bad = [&](const QString &why) {
+        *message = why + QStringLiteral("\n(talvex-sim --help lists the options)");
+        return false;
+    };
+    if (!p.parse(arguments))
+        return bad(p.errorText());
+    if (p.isSet(help)) {
+        *ok = true;
+        *message =
+            p.helpText() +
+            QStringLiteral("\nThe first line on stdout is \"listening on PORT\"; the demo logins follow.\n");
+        return false;
+    }
+    if (p.isSet(version)) {
+        *ok = true;
+        *message = QStringLiteral("talvex-sim 0.1");
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty())
+        return bad(QStringLiteral("unexpected argument: ") + p.positionalArguments().first());
+
+    if (p.isSet(listen) && !o.listen.setAddress(p.value(listen)))
+        return bad(QStringLiteral("--listen: not an address: ") + p.value(listen));
+    if (p.isSet(port) && !integer(p.value(port), 0, 65535, &o.port))
+        return bad(QStringLiteral("--port: 0 to 65535"));
+    o.quiet = p.isSet(quiet);
+    o.dataPath = p.value(data);
+    if (p.isSet(database))
+        o.databasePath = p.value(database);
+    if (p.isSet(maxPackage) && !integer(p.value(maxPackage), 17, 65535, &o.server.maxPackage))
+        return bad(QStringLiteral("--max-package: 17 to 65535 bytes"));
+    if (p.isSet(siteInterval) && !seconds(p.value(siteInterval), &o.server.siteIntervalMs))
+        return bad(QStringLiteral("--site-interval: seconds"));
+    if (p.isSet(noticeInterval) && !seconds(p.value(noticeInterval), &o.server.noticeIntervalMs))
+        return bad(QStringLiteral("--notice-interval: seconds"));
+    o.server.noticeText = p.value(noticeText);
+    if (p.isSet(churn) && !seconds(p.value(churn), &o.server.churnMs))
+        return bad(QStringLiteral("--churn: seconds"));
+    if (p.isSet(reportInterval) && !seconds(p.value(reportInterval), &o.server.reportIntervalMs))
+        return bad(QStringLiteral("--report-interval: seconds"));
+    o.serialPath = p.value(serial);
+    if (p.isSet(serialType) && !integer(p.value(serialType), 1, 20, &o.serialType))
+        return bad(QStringLiteral("--serial-type: 1 to 20"));
+    o.baudPacing = p.isSet(baudPacing);
+    if (p.isSet(dropAfter) && !integer(p.value(dropAfter), 1, 1 << 30, &o.server.faults.dropAfter))
+        return bad(QStringLiteral("--drop-after: a positive number"));
+    o.server.faults.split = p.isSet(split);
+    o.server.faults.garbage = p.isSet(garbage);
+    o.silentCode = p.value(silent);
+    if (p.isSet(delay) && !integer(p.value(delay), 0, 600000, &o.server.faults.delayMs))
+        return bad(QStringLiteral("--delay: milliseconds"));
+    if (p.isSet(generate)) {
+        static const QRegularExpression re(QStringLiteral("^(\\d+):(\\d+):(\\d+)$"));
+        const auto m = re.match(p.value(generate));
+        if (!m.hasMatch())
+            return bad(QStringLiteral("--generate: ACCOUNTS:FOLDERS:BOOSTERS"));
+        o.generate = true;
+        o.genAccounts = m.captured(1).toInt();
+        o.genFolders = m.captured(2).toInt();
+        o.genBoosters = m.captured(3).toInt();
+        if (o.genAccounts < 1 || o.genAccounts > 99999 || o.genFolders > 1000 || o.genBoosters > 9999)
+            return bad(
+                QStringLiteral("--generate: at most 99999 accounts, 1000 folders, 9999 boosters each"));
+    }
+    o.genPassword = p.value(generatePassword);
+    o.generateOnly = p.isSet(generateOnly);
+    if (o.generateOnly && !o.generate)
+        return bad(QStringLiteral("--generate-only needs --generate"));
+    if (p.isSet(encoding)) {
+        const auto e = QStringConverter::encodingForName(p.value(encoding).toUtf8().constData());
+        if (!e)
+            return bad(QStringLiteral("--encoding: unknown encoding ") + p.value(encoding));
+        o.server.encoding = *e;
+    }
+    if (p.isSet(seed)) {
+        bool good = false;
+        o.seed = p.value(seed).toULongLong(&good);
+        if (!good)
+            return bad(QStringLiteral("--seed: a number"));
+    }
+    o.server.seed = o.seed;
+    if (p.isSet(alarmFraction)) {
+        bool good = false;
+        o.alarmFraction = p.value(alarmFraction).toDouble(&good);
+        if (!good || o.alarmFraction < 0 || o.alarmFraction > 1)
+            return bad(QStringLiteral("--alarm-fraction: 0 to 1"));
+    }
+    *ok = true;
+    return true;
+}

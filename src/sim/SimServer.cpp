@@ -1,0 +1,132 @@
+#include "SimServer.h"
+
+#include "BoosterFleet.h"
+#include "SimLog.h"
+#include "SimStore.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+
+SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &options, QObject *parent)
+    : QObject(parent), m_store(store), m_fleet(fleet), m_options(options), m_handler(store, fleet),
+      m_random(quint32(options.seed))
+{
+    m_handler.setMaxPackage(options.maxPackage);
+    connect(&m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
+    auto arm = [this](QTimer &timer, int ms, void (SimServer::*step)()) {
+        if (ms <= 0)
+            return;
+        connect(&timer, &QTimer::timeout, this, step);
+        timer.start(ms);
+    };
+    arm(m_siteTimer, options.siteIntervalMs, &SimServer::sendSiteStates);
+    arm(m_churnTimer, options.churnMs, &SimServer::churnOnce);
+    arm(m_reportTimer, options.reportIntervalMs, &SimServer::reportOnce);
+    arm(m_noticeTimer, options.noticeIntervalMs, &SimServer::noticeOnce);
+}
+
+bool SimServer::listen(const QHostAddress &address, quint16 port)
+{
+    return m_server.listen(address, port);
+}
+
+void SimServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto *c =
+            new SimConnection(socket, m_nextId++, m_handler, m_options.faults, m_options.encoding, this);
+        m_connections.append(c);
+        connect(c, &SimConnection::closed, this, [this](SimConnection *gone) {
+            m_connections.removeAll(gone);
+            gone->deleteLater();
+        });
+    }
+}
+
+void SimServer::sendSiteStates()
+{
+    for (SimConnection *c : std::as_const(m_connections)) {
+        const QString states = m_handler.siteStates(c->session());
+        if (!states.isEmpty())
+            c->send(states);
+    }
+}
+
+QList<SimConnection *> SimServer::watchers(const QString &owner) const
+{
+    QList<SimConnection *> out;
+    for (SimConnection *c : m_connections) {
+        const SimSession &s = c->session();
+        if (!s.loggedIn || s.statusMode.isEmpty())
+            continue;
+        if (s.statusMode == QLatin1String("01") ? s.super : s.statusUser == owner)
+            out << c;
+    }
+    return out;
+}
+
+// The booster changed comes from what a watching connection sees, so the change shows.
+void SimServer::churnOnce()
+{
+    QList<SiteRow> rows;
+    QList<SimConnection *> watching;
+    for (SimConnection *c : std::as_const(m_connections))
+        if (c->session().loggedIn && !c->session().statusMode.isEmpty())
+            watching << c;
+    if (!watching.isEmpty()) {
+        const SimSession &s = watching.at(int(m_random.bounded(int(watching.size()))))->session();
+        rows = m_store.siteRows(s.statusMode == QLatin1String("01") ? QString() : s.statusUser);
+    }
+    if (rows.isEmpty())
+        rows = m_store.siteRows(QString());
+    if (rows.isEmpty())
+        return;
+    const QString code = rows.at(int(m_random.bounded(int(rows.size())))).code;
+    const bool online = !m_fleet.isOnline(code);
+    m_fleet.setOnline(code, online);
+    SimLog::line(QStringLiteral("booster %1 goes %2")
+                     .arg(code, online ? QStringLiteral("on line") : QStringLiteral("off line")));
+    const auto stored = m_store.booster(code);
+    if (!stored)
+        return;
+    for (SimConnection *c : watchers(stored->userName))
+        c->send(m_handler.siteStates(c->session()));
+}
+
+void SimServer::reportOnce()
+{
+    for (SimConnection *c : std::as_const(m_connections)) {
+        const SimSession &s = c->session();
+        if (!s.loggedIn || s.statusMode.isEmpty())
+            continue;
+        const QList<SiteRow> rows =
+            m_store.siteRows(s.statusMode == QLatin1String("01") ? QString() : s.statusUser);
+        if (rows.isEmpty())
+            continue;
+        const SiteRow &row = rows.at(int(m_random.bounded(int(rows.size()))));
+        if (!m_fleet.isOnline(row.code) || m_fleet.isSilent(row.code))
+            continue;
+        const auto stored = m_store.booster(row.code);
+        if (!stored)
+            continue;
+        VirtualBooster &booster = m_fleet.booster(row.code, row.type);
+        booster.toggleRandomAlarm(m_random.generate());
+        const QString message = RequestHandler::relayReply(booster, stored->name, booster.report(0x01));
+        SimLog::line(QStringLiteral("booster %1 reports").arg(row.code));
+        for (SimConnection *w : watchers(stored->userName))
+            w->send(message);
+    }
+}
+
+void SimServer::noticeOnce()
+{
+    const QString text =
+        m_options.noticeText.isEmpty()
+            ? QStringLiteral("Simulator notice %1: %2 connection(s)")
+                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                  .arg(m_connections.size())
+            : m_options.noticeText;
+    for (SimConnection *c : std::as_const(m_connections))
+        if (c->session().loggedIn)
+            c->send(SimWire::compose(QStringLiteral("21"), SimWire::clean(text)));
+}

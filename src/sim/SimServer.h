@@ -1,0 +1,61 @@
+#pragma once
+// The management server: accepts client connections and sends the periodic messages (site
+// states, booster reports, notices) and the effects of booster churn.
+
+#include "RequestHandler.h"
+#include "SimConnection.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTimer>
+
+class SimStore;
+class BoosterFleet;
+
+struct ServerOptions {
+    int maxPackage = 500;
+    int siteIntervalMs = 10000; // 0: only on request
+    int noticeIntervalMs = 0;
+    QString noticeText;
+    int churnMs = 0;
+    int reportIntervalMs = 0;
+    quint64 seed = 1;
+    FaultOptions faults;
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+};
+
+class SimServer : public QObject
+{
+    Q_OBJECT
+public:
+    SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &options, QObject *parent = nullptr);
+
+    bool listen(const QHostAddress &address, quint16 port);
+    quint16 port() const { return m_server.serverPort(); }
+    QString errorString() const { return m_server.errorString(); }
+    RequestHandler &handler() { return m_handler; }
+
+    // One step of each periodic activity (the timers call these).
+    void sendSiteStates();
+    void churnOnce();
+    void reportOnce();
+    void noticeOnce();
+
+private:
+    void onNewConnection();
+    // Connections whose account may see this booster and that asked for site states.
+    QList<SimConnection *> watchers(const QString &owner) const;
+
+    SimStore &m_store;
+    BoosterFleet &m_fleet;
+    ServerOptions m_options;
+    RequestHandler m_handler;
+    QTcpServer m_server;
+    QList<SimConnection *> m_connections;
+    QTimer m_siteTimer, m_churnTimer, m_reportTimer, m_noticeTimer;
+    QRandomGenerator m_random;
+    int m_nextId = 1;
+};

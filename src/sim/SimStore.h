@@ -1,0 +1,92 @@
+#pragma once
+// The simulator's data file: accounts, folders, boosters and the recycle bin.
+
+#include "GuardedSql.h"
+#include "SqliteDb.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+struct StoredBooster {
+    QString userName;
+    QString name;
+    QString type; // two hex digits
+    QString address;
+};
+
+struct SiteRow {
+    QString code;
+    QString type;
+};
+
+struct GenerateCounts {
+    int accounts = 0;
+    int folders = 0;
+    int boosters = 0;
+    int skipped = 0; // accounts that existed already
+};
+
+class SimStore
+{
+public:
+    SimStore() = default;
+    ~SimStore();
+
+    // Opens the data file at path, or a fresh temporary file when path is empty. A file without
+    // the simulator's tables is seeded from seedSql. Throws ESqliteError.
+    void open(const QString &path, const QString &seedSql);
+    QString path() const { return m_db.path(); }
+    bool seeded() const { return m_seeded; }
+    SqliteDb &db() { return m_db; }
+
+    // Result codes as the client reads them.
+    QString login(const QString &user, const QString &password) const;
+    bool isSuper(const QString &user) const;
+    bool accountExists(const QString &user) const;
+    QString registerAccount(const QString &user, const QString &password, const QString &email,
+                            const QString &phone, const QString &purchased, const QString &from);
+    QString changePassword(const QString &user, const QString &oldPassword, const QString &newPassword);
+    QString changeInfo(const QString &user, const QString &email, const QString &phone,
+                       const QString &purchased, const QString &from);
+    int findPassword(const QString &user, const QString &email) const; // 0 matches, 2 not
+    bool setSuspended(const QString &user, bool suspended);
+
+    QString createFolder(const QString &user, const QString &folder);
+    QString addEquipment(const QString &user, const QString &folder, const QString &code, const QString &name,
+                         const QString &address, const QString &type);
+    QString modifyEquipment(const QString &user, const QString &code, const QString &name,
+                            const QString &address);
+
+    // List rows in the field order of the replies.
+    QList<QStringList> equipmentRows(const QString &user) const; // reply 10
+    QList<QStringList> allEquipmentRows() const;                 // reply 15, part 01
+    QList<QStringList> accountRows() const;                      // reply 15, part 02
+    QList<QStringList> recycleRows(const QString &user) const;   // reply 0D
+    // Boosters (not folders) of one account, or of all accounts when user is empty.
+    QList<SiteRow> siteRows(const QString &user) const;
+    std::optional<StoredBooster> booster(const QString &code) const;
+
+    GuardedSql::Outcome executeStatements(const QString &user, bool super, const QStringList &statements);
+    GuardedSql::Outcome exchangeOrder(const QString &user, bool super, const QString &condition);
+
+    // Adds accounts "scaleNNNN", each with folders and boosters, in one transaction.
+    GenerateCounts generate(int accounts, int folders, int boosters, const QString &password);
+
+    static QString passwordHash(const QString &salt, const QString &password);
+    static QString newSalt();
+    static QString now();
+    // Texts that would break a message or a list row.
+    static bool usableText(const QString &text);
+
+private:
+    int nextSortOrder();
+
+    std::unique_ptr<QTemporaryDir> m_tempDir;
+    mutable SqliteDb m_db;
+    std::unique_ptr<GuardedSql> m_guard;
+    bool m_seeded = false;
+};
