@@ -58,12 +58,3 @@ QStringList ReadExtraComPorts()
             ports << p.trimmed();
     return ports;
 }
-
-QStringConverter::Encoding ReadWireEncoding()
-{
-    const QString name = ReadSetting(QStringLiteral("WireEncoding"), QString()).trimmed();
-    if (name.isEmpty())
-        return QStringConverter::System;
-    const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
-    return encoding.value_or(QStringConverter::System);
-}

@@ -3,9 +3,7 @@
 
 #include "TClientConfig.h"
 
-#include <QStringConverter>
 #include <memory>
-#include <optional>
 
 // Section every client setting lives in.
 inline const QString SettingsSection = QStringLiteral("Set");
@@ -28,5 +26,3 @@ void WriteSettingBool(const QString &key, bool value);
 
 // "ExtraComPorts": ";"-separated port paths beside the machine's own (pseudo-terminals).
 QStringList ReadExtraComPorts();
-// "WireEncoding": the server text encoding by name; the system encoding when empty or unknown.
-QStringConverter::Encoding ReadWireEncoding();

@@ -1,0 +1,260 @@
+// Login flows against a running talvex-sim: the real server link, serial link and data module.
+#include "ClientSettings.h"
+#include "ComPortList.h"
+#include "Dialogs.h"
+#include "PublicU.h"
+#include "SessionTests.h"
+#include "SimProcess.h"
+#include "TDeviceDispatch.h"
+#include "TLinkLoginBackend.h"
+#include "TLocalCom.h"
+#include "TServerLink.h"
+#include "TdmNet.h"
+#include "TfrmLogin.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace
+{
+
+// Counts catalog reloads so a test can see which login did one.
+class CountingBackend : public TLinkLoginBackend
+{
+public:
+    using TLinkLoginBackend::TLinkLoginBackend;
+    int catalogLoads = 0;
+    void LoadLocalParameterList() override
+    {
+        ++catalogLoads;
+        TLinkLoginBackend::LoadLocalParameterList();
+    }
+};
+
+} // namespace
+
+class TestLoginServer : public QObject
+{
+    Q_OBJECT
+    SimProcess sim;
+    QTemporaryDir dir;
+    QString serialPath;
+    RecordingDialogs dialogs;
+    QStringList logLines;
+
+    std::unique_ptr<TServerLink> link;
+    std::unique_ptr<TDeviceDispatch> dispatch;
+    std::unique_ptr<CountingBackend> backend;
+    std::unique_ptr<TfrmLogin> login;
+
+    QString iniPath() const { return dir.filePath("ClientConfig.ini"); }
+
+    void makeWindow(const QByteArray &ini)
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        OpenClientSettings(iniPath());
+        ServerPort = sim.port;
+        ExtraComPorts = {serialPath};
+        link = std::make_unique<TServerLink>();
+        dispatch = std::make_unique<TDeviceDispatch>();
+        dispatch->attachTo(*link);
+        backend = std::make_unique<CountingBackend>(
+            *link, *dispatch, [this](const QString &text, int) { logLines << text; }, nullptr);
+        backend->localComWait = [](int) {};
+        login = std::make_unique<TfrmLogin>(*backend);
+        login->exitProgram = [] {};
+        login->show();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        serialPath = dir.filePath("ttyNV0");
+        QVERIFY2(sim.start({"--serial", serialPath}), qPrintable(sim.output));
+        QVERIFY(dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
+    }
+    void init()
+    {
+        ResetSessionState();
+        DefaultDomainName = "127.0.0.1";
+        dialogs = RecordingDialogs();
+        Dialogs::setInstance(&dialogs);
+        logLines.clear();
+    }
+    void cleanup()
+    {
+        login.reset();
+        backend.reset();
+        dispatch.reset();
+        link.reset();
+        Dialogs::setInstance(nullptr);
+        ReleaseClientSettings();
+    }
+
+    void remoteResults_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("kind"); // empty: logged in
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("super");
+        QTest::newRow("ordinary") << "demo"
+                                  << "demo"
+                                  << ""
+                                  << "" << false;
+        QTest::newRow("super user") << "admin"
+                                    << "admin"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("blank name") << "  "
+                                    << "x"
+                                    << "information"
+                                    << "The user name you entered is incorrect." << false;
+        QTest::newRow("unknown user")
+            << "ghost"
+            << "x"
+            << "error"
+            << "The username does not exist, please try again or Registration." << false;
+        QTest::newRow("suspended") << "paused"
+                                   << "paused"
+                                   << "error"
+                                   << "Account has been suspended." << false;
+        QTest::newRow("wrong password") << "demo"
+                                        << "nope"
+                                        << "error"
+                                        << "The password you entered is incorrect." << false;
+        QTest::newRow("empty password") << "demo"
+                                        << ""
+                                        << "error"
+                                        << "The password you entered is incorrect." << false;
+    }
+    void remoteResults()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(bool, super);
+        // A stored user name keeps the mode controls out of sight until "unknown user".
+        makeWindow("[Set]\nUserName=someone\nServerIp=127.0.0.1\n");
+        QVERIFY(login->rdoRemote->isHidden());
+        QSignalSpy sent(link.get(), &TServerLink::textSent);
+        login->edtUserName->setText(user);
+        login->edtPassword->setText(password);
+        login->btnLogin->click();
+        QVERIFY(link->isConnected());
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0][0].toString(), "*09" + user + ";@" + password + "*");
+        QTRY_VERIFY_WITH_TIMEOUT(!login->waitingForReply(), 10000);
+
+        if (kind.isEmpty()) {
+            QVERIFY(dialogs.calls.isEmpty());
+            QVERIFY(login->isHidden());
+            QCOMPARE(SuperUser, super);
+            QCOMPARE(OperateUserName, user);
+            QCOMPARE(OperatePassword, password);
+            QCOMPARE(SuperOperateUserName, super ? user : QString());
+            QVERIFY(!lstParamProperty.isEmpty());
+            TClientConfig saved(iniPath());
+            QCOMPARE(saved.ReadString("Set", "UserName", ""), user);
+            QCOMPARE(saved.ReadString("Set", "ServerIp", ""), QString("127.0.0.1"));
+            QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
+            QCOMPARE(backend->catalogLoads, 1);
+        } else {
+            QCOMPARE(dialogs.calls.size(), 1);
+            QCOMPARE(dialogs.calls[0].kind, kind);
+            QCOMPARE(dialogs.calls[0].text, message);
+            QVERIFY(!login->isHidden());
+            QVERIFY(login->btnLogin->isEnabled());
+            QVERIFY(login->btnExit->isEnabled());
+            QCOMPARE(OperateUserName, QString());
+            QCOMPARE(backend->catalogLoads, 0);
+            const bool revealed = message.startsWith("The username does not exist");
+            QCOMPARE(!login->rdoRemote->isHidden(), revealed);
+            QCOMPARE(!login->edtServerIp->isHidden(), revealed);
+            QCOMPARE(!login->btnUserRegist->isHidden(), revealed);
+        }
+    }
+
+    void unreachableServer()
+    {
+        makeWindow("[Set]\nServerIp=127.0.0.1\n");
+        ServerPort = 1; // nothing listens there
+        link->connectPolls = 5;
+        login->edtUserName->setText("demo");
+        login->btnLogin->click();
+        QCOMPARE(dialogs.texts("error"),
+                 QStringList({"Connection to server failed, Please verify the Server Address is correct."}));
+        QVERIFY(login->btnLogin->isEnabled());
+        QVERIFY(!login->waitingForReply());
+    }
+
+    void localLoginOverSerial()
+    {
+        makeWindow("[Set]\nRemoteMode=0\nUserName=demo\n");
+        QVERIFY(!RemoteMode);
+        QVERIFY(!link->timRecPackage->isActive());
+        QString identifiedType, identifiedCode;
+        backend->onComEquipmentWin = [&](const QString &type, const QString &code) {
+            identifiedType = type;
+            identifiedCode = code;
+        };
+
+        // A name that is no port: the link is made anyway and kept for the next attempt.
+        login->cboCom->rebuildItems();
+        QVERIFY(login->cboCom->findText(serialPath) >= 0);
+        login->cboCom->setCurrentIndex(login->cboCom->findText("Close"));
+        login->btnLogin->click();
+        QCOMPARE(dialogs.texts("error"), QStringList({"Open Com Fail"}));
+        QVERIFY(!login->isHidden());
+        QVERIFY(LocalCom);
+        TLocalCom *first = LocalCom;
+        QCOMPARE(backend->catalogLoads, 1);
+
+        login->cboCom->setCurrentIndex(login->cboCom->findText(serialPath));
+        login->btnLogin->click();
+        QVERIFY(login->isHidden());
+        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "ComName", ""), serialPath);
+        QCOMPARE(MaxPackageLen, 250);
+        // The simulator's booster answers the identification query.
+        QTRY_VERIFY_WITH_TIMEOUT(!identifiedCode.isEmpty(), 15000);
+        QCOMPARE(identifiedType, OperateEquipmentType);
+        QCOMPARE(identifiedCode, OperateEquipmentCode);
+        QVERIFY(identifiedType != "00");
+
+        // Second local login of the run: same link, no catalog reload, stored port offered.
+        login->cboCom->clear();
+        login->show();
+        QCOMPARE(login->cboCom->currentText(), serialPath);
+        login->btnLogin->click();
+        QVERIFY(login->isHidden());
+        QCOMPARE(LocalCom, first);
+        QCOMPARE(backend->catalogLoads, 1);
+
+        // Remote afterwards closes the serial port before connecting.
+        login->show();
+        login->btnConfig->click();
+        login->rdoRemote->click();
+        QVERIFY(link->timRecPackage->isActive());
+        QVERIFY(LocalCom->FComm().isOpen());
+        login->edtServerIp->setText("127.0.0.1");
+        login->edtPassword->setText("demo");
+        login->btnLogin->click();
+        QVERIFY(!LocalCom->FComm().isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
+        QCOMPARE(OperateUserName, QString("demo"));
+    }
+};
+
+SESSION_TEST(TestLoginServer)
+#include "tst_loginsim.moc"
