@@ -1,0 +1,31 @@
+#pragma once
+// Shared pieces of the links tests: the test class registry, the catalog fixture and a frame
+// builder for booster frames.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+int registerLinksTest(const char *name, std::function<QObject *()> make);
+int runLinksTests(int argc, char **argv);
+
+#define LINKS_TEST(Class)                                                                                    \
+    static const int Class##Registered = registerLinksTest(#Class, [] { return new Class; });
+
+// Loads the shipped catalog once per program (into a temporary store).
+void LoadTestCatalog();
+
+// A true booster frame (flags, fields, CRC). site: eight hex digits as they stand in the frame.
+struct TFrameSpec {
+    QString cmd = QStringLiteral("02");
+    QString objects;
+    int serial = 1;
+    QString np = QStringLiteral("00");
+    QString response = QStringLiteral("00");
+    QString site = QStringLiteral("78563412");
+    QString equipment = QStringLiteral("01");
+    QString protocol = QStringLiteral("03");
+};
+QString MakeTrueFrame(const TFrameSpec &spec);
+// The same frame escaped for the wire, as hex text.
+QString MakeWireFrame(const TFrameSpec &spec);

@@ -1,0 +1,129 @@
+// The reply cutter: pieces arriving one read at a time, one step per timer tick.
+#include "LinksTests.h"
+#include "TReplyCutter.h"
+
+#include <QTest>
+
+class TestReplyCutter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cut_data();
+    void cut();
+    void oneReplyPerStep();
+    void longBufferStaysInOrder();
+};
+
+namespace
+{
+// Steps until the cutter reports an incomplete buffer: "code:payload" per reply, "!" per
+// dropped short piece, "-" for the final incomplete step.
+QStringList stepAll(TReplyCutter &cutter)
+{
+    QStringList events;
+    for (int guard = 0; guard < 100; ++guard) {
+        TCutReply r;
+        switch (cutter.next(r)) {
+        case TCutResult::Complete:
+            events << r.code + QLatin1Char(':') + r.payload;
+            break;
+        case TCutResult::Invalid:
+            events << QStringLiteral("!");
+            break;
+        case TCutResult::Incomplete:
+            events << QStringLiteral("-");
+            return events;
+        }
+    }
+    events << QStringLiteral("loop");
+    return events;
+}
+} // namespace
+
+void TestReplyCutter::cut_data()
+{
+    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("whole reply") << QStringList{"*0901*"} << QStringList{"09:01", "-"} << "";
+    QTest::newRow("first half, rest")
+        << QStringList{"*12A@01&", "01,#500*"} << QStringList{"-", "12:A@01&01,#500", "-"} << "";
+    QTest::newRow("first star alone, rest")
+        << QStringList{"*", "0901*"} << QStringList{"-", "09:01", "-"} << "";
+    QTest::newRow("split inside the code")
+        << QStringList{"*0", "901*"} << QStringList{"-", "09:01", "-"} << "";
+    QTest::newRow("closing star alone") << QStringList{"*0901", "*"} << QStringList{"-", "09:01", "-"} << "";
+    QTest::newRow("garbage before") << QStringList{"xyz*0901*"} << QStringList{"09:01", "-"} << "";
+    QTest::newRow("empty piece first") << QStringList{"**0901*"} << QStringList{"!", "09:01", "-"} << "";
+    QTest::newRow("one-character piece") << QStringList{"*x*0901*"} << QStringList{"!", "09:01", "-"} << "";
+    QTest::newRow("two replies back to back")
+        << QStringList{"*0901**1000*"} << QStringList{"09:01", "10:00", "-"} << "";
+    QTest::newRow("garbage between") << QStringList{"*0901*junk*1000*"} << QStringList{"09:01", "10:00", "-"}
+                                     << "";
+    QTest::newRow("blanks around code and payload")
+        << QStringList{"  * 21 Hello \t *"} << QStringList{"21:Hello", "-"} << "";
+    QTest::newRow("no star yet") << QStringList{"xyz"} << QStringList{"-"} << "xyz";
+    QTest::newRow("non-hex code is still cut") << QStringList{"*ZZab*"} << QStringList{"ZZ:ab", "-"} << "";
+    QTest::newRow("open reply waits") << QStringList{"*0901**10"} << QStringList{"09:01", "-"} << "*10";
+    // A blank at the end of a read belongs to the message still arriving.
+    QTest::newRow("blank at a read boundary kept")
+        << QStringList{"*0901**21Hello ", "World*"} << QStringList{"09:01", "-", "21:Hello World", "-"} << "";
+    QTest::newRow("three reads through one reply")
+        << QStringList{"*10demo;@Fol", "der;@;@##@@dem", "o;@F;@A1*"}
+        << QStringList{"-", "-", "10:demo;@Folder;@;@##@@demo;@F;@A1", "-"} << "";
+}
+
+void TestReplyCutter::cut()
+{
+    QFETCH(QStringList, reads);
+    QFETCH(QStringList, events);
+    QFETCH(QString, rest);
+
+    TReplyCutter cutter;
+    QStringList seen;
+    for (const QString &read : reads) {
+        cutter.append(read);
+        seen << stepAll(cutter);
+    }
+    QCOMPARE(seen, events);
+    QCOMPARE(cutter.pending(), rest);
+}
+
+void TestReplyCutter::oneReplyPerStep()
+{
+    TReplyCutter cutter;
+    cutter.append(QStringLiteral("*0901**1000*"));
+    TCutReply r;
+    QCOMPARE(cutter.next(r), TCutResult::Complete);
+    QCOMPARE(r.code, QStringLiteral("09"));
+    QCOMPARE(cutter.pending(), QStringLiteral("*1000*"));
+}
+
+void TestReplyCutter::longBufferStaysInOrder()
+{
+    // Consuming and appending in turn crosses the compaction point many times.
+    TReplyCutter cutter;
+    int appended = 0;
+    int consumed = 0;
+    const auto reply = [](int i) { return QStringLiteral("*21n%1*").arg(i); };
+    while (consumed < 5000) {
+        QString chunk;
+        for (int k = 0; k < 7 && appended < 5000; ++k)
+            chunk += reply(appended++);
+        // Split the chunk so a reply straddles two appends.
+        cutter.append(chunk.left(chunk.size() / 2));
+        cutter.append(chunk.mid(chunk.size() / 2));
+        for (int k = 0; k < 5; ++k) {
+            TCutReply r;
+            if (cutter.next(r) != TCutResult::Complete)
+                break;
+            QCOMPARE(r.payload, QStringLiteral("n%1").arg(consumed));
+            ++consumed;
+        }
+    }
+    QCOMPARE(cutter.pendingSize(), 0);
+}
+
+LINKS_TEST(TestReplyCutter)
+#include "tst_ReplyCutter.moc"
