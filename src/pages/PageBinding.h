@@ -1,0 +1,52 @@
+#pragma once
+// The binding convention of the pages: which widgets are bound controls, containers or tab
+// controls, the code in a control's name, and the edited mark / font states.
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+enum class ControlKind {
+    Edit,      // QLineEdit ("edt")
+    List,      // TPickList / QComboBox ("cbo")
+    Label,     // QLabel ("lbl")
+    Check,     // QCheckBox ("chk")
+    Lamp,      // TShape ("shp")
+    Tabs,      // QTabWidget: walked page by page
+    ScrollBox, // QScrollArea: its box's children
+    Container, // panels and plain widgets holding controls
+    Other,     // buttons and anything else
+};
+
+ControlKind controlKind(const QWidget *w);
+bool isContainer(ControlKind k);
+
+// Direct child controls of a container, in creation order (for a scroll box, those of its box).
+QList<QWidget *> childControls(QWidget *container);
+
+// The visible flag of a control itself (never its parents').
+inline bool controlShown(const QWidget *w)
+{
+    return !w->isHidden();
+}
+
+// Characters 4-7 of a bound control's name: its parameter code.
+QString nameCode(const QWidget *w);
+
+// Text of edits, lists and labels; empty for anything else.
+QString controlText(const QWidget *w);
+void setControlText(QWidget *w, const QString &text);
+
+// The edited mark: blue text plus the "edited" property the set collector reads.
+void markEdited(QWidget *w);
+// Normal (or error red) text, no edited mark.
+void showPlainFont(QWidget *w, bool error);
+
+// Lamp colours of the alert levels and the cleared lamp.
+namespace LampColour
+{
+inline constexpr unsigned Green = 0x008000;
+inline constexpr unsigned Red = 0xFF0000;
+inline constexpr unsigned Yellow = 0xFFFF00;
+inline constexpr unsigned White = 0xFFFFFF;
+} // namespace LampColour

@@ -1,0 +1,466 @@
+#include "PageBuilder.h"
+
+#include "Controls.h"
+#include "TDevicePage.h"
+#include "TPanel.h"
+#include "TPickList.h"
+#include "TShape.h"
+#include "ValueDisplay.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace PageBuilder
+{
+
+namespace
+{
+
+constexpr int kUnitWidth = 28;
+constexpr int kButtonWidth = 84;
+const QStringList kOnOff{"ON", "OFF"};
+
+// x of every column: main columns across the row, offset columns inside the offset panel.
+struct Geometry {
+    std::vector<int> x;
+    int mainEnd = 0;
+    int offsetWidth = 0;
+};
+
+Geometry layoutColumns(const ColumnSet &cols)
+{
+    Geometry g;
+    int x = kBandWidth + kChannelWidth;
+    int ox = 0;
+    for (const ColumnSpec &c : cols) {
+        if (c.offsetPanel) {
+            g.x.push_back(ox);
+            ox += c.width;
+        } else {
+            g.x.push_back(x);
+            x += c.width;
+        }
+    }
+    g.mainEnd = x;
+    g.offsetWidth = ox;
+    return g;
+}
+
+struct Cell {
+    int column;
+    int code;
+    QString suffix;
+    bool locked;
+};
+
+// The cells of one line, in column order, as its mode says.
+std::vector<Cell> lineCells(const RowSpec &row, const LineSpec &line, bool uplink, const ColumnSet &cols)
+{
+    std::vector<Cell> out;
+    switch (line.mode) {
+    case LineSpec::Own:
+    case LineSpec::Copy: {
+        const int slot = line.mode == LineSpec::Own ? row.slot : line.slot;
+        for (int i = 0; i < int(cols.size()); ++i) {
+            const CodeRef &ref = uplink ? cols[i].ul : cols[i].dl;
+            const int code = resolveCode(ref, slot);
+            if (code < 0)
+                continue;
+            const QString suffix =
+                line.mode == LineSpec::Copy ? line.suffix : QString::fromLatin1(ref.suffix);
+            out.push_back({i, code, suffix, line.lockedLists});
+        }
+        break;
+    }
+    case LineSpec::Cells:
+        for (const CellSpec &c : line.cells)
+            out.push_back({c.column, c.code, c.suffix, c.locked});
+        break;
+    case LineSpec::Empty:
+        break;
+    }
+    return out;
+}
+
+QFont smallFont(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setPointSizeF(qMax(6.0, f.pointSizeF() - 1));
+    return f;
+}
+
+void buildCell(QWidget *parent, const ColumnSpec &col, const Cell &cell, int x, int y)
+{
+    const QString code = codeText(cell.code);
+    const bool copy = !cell.suffix.isEmpty();
+    const int w = col.width;
+    switch (col.kind) {
+    case CellKind::E:
+    case CellKind::R: {
+        const int unitW = col.unit.isEmpty() ? 0 : kUnitWidth;
+        edit(parent, "edt" + code + cell.suffix, QRect(x + 2, y, w - 6 - unitW, kLineHeight),
+             col.kind == CellKind::R || copy);
+        if (unitW)
+            caption(parent, col.unit, QRect(x + w - 2 - unitW, y, unitW, kLineHeight));
+        break;
+    }
+    case CellKind::L:
+        list(parent, "cbo" + code + cell.suffix, QRect(x + 2, y, w - 6, kLineHeight),
+             col.items.isEmpty() ? kOnOff : col.items, copy || cell.locked);
+        break;
+    case CellKind::S:
+        lamp(parent, "shp" + code + cell.suffix, QPoint(x + 2, y + 4));
+        valueLabel(parent, "lbl" + code + cell.suffix, QRect(x + 22, y, w - 24, kLineHeight));
+        break;
+    }
+}
+
+void rowCaptions(QWidget *parent, const RowSpec &row, int y)
+{
+    QString band = row.band;
+    if (!row.bandNumber.isEmpty())
+        band += "\n" + row.bandNumber;
+    QLabel *b = caption(parent, band, QRect(4, y + 4, kBandWidth - 8, kRowHeight - 8), Qt::AlignCenter);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    const int x = kBandWidth + 2;
+    if (!row.ulRange.isEmpty()) {
+        caption(parent, "Uplink", QRect(x, y + kUplinkY, 54, kLineHeight));
+        caption(parent, row.ulRange.join("\n"), QRect(x + 54, y + kUplinkY, kChannelWidth - 58, kLineHeight));
+    }
+    if (!row.dlRange.isEmpty()) {
+        caption(parent, "Downlink", QRect(x, y + kDownlinkY, 54, kLineHeight));
+        if (row.dlRange.size() == 1) {
+            caption(parent, row.dlRange.first(),
+                    QRect(x + 54, y + kDownlinkY, kChannelWidth - 58, kLineHeight));
+        } else {
+            QLabel *r =
+                caption(parent, row.dlRange.join("\n"), QRect(x + 54, y + 22, kChannelWidth - 56, 52));
+            r->setFont(smallFont(r));
+        }
+    }
+}
+
+// Captions and main cells of a row; its offset cells go to offsetParent (offsetY: where the row
+// starts inside it).
+void buildRowMain(QWidget *parent, const TableSpec &table, const Geometry &g, const RowSpec &row, int y)
+{
+    rowCaptions(parent, row, y);
+    const ColumnSet &cols = *table.columns;
+    for (bool uplink : {true, false})
+        for (const Cell &c : lineCells(row, uplink ? row.ul : row.dl, uplink, cols))
+            if (!cols[c.column].offsetPanel)
+                buildCell(parent, cols[c.column], c, g.x[c.column], y + (uplink ? kUplinkY : kDownlinkY));
+}
+
+void buildRowOffset(QWidget *parent, const TableSpec &table, const Geometry &g, const RowSpec &row, int y)
+{
+    const ColumnSet &cols = *table.columns;
+    for (bool uplink : {true, false})
+        for (const Cell &c : lineCells(row, uplink ? row.ul : row.dl, uplink, cols))
+            if (cols[c.column].offsetPanel)
+                buildCell(parent, cols[c.column], c, g.x[c.column], y + (uplink ? kUplinkY : kDownlinkY));
+}
+
+QLabel *heading(QWidget *parent, const QStringList &lines, int x, int w, int top, const QString &hint = {})
+{
+    QLabel *l = caption(parent, lines.join("\n"), QRect(x, top + 2, w, kHeadHeight - 4), Qt::AlignCenter);
+    l->setFont(smallFont(l));
+    l->setToolTip(hint);
+    return l;
+}
+
+void mainHeadings(QWidget *parent, const ColumnSet &cols, const Geometry &g, int top)
+{
+    heading(parent, {"Band"}, 0, kBandWidth, top);
+    heading(parent, {"Channel"}, kBandWidth, kChannelWidth, top);
+    for (int i = 0; i < int(cols.size()); ++i)
+        if (!cols[i].offsetPanel)
+            heading(parent, cols[i].heading, g.x[i], cols[i].width, top, cols[i].hint);
+}
+
+void offsetHeadings(QWidget *parent, const ColumnSet &cols, const Geometry &g, int top)
+{
+    for (int i = 0; i < int(cols.size()); ++i)
+        if (cols[i].offsetPanel)
+            heading(parent, cols[i].heading, g.x[i], cols[i].width, top, cols[i].hint);
+}
+
+QLabel *offsetTarget(QWidget *parent, int x, int top)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName("Label74");
+    l->setGeometry(x, top + 16, 18, 18);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+int textWidth(const QWidget *w, const QString &text)
+{
+    return QFontMetrics(w->font()).horizontalAdvance(text) + 10;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text, int tag)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    setControlTag(b, tag);
+    b->setEnabled(false);
+    return b;
+}
+
+} // namespace
+
+QString codeText(int code)
+{
+    return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QLabel *caption(QWidget *parent, const QString &text, const QRect &r, Qt::Alignment align)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(r);
+    l->setAlignment(align);
+    return l;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name, const QRect &r, bool readOnly, int tag)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    setControlTag(e, tag);
+    e->setGeometry(r);
+    e->setReadOnly(readOnly);
+    if (readOnly) {
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window).lighter(104));
+        e->setPalette(pal);
+    }
+    return e;
+}
+
+TPickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
+                int tag)
+{
+    auto *c = new TPickList(parent);
+    c->setObjectName(name);
+    setControlTag(c, tag);
+    c->setGeometry(r);
+    c->addItems(items);
+    c->setText(QString());
+    c->setSimpleStyle(simple);
+    return c;
+}
+
+TShape *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag)
+{
+    auto *s = new TShape(parent);
+    s->setObjectName(name);
+    setControlTag(s, tag);
+    s->setGeometry(at.x(), at.y(), 16, 16);
+    s->hide();
+    return s;
+}
+
+QLabel *valueLabel(QWidget *parent, const QString &name, const QRect &r, int tag)
+{
+    QLabel *l = caption(parent, QString(), r);
+    l->setObjectName(name);
+    setControlTag(l, tag);
+    return l;
+}
+
+FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
+{
+    const ColumnSet &cols = *table.columns;
+    const Geometry g = layoutColumns(cols);
+    FlatTable t;
+    mainHeadings(parent, cols, g, top);
+    t.label74 = offsetTarget(parent, g.mainEnd + g.offsetWidth + 2, top);
+    const int rowsTop = top + kHeadHeight;
+    for (int i = 0; i < int(table.rows.size()); ++i)
+        buildRowMain(parent, table, g, table.rows[i], rowsTop + i * kRowHeight);
+    const int rowsHeight = int(table.rows.size()) * kRowHeight;
+    t.pnPowerOffset = new TPanel(parent, "pnPowerOffset", 1);
+    t.pnPowerOffset->setGeometry(g.mainEnd, top, g.offsetWidth, kHeadHeight + rowsHeight);
+    t.pnPowerOffset->setFrameShape(QFrame::StyledPanel);
+    offsetHeadings(t.pnPowerOffset, cols, g, 0);
+    for (int i = 0; i < int(table.rows.size()); ++i)
+        buildRowOffset(t.pnPowerOffset, table, g, table.rows[i], kHeadHeight + i * kRowHeight);
+    t.pnPowerOffset->hide();
+    t.bottom = rowsTop + rowsHeight;
+    t.width = g.mainEnd + g.offsetWidth + 20;
+    return t;
+}
+
+int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
+               int maxWidth, bool withButtons)
+{
+    int x = origin.x();
+    int y = origin.y();
+    constexpr int kGap = 18;
+    constexpr int kLine = 32;
+    auto place = [&](int w) {
+        if (x > origin.x() && x + w > maxWidth) {
+            x = origin.x();
+            y += kLine;
+        }
+        const int at = x;
+        x += w + kGap;
+        return at;
+    };
+    for (const ItemSpec &item : items) {
+        const QString code = codeText(item.code);
+        const int capW = item.kind == ItemSpec::HideCheck ? 0 : textWidth(parent, item.caption);
+        switch (item.kind) {
+        case ItemSpec::Edit: {
+            const int unitW = item.unit.isEmpty() ? 0 : kUnitWidth;
+            const int at = place(capW + 110 + unitW);
+            caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
+            edit(parent, "edt" + code, QRect(at + capW, y, 106, kLineHeight), true);
+            if (unitW)
+                caption(parent, item.unit, QRect(at + capW + 110, y, unitW, kLineHeight));
+            break;
+        }
+        case ItemSpec::LampLabel: {
+            const int at = place(capW + 104);
+            caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
+            lamp(parent, "shp" + code, QPoint(at + capW, y + 4));
+            valueLabel(parent, "lbl" + code, QRect(at + capW + 20, y, 84, kLineHeight));
+            break;
+        }
+        case ItemSpec::HideCheck: {
+            const int w = textWidth(parent, item.caption) + 30;
+            const int at = place(w);
+            auto *pn = new TPanel(parent, "pn" + code, 1);
+            pn->setGeometry(at, y, w, kLineHeight);
+            auto *chk = new QCheckBox(item.caption, pn);
+            chk->setObjectName("chk" + code);
+            setControlTag(chk, 1);
+            chk->setGeometry(2, 0, w - 4, kLineHeight);
+            break;
+        }
+        case ItemSpec::List: {
+            const int at = place(capW + 112);
+            caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
+            list(parent, "cbo" + code, QRect(at + capW, y, 108, kLineHeight), item.items, false);
+            break;
+        }
+        case ItemSpec::RfType: {
+            const int at = place(capW + 96);
+            page.lbl031FCaption = caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
+            page.lbl031FCaption->setObjectName("lbl" + code + "Caption");
+            page.cbo031F =
+                list(parent, "cbo" + code, QRect(at + capW, y, 92, kLineHeight), item.items, false);
+            page.lbl031FCaption->hide();
+            page.cbo031F->hide();
+            break;
+        }
+        }
+    }
+    if (withButtons) {
+        const int at = place(2 * kButtonWidth + 8);
+        page.btnQuery2 = button(parent, "btnQuery2", "Refresh", page.spec() ? page.spec()->entry : 0);
+        page.btnQuery2->setGeometry(at, y - 2, kButtonWidth, 28);
+        page.btnSet2 = button(parent, "btnSet2", "Apply", page.spec() ? page.spec()->entry : 0);
+        page.btnSet2->setGeometry(at + kButtonWidth + 8, y - 2, kButtonWidth, 28);
+    }
+    return y + kLine;
+}
+
+void buildPage(TDevicePage &page, const PageSpec &spec)
+{
+    const ColumnSet &cols = *spec.table.columns;
+    const Geometry g = layoutColumns(cols);
+    const int width = g.mainEnd + g.offsetWidth + 24;
+    auto *root = new TPanel(&page, "pnParam1", 1);
+    root->hide();
+    page.pnParam1 = root;
+
+    if (spec.layout == PageLayout::Flat) {
+        const FlatTable t = buildFlatTable(root, spec.table, 4);
+        page.Label74 = t.label74;
+        page.pnPowerOffset = t.pnPowerOffset;
+        buildItems(page, root, spec.items, QPoint(8, t.bottom + 14), t.width, true);
+    } else {
+        auto *grid = new TPanel(root, "pnGrid", 1);
+        page.pnGrid = grid;
+        auto *head = new TPanel(grid, "pnHead", 0);
+        page.pnHead = head;
+        head->setGeometry(0, 0, width, kHeadHeight);
+        head->setFrameShape(QFrame::StyledPanel);
+        setChildAlign(head, TAlign::Top);
+        mainHeadings(head, cols, g, 0);
+        page.sbCheck = new QToolButton(head);
+        page.sbCheck->setObjectName("sbCheck");
+        page.sbCheck->setArrowType(Qt::DownArrow);
+        page.sbCheck->setToolTip("Bands shown");
+        page.sbCheck->setGeometry(2, 2, 18, 18);
+        page.pnHead2 = new TPanel(head, "pnHead2", 1);
+        page.pnHead2->setGeometry(g.mainEnd, 0, g.offsetWidth, kHeadHeight);
+        offsetHeadings(page.pnHead2, cols, g, 0);
+        page.pnHead2->hide();
+        page.Label74 = offsetTarget(head, g.mainEnd + g.offsetWidth + 2, 0);
+
+        QWidget *rowParent = grid;
+        if (spec.layout == PageLayout::GridScroll) {
+            page.sbGrid = new TScrollBox(grid, "sbGrid", 1);
+            page.sbGrid->setContentWidth(width);
+            setChildAlign(page.sbGrid, TAlign::Client);
+            rowParent = page.sbGrid->box();
+        }
+        for (int i = 0; i < int(spec.table.rows.size()); ++i) {
+            const RowSpec &row = spec.table.rows[i];
+            const int tag = row.tag ? row.tag : i + 1;
+            auto *pn = new TPanel(rowParent, "pn" + QString::number(tag), tag);
+            pn->setGeometry(0, kRowPitch * tag, width, kRowHeight);
+            pn->setFrameShape(QFrame::StyledPanel);
+            buildRowMain(pn, spec.table, g, row, 0);
+            auto *off = new TPanel(pn, pn->objectName() + "2", 1);
+            off->setGeometry(g.mainEnd, 0, g.offsetWidth, kRowHeight);
+            buildRowOffset(off, spec.table, g, row, 0);
+            off->hide();
+            setChildAlign(pn, TAlign::Top);
+        }
+        grid->setGeometry(0, 0, width, kHeadHeight + int(spec.table.rows.size()) * kRowHeight);
+        setChildAlign(grid, TAlign::Top);
+
+        page.pnQuerySet = new TPanel(root, "pnQuerySet", 3);
+        page.pnQuerySet->setGeometry(0, grid->height(), width, kQuerySetHeight);
+        setChildAlign(page.pnQuerySet, TAlign::Client);
+        buildItems(page, page.pnQuerySet, spec.items, QPoint(8, 10), width, true);
+
+        page.pnBandSelect = new TPanel(root, "pnBandSelect", 0);
+        page.pnBandSelect->setFrameShape(QFrame::Box);
+        page.pnBandSelect->setAutoFillBackground(true);
+        page.SpeedButton2 = new QToolButton(page.pnBandSelect);
+        page.SpeedButton2->setObjectName("SpeedButton2");
+        page.SpeedButton2->setText("X");
+        page.SpeedButton2->setGeometry(104, 2, 20, 20);
+        int y = 24;
+        for (int i = 0; i < int(spec.table.rows.size()); ++i) {
+            const RowSpec &row = spec.table.rows[i];
+            const int tag = row.tag ? row.tag : i + 1;
+            auto *chk =
+                new QCheckBox(row.checkCaption.isEmpty() ? row.band : row.checkCaption, page.pnBandSelect);
+            chk->setObjectName("chk" + QString::number(tag));
+            setControlTag(chk, tag);
+            chk->setChecked(true);
+            chk->setGeometry(8, y, 116, 22);
+            y += 22;
+        }
+        page.pnBandSelect->setGeometry(2, 22, 128, y + 6);
+        page.pnBandSelect->hide();
+    }
+
+    for (const TagOverride &o : spec.tagOverrides)
+        if (QWidget *w = root->findChild<QWidget *>(o.name))
+            setControlTag(w, o.tag);
+}
+
+} // namespace PageBuilder

@@ -1,0 +1,127 @@
+#include "ParameterCollect.h"
+
+#include "Catalog.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "PageBinding.h"
+#include "ValueConvert.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace
+{
+
+bool objectHead(const QString &code, const TParameterRecord *&rec, int &len)
+{
+    auto it = lstParamProperty.constFind(code);
+    if (it == lstParamProperty.constEnd())
+        return false;
+    rec = &it.value();
+    bool ok = false;
+    len = rec->Len.toInt(&ok, 16);
+    return ok;
+}
+
+QString head(const QString &code, const TParameterRecord &rec)
+{
+    return rec.Len + code.mid(2, 2) + code.left(2);
+}
+
+} // namespace
+
+QString QueryObject(const QString &code)
+{
+    const TParameterRecord *rec = nullptr;
+    int len = 0;
+    if (!objectHead(code, rec, len))
+        return {};
+    return head(code, *rec) + QString(2 * qMax(0, len - 3), QLatin1Char('0'));
+}
+
+QString SetObject(const QString &code, const QString &text)
+{
+    const TParameterRecord *rec = nullptr;
+    int len = 0;
+    if (!objectHead(code, rec, len))
+        return {};
+    bool ok = false;
+    const int type = rec->ParamType.toInt(&ok, 16);
+    return head(code, *rec) + FromNormalToASC(code, text, ok ? type : 0, rec->ParamUnit, len - 3);
+}
+
+void EParameterSum(QWidget *container, QString &dictate)
+{
+    for (QWidget *w : childControls(container)) {
+        if (!controlShown(w) || controlTag(w) == 0)
+            continue;
+        const ControlKind kind = controlKind(w);
+        if (kind == ControlKind::Tabs) {
+            if (QWidget *page = static_cast<QTabWidget *>(w)->currentWidget())
+                EParameterSum(page, dictate);
+            continue;
+        }
+        if (isContainer(kind)) {
+            EParameterSum(w, dictate);
+            continue;
+        }
+        // Nine-character names are the display-only copies and the page's two buttons.
+        if (kind == ControlKind::Lamp || w->objectName().size() == 9)
+            continue;
+        dictate += QueryObject(nameCode(w));
+    }
+}
+
+bool BParameterSum(QWidget *container, QString &dictate)
+{
+    for (QWidget *w : childControls(container)) {
+        if (!controlShown(w) || controlTag(w) == 0)
+            continue;
+        const ControlKind kind = controlKind(w);
+        if (kind == ControlKind::Tabs) {
+            if (QWidget *page = static_cast<QTabWidget *>(w)->currentWidget())
+                if (!BParameterSum(page, dictate))
+                    return false;
+            continue;
+        }
+        if (isContainer(kind)) {
+            if (!BParameterSum(w, dictate))
+                return false;
+            continue;
+        }
+        QString value;
+        bool hasValue = false;
+        const QString code = nameCode(w);
+        if (kind == ControlKind::Edit) {
+            const QString text = static_cast<QLineEdit *>(w)->text();
+            if (!text.isEmpty() && isEdited(w)) {
+                QString hint;
+                bool ok = false;
+                const int type = OperateEquipmentType.toInt(&ok, 16);
+                if (AnalysisParameterHint(lstParameterHint1, code, ok ? type : 0, hint, text)) {
+                    w->setFocus();
+                    if (!hint.isEmpty())
+                        Dialogs::instance().information(w->window(), hint);
+                    return false;
+                }
+                value = text;
+                hasValue = true;
+            }
+        } else if (kind == ControlKind::List) {
+            const QString text = controlText(w);
+            if (!text.isEmpty() && isEdited(w)) {
+                value = text;
+                hasValue = true;
+            }
+        } else if (kind == ControlKind::Check) {
+            if (isEdited(w)) {
+                value = static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+                hasValue = true;
+            }
+        }
+        if (hasValue)
+            dictate += SetObject(code, value);
+    }
+    return true;
+}

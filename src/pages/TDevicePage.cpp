@@ -1,0 +1,161 @@
+#include "TDevicePage.h"
+
+#include "Controls.h"
+#include "PageBinding.h"
+#include "PageBuilder.h"
+#include "PageSpec.h"
+#include "TPanel.h"
+#include "TPickList.h"
+#include "ValueDisplay.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace
+{
+const QRegularExpression kBoundName(QStringLiteral("^(edt|cbo|chk)[0-9A-F]{4}"));
+}
+
+TDevicePage::TDevicePage(const PageSpec &spec, QWidget *parent) : QWidget(parent), m_spec(&spec)
+{
+    setObjectName(spec.className);
+    PageBuilder::buildPage(*this, spec);
+    bindHandlers();
+}
+
+TDevicePage::TDevicePage(QWidget *parent) : QWidget(parent) {}
+
+TDevicePage::~TDevicePage()
+{
+    // The root panel lives in the main window's page area; it goes with its page.
+    delete m_root.data();
+}
+
+QWidget *TDevicePage::component(const QString &name) const
+{
+    if (!pnParam1)
+        return nullptr;
+    if (pnParam1->objectName() == name)
+        return pnParam1;
+    return pnParam1->findChild<QWidget *>(name);
+}
+
+void TDevicePage::bindHandlers()
+{
+    m_root = pnParam1;
+    for (QWidget *w : pnParam1->findChildren<QWidget *>()) {
+        if (controlTag(w) == 0 || !kBoundName.match(w->objectName()).hasMatch())
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (!e->isReadOnly())
+                connect(e, &QLineEdit::textChanged, this, [e] { markEdited(e); });
+        } else if (auto *c = qobject_cast<TPickList *>(w)) {
+            connect(c, &TPickList::textChanged, this, [c] { markEdited(c); });
+        } else if (auto *k = qobject_cast<QCheckBox *>(w)) {
+            connect(k, &QCheckBox::clicked, this, [k] { markEdited(k); });
+        }
+    }
+    if (btnQuery2)
+        connect(btnQuery2, &QPushButton::clicked, this, &TDevicePage::btnQuery2Click);
+    if (btnSet2)
+        connect(btnSet2, &QPushButton::clicked, this, &TDevicePage::btnSet2Click);
+    if (sbCheck)
+        connect(sbCheck, &QToolButton::clicked, this, &TDevicePage::sbCheckClick);
+    if (SpeedButton2)
+        connect(SpeedButton2, &QToolButton::clicked, this, &TDevicePage::hideBandSelect);
+    if (pnBandSelect)
+        for (QCheckBox *chk : pnBandSelect->findChildren<QCheckBox *>())
+            connect(chk, &QCheckBox::clicked, this, [this, chk] { bandCheckClick(chk); });
+    if (Label74)
+        Label74->installEventFilter(this);
+    pnParam1->installEventFilter(this);
+    if (pnQuerySet)
+        pnQuerySet->installEventFilter(this);
+}
+
+void TDevicePage::btnQuery2Click()
+{
+    if (SendMessage)
+        SendMessage(WM_QUERYPAGE, controlTag(btnQuery2));
+}
+
+void TDevicePage::btnSet2Click()
+{
+    if (SendMessage)
+        SendMessage(WM_SETPAGE, controlTag(btnQuery2));
+}
+
+void TDevicePage::Label74DblClick()
+{
+    if (!m_spec)
+        return;
+    switch (m_spec->layout) {
+    case PageLayout::GridScroll:
+        ClickToShowOffset(pnGrid);
+        break;
+    case PageLayout::GridFixed: {
+        // The rows follow the heading's offset panel.
+        pnHead2->setHidden(!pnHead2->isHidden());
+        for (QWidget *row : childControls(pnGrid))
+            if (row != pnHead)
+                if (QWidget *off =
+                        row->findChild<QWidget *>(row->objectName() + "2", Qt::FindDirectChildrenOnly))
+                    off->setHidden(pnHead2->isHidden());
+        break;
+    }
+    case PageLayout::Flat:
+        pnPowerOffset->setHidden(!pnPowerOffset->isHidden());
+        if (m_spec->clearOffsetOnToggle)
+            UsualTextClear(pnPowerOffset, false);
+        break;
+    }
+}
+
+void TDevicePage::sbCheckClick()
+{
+    if (!pnBandSelect)
+        return;
+    if (m_spec && m_spec->layout == PageLayout::GridFixed) {
+        for (QCheckBox *chk : pnBandSelect->findChildren<QCheckBox *>())
+            if (QWidget *row =
+                    pnGrid->findChild<QWidget *>("pn" + chk->objectName().mid(3), Qt::FindDirectChildrenOnly))
+                chk->setChecked(!row->isHidden());
+    }
+    pnBandSelect->show();
+    pnBandSelect->raise();
+}
+
+void TDevicePage::hideBandSelect()
+{
+    if (pnBandSelect)
+        pnBandSelect->hide();
+}
+
+void TDevicePage::bandCheckClick(QCheckBox *chk)
+{
+    if (m_spec && m_spec->layout == PageLayout::GridScroll)
+        ChkToShowBand(pnGrid, chk);
+}
+
+bool TDevicePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label74 && event->type() == QEvent::MouseButtonDblClick) {
+        Label74DblClick();
+        return true;
+    }
+    if (watched == pnParam1) {
+        if (event->type() == QEvent::MouseButtonPress)
+            hideBandSelect();
+        else if (event->type() == QEvent::Resize && sbGrid)
+            pnAlignSize(pnParam1);
+    }
+    if (watched == pnQuerySet && event->type() == QEvent::Enter)
+        hideBandSelect();
+    return QWidget::eventFilter(watched, event);
+}

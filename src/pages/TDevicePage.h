@@ -1,0 +1,79 @@
+#pragma once
+// A device-type page: a form object that is never shown itself; its root panel pnParam1 goes
+// into the main window's page area. Built from its PageSpec by PageBuilder.
+
+#include "TPanel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TPickList;
+class TScrollBox;
+struct PageSpec;
+
+// The window messages a page sends to the main window, with its registry entry.
+inline constexpr unsigned WM_QUERYPAGE = 0x408;
+inline constexpr unsigned WM_SETPAGE = 0x40A;
+
+class TDevicePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds the page of this spec.
+    explicit TDevicePage(const PageSpec &spec, QWidget *parent = nullptr);
+    ~TDevicePage() override;
+
+    const PageSpec *spec() const { return m_spec; }
+
+    // The page's named parts (nullptr where a page has none).
+    TPanel *pnParam1 = nullptr;
+    QPushButton *btnQuery2 = nullptr;
+    QPushButton *btnSet2 = nullptr;
+    QLabel *lbl031FCaption = nullptr;
+    TPickList *cbo031F = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    TPanel *pnGrid = nullptr;
+    TPanel *pnHead = nullptr;
+    TPanel *pnHead2 = nullptr;
+    TScrollBox *sbGrid = nullptr;
+    TPanel *pnQuerySet = nullptr;
+    TPanel *pnBandSelect = nullptr;
+    TPanel *pnPowerOffset = nullptr;
+    QToolButton *sbCheck = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QLabel *Label74 = nullptr;
+
+    // A part by its name: pnParam1 itself or any control inside it.
+    QWidget *component(const QString &name) const;
+    template <class T> T *component(const QString &name) const { return qobject_cast<T *>(component(name)); }
+
+    // Sends a window message to the main window (synchronously; set by the registry).
+    std::function<void(unsigned msg, int entry)> SendMessage;
+
+    // Page handlers.
+    void btnQuery2Click();
+    virtual void btnSet2Click();
+    virtual void Label74DblClick();
+    void sbCheckClick();
+    void hideBandSelect();
+    void bandCheckClick(QCheckBox *chk);
+
+protected:
+    // For pages that build themselves (the frequency page).
+    explicit TDevicePage(QWidget *parent);
+    // Connects the edited-mark handlers of every bound control under pnParam1 and the page's
+    // own event handlers.
+    void bindHandlers();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const PageSpec *m_spec = nullptr;
+    QPointer<TPanel> m_root;
+};

@@ -1,0 +1,189 @@
+#include "TPageController.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "TDeviceDispatch.h"
+#include "TDevicePage.h"
+#include "TEquipmentTree.h"
+#include "TPageFlows.h"
+#include "TPageRegistry.h"
+#include "TServerLink.h"
+#include "TTestParamPanel.h"
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QTimer>
+
+TPageController::TPageController(QObject *parent)
+    : QObject(parent), m_registry(std::make_unique<TPageRegistry>()),
+      m_flows(std::make_unique<TPageFlows>(*m_registry, *this))
+{
+}
+
+TPageController::~TPageController()
+{
+    if (m_main) {
+        m_main->deviceDispatch().setPageSink(nullptr);
+        m_main->deviceDispatch().setAnswerConsumer(TAnswerRole::TestPanel, nullptr);
+    }
+}
+
+void TPageController::attach(TfrmMain &main)
+{
+    m_main = &main;
+    TDeviceDispatch &dispatch = main.deviceDispatch();
+
+    m_test = new TTestParamPanel(main.pnParam2, this);
+    m_test->sendDataToAdd = [this](const QString &flag, const QString &dictate) {
+        try {
+            sendDataToAdd(flag, dictate);
+        } catch (const EConvertError &e) {
+            Dialogs::instance().error(m_main, e.text());
+        }
+    };
+    m_test->showPageArea = [this](bool shown) { m_main->pnParam1->setVisible(shown); };
+    QAction *restart = main.menuItem(QStringLiteral("miRestartComputer"));
+    m_test->onShowRestart = [restart] {
+        if (restart)
+            restart->setVisible(true);
+    };
+    if (restart)
+        connect(restart, &QAction::triggered, this, [this, restart] {
+            restart->setVisible(false);
+            setControlTag(m_test->lblShowRestart, 0);
+        });
+    for (const char *name : {"miTestParameter", "miTestParameter2"})
+        if (QAction *a = main.menuItem(QString::fromLatin1(name)))
+            connect(a, &QAction::triggered, m_test, &TTestParamPanel::open);
+
+    dispatch.setPageSink(m_flows.get());
+    dispatch.setAnswerConsumer(TAnswerRole::TestPanel, m_test);
+
+    main.onLoadTypeForm = [this] {
+        m_registry->LoadTypeForm();
+        for (TDevicePage *page : m_registry->lstTypeForm) {
+            m_main->addPageRoot(page->pnParam1);
+            page->SendMessage = [this](unsigned msg, int entry) {
+                if (msg == WM_QUERYPAGE)
+                    m_main->WMQueryPage(entry);
+                else if (msg == WM_SETPAGE)
+                    m_main->WMSetPage(entry);
+            };
+        }
+    };
+    main.typeFormCount = [this] { return int(m_registry->lstTypeForm.size()); };
+    main.onBoosterSelected = [this](const TBoosterSelection &s) {
+        m_flows->BoosterSelected(s.Code, s.Name, s.Type, s.Address, s.ClassSuffix, s.Online);
+    };
+    main.onSelectedSiteState = [this](const TSelectedSiteState &s) {
+        m_flows->SelectedSiteState(s.Type, s.Online, s.NodeType, s.NodeImage);
+    };
+    main.refreshShowingPage = [this] { m_flows->RefreshShowingPage(); };
+    main.onAlarmFlash = [this](bool visible) {
+        if (TDevicePage *page = m_registry->showingPage())
+            TfrmMain::AlarmFlashSum(page->pnParam1, visible);
+    };
+    main.onQueryPage = [this](int entry) { m_flows->CheckOperateEquipment(entry); };
+    main.onSetPage = [this](int entry) { m_flows->CheckOperateBooster(entry); };
+    main.onShowOffline = [this] { m_flows->ShowOffline(); };
+}
+
+void TPageController::OnComEquipmentWin(const QString &type, const QString &code)
+{
+    m_flows->OnComEquipmentWin(type, code);
+}
+
+bool TPageController::guardActive() const
+{
+    return m_main && m_main->timIntervalClick->isActive();
+}
+
+void TPageController::startGuard()
+{
+    if (m_main)
+        m_main->timIntervalClick->start();
+}
+
+void TPageController::restartKeepAlive()
+{
+    if (m_main)
+        m_main->serverLink().timKeepConnect->start();
+}
+
+void TPageController::restartRepeatQuery(bool start)
+{
+    if (!m_main)
+        return;
+    m_main->timRepeatQuery->stop();
+    if (start)
+        m_main->timRepeatQuery->start();
+}
+
+void TPageController::sendDataToAdd(const QString &operateFlag, const QString &dictate)
+{
+    if (m_main)
+        m_main->deviceDispatch().SendDataToAdd(operateFlag, dictate);
+}
+
+TReplyCache &TPageController::replyCache()
+{
+    static TReplyCache none;
+    return m_main ? m_main->deviceDispatch().lstHistoryQueryPack : none;
+}
+
+void TPageController::routeAnswer(const QString &equipmentCode, const TCommPackList &items)
+{
+    if (m_main)
+        m_main->deviceDispatch().OnRecQueryPack(equipmentCode, items);
+}
+
+void TPageController::setSiteHeading(const QString &text)
+{
+    if (m_main)
+        m_main->setSiteHeading(text);
+}
+
+void TPageController::showPageRoot(QWidget *root)
+{
+    if (auto *stack = m_main ? qobject_cast<QStackedLayout *>(m_main->pnParam1->layout()) : nullptr)
+        if (stack->indexOf(root) >= 0)
+            stack->setCurrentWidget(root); // the stack sizes only its current widget
+    root->show();
+}
+
+void TPageController::focusRightArea()
+{
+    if (QWidget *w = m_main ? m_main->findChild<QWidget *>(QStringLiteral("Panel2")) : nullptr)
+        w->setFocus();
+}
+
+bool TPageController::testPanelShowing() const
+{
+    return m_main && !m_main->pnParam2->isHidden();
+}
+
+void TPageController::enableTestButtons(bool enabled)
+{
+    if (m_test)
+        m_test->enableButtons(enabled);
+}
+
+void TPageController::setSelectedNodeSuffix(const QString &suffix)
+{
+    auto *node = m_main ? dynamic_cast<TTreeNode *>(m_main->TreeView->currentItem()) : nullptr;
+    if (!node)
+        return;
+    const QString data = node->nodeData();
+    const int star = data.indexOf(QLatin1Char('*'));
+    // Node data always carries the "*"; without one the class is appended rather than lost.
+    node->setNodeData((star >= 0 ? data.left(star + 1) : data + QLatin1Char('*')) + suffix);
+}
+
+void TPageController::processEvents()
+{
+    QCoreApplication::processEvents();
+}

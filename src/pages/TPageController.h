@@ -1,0 +1,54 @@
+#pragma once
+// The pages layer in the running client: creates the page objects, fills the main window's
+// hooks, builds the Test Parameter panel, and registers with the device dispatch as the page
+// sink and the test panel's answer consumer. app/main.cpp calls attach() once.
+
+#include "IPageHost.h"
+
+#include <QObject>
+#include <memory>
+
+class TfrmMain;
+class TPageFlows;
+class TPageRegistry;
+class TTestParamPanel;
+
+class TPageController : public QObject, public IPageHost
+{
+    Q_OBJECT
+public:
+    // Creates the page objects (they live as long as the controller).
+    explicit TPageController(QObject *parent = nullptr);
+    ~TPageController() override;
+
+    void attach(TfrmMain &main);
+
+    // The serial link identified the connected booster (TLocalCom::FComEquipmentWin).
+    void OnComEquipmentWin(const QString &type, const QString &code);
+
+    TPageRegistry &registry() { return *m_registry; }
+    TPageFlows &flows() { return *m_flows; }
+    TTestParamPanel *testPanel() const { return m_test; }
+
+    // IPageHost
+    bool guardActive() const override;
+    void startGuard() override;
+    void restartKeepAlive() override;
+    void restartRepeatQuery(bool start) override;
+    void sendDataToAdd(const QString &operateFlag, const QString &dictate) override;
+    TReplyCache &replyCache() override;
+    void routeAnswer(const QString &equipmentCode, const TCommPackList &items) override;
+    void setSiteHeading(const QString &text) override;
+    void showPageRoot(QWidget *root) override;
+    void focusRightArea() override;
+    bool testPanelShowing() const override;
+    void enableTestButtons(bool enabled) override;
+    void setSelectedNodeSuffix(const QString &suffix) override;
+    void processEvents() override;
+
+private:
+    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<TPageFlows> m_flows;
+    TfrmMain *m_main = nullptr;
+    TTestParamPanel *m_test = nullptr;
+};

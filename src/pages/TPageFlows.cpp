@@ -1,0 +1,281 @@
+#include "TPageFlows.h"
+
+#include "Catalog.h"
+#include "Dialogs.h"
+#include "FrameModel.h"
+#include "IPageHost.h"
+#include "ParameterCollect.h"
+#include "TDevicePage.h"
+#include "TPageRegistry.h"
+#include "TPickList.h"
+#include "TReplyCache.h"
+#include "ValueDisplay.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace
+{
+
+// The two pages of a type-20 booster: ClassB (entry of type 16) and ClassA (entry of type 20).
+constexpr int kClassBEntry = 15;
+constexpr int kClassAEntry = 19;
+
+bool showing(const TDevicePage *page)
+{
+    return page && page->pnParam1 && !page->pnParam1->isHidden();
+}
+
+void clearPage(TDevicePage *page)
+{
+    if (page)
+        UsualTextClear(page->pnParam1, false);
+}
+
+} // namespace
+
+TPageFlows::TPageFlows(TPageRegistry &registry, IPageHost &host) : m_registry(registry), m_host(host) {}
+
+QString TPageFlows::TypeHeading(const QString &type)
+{
+    return QStringLiteral("   Type: ") + EquipmentTypeToName(TypeNumber(type));
+}
+
+void TPageFlows::showPage(TDevicePage *page)
+{
+    if (page && page->pnParam1)
+        m_host.showPageRoot(page->pnParam1);
+}
+
+void TPageFlows::enableButtons(TDevicePage *page, bool enabled)
+{
+    if (!page)
+        return;
+    if (page->btnQuery2)
+        page->btnQuery2->setEnabled(enabled);
+    if (page->btnSet2)
+        page->btnSet2->setEnabled(enabled);
+}
+
+void TPageFlows::showRfType(TDevicePage *page, bool shown)
+{
+    if (!page)
+        return;
+    if (page->lbl031FCaption)
+        page->lbl031FCaption->setVisible(shown);
+    if (page->cbo031F)
+        page->cbo031F->setVisible(shown);
+}
+
+void TPageFlows::CheckOperateEquipment(int entry)
+{
+    if (m_host.guardActive())
+        return;
+    TDevicePage *page = m_registry.page(entry);
+    if (!page)
+        return;
+    UsualTextClear(page->pnParam1, true);
+    const int tab = page->PageControl1 ? page->PageControl1->currentIndex() : -1;
+    m_host.replyCache().remove(TReplyCache::Key(OperateEquipmentCode, tab));
+    QString dictate;
+    EParameterSum(page->pnParam1, dictate);
+    try {
+        m_host.sendDataToAdd(QStringLiteral("02"), dictate);
+    } catch (const EConvertError &e) {
+        Dialogs::instance().error(page->pnParam1->window(), e.text());
+        return;
+    }
+    m_host.startGuard();
+    if (RemoteMode)
+        m_host.restartKeepAlive();
+    m_host.restartRepeatQuery(true);
+}
+
+void TPageFlows::CheckOperateBooster(int entry)
+{
+    if (m_host.guardActive())
+        return;
+    TDevicePage *page = m_registry.page(entry);
+    if (!page)
+        return;
+    QString dictate;
+    try {
+        if (BParameterSum(page->pnParam1, dictate)) {
+            if (!dictate.isEmpty()) {
+                m_host.sendDataToAdd(QStringLiteral("03"), dictate);
+                m_host.startGuard();
+            } else {
+                Dialogs::instance().information(page->pnParam1->window(),
+                                                QStringLiteral("Please input set parameters."));
+            }
+        }
+    } catch (const EConvertError &e) {
+        // A value that does not convert aborts the apply with its message; nothing is sent.
+        Dialogs::instance().error(page->pnParam1->window(), e.text());
+        return;
+    }
+    if (RemoteMode)
+        m_host.restartKeepAlive();
+}
+
+void TPageFlows::replayOrRefresh(TDevicePage *page, const QString &code, int type, const QString &classSuffix,
+                                 bool online)
+{
+    TReplyCache &cache = m_host.replyCache();
+    const QString noTab = TReplyCache::Key(code, -1);
+    QString joined;
+    bool cached = false;
+    for (const QString &key : cache.keysOfCode(code)) {
+        // A type-20 booster's answers are kept per page: the ClassB page has no tabs.
+        if (type == 20 && (classSuffix == QLatin1String("01")) != (key == noTab))
+            continue;
+        cached = true;
+        joined += cache.objects(key);
+    }
+    if (cached) {
+        try {
+            const TCommPackList items = ResolveCommPack(joined, OperateEquipmentType);
+            m_host.routeAnswer(code, items);
+        } catch (const EConvertError &) {
+            // An undecodable cache shows nothing, like an undecodable answer.
+        }
+        return;
+    }
+    if (page && classSuffix.isEmpty() && !m_host.testPanelShowing() && online)
+        page->btnQuery2Click();
+}
+
+void TPageFlows::BoosterSelected(const QString &code, const QString &name, const QString &type,
+                                 const QString &address, const QString &classSuffix, bool online)
+{
+    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name +
+                          QStringLiteral("   Address: ") + address);
+    m_registry.hideAll();
+    const int n = TypeNumber(type);
+    TDevicePage *page = n >= 1 && n <= TPageRegistry::kEntries ? m_registry.page(n - 1) : nullptr;
+    if (page) {
+        if (n != 20) {
+            showPage(page);
+            if (n == 16 || n == 19)
+                showRfType(page, false);
+        } else {
+            TDevicePage *classB = m_registry.page(kClassBEntry);
+            showRfType(classB, true);
+            showRfType(m_registry.page(kClassAEntry), true);
+            enableButtons(classB, online);
+            showPage(classSuffix == QLatin1String("01") ? classB : m_registry.page(kClassAEntry));
+            clearPage(classB);
+        }
+        m_host.processEvents();
+        clearPage(page);
+        enableButtons(page, online);
+    }
+    replayOrRefresh(page, code, n, classSuffix, online);
+    m_host.enableTestButtons(online);
+    m_host.restartRepeatQuery(online);
+}
+
+void TPageFlows::OnComEquipmentWin(const QString &type, const QString &code)
+{
+    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
+    m_registry.hideAll();
+    m_host.restartRepeatQuery(false);
+    const int n = TypeNumber(type);
+    TDevicePage *page = n >= 1 && n <= TPageRegistry::kEntries ? m_registry.page(n - 1) : nullptr;
+    if (!page)
+        return;
+    showPage(page);
+    if (n == 16 || n == 19)
+        showRfType(page, false);
+    if (n == 20) {
+        TDevicePage *classB = m_registry.page(kClassBEntry);
+        showRfType(classB, true);
+        showRfType(m_registry.page(kClassAEntry), true);
+        clearPage(classB);
+        enableButtons(classB, true);
+    }
+    clearPage(page);
+    enableButtons(page, true);
+    m_host.restartRepeatQuery(true);
+}
+
+void TPageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage)
+{
+    m_registry.hideAll();
+    const int n = TypeNumber(type);
+    if (n < 1 || n > int(m_registry.lstTypeForm.size()))
+        return;
+    TDevicePage *page = m_registry.page(n - 1);
+    OperateEquipmentType = type;
+    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Name: ") + OperateEquipmentName +
+                          QStringLiteral("   Address: ") + OperateInstallAddress);
+    enableButtons(page, online);
+    m_host.enableTestButtons(online);
+    m_host.restartRepeatQuery(online);
+    showPage(page);
+    if (n == 20) {
+        TDevicePage *classB = m_registry.page(kClassBEntry);
+        showRfType(classB, true);
+        showRfType(m_registry.page(kClassAEntry), true);
+        enableButtons(classB, online);
+        try {
+            m_host.sendDataToAdd(QStringLiteral("02"), QStringLiteral("041F0300"));
+        } catch (const EConvertError &) {
+        }
+        clearPage(page);
+        clearPage(classB);
+        return;
+    }
+    if (n == 16 || n == 19)
+        showRfType(page, false);
+    if (!online)
+        clearPage(page);
+    else if (nodeType != type || nodeImage != 2)
+        CheckOperateEquipment(n - 1);
+}
+
+void TPageFlows::RefreshShowingPage()
+{
+    if (TDevicePage *page = m_registry.showingPage())
+        page->btnQuery2Click();
+}
+
+void TPageFlows::ShowOffline()
+{
+    for (const auto &page : m_registry.pages())
+        enableButtons(page.get(), false);
+    m_host.enableTestButtons(false);
+}
+
+int TPageFlows::showingPageTab() const
+{
+    const TDevicePage *page = m_registry.showingPage();
+    return page && page->PageControl1 ? page->PageControl1->currentIndex() : -1;
+}
+
+void TPageFlows::type20PageSwitch(const QString &rawValue)
+{
+    TDevicePage *classB = m_registry.page(kClassBEntry);
+    TDevicePage *classA = m_registry.page(kClassAEntry);
+    if (showing(classB) && rawValue == QLatin1String("00")) {
+        showPage(classA);
+        classB->pnParam1->hide();
+        if (RemoteMode)
+            m_host.setSelectedNodeSuffix(QStringLiteral("00"));
+    }
+    if (showing(classA) && rawValue == QLatin1String("01")) {
+        showPage(classB);
+        classA->pnParam1->hide();
+        if (RemoteMode)
+            m_host.setSelectedNodeSuffix(QStringLiteral("01"));
+    }
+}
+
+void TPageFlows::showAnswer(const TCommPackList &items, const QString &hideList)
+{
+    if (TDevicePage *page = m_registry.showingPage()) {
+        WindowValueShow(page->pnParam1, items, hideList);
+        m_host.focusRightArea();
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The page flows: refresh and apply of a page (the WM_QUERYPAGE / WM_SETPAGE handlers), the
+// preparation of a page when a booster is selected in the tree or identified on the serial
+// link, the reaction to site states, and the answers shown on the page in front.
+
+#include "IAnswerSink.h"
+
+#include <QString>
+
+class IPageHost;
+class TDevicePage;
+class TPageRegistry;
+
+class TPageFlows : public IPageAnswerSink
+{
+public:
+    TPageFlows(TPageRegistry &registry, IPageHost &host);
+
+    // WM_QUERYPAGE: clear the page's front tab, drop its cache entry, query every shown code.
+    void CheckOperateEquipment(int entry);
+    // WM_SETPAGE: send the edited values, unless a range rule or a conversion refuses one.
+    void CheckOperateBooster(int entry);
+
+    // Tree selection of a booster (remote mode); the session values are already set.
+    void BoosterSelected(const QString &code, const QString &name, const QString &type,
+                         const QString &address, const QString &classSuffix, bool online);
+    // The serial link identified the connected booster (local mode).
+    void OnComEquipmentWin(const QString &type, const QString &code);
+    // A site-state reply listed the selected booster. nodeType / nodeImage: the tree node's
+    // type and icon before the reply.
+    void SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage);
+    // Refresh of the page in front, as a click of its Refresh button.
+    void RefreshShowingPage();
+    // Query and set of every page and the test panel off (the link is lost).
+    void ShowOffline();
+
+    // IPageAnswerSink
+    int showingPageTab() const override;
+    void type20PageSwitch(const QString &rawValue) override;
+    void showAnswer(const TCommPackList &items, const QString &hideList) override;
+
+    // "   Type: " + the type's name.
+    static QString TypeHeading(const QString &type);
+
+private:
+    void showPage(TDevicePage *page);
+    void enableButtons(TDevicePage *page, bool enabled);
+    void showRfType(TDevicePage *page, bool shown);
+    void replayOrRefresh(TDevicePage *page, const QString &code, int type, const QString &classSuffix,
+                         bool online);
+
+    TPageRegistry &m_registry;
+    IPageHost &m_host;
+};

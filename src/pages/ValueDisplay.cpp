@@ -1,0 +1,274 @@
+#include "ValueDisplay.h"
+
+#include "Controls.h"
+#include "PageBinding.h"
+#include "TPanel.h"
+#include "TShape.h"
+
+#include <QCheckBox>
+#include <QHash>
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace
+{
+
+QColor lampColour(unsigned rgb)
+{
+    return QColor::fromRgb(rgb);
+}
+
+// code -> first item of the reply with that code
+using FirstItems = QHash<QString, const TCommPackInfo *>;
+
+void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
+{
+    const QString text = item.DestContent.trimmed();
+    const bool error = !item.ErrorHint.isEmpty();
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::List:
+    case ControlKind::Label:
+        setControlText(w, text);
+        break;
+    case ControlKind::Check:
+        static_cast<QCheckBox *>(w)->setChecked(text == QLatin1String("1"));
+        break;
+    case ControlKind::Lamp: {
+        if (controlTag(w) >= 3)
+            return;
+        auto *lamp = static_cast<TShape *>(w);
+        lamp->show();
+        unsigned rgb;
+        switch (item.AlertLevel) {
+        case 0:
+            rgb = LampColour::Green;
+            break;
+        case 1:
+            rgb = LampColour::Red;
+            break;
+        case 2:
+            rgb = LampColour::Yellow;
+            break;
+        default:
+            return;
+        }
+        lamp->setBrushColor(lampColour(rgb));
+        lamp->setPenColor(lampColour(rgb));
+        return;
+    }
+    default:
+        return;
+    }
+    // Setting the value ran the change handler (the edited mark); the state replaces it.
+    showPlainFont(w, error);
+    w->setToolTip(item.ErrorHint);
+}
+
+bool prefixMatches(const QString &name, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Edit:
+        return name.startsWith(QLatin1String("edt"));
+    case ControlKind::List:
+        return name.startsWith(QLatin1String("cbo"));
+    case ControlKind::Label:
+        return name.startsWith(QLatin1String("lbl"));
+    case ControlKind::Check:
+        return name.startsWith(QLatin1String("chk"));
+    case ControlKind::Lamp:
+        return name.startsWith(QLatin1String("shp"));
+    default:
+        return false;
+    }
+}
+
+void showWalk(QWidget *container, const FirstItems &items, const QString &hide)
+{
+    for (QWidget *w : childControls(container)) {
+        if (controlTag(w) == 0)
+            continue;
+        const ControlKind kind = controlKind(w);
+        if (kind != ControlKind::Lamp && !controlShown(w))
+            continue;
+        if (kind == ControlKind::Tabs) {
+            auto *tabs = static_cast<QTabWidget *>(w);
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    showWalk(tabs->widget(i), items, hide);
+            continue;
+        }
+        if (isContainer(kind)) {
+            if (!hide.isEmpty() && !w->objectName().isEmpty() && hide.contains(w->objectName()))
+                w->hide();
+            showWalk(w, items, hide);
+            continue;
+        }
+        // Names shorter than seven characters cannot carry a prefix and a code.
+        const QString name = w->objectName();
+        if (name.size() < 7 || !prefixMatches(name, kind))
+            continue;
+        if (const TCommPackInfo *item = items.value(name.mid(3, 4)))
+            showItem(w, kind, *item);
+    }
+}
+
+void clearControl(QWidget *w, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::List:
+    case ControlKind::Label:
+        setControlText(w, QString());
+        showPlainFont(w, false);
+        break;
+    case ControlKind::Lamp:
+        w->hide();
+        static_cast<TShape *>(w)->setBrushColor(lampColour(LampColour::White));
+        break;
+    case ControlKind::Check:
+        static_cast<QCheckBox *>(w)->setChecked(false);
+        showPlainFont(w, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void clearWalk(QWidget *container, bool currentTab)
+{
+    for (QWidget *w : childControls(container)) {
+        const int tag = controlTag(w);
+        if (!controlShown(w) || tag == 0 || tag == 11)
+            continue;
+        const ControlKind kind = controlKind(w);
+        if (kind == ControlKind::Tabs) {
+            auto *tabs = static_cast<QTabWidget *>(w);
+            if (currentTab) {
+                if (tabs->currentWidget())
+                    clearWalk(tabs->currentWidget(), currentTab);
+            } else {
+                for (int i = 0; i < tabs->count(); ++i)
+                    clearWalk(tabs->widget(i), currentTab);
+            }
+        } else if (isContainer(kind)) {
+            clearWalk(w, currentTab);
+        } else {
+            clearControl(w, kind);
+        }
+    }
+}
+
+QWidget *directChild(QWidget *parent, const QString &name)
+{
+    for (QWidget *w : childControls(parent))
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+void toggle(QWidget *w)
+{
+    if (w)
+        w->setHidden(!w->isHidden());
+}
+
+} // namespace
+
+void WindowValueShow(QWidget *WinControl, const TCommPackList &lst, const QString &CodeHidePanel)
+{
+    if (!WinControl)
+        return;
+    FirstItems items;
+    items.reserve(int(lst.size()));
+    for (const auto &item : lst)
+        if (item && !items.contains(item->ParamCode))
+            items.insert(item->ParamCode, item.get());
+    showWalk(WinControl, items, CodeHidePanel);
+}
+
+void UsualTextClear(QWidget *WinControl, bool CurrentTab)
+{
+    if (WinControl)
+        clearWalk(WinControl, CurrentTab);
+}
+
+QString HidePanelList(const TCommPackList &lst)
+{
+    QString out;
+    for (const auto &item : lst)
+        if (!item->ErrorHint.isEmpty())
+            out += QLatin1String("pn") + item->ParamCode;
+    return out;
+}
+
+void pnAlignSize(QWidget *pn)
+{
+    QWidget *grid =
+        pn ? pn->findChild<QWidget *>(QStringLiteral("pnGrid"), Qt::FindDirectChildrenOnly) : nullptr;
+    auto *sb =
+        grid ? grid->findChild<QScrollArea *>(QStringLiteral("sbGrid"), Qt::FindDirectChildrenOnly) : nullptr;
+    QWidget *bar =
+        pn ? pn->findChild<QWidget *>(QStringLiteral("pnQuerySet"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!grid || !sb || !bar)
+        return;
+    int needed = kHeadHeight;
+    for (QWidget *row : childControls(sb))
+        if (controlShown(row))
+            needed += row->height();
+    if (pn->height() >= needed + kQuerySetHeight) {
+        setChildAlign(bar, TAlign::None);
+        grid->resize(grid->width(), needed);
+        setChildAlign(grid, TAlign::Top);
+        setChildAlign(bar, TAlign::Client);
+    } else {
+        setChildAlign(grid, TAlign::None);
+        bar->resize(bar->width(), kQuerySetHeight);
+        setChildAlign(bar, TAlign::Bottom);
+        setChildAlign(grid, TAlign::Client);
+    }
+}
+
+void ChkToShowBand(QWidget *pn, QCheckBox *chk)
+{
+    QScrollArea *sb = nullptr;
+    for (QWidget *w : childControls(pn))
+        if ((sb = qobject_cast<QScrollArea *>(w)))
+            break;
+    const QList<QWidget *> rows = sb ? childControls(sb) : QList<QWidget *>();
+    const int n = int(rows.size());
+    for (QWidget *row : rows) {
+        if (!qobject_cast<QFrame *>(row))
+            continue;
+        if (controlTag(row) == controlTag(chk))
+            row->setHidden(!chk->isChecked());
+    }
+    for (QWidget *row : rows) {
+        if (!qobject_cast<QFrame *>(row))
+            continue;
+        setChildAlign(row, TAlign::None);
+        row->move(row->x(), kRowPitch * controlTag(row));
+    }
+    for (int t = 0; t <= n; ++t) {
+        for (QWidget *row : rows) {
+            if (qobject_cast<QFrame *>(row) && controlShown(row) && controlTag(row) == t) {
+                setChildAlign(row, TAlign::Top);
+                break;
+            }
+        }
+    }
+    if (pn)
+        pnAlignSize(pn->parentWidget());
+}
+
+void ClickToShowOffset(QWidget *pn)
+{
+    for (QWidget *w : childControls(pn)) {
+        if (qobject_cast<QScrollArea *>(w)) {
+            for (QWidget *row : childControls(w))
+                toggle(directChild(row, row->objectName() + QLatin1Char('2')));
+        } else {
+            toggle(directChild(w, w->objectName() + QLatin1Char('2')));
+        }
+    }
+}
