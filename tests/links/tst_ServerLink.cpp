@@ -1,0 +1,314 @@
+// The server connection against a small in-process peer: dispatch by code, re-login after a
+// drop, keep-alive, the offline hook, and the wire encoding.
+#include "LinksTests.h"
+#include "PublicU.h"
+#include "TServerLink.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+// Accepts connections and keeps what each one sent.
+class Peer : public QObject
+{
+public:
+    Peer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                sockets.append(s);
+                received.append(QByteArray());
+                const int i = int(sockets.size()) - 1;
+                connect(s, &QTcpSocket::readyRead, this, [this, s, i] { received[i] += s->readAll(); });
+            }
+        });
+    }
+    QTcpSocket *last() const { return sockets.isEmpty() ? nullptr : sockets.last().data(); }
+    QString lastText() const { return received.isEmpty() ? QString() : QString::fromUtf8(received.last()); }
+    void send(const QByteArray &bytes)
+    {
+        last()->write(bytes);
+        last()->flush();
+    }
+
+    QTcpServer server;
+    QList<QPointer<QTcpSocket>> sockets;
+    QList<QByteArray> received;
+};
+
+struct Recorder {
+    QStringList calls;
+    TServerLink::Handler handler(const QString &tag)
+    {
+        return [this, tag](const QString &p) { calls << tag + QLatin1Char(':') + p; };
+    }
+};
+} // namespace
+
+class TestServerLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void dispatchByCode_data();
+    void dispatchByCode();
+    void handlerFailureDropsOnlyItsReply();
+    void noticesAreLogged();
+    void connectAndSend();
+    void connectFailsFast();
+    void reloginAfterDrop_data();
+    void reloginAfterDrop();
+    void offlineAfterSecondFailedAttempt();
+    void keepAlive();
+    void wireEncodingAcrossReads();
+};
+
+void TestServerLink::init()
+{
+    ResetSessionState();
+}
+
+void TestServerLink::dispatchByCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("calls"); // one tick per call expected, then one more tick
+    QTest::newRow("login result") << "*0901*" << QStringList{"09:01"};
+    QTest::newRow("lower-case code") << "*0a00*" << QStringList{"0A:00"};
+    QTest::newRow("non-hex code consumed") << "*ZZ01**0902*" << QStringList{"-", "09:02"};
+    QTest::newRow("unknown code dropped") << "*7701**0903*" << QStringList{"-", "09:03"};
+    QTest::newRow("all-accounts part passes through") << "*1503abc*" << QStringList{"15:03abc"};
+    QTest::newRow("one reply per tick") << "*0901**0A02*" << QStringList{"09:01", "0A:02"};
+}
+
+void TestServerLink::dispatchByCode()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, calls);
+    TServerLink link;
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
+    link.registerHandler(0x0A, rec.handler("0A"));
+    link.registerHandler(0x15, rec.handler("15"));
+    link.appendReceived(text);
+    QStringList seen;
+    for (int i = 0; i < calls.size(); ++i) {
+        const qsizetype before = rec.calls.size();
+        link.timRecPackageTimer();
+        seen << (rec.calls.size() > before ? rec.calls.last() : QStringLiteral("-"));
+    }
+    QCOMPARE(seen, calls);
+    link.timRecPackageTimer();
+    QCOMPARE(rec.calls.size(), calls.size() - calls.count("-"));
+    QVERIFY(link.RecServerPackStr().isEmpty());
+}
+
+void TestServerLink::handlerFailureDropsOnlyItsReply()
+{
+    TServerLink link;
+    Recorder rec;
+    link.registerHandler(0x07, [](const QString &) { throw std::runtime_error("bad reply"); });
+    link.registerHandler(0x09, rec.handler("09"));
+    link.appendReceived("*07x**0901*");
+    link.timRecPackageTimer();
+    link.timRecPackageTimer();
+    QCOMPARE(rec.calls, QStringList{"09:01"});
+}
+
+void TestServerLink::noticesAreLogged()
+{
+    TServerLink link;
+    QList<QPair<QString, int>> lines;
+    link.log = [&](const QString &t, int c) { lines.append({t, c}); };
+    link.appendReceived("*21Maintenance at noon**419B979709236D*");
+    link.timRecPackageTimer();
+    link.timRecPackageTimer();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].first, QStringLiteral("Maintenance at noon"));
+    QCOMPARE(lines[1].first, QStringLiteral("9B979709236D"));
+    QCOMPARE(lines[0].second, LogColour::Normal);
+}
+
+void TestServerLink::connectAndSend()
+{
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    TServerLink link;
+    QStringList log;
+    link.log = [&](const QString &t, int) { log << t; };
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QCOMPARE(link.armed(), 1);
+    QCOMPARE(log, QStringList{"Server Connected"});
+    QTRY_VERIFY(peer.last());
+    // The first connection sends no re-login.
+    link.SendText("*09demo;@demo*");
+    QTRY_COMPARE(peer.lastText(), QStringLiteral("*09demo;@demo*"));
+    peer.send("*0901*");
+    QTRY_VERIFY(link.RecServerPackStr() == QStringLiteral("*0901*"));
+}
+
+void TestServerLink::connectFailsFast()
+{
+    // A port nobody listens on: refused at once, the wait ends without using all its polls.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    ServerPort = probe.serverPort();
+    probe.close();
+    TServerLink link;
+    link.connectPollMs = 2000;
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!link.ConnectToSocketServer("127.0.0.1"));
+    QCOMPARE(link.armed(), 0);
+    QVERIFY(!link.isConnected());
+    QVERIFY(!link.timTryConnect->isActive());
+    QVERIFY(t.elapsed() < 10000);
+}
+
+void TestServerLink::reloginAfterDrop_data()
+{
+    QTest::addColumn<bool>("super");
+    QTest::addColumn<QString>("relogin");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("reload"); // "" : nothing sent after the result
+    QTest::addColumn<bool>("superAfter");
+    QTest::newRow("ordinary") << false << "*16demo;@pw*"
+                              << "00"
+                              << "*10demo*" << false;
+    QTest::newRow("super user") << true << "*16admin;@pw*"
+                                << "10"
+                                << "*1501*" << true;
+    QTest::newRow("rejected") << false << "*16demo;@pw*"
+                              << "04"
+                              << "" << false;
+}
+
+void TestServerLink::reloginAfterDrop()
+{
+    QFETCH(bool, super);
+    QFETCH(QString, relogin);
+    QFETCH(QString, result);
+    QFETCH(QString, reload);
+    QFETCH(bool, superAfter);
+
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    OperateUserName = "demo";
+    OperatePassword = "pw";
+    SuperUser = super;
+    SuperOperateUserName = "admin";
+
+    TServerLink link;
+    link.timTryConnect->setInterval(20);
+    link.timRecPackage->setInterval(10);
+    link.timRecPackage->start();
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_COMPARE(peer.sockets.size(), 1);
+
+    QSignalSpy dropped(&link, &TServerLink::connectionDropped);
+    QSignalSpy connected(&link, &TServerLink::connected);
+    peer.last()->disconnectFromHost();
+    QVERIFY(dropped.wait(5000));
+    QVERIFY(link.timTryConnect->isActive() || connected.size() > 0);
+    QVERIFY(connected.wait(5000));
+    QCOMPARE(connected.last().at(0).toBool(), true);
+    QTRY_COMPARE(peer.sockets.size(), 2);
+    QTRY_COMPARE(peer.lastText(), relogin);
+
+    peer.send(("*16" + result + "*").toUtf8());
+    if (reload.isEmpty()) {
+        // Nothing visible: once the reply is consumed, the next message follows the re-login.
+        QSignalSpy dispatched(&link, &TServerLink::replyDispatched);
+        QVERIFY(dispatched.wait(5000));
+        link.timKeepConnectTimer();
+        QTRY_COMPARE(peer.lastText(), relogin + "*419B979709236D*");
+    } else {
+        QTRY_COMPARE(peer.lastText(), relogin + reload);
+        QCOMPARE(link.attemptCount(), 0);
+    }
+    QCOMPARE(SuperUser, superAfter);
+}
+
+void TestServerLink::offlineAfterSecondFailedAttempt()
+{
+    auto peer = std::make_unique<Peer>();
+    ServerPort = peer->server.serverPort();
+    TServerLink link;
+    link.timTryConnect->setInterval(20);
+    int lost = 0;
+    int attemptsAtLoss = -1;
+    int attempts = 0;
+    int startedAtLoss = -1;
+    link.onConnectionLost = [&] {
+        ++lost;
+        attemptsAtLoss = link.attemptCount();
+        startedAtLoss = attempts;
+    };
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_COMPARE(peer->sockets.size(), 1);
+    connect(link.ClientSocket, &QTcpSocket::stateChanged, this, [&](QAbstractSocket::SocketState st) {
+        if (st == QAbstractSocket::ConnectingState)
+            ++attempts;
+    });
+    peer.reset(); // the server goes away: the link drops and every attempt is refused
+
+    QTRY_COMPARE(lost, 1);
+    QCOMPARE(attemptsAtLoss, TServerLink::kFailuresBeforeOffline);
+    QCOMPARE(startedAtLoss, TServerLink::kFailuresBeforeOffline);
+    // Attempts go on without limit, the hook is not repeated.
+    QTRY_VERIFY(attempts >= 6);
+    QCOMPARE(lost, 1);
+    QCOMPARE(link.attemptCount(), 3);
+    QVERIFY(link.timTryConnect->isActive() ||
+            link.ClientSocket->state() != QAbstractSocket::UnconnectedState);
+}
+
+void TestServerLink::keepAlive()
+{
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    TServerLink link;
+    QCOMPARE(link.timKeepConnect->objectName(), QStringLiteral("timKeepConnect"));
+    QCOMPARE(link.timKeepConnect->interval(), 100000);
+    QCOMPARE(link.timRecPackage->interval(), 300);
+    QCOMPARE(link.timTryConnect->interval(), 8000);
+    QVERIFY(!link.timKeepConnect->isActive());
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY(peer.last());
+    link.timKeepConnect->setInterval(60);
+    link.timKeepConnect->start();
+    QTRY_COMPARE(peer.lastText(), QStringLiteral("*419B979709236D*"));
+}
+
+void TestServerLink::wireEncodingAcrossReads()
+{
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    TServerLink link("UTF-8");
+    QCOMPARE(link.wireEncoding(), QStringLiteral("UTF-8"));
+    QVERIFY(!link.setWireEncoding("no-such-encoding"));
+    QVERIFY(link.setWireEncoding("UTF-8"));
+    Recorder rec;
+    link.registerHandler(0x21, rec.handler("21"));
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY(peer.last());
+    const QByteArray bytes = QStringLiteral("*21Grüße*").toUtf8();
+    const qsizetype cut = bytes.indexOf('\xC3') + 1; // inside the two-byte ü
+    peer.send(bytes.left(cut));
+    QTRY_COMPARE(link.RecServerPackStr(), QStringLiteral("*21Gr"));
+    peer.send(bytes.mid(cut));
+    QTRY_COMPARE(link.RecServerPackStr(), QStringLiteral("*21Grüße*"));
+    link.timRecPackageTimer();
+    QCOMPARE(rec.calls, QStringList{QStringLiteral("21:Grüße")});
+
+    link.SendText(QStringLiteral("*07demo;@Süd*"));
+    QTRY_COMPARE(peer.lastText(), QStringLiteral("*07demo;@Süd*"));
+}
+
+LINKS_TEST(TestServerLink)
+#include "tst_ServerLink.moc"
