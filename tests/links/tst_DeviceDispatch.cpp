@@ -1,0 +1,390 @@
+// Device command dispatch: splitting, stop-and-wait remote delivery, paced local delivery, the
+// checks and log lines of relayed frames, the tree icon summary, the reply cache and routing.
+#include "Catalog.h"
+#include "LinksTests.h"
+#include "PublicU.h"
+#include "TDeviceDispatch.h"
+
+#include <QTest>
+
+namespace
+{
+struct LogLine {
+    QString text;
+    int colour;
+};
+
+class RecordingPages : public IPageAnswerSink
+{
+public:
+    int tab = -1;
+    QStringList switches;
+    QList<QStringList> shown; // codes of each shown answer
+    QStringList hideLists;
+    int showingPageTab() const override { return tab; }
+    void type20PageSwitch(const QString &raw) override { switches << raw; }
+    void showAnswer(const TCommPackList &items, const QString &hideList) override
+    {
+        QStringList codes;
+        for (const auto &i : items)
+            codes << i->ParamCode;
+        shown << codes;
+        hideLists << hideList;
+    }
+};
+
+class RecordingConsumer : public IAnswerConsumer
+{
+public:
+    bool open = false;
+    QStringList items;
+    bool takesAnswers() const override { return open; }
+    void takeAnswerItem(const TCommPackInfo &item) override
+    {
+        items << item.ParamCode + "=" + item.DestContent;
+    }
+};
+
+// Twenty 4-byte objects for parameter 0102 with values 00..13.
+QString twentyObjects()
+{
+    QString s;
+    for (int i = 0; i < 20; ++i)
+        s += QStringLiteral("040201%1").arg(i, 2, 16, QLatin1Char('0')).toUpper();
+    return s;
+}
+
+QString object(int len, QChar fill = QLatin1Char('A'))
+{
+    return QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + QString(2 * len - 2, fill);
+}
+
+QString relay(const QString &code, const QString &wireFrame, const QString &name = QStringLiteral("Lobby"))
+{
+    return code + QStringLiteral("@10.1.2.3&6001^") + wireFrame + QStringLiteral("#") + name;
+}
+
+const QString kAnswerObjects = QStringLiteral("0403000304020105"); // 0003 = 03, 0102 = 05
+} // namespace
+
+class TestDeviceDispatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { LoadTestCatalog(); }
+    void init();
+    void split_data();
+    void split();
+    void remoteThreePieceSet();
+    void newCommandReplacesPendingPieces();
+    void localDeliveryIsPaced();
+    void relayedFrameChecks_data();
+    void relayedFrameChecks();
+    void answerForAnotherBooster();
+    void reportDropsLeadingObject();
+    void routingOrder();
+    void type20PageSwitch();
+    void cacheAppendsPerBoosterAndTab();
+    void cacheIsBounded();
+
+private:
+    std::unique_ptr<TDeviceDispatch> d;
+    QStringList sent;
+    QList<LogLine> log;
+    QStringList icons;
+    int lastSetAnswered = 0;
+    RecordingPages pages;
+};
+
+void TestDeviceDispatch::init()
+{
+    ResetSessionState();
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateEquipmentType = "03";
+    d = std::make_unique<TDeviceDispatch>();
+    sent.clear();
+    log.clear();
+    icons.clear();
+    lastSetAnswered = 0;
+    pages = RecordingPages();
+    d->sendServerText = [this](const QString &t) { sent << t; };
+    d->log = [this](const QString &t, int c) { log.append({t, c}); };
+    d->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
+        icons << code + "|" + summary;
+    };
+    d->onLastSetAnswered = [this] { ++lastSetAnswered; };
+    d->setPageSink(&pages);
+}
+
+void TestDeviceDispatch::split_data()
+{
+    QTest::addColumn<QString>("dictate");
+    QTest::addColumn<int>("maxLen");
+    QTest::addColumn<QList<int>>("pieceChars");
+
+    const QString three161 = object(161) + object(161) + object(161); // 966 characters
+    QTest::newRow("966 characters fit one frame") << three161 << 500 << QList<int>{966};
+    QTest::newRow("968 characters are split")
+        << object(161) + object(161) + object(162) << 500 << QList<int>{644, 324};
+    QTest::newRow("967 characters: the odd one is a dropped fragment")
+        << three161 + "0" << 500 << QList<int>{966};
+    QTest::newRow("twenty objects at 50") << twentyObjects() << 50 << QList<int>{64, 64, 32};
+    QTest::newRow("trailing fragment of 5 dropped")
+        << twentyObjects() + "04020" << 50 << QList<int>{64, 64, 32};
+    QTest::newRow("zero length byte ends the walk")
+        << twentyObjects().left(80) + "00FFFFFF" + twentyObjects() << 50 << QList<int>{64, 16};
+    QTest::newRow("object over the budget travels alone")
+        << object(4) + object(30) + object(4) << 20 << QList<int>{8, 60, 8};
+    QTest::newRow("blanks between objects")
+        << "04020101 04020102  " + twentyObjects() << 50 << QList<int>{64, 64, 48};
+    QTest::newRow("empty list is one empty piece") << QString() << 500 << QList<int>{0};
+}
+
+void TestDeviceDispatch::split()
+{
+    QFETCH(QString, dictate);
+    QFETCH(int, maxLen);
+    QFETCH(QList<int>, pieceChars);
+    const QStringList pieces = TDeviceDispatch::SplitDictate(dictate, maxLen);
+    QList<int> sizes;
+    for (const QString &p : pieces) {
+        sizes << int(p.size());
+        QVERIFY(!p.contains(' '));
+    }
+    QCOMPARE(sizes, pieceChars);
+    // Pieces are the objects in order, never cut.
+    QString joined = pieces.join(QString());
+    QString compact = dictate;
+    compact.remove(' ');
+    QVERIFY(compact.startsWith(joined));
+}
+
+void TestDeviceDispatch::remoteThreePieceSet()
+{
+    MaxPackageLen = 50;
+    d->SendDataToAdd("03", twentyObjects());
+    const QStringList pieces = TDeviceDispatch::SplitDictate(twentyObjects(), 50);
+    QCOMPARE(pieces.size(), 3);
+    QCOMPARE(sent, QStringList{"*01A100@03" + pieces[0] + "#Lobby*"});
+    QCOMPARE(d->lstSendData["A100"].AllRecord, 3);
+    QCOMPARE(d->lstSendData["A100"].lstValue.size(), 2);
+
+    const QString answer = relay("A100", MakeWireFrame({.cmd = "03", .objects = kAnswerObjects}));
+    TFrameSpec badSpec{.cmd = "03", .objects = kAnswerObjects};
+    QString bad = MakeWireFrame(badSpec);
+    bad.replace(bad.size() - 6, 2, "00"); // spoil the checksum
+
+    d->NetPackageShow(relay("A100", bad));
+    QCOMPARE(sent.size(), 1); // a rejected answer does not advance
+
+    d->NetPackageShow(answer);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[1], "*01A100@03" + pieces[1] + "#Lobby*");
+    QCOMPARE(lastSetAnswered, 0);
+    d->NetPackageShow(answer);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent[2], "*01A100@03" + pieces[2] + "#Lobby*");
+    QCOMPARE(lastSetAnswered, 0);
+    d->NetPackageShow(answer);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(lastSetAnswered, 1);
+    QCOMPARE(d->lstSendData["A100"].RecRecord, 3);
+}
+
+void TestDeviceDispatch::newCommandReplacesPendingPieces()
+{
+    MaxPackageLen = 50;
+    d->SendDataToAdd("02", twentyObjects());
+    d->SendDataToAdd("02", "04020101");
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(d->lstSendData["A100"].AllRecord, 1);
+    QVERIFY(d->lstSendData["A100"].lstValue.isEmpty());
+    // A query answer with nothing pending sends nothing and refreshes nothing.
+    d->NetPackageShow(relay("A100", MakeWireFrame({.cmd = "02", .objects = kAnswerObjects})));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(lastSetAnswered, 0);
+}
+
+void TestDeviceDispatch::localDeliveryIsPaced()
+{
+    RemoteMode = false;
+    MaxPackageLen = 50;
+    QStringList events;
+    d->sendToEquipment = [&](const QString &flag, const QString &piece) {
+        events << "send " + flag + " " + QString::number(piece.size());
+    };
+    d->blockingWait = [&](int ms) { events << "wait " + QString::number(ms); };
+    d->processEvents = [&] { events << "events"; };
+    d->SendDataToAdd("03", twentyObjects());
+    QCOMPARE(events, (QStringList{"send 03 64", "wait 800", "events", "wait 300", "send 03 64", "wait 800",
+                                  "events", "wait 300", "send 03 32", "wait 800", "events", "wait 300"}));
+    QVERIFY(sent.isEmpty());
+    QVERIFY(d->lstSendData.isEmpty());
+}
+
+void TestDeviceDispatch::relayedFrameChecks_data()
+{
+    QTest::addColumn<QString>("wire");
+    QTest::addColumn<QStringList>("lines"); // after the "Receive" line; "R:" marks red
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("head");
+
+    const QString ok = "  StationNo.:0x12345678  EquipmentNo.:1  SerialId:%1)\r";
+    auto row = [&](const char *name, const TFrameSpec &spec, const QStringList &lines, bool accepted) {
+        const QString wire = MakeWireFrame(spec);
+        QTest::newRow(name) << wire << lines << accepted << ok.arg(spec.serial) + wire;
+    };
+    row("query answer", {.cmd = "02", .objects = kAnswerObjects}, {}, true);
+    row("set answer", {.cmd = "03", .objects = kAnswerObjects}, {}, true);
+    row("NP flag 01 refused", {.cmd = "02", .objects = kAnswerObjects, .np = "01"},
+        {"R:NP interact flag error(error code:0x01)"}, false);
+    row("NP flag 80 on an answer refused", {.cmd = "02", .objects = kAnswerObjects, .np = "80"},
+        {"R:NP interact flag error(error code:0x80)"}, false);
+    row("response 01 logged, still used", {.cmd = "02", .objects = kAnswerObjects, .response = "01"},
+        {"R:Response error:" + GetResponseFlag("01")}, true);
+    row("response 02 refused", {.cmd = "02", .objects = kAnswerObjects, .response = "02"},
+        {"R:Response error:" + GetResponseFlag("02")}, false);
+    row("report",
+        {.cmd = "01", .objects = "04410101" + kAnswerObjects, .serial = 0x8005, .np = "80", .response = "FF"},
+        {}, true);
+    row("report serial 7FFF",
+        {.cmd = "01", .objects = "04410101" + kAnswerObjects, .serial = 0x7FFF, .np = "80", .response = "FF"},
+        {"R:Serial number error"}, false);
+    row("other command only logged", {.cmd = "05", .objects = kAnswerObjects}, {}, false);
+
+    // A site number holding the flag byte travels escaped; the log shows both forms.
+    const TFrameSpec esc{.cmd = "02", .objects = kAnswerObjects, .site = "7E563412"};
+    const QString wire = MakeWireFrame(esc);
+    QVERIFY(wire != MakeTrueFrame(esc));
+    QTest::newRow("escaped frame") << wire << QStringList{} << true
+                                   << "  StationNo.:0x1234567E  EquipmentNo.:1  SerialId:1)\r" + wire +
+                                          "(Truly " + MakeTrueFrame(esc) + ")";
+}
+
+void TestDeviceDispatch::relayedFrameChecks()
+{
+    QFETCH(QString, wire);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, accepted);
+    QFETCH(QString, head);
+
+    d->NetPackageShow(relay("A100", wire));
+    QStringList got;
+    for (const LogLine &l : log)
+        got << (l.colour == LogColour::Red ? "R:" : "") + l.text;
+    QCOMPARE(got, QStringList{"Receive (Equipment:Lobby  EquipmentIP:10.1.2.3  EquipmentPort:6001" + head} +
+                      lines);
+    QCOMPARE(log[0].colour, LogColour::Normal);
+    QCOMPARE(pages.shown.size(), accepted ? 1 : 0);
+    QCOMPARE(icons.size(), accepted ? 1 : 0);
+}
+
+void TestDeviceDispatch::answerForAnotherBooster()
+{
+    OperateEquipmentCode = "B200"; // B is selected, A answers
+    pages.tab = 2;
+    TFrameSpec spec{.cmd = "02", .objects = kAnswerObjects};
+    d->NetPackageShow(relay("A100", MakeWireFrame(spec)));
+    QCOMPARE(icons, QStringList{"A100|0003:0;0102:0;"});
+    QVERIFY(pages.shown.isEmpty());
+    QCOMPARE(d->lstHistoryQueryPack.entries(), QStringList{"A100#2:" + kAnswerObjects});
+
+    // The checksum line names the booster; a broken checksum changes nothing else.
+    log.clear();
+    QString bad = MakeWireFrame(spec);
+    bad.replace(bad.size() - 4, 2, bad.mid(bad.size() - 4, 2) == "00" ? "01" : "00");
+    d->NetPackageShow(relay("A100", bad));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].text, "Receive (Equipment:Lobby  EquipmentIP:10.1.2.3  EquipmentPort:6001)\r" + bad +
+                              "  Check code error");
+    QCOMPARE(icons.size(), 1);
+}
+
+void TestDeviceDispatch::reportDropsLeadingObject()
+{
+    d->NetPackageShow(relay("A100", MakeWireFrame({.cmd = "01",
+                                                   .objects = "04410101" + kAnswerObjects,
+                                                   .serial = 0x8001,
+                                                   .np = "80",
+                                                   .response = "FF"})));
+    QCOMPARE(pages.shown, QList<QStringList>{(QStringList{"0003", "0102"})});
+    // Reports are shown but not cached, and send no pending piece.
+    QCOMPARE(d->lstHistoryQueryPack.size(), 0);
+}
+
+void TestDeviceDispatch::routingOrder()
+{
+    RecordingConsumer antenna, edit, test;
+    d->setAnswerConsumer(TAnswerRole::TestPanel, &test);
+    d->setAnswerConsumer(TAnswerRole::Antenna, &antenna);
+    d->setAnswerConsumer(TAnswerRole::EditBooster, &edit);
+    const QString text = "02^A100#" + kAnswerObjects;
+
+    edit.open = test.open = true;
+    d->AddToRecQueryPack(text);
+    QCOMPARE(edit.items, (QStringList{"0003=3", "0102=5"}));
+    QVERIFY(test.items.isEmpty());
+    QVERIFY(pages.shown.isEmpty());
+
+    antenna.open = true;
+    d->AddToRecQueryPack(text);
+    QCOMPARE(antenna.items.size(), 2);
+    QCOMPARE(edit.items.size(), 2);
+
+    antenna.open = edit.open = test.open = false;
+    d->AddToRecQueryPack("02^A100#0403000304021105"); // 0102 carries error digit 1
+    QCOMPARE(pages.shown.size(), 1);
+    QCOMPARE(pages.hideLists, QStringList{"pn0102"});
+}
+
+void TestDeviceDispatch::type20PageSwitch()
+{
+    OperateEquipmentType = "14";
+    // 0102 with an error, then RF Type = 01, then 0003 with an error: the switch stops the walk.
+    d->AddToRecQueryPack("02^A100#04021105041F030104031003");
+    QCOMPARE(pages.switches, QStringList{"01"});
+    QCOMPARE(pages.hideLists, QStringList{"pn0102"});
+    QCOMPARE(pages.shown, QList<QStringList>{(QStringList{"0102", "031F", "0003"})});
+}
+
+void TestDeviceDispatch::cacheAppendsPerBoosterAndTab()
+{
+    pages.tab = 1;
+    d->AddToRecQueryPack("02^A100#04020101");
+    d->AddToRecQueryPack("02^A100#04020102");
+    d->AddToRecQueryPack("03^A100#04020103"); // set answers are not cached
+    pages.tab = -1;
+    d->AddToRecQueryPack("02^A100#04020104");
+    QCOMPARE(d->lstHistoryQueryPack.entries(), (QStringList{"A100#1:0402010104020102", "A100#:04020104"}));
+    QCOMPARE(d->lstHistoryQueryPack.keysOfCode("A100"), (QStringList{"A100#1", "A100#"}));
+    QVERIFY(d->lstHistoryQueryPack.keysOfCode("A10").isEmpty());
+    QVERIFY(d->lstHistoryQueryPack.remove("A100#1"));
+    QCOMPARE(d->lstHistoryQueryPack.objects("A100#"), QStringLiteral("04020104"));
+}
+
+void TestDeviceDispatch::cacheIsBounded()
+{
+    TReplyCache cache;
+    cache.setLimits(20, 3);
+    cache.append("A#0", "0402010104020102"); // 16
+    cache.append("A#0", "04020103");         // 24 > 20: the oldest answer goes
+    QCOMPARE(cache.objects("A#0"), QStringLiteral("04020103"));
+    cache.append("A#0", QString(40, 'F')); // alone over the bound: the newest stays
+    QCOMPARE(cache.objects("A#0"), QString(40, 'F'));
+    cache.append("B#0", "01");
+    cache.append("C#0", "02");
+    cache.append("D#0", "03");
+    QCOMPARE(cache.size(), 3);
+    QVERIFY(!cache.contains("A#0"));
+    QVERIFY(cache.contains("D#0"));
+
+    TReplyCache big;
+    for (int i = 0; i < TReplyCache::kMaxEntries + 10; ++i)
+        big.append(QStringLiteral("C%1#").arg(i), "04020101");
+    QCOMPARE(big.size(), TReplyCache::kMaxEntries);
+    QVERIFY(!big.contains("C0#"));
+}
+
+LINKS_TEST(TestDeviceDispatch)
+#include "tst_DeviceDispatch.moc"
