@@ -1,0 +1,31 @@
+// talvex-client: the operator's desktop client. Builds the parts in their start-up order and
+// hands over to the main window, whose first showing leads through the login window.
+
+#include "ClientSettings.h"
+#include "Dialogs.h"
+#include "TClientSession.h"
+#include "TdmNet.h"
+#include "TfrmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Talvex"));
+    QApplication::setApplicationName(QStringLiteral("talvex-client"));
+
+    // Data module first: its start-up values feed the windows made below.
+    QString error;
+    if (!dmNet.DataModuleCreate(QStringLiteral("LocalData.db"), &error))
+        Dialogs::instance().error(nullptr, error);
+
+    // The settings file opens with the main window, before the windows that read it.
+    OpenClientSettings();
+    TfrmMain frmMain;
+    // Every other window, once for the whole run.
+    TClientSession session(frmMain);
+
+    frmMain.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,116 @@
+// The main window wired to the session against a running talvex-sim: first showing leads
+// through the login window, Change User leads through it again.
+#include "ClientSettings.h"
+#include "Dialogs.h"
+#include "PublicU.h"
+#include "SessionTests.h"
+#include "SimProcess.h"
+#include "TClientSession.h"
+#include "TEquipmentTree.h"
+#include "TServerLink.h"
+#include "TdmNet.h"
+#include "TfrmMain.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// Runs step once the login window is up inside its modal loop (show() does not return before).
+void whenLoginShows(TfrmLogin &login, std::function<void()> step)
+{
+    auto *poll = new QTimer(&login);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, &login, [poll, &login, step] {
+        if (login.isHidden())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step();
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    SimProcess sim;
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim.start(), qPrintable(sim.output));
+        QVERIFY(dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
+    }
+    void init()
+    {
+        ResetSessionState();
+        Dialogs::setInstance(&dialogs);
+    }
+    void cleanup()
+    {
+        Dialogs::setInstance(nullptr);
+        ReleaseClientSettings();
+    }
+
+    void loginThenChangeUser()
+    {
+        QFile ini(dir.filePath("ClientConfig.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Set]\nUserName=demo\nServerIp=127.0.0.1\nServerPort=%1\n")
+                      .arg(sim.port)
+                      .toUtf8());
+        ini.close();
+        OpenClientSettings(ini.fileName());
+        QCOMPARE(ServerPort, sim.port);
+
+        TfrmMain main;
+        TClientSession session(main);
+        TfrmLogin &login = session.login();
+        QWidget *firstCaret = nullptr;
+        whenLoginShows(login, [&] {
+            firstCaret = login.focusWidget();
+            login.edtPassword->setText("demo");
+            login.btnLogin->click();
+        });
+        main.show(); // returns once the login window closed
+        QVERIFY(login.isHidden());
+        QCOMPARE(firstCaret, login.edtPassword);
+        QCOMPARE(OperateUserName, QString("demo"));
+        QVERIFY(!SuperUser);
+        QVERIFY(main.statusText().startsWith(" Server Address:127.0.0.1   UserName:demo   LoginTime:"));
+        QVERIFY(main.serverLink().timKeepConnect->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(main.TreeView->topLevelItemCount() > 0, 10000);
+
+        QWidget *secondCaret = nullptr;
+        whenLoginShows(login, [&] {
+            secondCaret = login.focusWidget();
+            login.edtUserName->setText("admin");
+            login.edtPassword->setText("admin");
+            login.btnLogin->click();
+        });
+        dialogs.confirmAnswers = {true};
+        main.miChangeUserClick();
+        QVERIFY(login.FocusUserName);
+        QCOMPARE(secondCaret, login.edtUserName);
+        QVERIFY(SuperUser);
+        QCOMPARE(SuperOperateUserName, QString("admin"));
+        QVERIFY(main.statusText().contains("   UserName:SuperUser   LoginTime:"));
+        QVERIFY(main.pnAddBooster->isHidden());
+        QCOMPARE(TClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
+    }
+};
+
+SESSION_TEST(TestStartup)
+#include "tst_startup.moc"
