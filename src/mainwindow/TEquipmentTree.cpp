@@ -108,7 +108,9 @@ QVariant TTreeNode::data(int column, int role) const
 
 QTreeWidgetItem *TTreeNode::clone() const
 {
-    auto *copy = new TTreeNode(*this);
+    // The base copy constructor resets the item type; build a node and copy the values over.
+    auto *copy = new TTreeNode(text(0), m_image, m_selected, m_data);
+    static_cast<QTreeWidgetItem &>(*copy) = *this;
     for (int i = 0; i < childCount(); ++i)
         copy->addChild(child(i)->clone());
     return copy;

@@ -33,6 +33,8 @@ public:
     static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
     explicit TTreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
     ~TTreeNode() override;
+    TTreeNode(const TTreeNode &) = delete;
+    TTreeNode &operator=(const TTreeNode &) = delete;
 
     int imageIndex() const { return m_image; }
     int selectedIndex() const { return m_selected; }

@@ -104,7 +104,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     m_link = std::make_unique<TServerLink>();
     m_dispatch = std::make_unique<TDeviceDispatch>();
-    m_link->log = [this](const QString &text, int colour) { CommInfoHint(text, colour); };
+    m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
         for (const QList<TTreeNode *> &nodes : TreeView->codeIndex())
             for (TTreeNode *n : nodes)
@@ -116,7 +116,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     };
     m_dispatch->attachTo(*m_link);
     m_dispatch->sendServerText = [this](const QString &text) { SendServerText(text); };
-    m_dispatch->log = [this](const QString &text, int colour) { CommInfoHint(text, colour); };
+    m_dispatch->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_dispatch->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
         TreeIconCheckShow(code, summary);
     };

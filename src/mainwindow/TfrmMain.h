@@ -168,8 +168,11 @@ public:
 
     // Communication log (diagnostic mode only). White means the normal alternating colour.
     void CommInfoHint(const QString &text, const QColor &colour = Qt::white);
-    // The links' form: colour as 0xRRGGBB.
-    void CommInfoHint(const QString &text, int rgb) { CommInfoHint(text, QColor::fromRgb(QRgb(rgb))); }
+    // The links' form: colour as 0xRRGGBB (a separate name: Qt::white would convert to int).
+    void CommInfoHintRgb(const QString &text, int rgb)
+    {
+        CommInfoHint(text, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
     int logLineCount() const;
     void Panel3DblClick();
     void Panel5DblClick();

@@ -1,0 +1,362 @@
+#include "MainFixture.h"
+#include "TDeviceDispatch.h"
+#include "TServerLink.h"
+#include "TShape.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+class TestSiteState : public QObject
+{
+    Q_OBJECT
+    MainFixture f;
+    QList<TSelectedSiteState> reactions;
+
+    // Boosters A100 (type 03) and B200 (type 05) at the top, C300 in folder F.
+    void loadTree()
+    {
+        OperateUserName = QStringLiteral("u");
+        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A100", "Alpha", "03", "Main street 5") +
+                                        EquipmentRow("u", "", "B200", "Bravo", "05") +
+                                        EquipmentRow("u", "F", "", "") +
+                                        EquipmentRow("u", "F", "C300", "Charlie", "01"));
+    }
+    TTreeNode *node(const char *text) { return static_cast<TTreeNode *>(FindNode(f.w->TreeView, text)); }
+
+private slots:
+    void init()
+    {
+        f.fresh();
+        reactions.clear();
+        f.w->onSelectedSiteState = [this](const TSelectedSiteState &s) { reactions << s; };
+        // A short alarm string for type 03: two alarm codes.
+        lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
+        loadTree();
+    }
+    void cleanup()
+    {
+        f.release();
+        f.loadCatalog();
+    }
+
+    void onlineAndOffline()
+    {
+        MaxPackageLen = 123;
+        f.w->SiteLineState(QStringLiteral("A100@03&01,B200@05&00,#500"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        QCOMPARE(node("Alpha")->selectedIndex(), int(imgOnlineSel));
+        QCOMPARE(node("Bravo")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline)); // not listed: unchanged
+        QCOMPARE(MaxPackageLen, 500);
+        f.w->SiteLineState(QStringLiteral("A100@03&00,C300@01&01,#250"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Charlie")->imageIndex(), int(imgOnline));
+        QCOMPARE(MaxPackageLen, 250);
+        // Without "#" there is no item and no frame length.
+        f.w->SiteLineState(QStringLiteral("A100@03&01"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(MaxPackageLen, 250);
+    }
+
+    void typeTopBitCleared()
+    {
+        node("Alpha")->setNodeData(QStringLiteral("A100@03Main street 5*01"));
+        f.w->SiteLineState(QStringLiteral("A100@83&01,B200@86&01,#500"));
+        QCOMPARE(node("Alpha")->nodeData(), QStringLiteral("A100@03Main street 5*01")); // same type: kept
+        QCOMPARE(node("Bravo")->nodeData(), QStringLiteral("B200@06Addr*"));
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        node("Alpha")->setNodeData(QStringLiteral("A100@03Main street 5*01"));
+        f.w->SiteLineState(QStringLiteral("A100@94&01,#500"));
+        QCOMPARE(node("Alpha")->nodeData(), QStringLiteral("A100@14Main street 5*")); // suffix dropped
+    }
+
+    void alarmRegister()
+    {
+        f.w->SiteLineState(QStringLiteral("A100@03&01,B200@05&01,X999@03&01,#500"));
+        // Type 05 has an alarm string in the catalog; X999 is not in the tree but registered.
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QVERIFY(f.w->lstAlertImage.contains("X999"));
+        lstTypeParameterString.remove(QStringLiteral("05"));
+        f.w->lstAlertImage.remove("B200");
+        f.w->SiteLineState(QStringLiteral("B200@05&01,#500"));
+        QVERIFY(!f.w->lstAlertImage.contains("B200")); // no alarm string: no entry
+
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        QCOMPARE(node("Alpha")->selectedIndex(), int(imgAlarmSel));
+        // An on-line report keeps the digits; the icon goes back to on line until the next answer.
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        f.w->TreeIconCheckShow("A100", "054A:1;");
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        f.w->TreeIconCheckShow("A100", "054A:0;0354:0;");
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+
+        // Off line deletes the entry; on line again starts with all digits "0".
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        f.w->SiteLineState(QStringLiteral("A100@03&00,#500"));
+        QVERIFY(!f.w->lstAlertImage.contains("A100"));
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+    }
+
+    void alarmSummaries_data()
+    {
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("image");
+        QTest::newRow("second cell") << "0354:1;"
+                                     << "A100#054A:0354:;01" << int(imgAlarm);
+        QTest::newRow("first cell, level 2") << "054A:2;"
+                                             << "A100#054A:0354:;20" << int(imgOnline);
+        QTest::newRow("code not in cells") << "0999:1;0111:1;"
+                                           << "A100#054A:0354:;00" << int(imgOnline);
+        QTest::newRow("both, in order") << "0354:1;054A:1;"
+                                        << "A100#054A:0354:;11" << int(imgAlarm);
+        QTest::newRow("no level") << "0354:;"
+                                  << "A100#054A:0354:;00" << int(imgOnline);
+    }
+
+    void alarmSummaries()
+    {
+        QFETCH(QString, summary);
+        QFETCH(QString, entry);
+        QFETCH(int, image);
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->TreeIconCheckShow("A100", summary);
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(node("Alpha")->imageIndex(), image);
+    }
+
+    void offlineNeverAlarm()
+    {
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        node("Alpha")->setImages(imgOffline, imgOfflineSel); // shown off line by a lost link
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+    }
+
+    // The dispatch's summary reaches the tree through the hook.
+    void dispatchFeedsTreeIcons()
+    {
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->deviceDispatch().TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+    }
+
+    void selectedBoosterReaction()
+    {
+        // The first node (Alpha) is selected after loading.
+        QCOMPARE(OperateEquipmentCode, QStringLiteral("A100"));
+        f.w->SiteLineState(QStringLiteral("B200@05&01,#500"));
+        QVERIFY(reactions.isEmpty()); // selected booster not listed
+        f.w->SiteLineState(QStringLiteral("B200@05&01,A100@83&01,A100@04&00,#500"));
+        QCOMPARE(reactions.size(), 1);
+        const TSelectedSiteState &s = reactions.first();
+        QCOMPARE(s.Code, QStringLiteral("A100"));
+        QCOMPARE(s.Type, QStringLiteral("03")); // first item of the code
+        QVERIFY(s.Online);
+        QCOMPARE(s.NodeType, QStringLiteral("03"));
+        QCOMPARE(s.NodeImage, int(imgOffline)); // as before this reply
+        QCOMPARE(s.Node, static_cast<QTreeWidgetItem *>(node("Alpha")));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        // A folder selected: no reaction.
+        f.w->TreeView->setCurrentItem(node("F"));
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        QCOMPARE(reactions.size(), 1);
+    }
+
+    void badTypeEndsSilently()
+    {
+        f.w->SiteLineState(QStringLiteral("A100@03&01,B200@ZZ&01,#400"));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QVERIFY(!f.w->lstAlertImage.contains("A100"));
+    }
+
+    void connectionLostShowsOffline()
+    {
+        bool offline = false;
+        f.w->onShowOffline = [&] { offline = true; };
+        f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        f.w->timRepeatQuery->start();
+        f.w->serverLink().onConnectionLost();
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline));
+        QVERIFY(offline);
+        QVERIFY(!f.w->timRepeatQuery->isActive());
+    }
+
+    void alarmFlashPhases()
+    {
+        QList<bool> phases;
+        f.w->onAlarmFlash = [&](bool v) { phases << v; };
+        f.w->typeFormCount = [] { return 20; };
+        OperateEquipmentType = QStringLiteral("03");
+        f.w->timAlarmFlashTimer();
+        f.w->timAlarmFlashTimer();
+        f.w->timAlarmFlashTimer();
+        QCOMPARE(phases, (QList<bool>{true, false, true}));
+        // No page type, or the test panel in place of the page area: nothing, phase kept.
+        OperateEquipmentType = QStringLiteral("15");
+        f.w->timAlarmFlashTimer();
+        OperateEquipmentType = QStringLiteral("14");
+        f.w->pnParam1->hide();
+        f.w->timAlarmFlashTimer();
+        f.w->pnParam1->show();
+        f.w->timAlarmFlashTimer();
+        QCOMPARE(phases, (QList<bool>{true, false, true, false}));
+    }
+
+    void alarmFlashWalk()
+    {
+        QFrame root;
+        setControlTag(&root, 1);
+        auto lamp = [](QWidget *parent, const QColor &c, int tag) {
+            auto *s = new TShape(parent);
+            s->setBrushColor(c);
+            setControlTag(s, tag);
+            return s;
+        };
+        TShape *red = lamp(&root, QColor(255, 0, 0), 1);
+        TShape *yellow = lamp(&root, QColor(255, 255, 0), 2);
+        TShape *green = lamp(&root, QColor(0, 255, 0), 1);
+        TShape *untagged = lamp(&root, QColor(255, 0, 0), 0);
+        auto *panel = new QFrame(&root);
+        setControlTag(panel, 1);
+        TShape *nested = lamp(panel, QColor(255, 0, 0), 1);
+        auto *ignored = new QFrame(&root); // tag 0: not walked
+        TShape *inIgnored = lamp(ignored, QColor(255, 0, 0), 1);
+        auto *box = new QScrollArea(&root);
+        setControlTag(box, 1);
+        auto *content = new QWidget;
+        TShape *inBox = lamp(content, QColor(255, 0, 0), 1);
+        box->setWidget(content);
+        auto *tabs = new QTabWidget(&root);
+        setControlTag(tabs, 1);
+        auto *page0 = new QWidget, *page1 = new QWidget;
+        TShape *onActive = lamp(page0, QColor(255, 0, 0), 1);
+        TShape *onOther = lamp(page1, QColor(255, 0, 0), 1);
+        tabs->addTab(page0, "a");
+        tabs->addTab(page1, "b");
+
+        TfrmMain::AlarmFlashSum(&root, false);
+        for (TShape *s : {red, yellow, nested, inBox, onActive})
+            QVERIFY(s->isHidden());
+        for (TShape *s : {green, untagged, inIgnored, onOther})
+            QVERIFY(!s->isHidden());
+        tabs->setProperty("skinned", true);
+        TfrmMain::AlarmFlashSum(&root, false);
+        QVERIFY(onOther->isHidden());
+        TfrmMain::AlarmFlashSum(&root, true);
+        for (TShape *s : {red, yellow, nested, inBox, onActive, onOther})
+            QVERIFY(!s->isHidden());
+    }
+
+    void alarmFlashMenu()
+    {
+        QStringList written;
+        f.w->writeSetting = [&](const QString &k, const QString &v) { written << k + "=" + v; };
+        QAction *flash = f.w->menuItem("miAlarmFlash");
+        flash->trigger();
+        QVERIFY(flash->isChecked());
+        QVERIFY(f.w->timAlarmFlash->isActive());
+        QCOMPARE(f.w->timAlarmFlash->interval(), 900);
+        flash->trigger();
+        QVERIFY(!f.w->timAlarmFlash->isActive());
+        QCOMPARE(written, (QStringList{"AlarmFlash=1", "AlarmFlash=0"}));
+
+        f.w->readSetting = [](const QString &k, const QString &def) {
+            return k == QLatin1String("AlarmFlash") ? QStringLiteral("2") : def;
+        };
+        f.w->LoadSettings();
+        QVERIFY(flash->isChecked());
+        QVERIFY(!f.w->timAlarmFlash->isActive()); // started with the window
+        f.w->FormShow();
+        QVERIFY(f.w->timAlarmFlash->isActive());
+    }
+
+    void repeatInterval_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // empty: cancelled
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("3 seconds") << QStringList{"3"} << 3000 << "3 seconds";
+        QTest::newRow("2 refused") << QStringList{"2"} << 60000 << "60 seconds";
+        QTest::newRow("not a number") << QStringList{"ten"} << 60000 << "60 seconds";
+        QTest::newRow("negative") << QStringList{"-5"} << 60000 << "60 seconds";
+        QTest::newRow("cancelled") << QStringList{} << 60000 << "60 seconds";
+    }
+
+    void repeatInterval()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, interval);
+        QFETCH(QString, caption);
+        f.dialogs.textAnswers = answers;
+        QAction *item = f.w->menuItem("miIntervalTime");
+        QVERIFY(!item->isVisible());
+        f.w->menuItem("miOpenQuery")->trigger();
+        QVERIFY(item->isVisible());
+        item->trigger();
+        QCOMPARE(f.dialogs.texts("textInput"), QStringList{"Please input interval time(seconds):"});
+        QCOMPARE(f.w->timRepeatQuery->interval(), interval);
+        QCOMPARE(item->text(), caption);
+        f.w->menuItem("miOpenQuery")->trigger();
+        QVERIFY(!item->isVisible());
+    }
+
+    void repeatTick()
+    {
+        int refreshes = 0;
+        f.w->refreshShowingPage = [&] { ++refreshes; };
+        f.w->timRepeatQueryTimer();
+        QCOMPARE(refreshes, 0); // "Open" not ticked
+        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->timRepeatQueryTimer();
+        QCOMPARE(refreshes, 1);
+        f.w->pnParam1->hide(); // test panel in its place
+        f.w->timRepeatQueryTimer();
+        QCOMPARE(refreshes, 1);
+        // Through the real timer, shortened.
+        f.w->pnParam1->show();
+        f.w->timRepeatQuery->setInterval(10);
+        f.w->timRepeatQuery->start();
+        QTRY_VERIFY(refreshes >= 2);
+    }
+
+    void clickGuard()
+    {
+        int refreshes = 0;
+        f.w->refreshShowingPage = [&] { ++refreshes; };
+        f.w->timIntervalClick->setInterval(5);
+        f.w->timIntervalClick->start();
+        QTRY_VERIFY(!f.w->timIntervalClick->isActive()); // stops at its first tick
+        f.w->timIntervalClick->setInterval(100000);
+        f.w->timIntervalClick->start();
+        f.w->deviceDispatch().onLastSetAnswered();
+        QVERIFY(!f.w->timIntervalClick->isActive());
+        QCOMPARE(refreshes, 1);
+        f.w->pnParam1->hide();
+        f.w->deviceDispatch().onLastSetAnswered();
+        QCOMPARE(refreshes, 1);
+    }
+};
+
+int runSiteStateTests(int argc, char **argv)
+{
+    TestSiteState t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_sitestate.moc"

@@ -1,0 +1,270 @@
+#include "MainFixture.h"
+#include "TServerLink.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QImage>
+#include <QtTest>
+
+class TestTree : public QObject
+{
+    Q_OBJECT
+    MainFixture f;
+    QList<TBoosterSelection> selections;
+
+    void feed(const QString &message)
+    {
+        f.w->serverLink().appendReceived(message);
+        f.w->serverLink().timRecPackageTimer();
+    }
+
+private slots:
+    void init()
+    {
+        f.fresh();
+        selections.clear();
+        f.w->onBoosterSelected = [this](const TBoosterSelection &s) { selections << s; };
+    }
+    void cleanup() { f.release(); }
+
+    void oneAccount_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("tree");
+        QTest::newRow("top booster, folder with child")
+            << EquipmentRow("u", "", "A1", "Alpha") + EquipmentRow("u", "North", "", "") +
+                   EquipmentRow("u", "North", "B2", "Beta")
+            << QStringList{"Alpha[0]", "North[8]", "  Beta[0]"};
+        QTest::newRow("filed booster before its folder")
+            << EquipmentRow("u", "North", "B2", "Beta") + EquipmentRow("u", "", "A1", "Alpha") +
+                   EquipmentRow("u", "North", "", "")
+            << QStringList{"Alpha[0]", "North[8]", "  Beta[0]"};
+        QTest::newRow("folder without record hides its booster")
+            << EquipmentRow("u", "South", "C3", "Gamma") + EquipmentRow("u", "", "A1", "Alpha")
+            << QStringList{"Alpha[0]"};
+        QTest::newRow("boosters keep list order in folders")
+            << EquipmentRow("u", "F", "", "") + EquipmentRow("u", "F", "B2", "Beta") +
+                   EquipmentRow("u", "F", "A1", "Alpha") + EquipmentRow("u", "G", "", "")
+            << QStringList{"F[8]", "  Beta[0]", "  Alpha[0]", "G[8]"};
+        QTest::newRow("short row skipped")
+            << QStringLiteral("u;@;@A1;@Alpha##@@") + EquipmentRow("u", "", "B2", "Beta")
+            << QStringList{"Beta[0]"};
+        QTest::newRow("empty body") << QString() << QStringList{};
+    }
+
+    void oneAccount()
+    {
+        QFETCH(QString, body);
+        QFETCH(QStringList, tree);
+        OperateUserName = QStringLiteral("u");
+        f.w->pnSite->show();
+        feed(QStringLiteral("*10") + body + QStringLiteral("*"));
+        QCOMPARE(TreeLines(f.w->TreeView), tree);
+        QCOMPARE(f.sent, QStringList{"*0000u*"});
+        if (tree.isEmpty()) {
+            QVERIFY(f.w->pnSite->isHidden());
+            QVERIFY(selections.isEmpty());
+            return;
+        }
+        // The first node is selected and its selection handled.
+        QCOMPARE(f.w->TreeView->currentItem(), f.w->TreeView->topLevelItem(0));
+        const bool firstIsBooster = IsBoosterNode(f.w->TreeView->topLevelItem(0));
+        QCOMPARE(f.w->pnSite->isHidden(), !firstIsBooster);
+        QCOMPARE(selections.size(), firstIsBooster ? 1 : 0);
+    }
+
+    void boosterNodeData()
+    {
+        OperateUserName = QStringLiteral("u");
+        feed(QStringLiteral("*10") + EquipmentRow("u", "", "A1", "Alpha", "05", "Main street 5") +
+             QStringLiteral("*"));
+        QTreeWidgetItem *alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
+        QCOMPARE(NodeData(alpha), QStringLiteral("A1@05Main street 5*"));
+        QCOMPARE(NodeImage(alpha), int(imgOffline));
+        QCOMPARE(static_cast<TTreeNode *>(alpha)->selectedIndex(), int(imgOfflineSel));
+    }
+
+    void selection_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QStringList>("fields"); // code, type, address, suffix
+        QTest::addColumn<bool>("online");
+        QTest::newRow("class suffix")
+            << "A100@03Main street 5*01" << 2 << QStringList{"A100", "03", "Main street 5", "01"} << true;
+        QTest::newRow("no suffix, alarm")
+            << "A100@14Hill*" << 4 << QStringList{"A100", "14", "Hill", ""} << true;
+        QTest::newRow("no address, off line") << "B7@00*" << 0 << QStringList{"B7", "00", "", ""} << false;
+    }
+
+    void selection()
+    {
+        QFETCH(QString, data);
+        QFETCH(int, image);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, online);
+        auto *node = TEquipmentTree::newBooster(QStringLiteral("Site"), data);
+        node->setImages(image, image + 1);
+        f.w->TreeView->addTopLevelItem(node);
+        f.w->TreeView->setCurrentItem(node);
+        QCOMPARE(OperateEquipmentCode, fields[0]);
+        QCOMPARE(OperateEquipmentType, fields[1]);
+        QCOMPARE(OperateInstallAddress, fields[2]);
+        QCOMPARE(OperateEquipmentName, QStringLiteral("Site"));
+        QVERIFY(!f.w->pnSite->isHidden());
+        QCOMPARE(selections.size(), 1);
+        const TBoosterSelection &s = selections.first();
+        QCOMPARE(QStringList({s.Code, s.Type, s.Address, s.ClassSuffix}), fields);
+        QCOMPARE(s.Online, online);
+        QCOMPARE(s.Node, static_cast<QTreeWidgetItem *>(node));
+    }
+
+    void allAccounts()
+    {
+        SuperUser = true;
+        SuperOperateUserName = QStringLiteral("admin");
+        feed(QStringLiteral("*1501") + EquipmentRow("u1", "F", "B2", "Beta") +
+             EquipmentRow("u2", "F", "D4", "Delta") + EquipmentRow("u1", "G", "E5", "Eps") +
+             QStringLiteral("*"));
+        QCOMPARE(f.sent, QStringList{"*1502*"});
+        QCOMPARE(f.w->lstAllUserEquipmentTable.size(), 3);
+        feed(QStringLiteral("*1502") + AccountRow("u1", 0, "", "Alpha", "A1", "03") +
+             AccountRow("u1", 0, "F") + AccountRow("u2", 1, "", "Gamma", "C3", "05") + QStringLiteral("*"));
+        QCOMPARE(TreeLines(f.w->TreeView),
+                 (QStringList{"u1[6]", "  Alpha[0]", "  F[8]", "    Beta[0]", "u2[7]", "  Gamma[0]"}));
+        QCOMPARE(NodeData(FindNode(f.w->TreeView, "Gamma")), QStringLiteral("C3@05*"));
+        QCOMPARE(f.sent.last(), QStringLiteral("*0001admin*"));
+        // The first node (account u1) is selected: operated account u1, no booster.
+        QCOMPARE(OperateUserName, QStringLiteral("u1"));
+        QVERIFY(f.w->pnSite->isHidden());
+
+        // A booster of u1, then a folder-less account node of u2.
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Beta"));
+        QCOMPARE(OperateUserName, QStringLiteral("u1"));
+        QCOMPARE(OperateEquipmentCode, QStringLiteral("B2"));
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        QCOMPARE(OperateUserName, QStringLiteral("u2"));
+        QVERIFY(OperateEquipmentCode.isEmpty());
+        QVERIFY(f.w->pnSite->isHidden());
+    }
+
+    void folderOfOtherAccountMakesItOperated()
+    {
+        SuperUser = true;
+        f.w->ServerCdsLoadAllUserEquipment1(EquipmentRow("u2", "Nest", "D4", "Delta"));
+        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "", "Alpha", "A1", "03") +
+                                            AccountRow("u2", 0, "Nest"));
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Alpha"));
+        QCOMPARE(OperateUserName, QStringLiteral("u1"));
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Nest"));
+        QCOMPARE(OperateUserName, QStringLiteral("u2"));
+        QVERIFY(OperateEquipmentCode.isEmpty());
+    }
+
+    void superUserRefreshesOneAccount()
+    {
+        SuperUser = true;
+        f.w->ServerCdsLoadAllUserEquipment1({});
+        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "", "Alpha", "A1", "03") +
+                                            AccountRow("u2", 0, "", "Gamma", "C3", "05"));
+        f.w->lstAlertImage.setEntry(QStringLiteral("C3"), QStringLiteral("C3#0354:;0"));
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        OperateUserName = QStringLiteral("u2");
+        f.sent.clear();
+        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u2", "", "C9", "Omega") +
+                                        EquipmentRow("u2", "K", "", ""));
+        QCOMPARE(TreeLines(f.w->TreeView),
+                 (QStringList{"u1[6]", "  Alpha[0]", "u2[6]", "  Omega[0]", "  K[8]"}));
+        QCOMPARE(f.w->lstAlertImage.count(), 0);
+        // Selecting the first node made its account the operated one before the status request.
+        QCOMPARE(f.sent, QStringList{"*0000u1*"});
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("C3")).size(), 0);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("C9")).size(), 1);
+    }
+
+    void iconsAndGreyText()
+    {
+        const QList<QIcon> &icons = TEquipmentTree::images();
+        QCOMPARE(icons.size(), 9);
+        QList<QImage> pictures;
+        for (const QIcon &icon : icons) {
+            const QImage img = icon.pixmap(16, 16).toImage();
+            QCOMPARE(img.size(), QSize(16, 16));
+            QVERIFY(!pictures.contains(img)); // nine different pictures
+            pictures << img;
+        }
+        auto *off = TEquipmentTree::newBooster("off", "X@00*");
+        auto *on = TEquipmentTree::newBooster("on", "Y@00*");
+        on->setImages(imgOnline, imgOnlineSel);
+        auto *suspended = TEquipmentTree::newAccount("s", true);
+        auto *active = TEquipmentTree::newAccount("a", false);
+        const QColor grey(128, 128, 128);
+        QCOMPARE(off->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
+        QCOMPARE(suspended->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
+        QVERIFY(on->data(0, Qt::ForegroundRole).value<QBrush>().color() != grey);
+        QVERIFY(active->data(0, Qt::ForegroundRole).value<QBrush>().color() != grey);
+        QCOMPARE(on->data(0, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
+                 pictures[imgOnline]);
+        delete off;
+        delete on;
+        delete suspended;
+        delete active;
+    }
+
+    // Other windows edit the tree with plain widget calls; the code index must follow.
+    void indexFollowsEdits()
+    {
+        OperateUserName = QStringLiteral("u");
+        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", "Alpha") +
+                                        EquipmentRow("u", "", "B2", "Beta") + EquipmentRow("u", "F", "", ""));
+        TEquipmentTree *tree = f.w->TreeView;
+        QTreeWidgetItem *beta = FindNode(tree, "Beta");
+        QTreeWidgetItem *folder = FindNode(tree, "F");
+        // Move Beta into the folder, delete Alpha, add a copy of Beta at the top, change data.
+        folder->addChild(tree->takeTopLevelItem(tree->indexOfTopLevelItem(beta)));
+        delete FindNode(tree, "Alpha");
+        tree->addTopLevelItem(beta->clone());
+        QCOMPARE(tree->nodesOfCode("A1").size(), 0);
+        QCOMPARE(tree->nodesOfCode("B2").size(), 2);
+        static_cast<TTreeNode *>(beta)->setNodeData(QStringLiteral("Z9@03*"));
+        QCOMPARE(tree->nodesOfCode("B2").size(), 1);
+        QCOMPARE(tree->nodesOfCode("Z9"), QList<TTreeNode *>{static_cast<TTreeNode *>(beta)});
+        delete folder; // takes Beta (Z9) with it
+        QCOMPARE(tree->nodesOfCode("Z9").size(), 0);
+        f.w->SiteLineState(QStringLiteral("B2@03&01,Z9@03&01,A1@03&01,#500"));
+        QCOMPARE(TreeLines(tree), QStringList{"Beta[2]"});
+        tree->clear();
+        QVERIFY(tree->codeIndex().isEmpty());
+    }
+
+    void treeInput()
+    {
+        OperateUserName = QStringLiteral("u");
+        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", "Alpha") +
+                                        EquipmentRow("u", "F", "", ""));
+        QStringList triggered;
+        for (const char *name : {"miSearchSite", "miDelEquipment", "miDelFolder"})
+            connect(f.w->menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
+                    [&triggered, name] { triggered << QString::fromLatin1(name); });
+        f.w->show();
+        TEquipmentTree *tree = f.w->TreeView;
+        QTreeWidgetItem *folder = FindNode(tree, "F");
+        // Right button selects the node under the pointer.
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(folder).center());
+        QCOMPARE(tree->currentItem(), folder);
+        QTest::keyRelease(tree, Qt::Key_Delete);
+        tree->setCurrentItem(FindNode(tree, "Alpha"));
+        QTest::keyRelease(tree, Qt::Key_Delete);
+        QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(triggered, (QStringList{"miDelFolder", "miDelEquipment", "miSearchSite"}));
+        QVERIFY(tree->editTriggers() == QAbstractItemView::NoEditTriggers);
+    }
+};
+
+int runTreeTests(int argc, char **argv)
+{
+    TestTree t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_tree.moc"

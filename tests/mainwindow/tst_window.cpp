@@ -1,0 +1,398 @@
+#include "FrameCodec.h"
+#include "MainFixture.h"
+#include "TServerLink.h"
+#include "TfrmResolve.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+    MainFixture f;
+
+    QColor blockColour(int block)
+    {
+        const QTextBlock b = f.w->mmoCommInfo->document()->findBlockByNumber(block);
+        return b.begin().fragment().charFormat().foreground().color();
+    }
+    QStringList visibleItems(QMenu *menu)
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isVisible())
+                out << a->objectName();
+        return out;
+    }
+
+private slots:
+    void init() { f.fresh(); }
+    void cleanup()
+    {
+        f.release();
+        if (lstParamProperty.isEmpty())
+            f.loadCatalog();
+    }
+
+    void creation()
+    {
+        MaxPackageLen = 77;
+        OperateEquipmentType = QStringLiteral("05");
+        TfrmMain w;
+        QCOMPARE(MaxPackageLen, 500);
+        QCOMPARE(OperateEquipmentType, QStringLiteral("00"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Talvex网管客户端"));
+        for (QTimer *t : {w.timRepeatQuery, w.timAlarmFlash, w.timIntervalClick, w.serverLink().timRecPackage,
+                          w.serverLink().timKeepConnect, w.serverLink().timTryConnect})
+            QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+        QCOMPARE(w.timRepeatQuery->interval(), 60000);
+        QCOMPARE(w.timIntervalClick->interval(), 1500);
+        QVERIFY(w.pnSite->isHidden());
+        QVERIFY(w.Panel4->isHidden());
+        QVERIFY(w.pnSendRecHint->isHidden());
+        QVERIFY(w.pnParam2->isHidden());
+        QVERIFY(!w.pnParam1->isHidden());
+        QCOMPARE(w.pnEquipmenAddress->height(), 32);
+        for (const char *name : {"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle", "miRouter",
+                                 "miSetEquipmentProperty", "miRestartComputer", "miIntervalTime", "miReport"})
+            QVERIFY2(!w.menuItem(QString::fromLatin1(name))->isVisible(), name);
+        QStringList tools;
+        for (QAction *a : w.miTool->actions())
+            tools << a->objectName();
+        QCOMPARE(tools, (QStringList{"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle",
+                                     "miRepeatQuery", "miAlarmFlash", "miRouter", "miChangeUser",
+                                     "miSetEquipmentProperty", "miRestartComputer", "miExit"}));
+        QCOMPARE(controlTag(w.menuItem("miMoveUp")), 1);
+        QCOMPARE(controlTag(w.menuItem("miMoveDown")), 2);
+        QCOMPARE(controlTag(w.findChild<QPushButton *>("btnCreateFolder")), 1);
+    }
+
+    void windowTexts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("tools") << "miTool"
+                               << "Tools";
+        QTest::newRow("recycle") << "miEquipmentRecycle"
+                                 << "Booster Recycle Bin";
+        QTest::newRow("recycle 2") << "miEquipmentRecycle2"
+                                   << "Booster Recycle Bin";
+        QTest::newRow("analyse") << "miCommResolverPack"
+                                 << "Agreements Analyzing";
+        QTest::newRow("clear") << "miCommClearInfo"
+                               << "Clear Information";
+        QTest::newRow("accounts") << "miRegisterOperate"
+                                  << "Accounts";
+        QTest::newRow("modify") << "miModifyPassword"
+                                << "Modify User Information";
+        QTest::newRow("repeat") << "miRepeatQuery"
+                                << "Automatic Refresh";
+        QTest::newRow("flash") << "miAlarmFlash"
+                               << "Alarm Status Flashing";
+        QTest::newRow("into") << "miIntoFolder"
+                              << "Move into Folder";
+        QTest::newRow("exit") << "miExit"
+                              << "Exit";
+        QTest::newRow("designed open") << "miOpenQuery"
+                                       << "Open";
+        QTest::newRow("designed change user") << "miChangeUser"
+                                              << "Change User";
+    }
+
+    void windowTexts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        SoftWareVerNumber = QStringLiteral("V2.3");
+        auto *testPanelQuery = new QPushButton(f.w->pnParam2);
+        testPanelQuery->setObjectName(QStringLiteral("btnQueryParam"));
+        f.w->MainWindowTextDisplay();
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("Norvane Remote Monitoring and Control System(V2.3)"));
+        QCOMPARE(ApplicationTitle, QStringLiteral("Norvane Remote Monitoring and Control System"));
+        QCOMPARE(f.w->menuItem(item)->text(), caption);
+        QCOMPARE(testPanelQuery->text(), QStringLiteral("Query"));
+    }
+
+    void showRemoteOrdinary()
+    {
+        QStringList order;
+        f.w->onLoadTypeForm = [&] { order << "pages"; };
+        f.w->onShowLogin = [&] {
+            order << "login";
+            OperateUserName = QStringLiteral("demo");
+        };
+        f.w->loginServerAddress = [] { return QStringLiteral("10.0.0.5"); };
+        f.w->show();
+        QCOMPARE(order, (QStringList{"pages", "login"}));
+        QVERIFY(f.w->statusText().startsWith(
+            QStringLiteral(" Server Address:10.0.0.5   UserName:demo   LoginTime:")));
+        QCOMPARE(f.w->statusText().size(),
+                 QStringLiteral(" Server Address:10.0.0.5   UserName:demo   LoginTime:").size() + 19);
+        QCOMPARE(f.sent, QStringList{"*10demo*"});
+        QVERIFY(f.w->menuItem("miRegisterOperate")->isVisible());
+        QVERIFY(f.w->menuItem("miEquipmentRecycle")->isVisible());
+        QVERIFY(!f.w->pnAddBooster->isHidden());
+        QVERIFY(!f.w->TreeView->isHidden());
+        QCOMPARE(f.w->timIntervalClick->interval(), 1500);
+        QVERIFY(f.w->serverLink().timKeepConnect->isActive());
+        QCOMPARE(f.w->Splitter1->sizes().first(), 167);
+
+        // Showing again (Change User) registers the pages once only and logs in again.
+        f.dialogs.confirmAnswers = {false};
+        f.w->menuItem("miChangeUser")->trigger();
+        QCOMPARE(order.size(), 2);
+        bool focus = false;
+        f.w->onChangeUser = [&] { focus = true; };
+        f.w->pnSite->show();
+        f.w->menuItem("miChangeUser")->trigger();
+        QCOMPARE(f.dialogs.texts("confirm"),
+                 QStringList(2, QStringLiteral("Do you want to quit of the current user and log in again?")));
+        QVERIFY(focus);
+        QCOMPARE(order, (QStringList{"pages", "login", "login"}));
+        QVERIFY(f.w->pnSite->isHidden());
+        QVERIFY(!f.w->isHidden());
+    }
+
+    void showRemoteSuperUser()
+    {
+        f.w->onShowLogin = [] {
+            SuperUser = true;
+            OperateUserName = QStringLiteral("admin");
+        };
+        f.w->show();
+        QVERIFY(f.w->statusText().contains(QStringLiteral("   UserName:SuperUser   LoginTime:")));
+        QVERIFY(f.w->pnAddBooster->isHidden());
+        QVERIFY(!f.w->menuItem("miModifyPassword")->isVisible());
+        QCOMPARE(f.sent, QStringList{"*1501*"});
+    }
+
+    void showLocal()
+    {
+        auto *query = new QPushButton(f.w->pnParam2);
+        query->setObjectName(QStringLiteral("btnQueryParam"));
+        query->setEnabled(false);
+        f.w->onShowLogin = [] { RemoteMode = false; };
+        f.w->loginComPort = [] { return QStringLiteral("ttyUSB0"); };
+        f.w->show();
+        QVERIFY(f.w->statusText().startsWith(QStringLiteral(" Local:ttyUSB0   LoginTime:")));
+        QVERIFY(f.w->TreeView->isHidden());
+        QVERIFY(!f.w->pnSite->isHidden());
+        QVERIFY(f.w->menuItem("miSetEquipmentProperty")->isVisible());
+        QVERIFY(query->isEnabled());
+        QCOMPARE(f.w->timIntervalClick->interval(), 300);
+        QVERIFY(!f.w->serverLink().timKeepConnect->isActive());
+        QCOMPARE(f.w->Splitter1->sizes().first(), 5);
+        QVERIFY(f.sent.isEmpty());
+        // Diagnostic mode shows "Test Parameter" of the main menu in local mode.
+        f.w->Panel3DblClick();
+        QVERIFY(f.w->menuItem("miTestParameter2")->isVisible());
+        f.w->Panel3DblClick();
+        QVERIFY(!f.w->menuItem("miTestParameter2")->isVisible());
+    }
+
+    void closeAsks()
+    {
+        bool released = false;
+        f.w->onReleaseSettings = [&] { released = true; };
+        f.w->show();
+        f.dialogs.confirmAnswers = {false};
+        QVERIFY(!f.w->close());
+        QVERIFY(!released);
+        QVERIFY(!lstParamProperty.isEmpty());
+        f.dialogs.confirmAnswers = {true};
+        QVERIFY(f.w->close());
+        QVERIFY(released);
+        QVERIFY(lstParamProperty.isEmpty());
+        QCOMPARE(f.dialogs.texts("confirm"), QStringList(2, QStringLiteral("Exit Software?")));
+    }
+
+    void diagnosticToggle()
+    {
+        f.w->CommInfoHint(QStringLiteral("before"));
+        QCOMPARE(f.w->logLineCount(), 0); // off: nothing is written
+        QTest::mouseDClick(f.w->Panel3, Qt::LeftButton);
+        QVERIFY(DictateTest);
+        QVERIFY(!f.w->Panel4->isHidden());
+        QVERIFY(!f.w->Splitter3->handle(1)->isHidden());
+        f.w->CommInfoHint(QStringLiteral("kept"));
+        QTest::mouseDClick(f.w->Panel3, Qt::LeftButton);
+        QVERIFY(!DictateTest);
+        QVERIFY(f.w->Panel4->isHidden());
+        QVERIFY(f.w->Splitter3->handle(1)->isHidden());
+        QCOMPARE(f.w->logLineCount(), 1); // hidden, not cleared
+        QTest::mouseDClick(f.w->Panel5, Qt::LeftButton);
+        QCOMPARE(f.dialogs.texts("information"), QStringList{QCoreApplication::applicationFilePath()});
+    }
+
+    void logColours()
+    {
+        DictateTest = true;
+        f.w->CommInfoHint(QStringLiteral("one"));
+        f.w->CommInfoHint(QStringLiteral("two"), Qt::white);
+        f.w->CommInfoHint(QStringLiteral("error"), Qt::red);
+        f.w->CommInfoHintRgb(QStringLiteral("four"), 0xFFFFFF);
+        f.w->CommInfoHintRgb(QStringLiteral("red"), 0xFF0000);
+        f.w->CommInfoHint(QStringLiteral("five\rsix"));
+        f.w->CommInfoHint(QStringLiteral("seven"));
+        QCOMPARE(f.w->logLineCount(), 8);
+        // A two-line text takes the colour of its first line.
+        const QList<QColor> expected{Qt::blue, Qt::black, Qt::red,   Qt::black,
+                                     Qt::red,  Qt::black, Qt::black, Qt::black};
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(blockColour(i) == expected[i],
+                     qPrintable(QString::number(i) + " " + blockColour(i).name()));
+        const QString first = f.w->mmoCommInfo->document()->findBlockByNumber(0).text();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->one$")).match(first).hasMatch());
+        QCOMPARE(f.w->mmoCommInfo->document()->findBlockByNumber(6).text(), QStringLiteral("six"));
+    }
+
+    void logLimit()
+    {
+        DictateTest = true;
+        for (int i = 0; i < 1001; ++i)
+            f.w->CommInfoHint(QString::number(i));
+        QCOMPARE(f.w->logLineCount(), 1001);
+        f.w->CommInfoHint(QStringLiteral("fresh"));
+        QCOMPARE(f.w->logLineCount(), 1);
+        QVERIFY(
+            f.w->mmoCommInfo->document()->findBlockByNumber(0).text().endsWith(QStringLiteral("->fresh")));
+        QCOMPARE(blockColour(0), QColor(Qt::blue));
+    }
+
+    void linksLogThroughWindow()
+    {
+        DictateTest = true;
+        f.w->serverLink().appendReceived(QStringLiteral("*21Server maintenance at noon*"));
+        f.w->serverLink().timRecPackageTimer();
+        QCOMPARE(f.w->logLineCount(), 1);
+        QVERIFY(f.w->mmoCommInfo->toPlainText().endsWith(QStringLiteral("->Server maintenance at noon")));
+    }
+
+    void logMenu()
+    {
+        DictateTest = true;
+        f.w->PopupMenu2Popup();
+        QVERIFY(visibleItems(f.w->PopupMenu2).isEmpty());
+        const QString frame = QStringLiteral("7E030178563412FF0100800102FF040300001B2200000000000000000000000"
+                                             "000000000000000000000000000070101000000"
+                                             "000402010048807E");
+        f.w->CommInfoHint(QStringLiteral("   "));
+        f.w->CommInfoHint(frame);
+        f.w->PopupMenu2Popup();
+        QCOMPARE(visibleItems(f.w->PopupMenu2), QStringList{"miCommClearInfo"});
+
+        // Only blanks selected: nothing opens.
+        bool opened = false;
+        auto watch = [&] {
+            QTimer::singleShot(0, f.w->frmResolve, [&] {
+                opened = !f.w->frmResolve->isHidden();
+                f.w->frmResolve->close();
+            });
+        };
+        QTextCursor c(f.w->mmoCommInfo->document()->findBlockByNumber(0));
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+        f.w->mmoCommInfo->setTextCursor(c);
+        f.w->PopupMenu2Popup();
+        QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommResolverPack", "miCommClearInfo"}));
+        f.w->menuItem("miCommResolverPack")->trigger();
+        QVERIFY(!opened);
+
+        // The frame selected: the resolver opens with it.
+        QTextCursor fc(f.w->mmoCommInfo->document()->findBlockByNumber(1));
+        fc.movePosition(QTextCursor::EndOfBlock);
+        fc.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, frame.size());
+        f.w->mmoCommInfo->setTextCursor(fc);
+        watch();
+        f.w->menuItem("miCommResolverPack")->trigger();
+        QVERIFY(opened);
+        QCOMPARE(f.w->frmResolve->mmoResolvePack->toPlainText(), frame);
+
+        f.w->menuItem("miCommClearInfo")->trigger();
+        QCOMPARE(f.w->logLineCount(), 0);
+    }
+
+    void treeMenu_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<bool>("diagnostic");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("disabled");
+        const QStringList offline{"miRssiPosition", "miReboot", "miRestoreDefault"};
+        QTest::newRow("first booster, off line")
+            << "Alpha" << false
+            << QStringList{"miModifyEquipment", "miDelEquipment",   "miRssiPosition", "miSearchSite",
+                           "miReboot",          "miRestoreDefault", "miMoveDown"}
+            << offline;
+        QTest::newRow("booster before folder, diagnostic")
+            << "Bravo" << true
+            << QStringList{"miTestParameter", "miModifyEquipment", "miDelEquipment",   "miRssiPosition",
+                           "miSearchSite",    "miReboot",          "miRestoreDefault", "miMoveUp",
+                           "miMoveDown",      "miIntoFolder"}
+            << QStringList{"miTestParameter"} + offline;
+        QTest::newRow("booster in folder")
+            << "Charlie" << false
+            << QStringList{"miModifyEquipment", "miDelEquipment",   "miRssiPosition", "miSearchSite",
+                           "miReboot",          "miRestoreDefault", "miOutofFolder"}
+            << offline;
+        QTest::newRow("folder") << "F" << false
+                                << QStringList{"miAddEquipment", "miDelFolder", "miSearchSite", "miMoveUp"}
+                                << QStringList{};
+        QTest::newRow("nothing, diagnostic")
+            << "" << true << QStringList{"miAddEquipment", "miRefreshLoad", "miSearchSite"} << QStringList{};
+    }
+
+    void treeMenu()
+    {
+        QFETCH(QString, select);
+        QFETCH(bool, diagnostic);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, disabled);
+        OperateUserName = QStringLiteral("u");
+        f.w->ServerCdsLoadUserEquipment(
+            EquipmentRow("u", "", "A1", "Alpha") + EquipmentRow("u", "", "B2", "Bravo") +
+            EquipmentRow("u", "F", "", "") + EquipmentRow("u", "F", "C3", "Charlie"));
+        DictateTest = diagnostic;
+        f.w->TreeView->setCurrentItem(select.isEmpty() ? nullptr : FindNode(f.w->TreeView, select));
+        f.w->PopupMenu1Popup();
+        QCOMPARE(visibleItems(f.w->PopupMenu1), shown);
+        for (const QString &name : shown)
+            QCOMPARE(f.w->menuItem(name)->isEnabled(), !disabled.contains(name));
+    }
+
+    void accountMenu()
+    {
+        SuperUser = true;
+        f.w->ServerCdsLoadAllUserEquipment1({});
+        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "F") + AccountRow("u2", 3, "G"));
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u1"));
+        f.w->PopupMenu1Popup();
+        QCOMPARE(visibleItems(f.w->PopupMenu1),
+                 (QStringList{"miAddEquipment", "miCreateFolder", "miSearchSite", "miEquipmentRecycle2",
+                              "miSuspend"}));
+        QVERIFY(!f.w->menuItem("miSuspend")->isChecked());
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        f.w->PopupMenu1Popup();
+        QCOMPARE(visibleItems(f.w->PopupMenu1),
+                 (QStringList{"miSearchSite", "miEquipmentRecycle2", "miSuspend"}));
+        QVERIFY(f.w->menuItem("miSuspend")->isChecked());
+    }
+};
+
+int runWindowTests(int argc, char **argv)
+{
+    TestWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_window.moc"
