@@ -240,6 +240,8 @@ void GuardedSql::run(const QString &sql, int &statements, int &changes, QList<QL
                                SQLITE_AUTH);
         }
         ++statements;
+        // Rows changed through the views' triggers count only in the connection's total.
+        const int totalBefore = sqlite3_total_changes(m_db.handle());
         int step;
         while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (rows) {
@@ -255,8 +257,7 @@ void GuardedSql::run(const QString &sql, int &statements, int &changes, QList<QL
             sqlite3_finalize(stmt);
             throw ESqliteError(message, step);
         }
-        if (!sqlite3_stmt_readonly(stmt))
-            changes += sqlite3_changes(m_db.handle());
+        changes += sqlite3_total_changes(m_db.handle()) - totalBefore;
         sqlite3_finalize(stmt);
     }
 }

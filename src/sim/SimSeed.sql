@@ -2,7 +2,7 @@
 --
 -- Passwords are stored as SHA-256 of (Salt + password), hex. The shipped accounts are public
 -- demo logins; the lines marked "login:" are printed at start-up:
--- login: demo / demo (ordinary account, 22 boosters of all 20 types in two folders)
+-- login: demo / demo (ordinary account, 22 boosters of all 20 types, two folders)
 -- login: admin / admin (super account: all-accounts view)
 -- login: paused / paused (suspended account)
 -- login: field / field (second ordinary account)
@@ -91,7 +91,9 @@ INSERT INTO StoredEquipment (SortOrder, UserName, FolderClassify, EquipmentCode,
     (24, 'field', 'Site Survey', '', '', '', '2023-05-01 07:30:00', ''),
     (25, 'field', 'Site Survey', 'NV09-300301', 'Survey Van Stratt7', 'Mobile unit 1', '2023-05-01 07:35:00', '09'),
     (26, 'field', 'Site Survey', 'NV13-300302', 'Survey Mast Bastor4', 'Hill 204 test mast', '2023-05-01 07:40:00', '0D'),
-    (27, 'field', '', 'NV02-300303', 'Depot Corva5', '5 Quarry Road', '2023-05-02 09:00:00', '02');
+    (27, 'field', '', 'NV02-300303', 'Depot Corva5', '5 Quarry Road', '2023-05-02 09:00:00', '02'),
+    (28, 'demo', 'Downtown', 'NV01-100121', 'Bank Stratt5', '2 Market Square, vault level', '2023-06-12 10:00:00', '01'),
+    (29, 'demo', '', 'NV07-100122', 'Pier Corva7', 'Harbor pier 4, ticket hall', '2023-06-12 10:30:00', '07');
 
 INSERT INTO StoredRecycle (UserName, FolderClassify, EquipmentCode, EquipmentName, InstallAddress, AddTime, DelTime, EquipmentType) VALUES
     ('demo', 'Downtown', 'NV01-100190', 'Old Kiosk Stratt5', 'Market Square kiosk', '2022-11-20 12:00:00', '2023-02-28 17:45:00', '01');

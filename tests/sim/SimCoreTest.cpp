@@ -1,0 +1,649 @@
+#include "SimCoreTest.h"
+
+#include "BoosterFleet.h"
+#include "Catalog.h"
+#include "FrameCodec.h"
+#include "FrameModel.h"
+#include "RequestHandler.h"
+#include "SimLog.h"
+#include "SimMessage.h"
+#include "SimSeed.h"
+#include "SimStore.h"
+#include "TdmNet.h"
+#include "VirtualBooster.h"
+
+#include <QtTest>
+
+namespace
+{
+
+// One parameter object: length byte, code low byte first, value.
+QString object(const QString &code, const QString &value)
+{
+    const int len = int(value.size() / 2) + 3;
+    return QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) + code.left(2) +
+           value;
+}
+
+// A query object for a catalog code: full length, zero value.
+QString queryObject(const QString &code)
+{
+    const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+    return object(code, QString(2 * (len - 3), QLatin1Char('0')));
+}
+
+// Every row of the tables that belong to accounts other than user, as text.
+QStringList foreignRows(SimStore &store, const QString &user)
+{
+    QStringList out;
+    for (const auto &r :
+         store.db().selectTexts(QStringLiteral("SELECT * FROM StoredEquipment WHERE UserName <> ?1 "
+                                               "ORDER BY Id"),
+                                {user}))
+        out << r.join(QLatin1Char('|'));
+    for (const auto &r :
+         store.db().selectTexts(QStringLiteral("SELECT * FROM StoredRecycle WHERE UserName <> ?1 "
+                                               "ORDER BY Id"),
+                                {user}))
+        out << r.join(QLatin1Char('|'));
+    for (const auto &r : store.db().selectTexts(QStringLiteral("SELECT * FROM Account ORDER BY UserName")))
+        out << r.join(QLatin1Char('|'));
+    return out;
+}
+
+QStringList ownRows(SimStore &store, const QString &user)
+{
+    QStringList out;
+    for (const auto &r : store.equipmentRows(user))
+        out << r.join(QLatin1Char('|'));
+    for (const auto &r : store.recycleRows(user))
+        out << r.join(QLatin1Char('|'));
+    return out;
+}
+
+struct Answer {
+    TOnePackRecord record;
+    TFrameChecks checks;
+    // code -> (object hex, error digit)
+    QMap<QString, QPair<QString, int>> objects;
+};
+
+Answer split(const QString &frame)
+{
+    Answer a;
+    a.record = ResolveOnePackRecord(frame);
+    a.checks = CheckFrame(a.record);
+    const QByteArray b = HexToBytes(a.record.ObjStr);
+    for (qsizetype pos = 0; pos + 3 <= b.size();) {
+        const int len = quint8(b[pos]);
+        if (len < 3)
+            break;
+        const int raw = quint8(b[pos + 1]) | (quint8(b[pos + 2]) << 8);
+        const QString code = QStringLiteral("%1").arg(raw & 0x0FFF, 4, 16, QLatin1Char('0')).toUpper();
+        a.objects.insert(code, {BytesToHex(b.mid(pos, len)), raw >> 12});
+        pos += len;
+    }
+    return a;
+}
+
+} // namespace
+
+void SimCoreTest::initTestCase()
+{
+    SimLog::setQuiet(true);
+    QVERIFY(m_dir.isValid());
+    LoadCatalogFile(m_dir.filePath(QStringLiteral("LocalData.db")));
+    QVERIFY(lstParamProperty.size() > 600);
+}
+
+void SimCoreTest::init()
+{
+    m_store = std::make_unique<SimStore>();
+    m_store->open(m_dir.filePath(QStringLiteral("sim%1.db").arg(++m_storeCount)), SimSeedSql());
+}
+
+void SimCoreTest::cleanup()
+{
+    m_store.reset();
+}
+
+void SimCoreTest::cutter_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QStringList>("expected"); // "code|body"
+    QTest::newRow("whole") << QStringList{"*09demo;@demo*"} << QStringList{"09|demo;@demo"};
+    QTest::newRow("first half, rest") << QStringList{"*09de", "mo;@demo*"} << QStringList{"09|demo;@demo"};
+    QTest::newRow("split after the star") << QStringList{"*", "41ABC*"} << QStringList{"41|ABC"};
+    QTest::newRow("junk before") << QStringList{"xyz\r\n*0A1;@2;@3;@4*"} << QStringList{"0A|1;@2;@3;@4"};
+    QTest::newRow("empty piece drops a star") << QStringList{"**10demo*"} << QStringList{"10|demo"};
+    QTest::newRow("two in one read") << QStringList{"*10demo**0D field*"}
+                                     << QStringList{"10|demo", "0D| field"};
+    QTest::newRow("lower-case code") << QStringList{"*0adata*"} << QStringList{"0A|data"};
+    QTest::newRow("incomplete waits") << QStringList{"*10de"} << QStringList{};
+    QTest::newRow("code of one char") << QStringList{"*1**41x*"} << QStringList{"41|x"};
+}
+
+void SimCoreTest::cutter()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, expected);
+    MessageCutter cutter;
+    QStringList got;
+    for (const QString &p : pieces) {
+        cutter.append(p);
+        while (auto r = cutter.next())
+            got << r->code + QLatin1Char('|') + r->body;
+    }
+    QCOMPARE(got, expected);
+}
+
+void SimCoreTest::fields()
+{
+    QCOMPARE(SimWire::fields(QStringLiteral("a;@b"), 2), QStringList({"a", "b"}));
+    // A separator inside the last field stays there (a password, an address).
+    QCOMPARE(SimWire::fields(QStringLiteral("u;@p;@q"), 2), QStringList({"u", "p;@q"}));
+    QCOMPARE(SimWire::fields(QStringLiteral("u;@;@"), 3), QStringList({"u", "", ""}));
+    QVERIFY(!SimWire::fields(QStringLiteral("only"), 2));
+}
+
+void SimCoreTest::login_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("ordinary") << "demo"
+                              << "demo"
+                              << "00";
+    QTest::newRow("second ordinary") << "field"
+                                     << "field"
+                                     << "00";
+    QTest::newRow("super") << "admin"
+                           << "admin"
+                           << "10";
+    QTest::newRow("suspended") << "paused"
+                               << "paused"
+                               << "03";
+    QTest::newRow("suspended, wrong password") << "paused"
+                                               << "x"
+                                               << "04";
+    QTest::newRow("wrong password") << "demo"
+                                    << "Demo"
+                                    << "04";
+    QTest::newRow("unknown user") << "ghost"
+                                  << "demo"
+                                  << "02";
+    QTest::newRow("empty user") << ""
+                                << "demo"
+                                << "01";
+    QTest::newRow("user with a star") << "de*mo"
+                                      << "demo"
+                                      << "01";
+}
+
+void SimCoreTest::login()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, result);
+    QCOMPARE(m_store->login(user, password), result);
+}
+
+void SimCoreTest::seededLists()
+{
+    // Passwords are stored salted and hashed, never in clear.
+    const auto accounts =
+        m_store->db().selectTexts(QStringLiteral("SELECT UserName, PasswordHash FROM Account"));
+    QCOMPARE(accounts.size(), 4);
+    for (const auto &a : accounts) {
+        QCOMPARE(a[1].size(), 64);
+        QVERIFY(!a[1].contains(a[0]));
+    }
+
+    const auto rows = m_store->equipmentRows(QStringLiteral("demo"));
+    QSet<QString> types, folders;
+    QSet<QString> names;
+    for (const auto &r : rows) {
+        QCOMPARE(r.size(), 7);
+        QCOMPARE(r[0], QStringLiteral("demo"));
+        if (r[2].isEmpty()) {
+            folders << r[1]; // folder rows carry no code
+            QVERIFY(r[3].isEmpty());
+        } else {
+            types << r[6];
+            QVERIFY(!names.contains(r[3]));
+            names << r[3];
+            QVERIFY(!r[4].isEmpty());
+        }
+    }
+    QCOMPARE(folders, QSet<QString>({"North Campus", "Downtown"}));
+    QCOMPARE(types.size(), 20);
+    for (int t = 1; t <= 20; ++t)
+        QVERIFY2(types.contains(QStringLiteral("%1").arg(t, 2, 16, QLatin1Char('0')).toUpper()),
+                 qPrintable(QString::number(t)));
+    QCOMPARE(rows.first()[3], QStringLiteral("Lobby Stratt5"));
+
+    // Account rows: one per folder or unfiled booster, with the state of the account.
+    const auto accountRows = m_store->accountRows();
+    for (const auto &r : accountRows) {
+        QCOMPARE(r.size(), 7);
+        QVERIFY(r[2].isEmpty() || r[4].isEmpty()); // never a filed booster
+        if (r[0] == QLatin1String("paused"))
+            QCOMPARE(r[1], QStringLiteral("1"));
+    }
+    QCOMPARE(m_store->recycleRows(QStringLiteral("demo")).size(), 1);
+    QCOMPARE(m_store->recycleRows(QStringLiteral("demo")).first().size(), 6);
+}
+
+void SimCoreTest::equipmentResults()
+{
+    SimStore &s = *m_store;
+    const QString demo = QStringLiteral("demo");
+    QCOMPARE(s.createFolder(demo, QStringLiteral("Downtown")), QStringLiteral("01"));
+    QCOMPARE(s.createFolder(demo, QStringLiteral("")), QStringLiteral("02"));
+    QCOMPARE(s.createFolder(demo, QStringLiteral("O'Brien")), QStringLiteral("00O'Brien"));
+    // One booster per code, across accounts; the name in the result is the registered one.
+    QCOMPARE(s.addEquipment(demo, QString(), QStringLiteral("NV09-300301"), QStringLiteral("New"), QString(),
+                            "09"),
+             QStringLiteral("01Survey Van Stratt7"));
+    QCOMPARE(s.addEquipment(demo, QString(), QStringLiteral("NV99-1"), QStringLiteral("Lobby Stratt5"),
+                            QString(), "01"),
+             QStringLiteral("02"));
+    QCOMPARE(s.addEquipment(demo, QStringLiteral("Nowhere"), QStringLiteral("NV99-1"), QStringLiteral("X"),
+                            QString(), "01"),
+             QStringLiteral("03"));
+    QCOMPARE(s.addEquipment(demo, QStringLiteral("O'Brien"), QStringLiteral("NV99-1"),
+                            QStringLiteral("Annex"), QStringLiteral("Back yard"), "01"),
+             QStringLiteral("00"));
+    const auto last = s.equipmentRows(demo).last();
+    QCOMPARE(last.mid(1, 5), QStringList({"O'Brien", "NV99-1", "Annex", "Back yard", last[5]}));
+    QCOMPARE(s.modifyEquipment(demo, QStringLiteral("NV99-1"), QStringLiteral("Lobby Stratt5"), QString()),
+             QStringLiteral("01"));
+    QCOMPARE(s.modifyEquipment(demo, QStringLiteral("NV09-300301"), QStringLiteral("Mine"), QString()),
+             QStringLiteral("02")); // another account's booster
+    QCOMPARE(
+        s.modifyEquipment(demo, QStringLiteral("NV99-1"), QStringLiteral("Annex 2"), QStringLiteral("Yard")),
+        QStringLiteral("00"));
+    QCOMPARE(s.booster(QStringLiteral("NV99-1"))->name, QStringLiteral("Annex 2"));
+
+    QCOMPARE(s.registerAccount(demo, "x", "", "", "0", ""), QStringLiteral("01"));
+    QCOMPARE(s.registerAccount("newbie", "pw", "DEMO@example.com", "", "0", ""), QStringLiteral("02"));
+    QCOMPARE(s.registerAccount("newbie", "pw", "new@example.com", "1", "1", "Shop"), QStringLiteral("00"));
+    QCOMPARE(s.login("newbie", "pw"), QStringLiteral("00"));
+    QCOMPARE(s.changePassword("newbie", "wrong", "pw2"), QStringLiteral("01"));
+    QCOMPARE(s.changePassword("newbie", "pw", "pw2"), QStringLiteral("00"));
+    QCOMPARE(s.login("newbie", "pw2"), QStringLiteral("00"));
+    QCOMPARE(s.changeInfo("newbie", "field@example.com", "", "0", ""), QStringLiteral("01"));
+    QCOMPARE(s.findPassword("newbie", "new@example.com"), 0);
+    QCOMPARE(s.findPassword("newbie", "field@example.com"), 2);
+}
+
+void SimCoreTest::statementSafety_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("accepted");
+    const auto row = [](const char *name, QStringList st, bool ok) { QTest::newRow(name) << st << ok; };
+    // Accepted, but the other account's rows are not there to be hit.
+    row("update aimed at another account",
+        {"update UserEquipment set EquipmentName='HACK' where UserName='field'"}, true);
+    row("delete everything", {"delete from UserEquipment"}, true);
+    row("injected or-condition",
+        {"delete from RecycleUserEquipment where UserName='demo' and EquipmentCode='' or '1'='1'"}, true);
+    // Refused as a whole.
+    row("insert for another account",
+        {"insert into UserEquipment (UserName, EquipmentCode, EquipmentName) values ('field','EVIL','x')"},
+        false);
+    row("move own row to another account",
+        {"update UserEquipment set UserName='field' where EquipmentCode='NV01-100101'"}, false);
+    row("stored table directly", {"delete from StoredEquipment"}, false);
+    row("stored table by schema", {"update main.StoredEquipment set EquipmentName='x'"}, false);
+    row("accounts table", {"update Account set PasswordHash=''"}, false);
+    row("read password hashes",
+        {"insert into RecycleUserEquipment (UserName, EquipmentName) select 'demo', "
+         "group_concat(PasswordHash) from "
+         "Account"},
+        false);
+    row("attach", {"attach database 'stolen.db' as x"}, false);
+    row("pragma", {"pragma writable_schema = 1"}, false);
+    row("drop table", {"drop table StoredEquipment"}, false);
+    row("create table", {"create table t (x)"}, false);
+    row("drop view", {"drop view UserEquipment"}, false);
+    row("file function", {"select load_extension('libevil')"}, false);
+    row("transaction control", {"commit"}, false);
+    row("schema table", {"select * from sqlite_master"}, false);
+    row("endless query",
+        {"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"}, false);
+    row("good then bad rolls back both",
+        {"update UserEquipment set EquipmentName='Renamed' where EquipmentCode='NV01-100101'",
+         "update Account set UseState=1"},
+        false);
+    row("bad hidden after a semicolon",
+        {"update UserEquipment set EquipmentName='Renamed' where EquipmentCode='NV01-100101'; drop table "
+         "Account"},
+        false);
+}
+
+void SimCoreTest::statementSafety()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, accepted);
+    const QString demo = QStringLiteral("demo");
+    const QStringList foreignBefore = foreignRows(*m_store, demo);
+    const QStringList ownBefore = ownRows(*m_store, demo);
+    const auto out = m_store->executeStatements(demo, false, statements);
+    QCOMPARE(out.ok, accepted);
+    QCOMPARE(foreignRows(*m_store, demo), foreignBefore);
+    if (!accepted) {
+        QVERIFY(!out.error.isEmpty());
+        QCOMPARE(ownRows(*m_store, demo), ownBefore);
+    }
+    // The guard stays usable after a refusal.
+    QVERIFY(m_store->executeStatements(demo, false, {"select count(*) from UserEquipment"}).ok);
+}
+
+void SimCoreTest::clientStatements()
+{
+    // The statements the client sends to delete a booster and to restore it.
+    const QString code = QStringLiteral("NV05-100105");
+    const QStringList del = {
+        QStringLiteral("delete from RecycleUserEquipment where UserName='demo' and EquipmentCode='%1'")
+            .arg(code),
+        QStringLiteral(
+            "insert into RecycleUserEquipment (UserName, FolderClassify, EquipmentCode, EquipmentName, "
+            "InstallAddress, AddTime, DelTime, EquipmentType) select UserName, FolderClassify, "
+            "EquipmentCode, EquipmentName, InstallAddress, AddTime, '2024-01-02 03:04:05', EquipmentType "
+            "from UserEquipment where UserName='demo' and EquipmentCode='%1'")
+            .arg(code),
+        QStringLiteral("delete from UserEquipment where UserName='demo' and EquipmentCode='%1'").arg(code)};
+    auto out = m_store->executeStatements(QStringLiteral("demo"), false, del);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.changes, 2);
+    auto hasCode = [&](const QList<QStringList> &rows, int column) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QStringList &r) { return r.value(column) == code; });
+    };
+    QVERIFY(!hasCode(m_store->equipmentRows("demo"), 2));
+    const auto bin = m_store->recycleRows("demo");
+    QVERIFY(hasCode(bin, 1));
+    QCOMPARE(bin.last(), QStringList({"Dorm A Tertra-A", code, "North Campus", "North Campus, dormitory A",
+                                      "2024-01-02 03:04:05", "05"}));
+
+    const QStringList restore = {
+        QStringLiteral(
+            "insert into UserEquipment (UserName, FolderClassify, EquipmentCode, EquipmentName, "
+            "InstallAddress, AddTime, EquipmentType) select UserName, FolderClassify, EquipmentCode, "
+            "EquipmentName, InstallAddress, AddTime, EquipmentType from RecycleUserEquipment where "
+            "UserName='demo' and EquipmentCode='%1'")
+            .arg(code),
+        QStringLiteral("delete from RecycleUserEquipment where UserName='demo' and EquipmentCode='%1'")
+            .arg(code)};
+    out = m_store->executeStatements(QStringLiteral("demo"), false, restore);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    const auto rows = m_store->equipmentRows("demo");
+    QVERIFY(hasCode(rows, 2));
+    QCOMPARE(rows.last()[2], code); // restored at the end, back in its folder
+    QCOMPARE(rows.last()[1], QStringLiteral("North Campus"));
+    QVERIFY(!hasCode(m_store->recycleRows("demo"), 1));
+
+    // A folder name with a doubled quote, as the client writes it.
+    out = m_store->executeStatements(
+        QStringLiteral("demo"), false,
+        {"update UserEquipment set FolderClassify='O''Brien' where UserName='demo' and "
+         "EquipmentCode='NV01-100101'"});
+    QVERIFY(out.ok);
+    QCOMPARE(m_store->equipmentRows("demo").first()[1], QStringLiteral("O'Brien"));
+
+    // The super account may act on any account.
+    out = m_store->executeStatements(
+        QStringLiteral("admin"), true,
+        {"update UserEquipment set InstallAddress='Checked' where UserName='field'"});
+    QVERIFY(out.ok);
+    QCOMPARE(out.changes, 4); // field's folder and its three boosters
+}
+
+void SimCoreTest::exchangeOrder()
+{
+    auto names = [&] {
+        QStringList n;
+        for (const auto &r : m_store->equipmentRows("demo"))
+            n << (r[2].isEmpty() ? QStringLiteral("[") + r[1] + QLatin1Char(']') : r[3]);
+        return n;
+    };
+    const QStringList before = names();
+    QCOMPARE(before.mid(0, 3), QStringList({"Lobby Stratt5", "Warehouse Corva5", "[North Campus]"}));
+    // Two boosters.
+    auto out = m_store->exchangeOrder(
+        "demo", false,
+        "UserName='demo' and (EquipmentName='Lobby Stratt5' or EquipmentName='Warehouse Corva5')");
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(names().mid(0, 3), QStringList({"Warehouse Corva5", "Lobby Stratt5", "[North Campus]"}));
+    // A booster and a folder.
+    out =
+        m_store->exchangeOrder("demo", false,
+                               "UserName='demo' and (EquipmentName='Lobby Stratt5' or (EquipmentName='' and "
+                               "FolderClassify='North Campus'))");
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(names().mid(0, 4),
+             QStringList({"Warehouse Corva5", "[North Campus]", "Lobby Stratt5", "Library DualStratt"}));
+
+    const QStringList now = names();
+    // Rows of another account, a condition that selects too many rows, a second statement.
+    QVERIFY(!m_store->exchangeOrder("demo", false, "UserName='field' and EquipmentName<>''").ok);
+    QVERIFY(!m_store->exchangeOrder("demo", false, "UserName='demo'").ok);
+    QVERIFY(
+        !m_store
+             ->exchangeOrder("demo", false,
+                             "EquipmentName='Lobby Stratt5' or EquipmentName='Warehouse Corva5'; delete from "
+                             "UserEquipment")
+             .ok);
+    QCOMPARE(names(), now);
+}
+
+void SimCoreTest::boosterQuery()
+{
+    VirtualBooster b(QStringLiteral("NV19-TEST"), 19, 1, 0.0);
+    const QString objects = queryObject("0003") + queryObject("0022") + queryObject("0200") +
+                            queryObject("0544") + queryObject("0410") + queryObject("0340");
+    const QString frame = b.answer(b.commandFrame("02", objects, 7));
+    QVERIFY(!frame.isEmpty());
+    const Answer a = split(frame);
+    QVERIFY(a.checks.crcOk);
+    QCOMPARE(a.record.NPEachFlag, QStringLiteral("00"));
+    QCOMPARE(a.record.ResponseFlag, QStringLiteral("00"));
+    QCOMPARE(a.record.OperateFlag, QStringLiteral("02"));
+    QVERIFY(a.record.SerialId >= 0 && a.record.SerialId <= 0x7FFF);
+    QCOMPARE(a.record.SiteNum, b.siteNumber());
+
+    TCommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("13"));
+    QMap<QString, QString> shown;
+    for (const auto &i : items)
+        shown.insert(i->ParamCode, i->DestContent);
+    QCOMPARE(shown.value("0003"), QStringLiteral("19"));
+    QCOMPARE(shown.value("0022"), QStringLiteral("NV19-TEST"));
+    const double mhz = shown.value("0200").toDouble();
+    QVERIFY2(mhz >= 769 && mhz <= 775, qPrintable(shown.value("0200")));
+    QVERIFY(shown.value("0544").toInt() > 40);
+    QCOMPARE(shown.value("0410"), QStringLiteral("ON"));
+    // 0340 is a 5G alarm of type 0x11 only: an object error.
+    QCOMPARE(a.objects.value("0340").second, 1);
+    QVERIFY(!shown.contains("0340"));
+
+    // Serial numbers are the booster's own and move on.
+    const Answer again = split(b.answer(b.commandFrame("02", queryObject("0003"), 8)));
+    QCOMPARE(again.record.SerialId, (a.record.SerialId + 1) & 0x7FFF);
+}
+
+void SimCoreTest::boosterSet_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("error"); // 0: applied
+    QTest::newRow("attenuation") << "0470"
+                                 << "0A" << 0;
+    QTest::newRow("gain offset, negative") << "0450"
+                                           << "F6" << 0;
+    QTest::newRow("band switch off") << "0410"
+                                     << "00" << 0;
+    QTest::newRow("switch value 2") << "0410"
+                                    << "02" << 2;
+    QTest::newRow("center frequency in range") << "0200"
+                                               << "8044E52D" << 0; // 770.0 MHz
+    QTest::newRow("center frequency above range") << "0200"
+                                                  << "00D2402E" << 2; // 776.0 MHz
+    QTest::newRow("center frequency below range") << "0200"
+                                                  << "A07BD42D" << 2; // 768.9 MHz
+    QTest::newRow("enumeration value") << "06F0"
+                                       << "02" << 0;
+    QTest::newRow("enumeration without that value") << "06F0"
+                                                    << "07" << 2;
+    QTest::newRow("read-only parameter") << "0003"
+                                         << "05" << 3;
+    QTest::newRow("code of another type") << "0340"
+                                          << "00" << 1;
+    QTest::newRow("unknown code") << "0FFF"
+                                  << "00" << 1;
+    QTest::newRow("wrong length") << "0470"
+                                  << "0A0B" << 4;
+    QTest::newRow("ip address") << "0133"
+                                << "C0A80064" << 0;
+}
+
+void SimCoreTest::boosterSet()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, value);
+    QFETCH(int, error);
+    VirtualBooster b(QStringLiteral("NV19-SET"), 19, 1, 0.0);
+    const QString before = b.value(code);
+    const Answer a = split(b.answer(b.commandFrame("03", object(code, value), 3)));
+    QVERIFY(a.checks.crcOk);
+    QCOMPARE(a.record.OperateFlag, QStringLiteral("03"));
+    QCOMPARE(a.record.ResponseFlag, QStringLiteral("00"));
+    QVERIFY(a.objects.contains(code));
+    QCOMPARE(a.objects.value(code).second, error);
+    if (error == 0) {
+        QCOMPARE(a.objects.value(code).first, object(code, value)); // echoed
+        QCOMPARE(b.value(code), value);
+        const Answer q = split(b.answer(b.commandFrame("02", queryObject(code), 4)));
+        QCOMPARE(q.objects.value(code).first, object(code, value)); // and kept
+    } else {
+        QCOMPARE(b.value(code), before); // not applied
+    }
+}
+
+void SimCoreTest::everyType()
+{
+    for (int type = 1; type <= 20; ++type) {
+        const QString typeHex = QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper();
+        VirtualBooster b(QStringLiteral("NV-EVERY-%1").arg(type), type, 5, 0.0);
+        QVERIFY(b.parameterCount() > 20);
+        QCOMPARE(b.alarmCount(), 0);
+        // Query every parameter the catalog names for the type, frame by frame.
+        QStringList codes;
+        for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it)
+            if (!ParamNameForType(it->ParamName, typeHex).isEmpty() && it.key() != QLatin1String("05A6") &&
+                it.key() != QLatin1String("05A7")) // unit without a factor: the client cannot show these
+                codes << it.key();
+        QCOMPARE(codes.size(), b.parameterCount() - (type == 18 ? 2 : 0));
+        int resolved = 0;
+        for (qsizetype i = 0; i < codes.size(); i += 40) {
+            QString objects;
+            for (const QString &c : codes.mid(i, 40))
+                objects += queryObject(c);
+            const Answer a = split(b.answer(b.commandFrame("02", objects, 1)));
+            QVERIFY(a.checks.crcOk);
+            TCommPackList items = ResolveCommPack(a.record.ObjStr, typeHex);
+            for (const auto &item : items) {
+                QVERIFY2(!item->Name.isEmpty() && item->ErrorHint.isEmpty(), qPrintable(item->ParamCode));
+                ++resolved;
+            }
+        }
+        QVERIFY2(resolved == codes.size(),
+                 qPrintable(QStringLiteral("type %1: %2 of %3").arg(type).arg(resolved).arg(codes.size())));
+    }
+    // A seeded share of boosters starts in alarm, the same every run.
+    int alarmed = 0;
+    for (int i = 0; i < 200; ++i)
+        alarmed += VirtualBooster(QStringLiteral("NV-A-%1").arg(i), 1 + i % 20, 9, 0.25).alarmCount() > 0;
+    QVERIFY2(alarmed > 20 && alarmed < 90, qPrintable(QString::number(alarmed)));
+    QCOMPARE(VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"),
+             VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"));
+}
+
+void SimCoreTest::identification()
+{
+    // The fixed identification query of the serial link.
+    const QString query = QStringLiteral("7E030178563412FF0100800102FF040300001B22000000000000000000000000000"
+                                         "00000000000000000000000070101000000000402"
+                                         "010048807E");
+    VirtualBooster b(QStringLiteral("NV04-900001"), 4, 1, 0.0);
+    const Answer a = split(b.answer(query));
+    QVERIFY(a.checks.crcOk);
+    QCOMPARE(a.record.AgreementType, QStringLiteral("03"));
+    QCOMPARE(a.record.NPEachFlag, QStringLiteral("00"));
+    TCommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("01"));
+    QMap<QString, QString> shown, raw;
+    for (const auto &i : items) {
+        shown.insert(i->ParamCode, i->DestContent);
+        raw.insert(i->ParamCode, i->SourceContent);
+    }
+    QCOMPARE(raw.value("0003"), QStringLiteral("04"));
+    QCOMPARE(shown.value("0022"), QStringLiteral("NV04-900001"));
+    QCOMPARE(shown.value("0101"), b.siteNumber());
+    QCOMPARE(raw.value("0102"), QStringLiteral("01"));
+
+    // Addressed to another station: no answer.
+    QString other = b.commandFrame("02", queryObject("0003"), 1);
+    other.replace(6, 8, QStringLiteral("01020304"));
+    QVERIFY(b.answer(other).isEmpty());
+}
+
+void SimCoreTest::report()
+{
+    VirtualBooster b(QStringLiteral("NV08-REP"), 8, 1, 0.0);
+    QString serialField;
+    const Answer a = split(b.report(0x01, &serialField));
+    QVERIFY(a.checks.crcOk && a.checks.isReport && a.checks.serialOk && a.checks.npFlagOk &&
+            a.checks.responseOk);
+    QVERIFY(a.record.SerialId >= 0x8000 && a.record.SerialId <= 0x8FFF);
+    QCOMPARE(a.record.ObjStr.left(8), QStringLiteral("04410101"));
+    QCOMPARE(serialField, a.record.NetDataStr.mid(10, 4));
+    QCOMPARE(a.objects.size(), b.statusCodes().size() + 1);
+    QCOMPARE(b.statusCodes().size(), 27); // the status list of type 08
+}
+
+void SimCoreTest::handlerRelay()
+{
+    FleetOptions fo;
+    fo.alarmFraction = 0;
+    fo.silentCode = QStringLiteral("NV02-100102");
+    BoosterFleet fleet(fo);
+    RequestHandler handler(*m_store, fleet);
+    SimSession s;
+    const QString relay =
+        QStringLiteral("NV01-100101@02") + queryObject("0003") + QStringLiteral("#Lobby Stratt5");
+    // Not logged in: refused.
+    QVERIFY(handler.handle(s, {"01", relay}).isEmpty());
+    QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
+    const QStringList replies = handler.handle(s, {"01", relay});
+    QCOMPARE(replies.size(), 1);
+    const QString body = replies.first().mid(3, replies.first().size() - 4);
+    QVERIFY(body.startsWith(QLatin1String("NV01-100101@10.20.")));
+    const QString frame = body.section(QLatin1Char('^'), 1).section(QLatin1Char('#'), 0, 0);
+    QCOMPARE(body.section(QLatin1Char('#'), 1), QStringLiteral("Lobby Stratt5"));
+    const Answer a = split(ReceiveTransFormat(frame));
+    QVERIFY(a.checks.crcOk);
+    QCOMPARE(a.objects.value("0003").first, object("0003", "01"));
+    // Another account's booster, a silent one and an off-line one do not answer.
+    QVERIFY(handler.handle(s, {"01", "NV09-300301@02" + queryObject("0003") + "#x"}).isEmpty());
+    QVERIFY(handler.handle(s, {"01", "NV02-100102@02" + queryObject("0003") + "#x"}).isEmpty());
+    fleet.setOnline("NV03-100103", false);
+    QVERIFY(handler.handle(s, {"01", "NV03-100103@02" + queryObject("0003") + "#x"}).isEmpty());
+    // Site states list the account's boosters with their state and the frame limit.
+    const QStringList states = handler.handle(s, {"00", "00demo"});
+    QCOMPARE(states.size(), 1);
+    QVERIFY(states.first().startsWith(
+        QLatin1String("*12NV01-100101@01&01,NV02-100102@02&01,NV03-100103@03&00,")));
+    QVERIFY(states.first().endsWith(QLatin1String(",#500*")));
+    QVERIFY(handler.handle(s, {"00", "00field"}).isEmpty());
+    QVERIFY(handler.handle(s, {"00", "01demo"}).isEmpty()); // the all-accounts view needs the super account
+}

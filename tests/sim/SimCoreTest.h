@@ -1,0 +1,44 @@
+#pragma once
+// Unit tests of the simulator core, linked against talvex_simcore.
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "SimStore.h"
+
+class SimCoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cutter_data();
+    void cutter();
+    void fields();
+
+    void login_data();
+    void login();
+    void seededLists();
+    void equipmentResults();
+
+    void statementSafety_data();
+    void statementSafety();
+    void clientStatements();
+    void exchangeOrder();
+
+    void boosterQuery();
+    void boosterSet_data();
+    void boosterSet();
+    void everyType();
+    void identification();
+    void report();
+    void handlerRelay();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SimStore> m_store;
+    int m_storeCount = 0;
+};

@@ -1,0 +1,683 @@
+#include "SimServerTest.h"
+
+#include "SimTestClient.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+
+const QString Keep = QStringLiteral("*419B979709236D*");
+
+QString object(const QString &code, const QString &value)
+{
+    const int len = int(value.size() / 2) + 3;
+    return QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) + code.left(2) +
+           value;
+}
+
+QByteArray hexBytes(const QString &hex)
+{
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+// CRC-16 (0x1021, initial 0, MSB first), written independently of the protocol library.
+quint16 crc16(const QByteArray &bytes)
+{
+    quint16 crc = 0;
+    for (char c : bytes) {
+        crc ^= quint16(quint8(c) << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    }
+    return crc;
+}
+
+QByteArray unescape(const QByteArray &frame)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < frame.size(); ++i) {
+        if (quint8(frame[i]) == 0x5E && i + 1 < frame.size()) {
+            const quint8 next = quint8(frame[++i]);
+            out.append(char(next == 0x7D ? 0x7E : next == 0x5D ? 0x5E : next));
+        } else {
+            out.append(frame[i]);
+        }
+    }
+    return out;
+}
+
+struct Frame {
+    bool crcOk = false;
+    quint8 np = 0, command = 0, response = 0;
+    quint16 serial = 0;
+    QMap<quint16, QByteArray> values; // code -> value
+    QMap<quint16, int> errors;        // code -> error digit
+};
+
+Frame parse(const QByteArray &escaped)
+{
+    Frame f;
+    const QByteArray b = unescape(escaped);
+    if (b.size() < 17 || quint8(b[0]) != 0x7E || quint8(b[b.size() - 1]) != 0x7E)
+        return f;
+    const quint16 crc = quint16(quint8(b[b.size() - 3]) | (quint8(b[b.size() - 2]) << 8));
+    f.crcOk = crc == crc16(b.mid(1, b.size() - 4));
+    f.serial = quint16(quint8(b[8]) | (quint8(b[9]) << 8));
+    f.np = quint8(b[10]);
+    f.command = quint8(b[12]);
+    f.response = quint8(b[13]);
+    const QByteArray objects = b.mid(14, b.size() - 17);
+    for (qsizetype pos = 0; pos + 3 <= objects.size();) {
+        const int len = quint8(objects[pos]);
+        if (len < 3)
+            break;
+        const quint16 raw = quint16(quint8(objects[pos + 1]) | (quint8(objects[pos + 2]) << 8));
+        f.values.insert(raw & 0x0FFF, objects.mid(pos + 3, len - 3));
+        f.errors.insert(raw & 0x0FFF, raw >> 12);
+        pos += len;
+    }
+    return f;
+}
+
+// The frame of a relay reply body "code@ip&port^frame#name".
+Frame relayFrame(const QString &body)
+{
+    return parse(hexBytes(body.section(QLatin1Char('^'), 1).section(QLatin1Char('#'), 0, 0)));
+}
+
+bool loginAs(SimClient &c, quint16 port, const QString &user)
+{
+    if (!c.connectTo(port))
+        return false;
+    const auto r = c.ask(QStringLiteral("*09%1;@%1*").arg(user), QStringLiteral("09"));
+    return r && (r->body == QLatin1String("00") || r->body == QLatin1String("10"));
+}
+
+// Raw serial line: the client's end of the pseudo-terminal.
+class Line
+{
+public:
+    explicit Line(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd < 0)
+            return;
+        termios tio{};
+        tcgetattr(m_fd, &tio);
+        cfmakeraw(&tio);
+        cfsetspeed(&tio, B9600);
+        tcsetattr(m_fd, TCSANOW, &tio);
+    }
+    ~Line()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+    void write(const QByteArray &bytes)
+    {
+        QCOMPARE(::write(m_fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    // The next complete frame (flags included), or empty after ms.
+    QByteArray readFrame(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        for (;;) {
+            const qsizetype start = m_buffer.indexOf(char(0x7E));
+            const qsizetype end = start < 0 ? -1 : m_buffer.indexOf(char(0x7E), start + 1);
+            if (end > start + 1) {
+                const QByteArray frame = m_buffer.mid(start, end - start + 1);
+                m_buffer.remove(0, end + 1);
+                return frame;
+            }
+            if (end == start + 1)
+                m_buffer.remove(0, end);
+            pollfd p{m_fd, POLLIN, 0};
+            if (deadline.hasExpired() || ::poll(&p, 1, int(qMax<qint64>(1, deadline.remainingTime()))) <= 0)
+                return QByteArray();
+            char buf[512];
+            const ssize_t n = ::read(m_fd, buf, sizeof buf);
+            if (n > 0)
+                m_buffer.append(buf, n);
+        }
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
+
+const QString IdentificationQuery = QStringLiteral("7E030178563412FF0100800102FF040300001B2200000000000000000"
+                                                   "000000000000000000000000000000000070101000000000402"
+                                                   "010048807E");
+
+} // namespace
+
+void SimServerTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo::exists(qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim")),
+             "TALVEX_BIN_DIR must name the folder of talvex-sim");
+}
+
+void SimServerTest::startUp()
+{
+    SimProcess sim;
+    QString error;
+    QVERIFY2(sim.start({}, m_dir.path(), &error), qPrintable(error));
+    QVERIFY(sim.waitForLine(QStringLiteral("demo login: demo / demo")));
+    QVERIFY(sim.waitForLine(QStringLiteral("demo login: admin / admin")));
+    // The catalog is made in the working directory when missing.
+    QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("LocalData.db"))));
+}
+
+void SimServerTest::loginResults_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("ordinary") << "*09demo;@demo*"
+                              << "*0900*";
+    QTest::newRow("super") << "*09admin;@admin*"
+                           << "*0910*";
+    QTest::newRow("suspended") << "*09paused;@paused*"
+                               << "*0903*";
+    QTest::newRow("wrong password") << "*09field;@demo*"
+                                    << "*0904*";
+    QTest::newRow("no such user") << "*09nobody;@x*"
+                                  << "*0902*";
+    QTest::newRow("no user name") << "*09;@demo*"
+                                  << "*0901*";
+    QTest::newRow("re-login") << "*16demo;@demo*"
+                              << "*1600*";
+    QTest::newRow("re-login, super") << "*16admin;@admin*"
+                                     << "*1610*";
+    QTest::newRow("re-login refused") << "*16demo;@x*"
+                                      << "*1604*";
+}
+
+void SimServerTest::loginResults()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, reply);
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
+    SimClient c;
+    QVERIFY(c.connectTo(sim.port()));
+    const auto r = c.ask(request, reply.mid(1, 2));
+    QVERIFY(r);
+    QCOMPARE(QStringLiteral("*%1%2*").arg(r->code, r->body), reply);
+}
+
+void SimServerTest::listFormats()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--max-package"), QStringLiteral("250")},
+                      m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+
+    auto r = c.ask("*10demo*", "10");
+    QVERIFY(r);
+    const auto rows = ListRows(r->body);
+    QCOMPARE(rows.size(), 24);
+    for (const auto &row : rows)
+        QCOMPARE(row.size(), 7);
+    QCOMPARE(rows[0], QStringList({"demo", "", "NV01-100101", "Lobby Stratt5", "12 Harbor Road, ground floor",
+                                   "2023-03-01 09:15:00", "01"}));
+    QCOMPARE(rows[2].mid(0, 4), QStringList({"demo", "North Campus", "", ""})); // a folder row
+
+    r = c.ask("*0000demo*", "12");
+    QVERIFY(r);
+    QVERIFY(r->body.endsWith(QLatin1String(",#250")));
+    const QStringList items = r->body.section('#', 0, 0).split(',', Qt::SkipEmptyParts);
+    QCOMPARE(items.size(), 22);
+    QCOMPARE(items.first(), QStringLiteral("NV01-100101@01&01"));
+
+    r = c.ask("*0Ddemo*", "0D");
+    QVERIFY(r);
+    QCOMPARE(ListRows(r->body), QList<QStringList>({{"Old Kiosk Stratt5", "NV01-100190", "Downtown",
+                                                     "Market Square kiosk", "2023-02-28 17:45:00", "01"}}));
+
+    // Another account's lists and the all-accounts lists are not for demo.
+    c.send("*10field*");
+    c.send("*1501*");
+    c.send("*0000field*");
+    QVERIFY(c.sync());
+    QVERIFY(c.received().isEmpty());
+
+    SimClient admin;
+    QVERIFY(loginAs(admin, sim.port(), "admin"));
+    r = admin.ask("*1501*", "15");
+    QVERIFY(r && r->body.startsWith(QLatin1String("01")));
+    const auto all = ListRows(r->body.mid(2));
+    QCOMPARE(all.size(), 24 + 1 + 4);
+    r = admin.ask("*1502*", "15");
+    QVERIFY(r && r->body.startsWith(QLatin1String("02")));
+    const auto accounts = ListRows(r->body.mid(2));
+    QVERIFY(accounts.contains(
+        QStringList({"paused", "1", "", "Shop Stratt5", "NV01-200201", "01", "77 Mill Road"})));
+    QVERIFY(accounts.contains(QStringList({"field", "0", "Site Survey", "", "", "", ""})));
+    QVERIFY(!accounts.contains(QStringList({"field", "0", "Site Survey", "Survey Van Stratt7", "NV09-300301",
+                                            "09", "Mobile unit 1"}))); // filed boosters are in list 01 only
+    r = admin.ask("*0001admin*", "12");
+    QVERIFY(r);
+    QCOMPARE(r->body.section('#', 0, 0).split(',', Qt::SkipEmptyParts).size(), 26);
+    // Requests before a login are refused.
+    SimClient anonymous;
+    QVERIFY(anonymous.connectTo(sim.port()));
+    anonymous.send("*10demo*");
+    QVERIFY(anonymous.sync());
+    QVERIFY(anonymous.received().isEmpty());
+}
+
+void SimServerTest::accountRequests()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
+    SimClient c;
+    QVERIFY(c.connectTo(sim.port()));
+    auto r = c.ask("*0Enewbie;@secret;@newbie@example.com;@555-1;@1;@Corner Shop*", "0E");
+    QVERIFY(r);
+    QCOMPARE(r->body, QStringLiteral("00"));
+    QCOMPARE(c.ask("*0Enewbie;@x;@other@example.com;@;@0;@*", "0E")->body, QStringLiteral("01"));
+    QCOMPARE(c.ask("*0Eother;@x;@demo@example.com;@;@0;@*", "0E")->body, QStringLiteral("02"));
+    QCOMPARE(c.ask("*04newbie%@%newbie@example.com*", "14")->body, QStringLiteral("newbie%@%0"));
+    QCOMPARE(c.ask("*04newbie%@%demo@example.com*", "14")->body, QStringLiteral("newbie%@%2"));
+    QCOMPARE(c.ask("*09newbie;@secret*", "09")->body, QStringLiteral("00"));
+    QCOMPARE(c.ask("*0Bnewbie;@wrong;@better*", "0B")->body, QStringLiteral("01"));
+    QCOMPARE(c.ask("*0Bnewbie;@secret;@better*", "0B")->body, QStringLiteral("00"));
+    QCOMPARE(c.ask("*0Cnewbie;@field@example.com;@;@0;@*", "0C")->body, QStringLiteral("01"));
+    QCOMPARE(c.ask("*0Cnewbie;@n2@example.com;@555-2;@0;@*", "0C")->body, QStringLiteral("00"));
+    QCOMPARE(c.ask("*0Bdemo;@demo;@owned*", "0B")->body, QStringLiteral("02")); // not its account
+    QCOMPARE(c.ask("*07newbie;@Home*", "07")->body, QStringLiteral("00Home"));
+    QCOMPARE(c.ask("*07newbie;@Home*", "07")->body, QStringLiteral("01"));
+    QCOMPARE(c.ask("*08newbie;@Home;@NV05-100105;@Mine;@Here*", "08")->body,
+             QStringLiteral("01Dorm A Tertra-A"));
+    QCOMPARE(c.ask("*08newbie;@Home;@NEW-0001;@Mine;@Here*", "08")->body, QStringLiteral("00"));
+    QCOMPARE(c.ask("*08newbie;@;@NEW-0002;@Mine;@There*", "08")->body, QStringLiteral("02"));
+    QCOMPARE(c.ask("*0Anewbie;@NEW-0001;@Yours;@Elsewhere*", "0A")->body, QStringLiteral("00"));
+    r = c.ask("*10newbie*", "10");
+    QVERIFY(r);
+    const auto rows = ListRows(r->body);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].mid(1, 4), QStringList({"Home", "NEW-0001", "Yours", "Elsewhere"}));
+    QCOMPARE(rows[1][6].size(), 2); // the new booster has a type
+    // It answers at once.
+    r = c.ask("*01NEW-0001@02" + object("0003", "00") + "#Yours*", "01");
+    QVERIFY(r);
+    const Frame f = relayFrame(r->body);
+    QVERIFY(f.crcOk);
+    QCOMPARE(QString::number(quint8(f.values.value(3).at(0)), 16).rightJustified(2, '0').toUpper(),
+             rows[1][6]);
+    QCOMPARE(c.ask("*501*", "50")->body, QStringLiteral("01"));
+    QCOMPARE(c.ask(Keep, "41")->body, QStringLiteral("9B979709236D"));
+    // Suspending is for the super account only.
+    c.send("*0201demo*");
+    SimClient admin;
+    QVERIFY(loginAs(admin, sim.port(), "admin"));
+    admin.send("*0201field*");
+    QVERIFY(admin.sync());
+    SimClient f2;
+    QVERIFY(f2.connectTo(sim.port()));
+    QCOMPARE(f2.ask("*09field;@field*", "09")->body, QStringLiteral("03"));
+    QCOMPARE(f2.ask("*09demo;@demo*", "09")->body, QStringLiteral("00"));
+    admin.send("*0200field*");
+    QVERIFY(admin.sync());
+    QCOMPARE(f2.ask("*09field;@field*", "09")->body, QStringLiteral("00"));
+}
+
+void SimServerTest::statementSafety()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({}, m_dir.path()));
+    SimClient field, demo;
+    QVERIFY(loginAs(field, sim.port(), "field"));
+    QVERIFY(loginAs(demo, sim.port(), "demo"));
+    const auto before = field.ask("*10field*", "10");
+    QVERIFY(before);
+    const auto binBefore = field.ask("*0Dfield*", "0D");
+    QVERIFY(binBefore);
+    // Statements aimed at field's rows, sent by demo.
+    const QStringList attacks = {
+        "*05update UserEquipment set EquipmentName='HACK' where UserName='field'*",
+        "*05delete from UserEquipment where UserName='field' or 1=1*",
+        "*05insert into UserEquipment (UserName, FolderClassify, EquipmentCode, EquipmentName) values "
+        "('field','','EVIL-1','Evil')*",
+        "*05update UserEquipment set UserName='field' where UserName='demo'*",
+        "*05delete from StoredEquipment*",
+        "*05attach database 'x.db' as x*",
+        "*05insert into RecycleUserEquipment (UserName, EquipmentCode) select 'field', EquipmentCode from "
+        "UserEquipment*",
+        "*06UserName='field' and (EquipmentName='Depot Corva5' or EquipmentName='Survey Van Stratt7')*",
+    };
+    for (const QString &a : attacks)
+        demo.send(a);
+    QVERIFY(demo.sync());
+    QVERIFY(sim.waitForLine(QStringLiteral("refused 05: statements rolled back")));
+    QVERIFY(sim.waitForLine(QStringLiteral("refused 06: order unchanged")));
+    const auto after = field.ask("*10field*", "10");
+    QVERIFY(after);
+    QCOMPARE(after->body, before->body);
+    QCOMPARE(field.ask("*0Dfield*", "0D")->body, binBefore->body);
+    // The "or 1=1" delete took demo's own rows only.
+    QCOMPARE(demo.ask("*10demo*", "10")->body, QString());
+}
+
+void SimServerTest::statementsAndReorderShowInLists()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+    // Move a booster out of its folder, exchange two items, delete a booster into the bin.
+    c.send("*05update UserEquipment set FolderClassify='' where UserName='demo' and "
+           "EquipmentCode='NV04-100104'*");
+    c.send("*06UserName='demo' and (EquipmentName='Lobby Stratt5' or EquipmentName='Warehouse Corva5')*");
+    c.send("*05delete from RecycleUserEquipment where UserName='demo' and "
+           "EquipmentCode='NV02-100102';@insert into "
+           "RecycleUserEquipment (UserName, FolderClassify, EquipmentCode, EquipmentName, InstallAddress, "
+           "AddTime, "
+           "DelTime, EquipmentType) select UserName, FolderClassify, EquipmentCode, EquipmentName, "
+           "InstallAddress, "
+           "AddTime, '2024-05-06 07:08:09', EquipmentType from UserEquipment where UserName='demo' and "
+           "EquipmentCode='NV02-100102';@delete from UserEquipment where UserName='demo' and "
+           "EquipmentCode='NV02-100102'*");
+    const auto r = c.ask("*10demo*", "10");
+    QVERIFY(r);
+    const auto rows = ListRows(r->body);
+    QCOMPARE(rows.size(), 23);
+    QCOMPARE(rows[0][3], QStringLiteral("Lobby Stratt5"));
+    QCOMPARE(rows[1][0] + rows[1][1], QStringLiteral("demoNorth Campus"));
+    bool moved = false;
+    for (const auto &row : rows)
+        if (row[2] == QLatin1String("NV04-100104"))
+            moved = row[1].isEmpty();
+    QVERIFY(moved);
+    const auto bin = ListRows(c.ask("*0Ddemo*", "0D")->body);
+    QCOMPARE(bin.size(), 2);
+    QCOMPARE(bin.last(), QStringList({"Warehouse Corva5", "NV02-100102", "", "40 Dock Street, bay 3",
+                                      "2024-05-06 07:08:09", "02"}));
+    // Exchanged the other way: the first two swap back.
+    c.send("*06UserName='demo' and (EquipmentName='Lobby Stratt5' or (EquipmentName='' and "
+           "FolderClassify='North Campus'))*");
+    const auto rows2 = ListRows(c.ask("*10demo*", "10")->body);
+    QCOMPARE(rows2[0][1], QStringLiteral("North Campus"));
+    QCOMPARE(rows2[1][3], QStringLiteral("Lobby Stratt5"));
+}
+
+void SimServerTest::relayAnswers_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QList<int>>("expected"); // codes answered without error
+    QTest::newRow("type 01, gains and bands")
+        << "NV01-100101"
+        << "Lobby Stratt5"
+        << object("0003", "00") + object("0544", "00") + object("0418", "00") + object("0350", "00")
+        << QList<int>{0x0003, 0x0544, 0x0418, 0x0350};
+    QTest::newRow("type 0A, power bias")
+        << "NV10-100110"
+        << "Tunnel Bastor 3QR"
+        << object("0320", "0000") + object("0510", "0000") + object("0022", QString(48, '0'))
+        << QList<int>{0x0320, 0x0510, 0x0022};
+    QTest::newRow("type 13, frequency plan")
+        << "NV19-100119"
+        << "Stadium BastorA" << object("0200", "00000000") + object("06F0", "00") + object("0620", "00")
+        << QList<int>{0x0200, 0x06F0, 0x0620};
+    QTest::newRow("type 12, 28G") << "NV18-100118"
+                                  << "Rooftop Solvan 28G"
+                                  << object("0404", "00") + object("0309", "00") + object("0470", "00")
+                                  << QList<int>{0x0404, 0x0309, 0x0470};
+}
+
+void SimServerTest::relayAnswers()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, objects);
+    QFETCH(QList<int>, expected);
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+    const auto r = c.ask(QStringLiteral("*01%1@02%2#%3*").arg(code, objects, name), "01");
+    QVERIFY(r);
+    QVERIFY(r->body.startsWith(code + QLatin1Char('@')));
+    QCOMPARE(r->body.section('#', 1), name);
+    QVERIFY(r->body.section('@', 1).section('&', 0, 0).startsWith(QLatin1String("10.20.")));
+    const Frame f = relayFrame(r->body);
+    QVERIFY(f.crcOk);
+    QCOMPARE(f.np, quint8(0x00));
+    QCOMPARE(f.command, quint8(0x02));
+    QCOMPARE(f.response, quint8(0x00));
+    QVERIFY(f.serial <= 0x7FFF);
+    for (int e : expected) {
+        QVERIFY2(f.values.contains(quint16(e)), qPrintable(QString::number(e, 16)));
+        QCOMPARE(f.errors.value(quint16(e)), 0);
+    }
+}
+
+void SimServerTest::relaySetAndReadBack()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+    const QString head = QStringLiteral("*01NV20-100120@");
+    // 0200 = 772.5 MHz, 0470 = 9 dB; 0200 = 780 MHz is outside the catalog's range.
+    auto r =
+        c.ask(head + "03" + object("0200", "20A30B2E") + object("0470", "09") + "#Airport BastorAB*", "01");
+    QVERIFY(r);
+    Frame f = relayFrame(r->body);
+    QVERIFY(f.crcOk);
+    QCOMPARE(f.command, quint8(0x03));
+    QCOMPARE(f.errors.value(0x0200), 0);
+    QCOMPARE(f.values.value(0x0200), hexBytes("20A30B2E"));
+    r = c.ask(head + "03" + object("0200", "00E37E2E") + "#Airport BastorAB*", "01");
+    QVERIFY(r);
+    QCOMPARE(relayFrame(r->body).errors.value(0x0200), 2);
+    r = c.ask(head + "02" + object("0200", "00000000") + object("0470", "00") + "#Airport BastorAB*", "01");
+    QVERIFY(r);
+    f = relayFrame(r->body);
+    QCOMPARE(f.values.value(0x0200), hexBytes("20A30B2E"));
+    QCOMPARE(f.values.value(0x0470), hexBytes("09"));
+}
+
+void SimServerTest::periodicMessages()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--site-interval"), QStringLiteral("0.2"),
+                       QStringLiteral("--report-interval"), QStringLiteral("0.2"),
+                       QStringLiteral("--notice-interval"), QStringLiteral("0.2"),
+                       QStringLiteral("--notice-text"), QStringLiteral("Maintenance at noon"),
+                       QStringLiteral("--churn"), QStringLiteral("0.2")},
+                      m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "field"));
+    QVERIFY(c.ask("*0000field*", "12"));
+    QVERIFY(c.waitFor("12")); // again, unasked
+    const auto notice = c.waitFor("21");
+    QVERIFY(notice);
+    QCOMPARE(notice->body, QStringLiteral("Maintenance at noon"));
+    // A report of one of field's boosters: command 01, serial 0x8000..0x8FFF, Report Type first.
+    const auto report = c.waitFor("01");
+    QVERIFY(report);
+    QVERIFY(report->body.startsWith(QLatin1String("NV")));
+    const Frame f = relayFrame(report->body);
+    QVERIFY(f.crcOk);
+    QCOMPARE(f.command, quint8(0x01));
+    QCOMPARE(f.np, quint8(0x80));
+    QCOMPARE(f.response, quint8(0xFF));
+    QVERIFY(f.serial >= 0x8000 && f.serial <= 0x8FFF);
+    QVERIFY(f.values.contains(0x0141));
+    // Churn: some site state turns to off line.
+    const QDeadlineTimer deadline(10000);
+    bool offline = false;
+    while (!offline && !deadline.hasExpired()) {
+        const auto states = c.waitFor("12", int(deadline.remainingTime()));
+        offline = states && states->body.contains(QLatin1String("&00,"));
+    }
+    QVERIFY(offline);
+}
+
+void SimServerTest::faults_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("split") << QStringList{"--split"};
+    QTest::newRow("garbage") << QStringList{"--garbage"};
+    QTest::newRow("split and garbage, delayed") << QStringList{"--split", "--garbage", "--delay", "30"};
+}
+
+void SimServerTest::faults()
+{
+    QFETCH(QStringList, arguments);
+    SimProcess sim;
+    QVERIFY(sim.start(arguments << QStringLiteral("--quiet"), m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+    const auto r = c.ask("*10demo*", "10");
+    QVERIFY(r);
+    QCOMPARE(ListRows(r->body).size(), 24);
+    const auto relay = c.ask("*01NV01-100101@02" + object("0003", "00") + "#Lobby Stratt5*", "01");
+    QVERIFY(relay);
+    QVERIFY(relayFrame(relay->body).crcOk);
+}
+
+void SimServerTest::dropAfter()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--drop-after"), QStringLiteral("2")},
+                      m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo")); // reply 1
+    QVERIFY(c.ask(Keep, "41"));              // reply 2, then the server hangs up
+    QVERIFY(c.waitForDisconnect());
+    // A new connection is served again.
+    SimClient again;
+    QVERIFY(loginAs(again, sim.port(), "demo"));
+}
+
+void SimServerTest::silentBooster()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--silent"), QStringLiteral("NV03-100103")},
+                      m_dir.path()));
+    SimClient c;
+    QVERIFY(loginAs(c, sim.port(), "demo"));
+    c.send("*01NV03-100103@02" + object("0003", "00") + "#Library DualStratt*");
+    QVERIFY(c.sync());
+    QVERIFY(c.received().isEmpty());
+    QVERIFY(c.ask("*01NV04-100104@02" + object("0003", "00") + "#Lab Tertra-T*", "01"));
+}
+
+void SimServerTest::serialIdentification()
+{
+    const QString link = m_dir.filePath(QStringLiteral("ttyBooster"));
+    {
+        SimProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--serial"), link,
+                           QStringLiteral("--serial-type"), QStringLiteral("13"),
+                           QStringLiteral("--baud-pacing")},
+                          m_dir.path()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        Line line(link);
+        QVERIFY(line.isOpen());
+        line.write(hexBytes(IdentificationQuery));
+        const Frame f = parse(line.readFrame(5000));
+        QVERIFY(f.crcOk);
+        QCOMPARE(f.np, quint8(0x00));
+        QCOMPARE(f.command, quint8(0x02));
+        QCOMPARE(f.values.value(0x0003), hexBytes("0D"));
+        QCOMPARE(f.values.value(0x0022).left(11), QByteArray("NV13-900001"));
+        QCOMPARE(f.values.value(0x0101).size(), 4);
+        QCOMPARE(f.values.value(0x0102), hexBytes("01"));
+
+        // A query addressed to it with the identified station and equipment number.
+        const QByteArray site = f.values.value(0x0101);
+        QByteArray inner = hexBytes("0101") + site +
+                           hexBytes("01"
+                                    "0100"
+                                    "80"
+                                    "01"
+                                    "02"
+                                    "FF") +
+                           hexBytes(object("0544", "00"));
+        const quint16 crc = crc16(inner);
+        QByteArray frame = char(0x7E) + inner + char(crc & 0xFF) + char(crc >> 8) + char(0x7E);
+        // Escape the inside as a client does.
+        QByteArray escaped;
+        escaped.append(char(0x7E));
+        for (char ch : frame.mid(1, frame.size() - 2)) {
+            if (quint8(ch) == 0x7E || quint8(ch) == 0x5E)
+                escaped.append(char(0x5E)).append(char(quint8(ch) == 0x7E ? 0x7D : 0x5D));
+            else
+                escaped.append(ch);
+        }
+        escaped.append(char(0x7E));
+        line.write(escaped);
+        const Frame q = parse(line.readFrame(5000));
+        QVERIFY(q.crcOk);
+        QVERIFY(q.values.contains(0x0544));
+        QCOMPARE(q.errors.value(0x0544), 0);
+    }
+    // The link goes with the simulator.
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+void SimServerTest::serialReportConfirmation()
+{
+    const QString link = m_dir.filePath(QStringLiteral("ttyReports"));
+    SimProcess sim;
+    QVERIFY(sim.start(
+        {QStringLiteral("--serial"), link, QStringLiteral("--report-interval"), QStringLiteral("0.3")},
+        m_dir.path()));
+    Line line(link);
+    QVERIFY(line.isOpen());
+    const QByteArray report = line.readFrame(5000);
+    const Frame f = parse(report);
+    QVERIFY(f.crcOk);
+    QCOMPARE(f.command, quint8(0x01));
+    QVERIFY(f.serial >= 0x8000 && f.serial <= 0x8FFF);
+    QCOMPARE(f.values.value(0x0141), hexBytes("01")); // asks for a confirmation
+    // The confirmation: the report's serial number, NP 00, command 01, response 00, no object.
+    const QByteArray b = unescape(report);
+    QByteArray inner = b.mid(1, 9) + hexBytes("00010100");
+    const quint16 crc = crc16(inner);
+    line.write(char(0x7E) + inner + char(crc & 0xFF) + char(crc >> 8) + char(0x7E));
+    const QString serial = QString::fromLatin1(b.mid(8, 2).toHex().toUpper());
+    QVERIFY2(sim.waitForLine(QStringLiteral("serial: report %1 confirmed").arg(serial)), qPrintable(serial));
+}
+
+void SimServerTest::generate()
+{
+    const QString data = m_dir.filePath(QStringLiteral("scale.db"));
+    {
+        SimProcess gen;
+        QVERIFY(gen.start({QStringLiteral("--data"), data, QStringLiteral("--generate"),
+                           QStringLiteral("20:2:10"), QStringLiteral("--generate-password"),
+                           QStringLiteral("pw")},
+                          m_dir.path()));
+        QVERIFY(gen.waitForLine(QStringLiteral("generated 20 accounts")));
+        SimClient c;
+        QVERIFY(c.connectTo(gen.port()));
+        QCOMPARE(c.ask("*09scale0020;@pw*", "09")->body, QStringLiteral("00"));
+        const auto rows = ListRows(c.ask("*10scale0020*", "10")->body);
+        QCOMPARE(rows.size(), 12);
+        QVERIFY(c.ask("*01" + rows.last()[2] + "@02" + object("0003", "00") + "#x*", "01"));
+    }
+    // The data file keeps it: a second start serves the same accounts.
+    SimProcess again;
+    QVERIFY(again.start({QStringLiteral("--quiet"), QStringLiteral("--data"), data}, m_dir.path()));
+    SimClient c;
+    QVERIFY(c.connectTo(again.port()));
+    QCOMPARE(c.ask("*09scale0001;@pw*", "09")->body, QStringLiteral("00"));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// End-to-end tests of the built talvex-sim through its TCP port and its pseudo-terminal.
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class SimServerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void startUp();
+    void loginResults_data();
+    void loginResults();
+    void listFormats();
+    void accountRequests();
+    void statementSafety();
+    void statementsAndReorderShowInLists();
+    void relayAnswers_data();
+    void relayAnswers();
+    void relaySetAndReadBack();
+    void periodicMessages();
+    void faults_data();
+    void faults();
+    void dropAfter();
+    void silentBooster();
+    void serialIdentification();
+    void serialReportConfirmation();
+    void generate();
+
+private:
+    QTemporaryDir m_dir;
+};
