@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include "ParameterCollect.h"
+#include "TdmNet.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+void loadShippedCatalog()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    static QTemporaryDir dir;
+    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    loaded = true;
+}
+
+QString codesOf(const QString &d)
+{
+    QStringList out;
+    int i = 0;
+    while (i + 6 <= d.size()) {
+        const int len = d.mid(i, 2).toInt(nullptr, 16);
+        out << d.mid(i + 4, 2) + d.mid(i + 2, 2);
+        if (len <= 0)
+            break;
+        i += 2 * len;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString refreshCodes(QWidget *root)
+{
+    QString d;
+    EParameterSum(root, d);
+    return codesOf(d);
+}
+
+TCommPackList makeItems(const std::vector<ItemRow> &rows)
+{
+    TCommPackList list;
+    for (const ItemRow &r : rows) {
+        auto item = std::make_unique<TCommPackInfo>();
+        item->ParamCode = r.code;
+        item->DestContent = r.text;
+        item->SourceContent = r.raw;
+        item->AlertLevel = uint8_t(r.level);
+        item->ErrorHint = r.error;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+QList<QWidget *> boundControls(QWidget *root)
+{
+    static const QRegularExpression bound(QStringLiteral("^(edt|cbo|lbl|chk|shp)[0-9A-F]{4}"));
+    QList<QWidget *> out;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (w->property("tag").toInt() != 0 && bound.match(w->objectName()).hasMatch())
+            out << w;
+    return out;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Shared pieces of the page tests: the shipped catalog, object list decoding, reply items and a
+// host that records what the flows asked for.
+
+#include "IPageHost.h"
+#include "PublicU.h"
+#include "TReplyCache.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+class TDevicePage;
+
+// Loads the shipped catalog once into the containers (a fresh LocalData.db in a temp folder).
+void loadShippedCatalog();
+
+// The codes of an object list, in order ("0470 054B ...").
+QString codesOf(const QString &dictate);
+// Query list of a page root (EParameterSum) as codes.
+QString refreshCodes(QWidget *root);
+
+// Reply items: code, display text, alert level, error text.
+struct ItemRow {
+    QString code;
+    QString text;
+    int level = 0;
+    QString error = {};
+    QString raw = {};
+};
+TCommPackList makeItems(const std::vector<ItemRow> &rows);
+
+// Every bound control under root (name prefix edt/cbo/lbl/chk/shp + code, tag not 0), in
+// control order.
+QList<QWidget *> boundControls(QWidget *root);
+
+class FakeHost : public IPageHost
+{
+public:
+    struct Sent {
+        QString flag;
+        QString dictate;
+    };
+    bool guard = false;
+    int guardStarts = 0;
+    int keepAliveRestarts = 0;
+    QList<bool> repeatRestarts;
+    QList<Sent> sent;
+    TReplyCache cache;
+    QList<QPair<QString, int>> routed; // code, item count
+    std::function<void(const QString &, const TCommPackList &)> onRoute;
+    QString heading;
+    QList<QWidget *> shownRoots;
+    int focusMoves = 0;
+    bool testPanel = false;
+    QList<bool> testButtons;
+    QStringList suffixes;
+    int processed = 0;
+
+    bool guardActive() const override { return guard; }
+    void startGuard() override { ++guardStarts; }
+    void restartKeepAlive() override { ++keepAliveRestarts; }
+    void restartRepeatQuery(bool start) override { repeatRestarts << start; }
+    void sendDataToAdd(const QString &flag, const QString &dictate) override { sent.append({flag, dictate}); }
+    TReplyCache &replyCache() override { return cache; }
+    void routeAnswer(const QString &code, const TCommPackList &items) override
+    {
+        routed.append({code, int(items.size())});
+        if (onRoute)
+            onRoute(code, items);
+    }
+    void setSiteHeading(const QString &text) override { heading = text; }
+    void showPageRoot(QWidget *root) override
+    {
+        shownRoots << root;
+        root->show();
+    }
+    void focusRightArea() override { ++focusMoves; }
+    bool testPanelShowing() const override { return testPanel; }
+    void enableTestButtons(bool enabled) override { testButtons << enabled; }
+    void setSelectedNodeSuffix(const QString &suffix) override { suffixes << suffix; }
+    void processEvents() override { ++processed; }
+};
