@@ -33,7 +33,8 @@ template <size_t N> bool among(const char *name, const char *const (&list)[N])
     return false;
 }
 
-// The views and triggers the client's statements go through (see the header).
+// The views and triggers the client's statements go through (see the header). They also keep
+// one booster per equipment code and booster names unique within an account.
 const char *const GuardSchema = R"SQL(
 CREATE TEMP VIEW UserEquipment AS
     SELECT Id, SortOrder, UserName, FolderClassify, EquipmentCode, EquipmentName, InstallAddress,
@@ -41,6 +42,11 @@ CREATE TEMP VIEW UserEquipment AS
     FROM main.StoredEquipment WHERE sim_may_touch(UserName);
 CREATE TEMP TRIGGER UserEquipmentInsert INSTEAD OF INSERT ON UserEquipment BEGIN
     SELECT RAISE(ABORT, 'row of another account') WHERE NOT sim_may_touch(NEW.UserName);
+    SELECT RAISE(ABORT, 'equipment code registered already') WHERE IFNULL(NEW.EquipmentCode, '') <> ''
+        AND EXISTS (SELECT 1 FROM StoredEquipment WHERE EquipmentCode = NEW.EquipmentCode);
+    SELECT RAISE(ABORT, 'booster name used already') WHERE IFNULL(NEW.EquipmentCode, '') <> ''
+        AND EXISTS (SELECT 1 FROM StoredEquipment WHERE UserName = NEW.UserName AND EquipmentCode <> ''
+                    AND EquipmentName = NEW.EquipmentName);
     INSERT INTO StoredEquipment (SortOrder, UserName, FolderClassify, EquipmentCode, EquipmentName,
                                  InstallAddress, AddTime, EquipmentType)
     VALUES (COALESCE(NEW.SortOrder, (SELECT IFNULL(MAX(SortOrder), 0) + 1 FROM StoredEquipment)),
@@ -50,6 +56,11 @@ CREATE TEMP TRIGGER UserEquipmentInsert INSTEAD OF INSERT ON UserEquipment BEGIN
 END;
 CREATE TEMP TRIGGER UserEquipmentUpdate INSTEAD OF UPDATE ON UserEquipment BEGIN
     SELECT RAISE(ABORT, 'row of another account') WHERE NOT sim_may_touch(NEW.UserName);
+    SELECT RAISE(ABORT, 'equipment code registered already') WHERE IFNULL(NEW.EquipmentCode, '') <> ''
+        AND EXISTS (SELECT 1 FROM StoredEquipment WHERE EquipmentCode = NEW.EquipmentCode AND Id <> OLD.Id);
+    SELECT RAISE(ABORT, 'booster name used already') WHERE IFNULL(NEW.EquipmentCode, '') <> ''
+        AND EXISTS (SELECT 1 FROM StoredEquipment WHERE UserName = NEW.UserName AND EquipmentCode <> ''
+                    AND EquipmentName = NEW.EquipmentName AND Id <> OLD.Id);
     UPDATE StoredEquipment SET SortOrder = IFNULL(NEW.SortOrder, OLD.SortOrder), UserName = NEW.UserName,
         FolderClassify = NEW.FolderClassify, EquipmentCode = NEW.EquipmentCode,
         EquipmentName = NEW.EquipmentName, InstallAddress = NEW.InstallAddress, AddTime = NEW.AddTime,

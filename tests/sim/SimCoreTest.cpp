@@ -312,6 +312,12 @@ void SimCoreTest::statementSafety_data()
     row("schema table", {"select * from sqlite_master"}, false);
     row("endless query",
         {"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"}, false);
+    row("second booster with a registered code",
+        {"insert into UserEquipment (UserName, EquipmentCode, EquipmentName) values "
+         "('demo','NV09-300301','Copy')"},
+        false);
+    row("rename to a used name",
+        {"update UserEquipment set EquipmentName='Lobby Stratt5' where EquipmentCode='NV02-100102'"}, false);
     row("good then bad rolls back both",
         {"update UserEquipment set EquipmentName='Renamed' where EquipmentCode='NV01-100101'",
          "update Account set UseState=1"},

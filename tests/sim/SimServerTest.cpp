@@ -529,6 +529,35 @@ void SimServerTest::periodicMessages()
     QVERIFY(offline);
 }
 
+void SimServerTest::encoding_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("folder"); // "Büro" as the client's code page writes it
+    QTest::newRow("UTF-8 by default") << QStringList{} << QByteArray("B\xc3\xbcro");
+    QTest::newRow("Latin-1") << QStringList{"--encoding", "Latin1"} << QByteArray("B\xfcro");
+}
+
+void SimServerTest::encoding()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, folder);
+    SimProcess sim;
+    QVERIFY(sim.start(arguments << QStringLiteral("--quiet"), m_dir.path()));
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(s.waitForConnected(5000));
+    s.write("*09demo;@demo**07demo;@" + folder + "**10demo*");
+    QByteArray received;
+    const QDeadlineTimer deadline(5000);
+    while (!received.contains("*10") || !received.endsWith('*')) {
+        QVERIFY(!deadline.hasExpired());
+        s.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        received += s.readAll();
+    }
+    QVERIFY2(received.contains("*0700" + folder + "*"), received.constData());
+    QVERIFY(received.contains(";@" + folder + ";@;@;@;@"));
+}
+
 void SimServerTest::faults_data()
 {
     QTest::addColumn<QStringList>("arguments");

@@ -21,6 +21,8 @@ private slots:
     void relayAnswers();
     void relaySetAndReadBack();
     void periodicMessages();
+    void encoding_data();
+    void encoding();
     void faults_data();
     void faults();
     void dropAfter();
