@@ -4,6 +4,7 @@
 #include "ClientSettings.h"
 #include "Dialogs.h"
 #include "TClientSession.h"
+#include "TPageController.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 
@@ -23,8 +24,14 @@ int main(int argc, char **argv)
     // The settings file opens with the main window, before the windows that read it.
     OpenClientSettings();
     TfrmMain frmMain;
-    // Every other window, once for the whole run.
+    // Every other window, once for the whole run: the device-type pages, then the login window.
+    TPageController pages;
+    pages.attach(frmMain);
     TClientSession session(frmMain);
+    // A booster identified on the serial link shows its page.
+    session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
+        pages.OnComEquipmentWin(type, code);
+    };
 
     frmMain.show();
     return QApplication::exec();

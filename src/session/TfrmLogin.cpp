@@ -139,6 +139,7 @@ void TfrmLogin::buildControls()
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
+    grid->setColumnStretch(1, 1);
     lblUserName = named(new QLabel(this), "lblUserName");
     edtUserName = named(new QLineEdit(this), "edtUserName");
     lblPassword = named(new QLabel(this), "lblPassword");
