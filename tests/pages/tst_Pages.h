@@ -30,3 +30,30 @@ private slots:
 private:
     std::unique_ptr<TPageRegistry> m_registry;
 };
+
+class ValueDisplayTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void displayEveryPage_data();
+    void displayEveryPage();
+    void copiesShowTheirCode();
+    void errorHidesPanel();
+    void firstOccurrenceWins();
+    void lampTags();
+    void lampColours_data();
+    void lampColours();
+    void checkBoxText_data();
+    void checkBoxText();
+    void displayReplacesEditedMark();
+    void clearRules();
+    void clearCurrentTab();
+    void bandRowsRestack();
+    void fixedGridBandChecks();
+    void bandSelectPopup();
+
+private:
+    std::unique_ptr<TPageRegistry> m_registry;
+};

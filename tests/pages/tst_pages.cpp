@@ -15,6 +15,7 @@ int main(int argc, char **argv)
     int status = 0;
     auto run = [&](QObject &&test) { status |= QTest::qExec(&test, argc, argv); };
     run(PageCatalogueTest());
+    run(ValueDisplayTest());
     Dialogs::setInstance(nullptr);
     return status;
 }
