@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -273,7 +274,7 @@ QString displayOf(const QString &code, const QString &v, int type, uint8_t &aler
         return n <= quint64(std::numeric_limits<int>::max()) ? CodeToParamName(code, int(n)) : QString();
     }
     case 0x71:
-        return HexToFloat(reversePairs(v), 2);
+        return v.size() % 2 ? QString() : HexToFloat(reversePairs(v), 2);
     default:
         return v;
     }
@@ -285,6 +286,16 @@ QString generalText(double v)
     QString s = QString::number(v, 'g', 15);
     s.replace(QLatin1Char('e'), QLatin1Char('E'));
     return s;
+}
+
+// Toward zero, except that a product a hair off a whole number (2147.483647 * 1000000 lands
+// just below 2147483647 in binary) is that whole number.
+double truncateScaled(double product)
+{
+    const double nearest = std::nearbyint(product);
+    if (std::fabs(product - nearest) <= 1e-12 * std::max(1.0, std::fabs(product)))
+        return nearest;
+    return std::trunc(product);
 }
 
 } // namespace
@@ -318,7 +329,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
 {
     QString text = ParamSetValue;
     if (IsScaledUnit(Proportional)) {
-        const double raw = std::trunc(parseDouble(text) * parseDouble(scaleFactor(Proportional)));
+        const double raw = truncateScaled(parseDouble(text) * parseDouble(scaleFactor(Proportional)));
         if (!(raw >= -9.2e18 && raw <= 9.2e18))
             fail(QStringLiteral("'%1' is out of range").arg(ParamSetValue));
         text = QString::number(qint64(raw));

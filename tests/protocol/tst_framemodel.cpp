@@ -1,0 +1,437 @@
+#include "Catalog.h"
+#include "FrameCodec.h"
+#include "FrameModel.h"
+#include "TLocalBase.h"
+#include "TestCatalog.h"
+
+#include <QTest>
+
+class TestFrameModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void splitIdentificationFrame();
+    void siteNumber_data();
+    void siteNumber();
+    void splitStopsAtFault_data();
+    void splitStopsAtFault();
+    void composeQuery();
+    void composeCounter_data();
+    void composeCounter();
+    void composeConfirmation();
+    void composeRefusesNonHex();
+    void resolveIdentificationObjects();
+    void resolveFaults_data();
+    void resolveFaults();
+    void resolveErrorDigit();
+    void resolveOtherTypeCode();
+    void searchNameAndContent();
+    void npEachFlag_data();
+    void npEachFlag();
+    void frameChecks_data();
+    void frameChecks();
+};
+
+namespace
+{
+
+// A frame with the given inside (protocol type to the last object), CRC and flags added.
+QString frameOf(const QString &inside)
+{
+    const QString crc = GetCRC16(inside);
+    return QStringLiteral("7E") + inside + crc.mid(2) + crc.left(2) + QStringLiteral("7E");
+}
+
+QString identificationObjects()
+{
+    return QStringLiteral("04030000") + QStringLiteral("1B22") + QString(50, QLatin1Char('0')) +
+           QStringLiteral("0701010000000004020100");
+}
+
+} // namespace
+
+void TestFrameModel::initTestCase()
+{
+    QString error;
+    QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+}
+
+void TestFrameModel::init()
+{
+    ResetSessionState();
+}
+
+void TestFrameModel::splitIdentificationFrame()
+{
+    const TOnePackRecord r = ResolveOnePackRecord(kIdentificationFrame);
+    QCOMPARE(r.StartFlag, QStringLiteral("7E"));
+    QCOMPARE(r.AgreementType, QStringLiteral("03"));
+    QCOMPARE(r.ChildType, QStringLiteral("01"));
+    QCOMPARE(r.NetDataStr, kIdentificationFrame.mid(6, kIdentificationFrame.size() - 12));
+    QCOMPARE(r.SiteNum, QStringLiteral("12345678"));
+    QCOMPARE(int(r.EquipmentNum), 255);
+    QCOMPARE(r.SerialId, 1);
+    QCOMPARE(r.NPEachFlag, QStringLiteral("80"));
+    QCOMPARE(r.ApplyFlag, QStringLiteral("01"));
+    QCOMPARE(r.MapDataStr, QStringLiteral("02FF") + identificationObjects());
+    QCOMPARE(r.OperateFlag, QStringLiteral("02"));
+    QCOMPARE(r.AttributeName, QStringLiteral("Query"));
+    QCOMPARE(r.ResponseFlag, QStringLiteral("FF"));
+    QCOMPARE(r.ObjStr, identificationObjects());
+    QCOMPARE(r.CrcCheckHex, QStringLiteral("8048"));
+    QCOMPARE(int(r.CheckCode[0]), 0x48);
+    QCOMPARE(int(r.CheckCode[1]), 0x80);
+    QCOMPARE(r.EndFlag, QStringLiteral("7E"));
+    QVERIFY(CheckFrame(r).crcOk);
+
+    QStringList codes;
+    for (const auto &item : ResolveCommPack(r.ObjStr, QStringLiteral("01")))
+        codes << item->ParamCode;
+    QCOMPARE(codes, (QStringList{"0003", "0022", "0101", "0102"}));
+}
+
+void TestFrameModel::siteNumber_data()
+{
+    QTest::addColumn<QString>("siteBytes");
+    QTest::addColumn<QString>("siteNum");
+    QTest::newRow("zero") << "00000000"
+                          << "0";
+    QTest::newRow("inner zeros kept") << "00000100"
+                                      << "10000";
+    QTest::newRow("little-endian") << "78563412"
+                                   << "12345678";
+    QTest::newRow("top byte") << "000000A0"
+                              << "A0000000";
+}
+
+void TestFrameModel::siteNumber()
+{
+    QFETCH(QString, siteBytes);
+    QFETCH(QString, siteNum);
+    const TOnePackRecord r = ResolveOnePackRecord(frameOf("0101" + siteBytes + "0101000001020000"));
+    QCOMPARE(r.SiteNum, siteNum);
+    QVERIFY(CheckFrame(r).crcOk);
+}
+
+void TestFrameModel::splitStopsAtFault_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("lastFilled"); // name of the last field that holds a value
+    QTest::newRow("no start flag") << QStringLiteral("01") + kIdentificationFrame.mid(2) << "";
+    QTest::newRow("flag only") << "7E"
+                               << "StartFlag";
+    QTest::newRow("three bytes") << "7E0301"
+                                 << "ChildType";
+    QTest::newRow("equipment byte not hex") << "7E030178563412ZZ010080"
+                                            << "SiteNum";
+    QTest::newRow("no room for the objects") << "7E030178563412FF010080010200"
+                                             << "ApplyFlag";
+    QTest::newRow("bad pair inside the CRC span") << "7E030178563412FF01008001020X0403000000007E"
+                                                  << "ObjStr";
+}
+
+void TestFrameModel::splitStopsAtFault()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, lastFilled);
+    const TOnePackRecord r = ResolveOnePackRecord(frame);
+    const QList<QPair<QString, bool>> filled = {
+        {"StartFlag", !r.StartFlag.isEmpty()},
+        {"AgreementType", !r.AgreementType.isEmpty()},
+        {"ChildType", !r.ChildType.isEmpty()},
+        {"NetDataStr", !r.NetDataStr.isEmpty()},
+        {"SiteNum", !r.SiteNum.isEmpty()},
+        {"EquipmentNum", r.EquipmentNum != 0},
+        {"SerialId", r.SerialId != 0},
+        {"NPEachFlag", !r.NPEachFlag.isEmpty()},
+        {"ApplyFlag", !r.ApplyFlag.isEmpty()},
+        {"MapDataStr", !r.MapDataStr.isEmpty()},
+        {"OperateFlag", !r.OperateFlag.isEmpty()},
+        {"ResponseFlag", !r.ResponseFlag.isEmpty()},
+        {"ObjStr", !r.ObjStr.isEmpty()},
+        {"CrcCheckHex", !r.CrcCheckHex.isEmpty()},
+        {"CheckCode", r.CheckCode[0] || r.CheckCode[1]},
+        {"EndFlag", !r.EndFlag.isEmpty()},
+    };
+    QString last;
+    for (const auto &[name, isFilled] : filled) {
+        if (isFilled)
+            last = name;
+    }
+    QCOMPARE(last, lastFilled);
+    QVERIFY(!CheckFrame(r).crcOk);
+}
+
+void TestFrameModel::composeQuery()
+{
+    TLocalBase composer;
+    composer.OperateSiteNumber = QStringLiteral("12345678");
+    composer.OperateEquipmentNumber = QStringLiteral("01");
+    const QString frame = composer.CombinationDataPackage(QStringLiteral("02"), QStringLiteral("04030000"));
+    QCOMPARE(frame, frameOf(QStringLiteral("010178563412010100800102FF04030000")));
+    QCOMPARE(HandPackFlagNumber, 1);
+
+    // What the booster would see: a clean command frame.
+    const TOnePackRecord r = ResolveOnePackRecord(frame);
+    const TFrameChecks checks = CheckFrame(r);
+    QVERIFY(checks.crcOk);
+    QVERIFY(checks.serialOk);
+    QCOMPARE(r.SiteNum, QStringLiteral("12345678"));
+
+    composer.OperateSiteNumber = QStringLiteral("10000");
+    QVERIFY(composer.CombinationDataPackage("02", "").startsWith("7E010100000100010200"));
+}
+
+void TestFrameModel::composeCounter_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("serialField");
+    QTest::addColumn<int>("after");
+    QTest::newRow("first frame") << 0 << "0100" << 1;
+    QTest::newRow("last before wrap") << 0x5FFE << "FF5F" << 0x5FFF;
+    QTest::newRow("wraps to 1") << 0x5FFF << "0100" << 1;
+    QTest::newRow("beyond the range wraps too") << 0x7000 << "0100" << 1;
+}
+
+void TestFrameModel::composeCounter()
+{
+    QFETCH(int, before);
+    QFETCH(QString, serialField);
+    QFETCH(int, after);
+    TLocalBase composer;
+    composer.OperateSiteNumber = QStringLiteral("1");
+    composer.OperateEquipmentNumber = QStringLiteral("00");
+    HandPackFlagNumber = before;
+    const QString frame = composer.CombinationDataPackage(QStringLiteral("03"), QString());
+    QCOMPARE(frame.mid(16, 4), serialField);
+    QCOMPARE(HandPackFlagNumber, after);
+}
+
+void TestFrameModel::composeConfirmation()
+{
+    TLocalBase composer;
+    composer.OperateSiteNumber = QStringLiteral("12345678");
+    composer.OperateEquipmentNumber = QStringLiteral("01");
+    HandPackFlagNumber = 41;
+    const QString frame = composer.CombinationDataPackage(QStringLiteral("01"), QStringLiteral("0180"));
+    QCOMPARE(frame, frameOf(QStringLiteral("01017856341201018000010100")));
+    QCOMPARE(HandPackFlagNumber, 41);
+    const TOnePackRecord r = ResolveOnePackRecord(frame);
+    QCOMPARE(r.SerialId, 0x8001);
+    QCOMPARE(r.OperateFlag, QStringLiteral("01"));
+}
+
+void TestFrameModel::composeRefusesNonHex()
+{
+    TLocalBase composer;
+    composer.OperateSiteNumber = QStringLiteral("12345678");
+    composer.OperateEquipmentNumber = QStringLiteral("0Z");
+    QVERIFY_THROWS_EXCEPTION(EConvertError, composer.CombinationDataPackage("02", "040300"));
+}
+
+void TestFrameModel::resolveIdentificationObjects()
+{
+    const QString objects = QStringLiteral("04030005") + QStringLiteral("1B2200") + QStringLiteral("4142") +
+                            QString(44, QLatin1Char('0')) + QStringLiteral("07010178563412") +
+                            QStringLiteral("04020107");
+    const TCommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+    QCOMPARE(items.size(), size_t(4));
+    const TCommPackInfo &type = *items[0];
+    QCOMPARE(type.Value, QStringLiteral("04030005"));
+    QCOMPARE(type.Len, QStringLiteral("4"));
+    QCOMPARE(type.ParamCode, QStringLiteral("0003"));
+    QCOMPARE(type.Name, QStringLiteral("Equipment Type"));
+    QCOMPARE(type.SourceContent, QStringLiteral("05"));
+    QCOMPARE(type.DestContent, QStringLiteral("5"));
+    QCOMPARE(type.ErrorHint, QString());
+    QCOMPARE(items[1]->Len, QStringLiteral("27"));
+    QCOMPARE(items[1]->DestContent, QStringLiteral("AB"));
+    QCOMPARE(items[2]->Name, QStringLiteral("Station No."));
+    QCOMPARE(items[2]->DestContent, QStringLiteral("12345678"));
+    QCOMPARE(items[3]->DestContent, QStringLiteral("7"));
+}
+
+void TestFrameModel::resolveFaults_data()
+{
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("length below 3 voids the list") << "04030005"
+                                                      "02010100"
+                                                   << QStringList{};
+    QTest::newRow("length 0 at the end voids the list") << "04030005"
+                                                           "00"
+                                                        << QStringList{};
+    QTest::newRow("bad value keeps the items before") << "04030005"
+                                                         "040201ZZ"
+                                                         "04030001"
+                                                      << QStringList{"0003"};
+    QTest::newRow("bad length keeps the items before") << "04030005"
+                                                          "ZZ"
+                                                       << QStringList{"0003"};
+    QTest::newRow("truncated last object dropped") << "04030005"
+                                                      "070101785634"
+                                                   << QStringList{"0003"};
+    QTest::newRow("unknown code left out") << "04999900" << QStringList{};
+    QTest::newRow("unknown code skipped, rest kept") << "04999900"
+                                                        "04030005"
+                                                     << QStringList{"0003"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestFrameModel::resolveFaults()
+{
+    QFETCH(QString, objects);
+    QFETCH(QStringList, codes);
+    QStringList got;
+    for (const auto &item : ResolveCommPack(objects, QStringLiteral("01")))
+        got << item->ParamCode;
+    QCOMPARE(got, codes);
+}
+
+void TestFrameModel::resolveErrorDigit()
+{
+    const TCommPackList items = ResolveCommPack(QStringLiteral("07013178563412"), QStringLiteral("01"));
+    QCOMPARE(items.size(), size_t(1));
+    QCOMPARE(items[0]->ParamCode, QStringLiteral("0101"));
+    QCOMPARE(items[0]->ErrorHint, GetCommError(QStringLiteral("3")));
+    QVERIFY(!items[0]->ErrorHint.isEmpty());
+    QCOMPARE(items[0]->DestContent, QStringLiteral("12345678!"));
+    QCOMPARE(items[0]->Value, QStringLiteral("07013178563412"));
+}
+
+void TestFrameModel::resolveOtherTypeCode()
+{
+    // 0170 is named for types 01, 02 and 11 only.
+    const QString objects = QStringLiteral("04700101") + QStringLiteral("04030005");
+    QStringList forOther;
+    for (const auto &item : ResolveCommPack(objects, QStringLiteral("03")))
+        forOther << item->ParamCode;
+    QCOMPARE(forOther, QStringList{"0003"});
+    const TCommPackList forOwn = ResolveCommPack(objects, QStringLiteral("11"));
+    QCOMPARE(forOwn.size(), size_t(2));
+    QCOMPARE(forOwn[0]->Name, QStringLiteral("VoLTE"));
+}
+
+void TestFrameModel::searchNameAndContent()
+{
+    uint8_t alert = 9;
+    QString dest, name;
+    SearchNameAndContent("01", "0101", "78563412", alert, dest, name);
+    QCOMPARE(name, QStringLiteral("Station No."));
+    QCOMPARE(dest, QStringLiteral("12345678"));
+    SearchNameAndContent("01", "FFFF", "78563412", alert, dest, name);
+    QCOMPARE(name, QString());
+    QCOMPARE(dest, QStringLiteral("78563412"));
+    QCOMPARE(ParamNameForType("01*02*:A Name;&12*:B Name;&", "12"), QStringLiteral("B Name"));
+    QCOMPARE(ParamNameForType("01*02*:A Name;&12*:B Name;&", "02"), QStringLiteral("A Name"));
+    QCOMPARE(ParamNameForType("01*02*:A Name;&", "03"), QString());
+}
+
+void TestFrameModel::npEachFlag_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("00") << "00"
+                        << "Normal Execute Result";
+    QTest::newRow("01") << "01"
+                        << "Unable Deal Command Request";
+    QTest::newRow("80") << "80"
+                        << "Normal Command Request";
+    QTest::newRow("other") << "02"
+                           << "";
+}
+
+void TestFrameModel::npEachFlag()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QCOMPARE(GetNpEachFlag(key), text);
+}
+
+void TestFrameModel::frameChecks_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("crcOk");
+    QTest::addColumn<bool>("serialOk");
+    QTest::addColumn<bool>("npFlagOk");
+    QTest::addColumn<bool>("responseOk");
+    QTest::addColumn<QString>("responseName");
+
+    const QString head = QStringLiteral("010178563412 01").remove(' ');
+    QTest::newRow("good answer") << frameOf(head + "2A00"
+                                                   "00"
+                                                   "01"
+                                                   "02"
+                                                   "00"
+                                                   "04030005")
+                                 << true << true << true << true << "Success";
+    QTest::newRow("good report") << frameOf(head + "0180"
+                                                   "80"
+                                                   "01"
+                                                   "01"
+                                                   "FF")
+                                 << true << true << true << true << "Command";
+    QTest::newRow("report with answer serial") << frameOf(head + "0100"
+                                                                 "80"
+                                                                 "01"
+                                                                 "01"
+                                                                 "FF")
+                                               << true << false << true << true << "Command";
+    QTest::newRow("report serial above 8FFF") << frameOf(head + "0090"
+                                                                "80"
+                                                                "01"
+                                                                "01"
+                                                                "FF")
+                                              << true << false << true << true << "Command";
+    QTest::newRow("answer with report serial") << frameOf(head + "0080"
+                                                                 "00"
+                                                                 "01"
+                                                                 "02"
+                                                                 "00")
+                                               << true << false << true << true << "Success";
+    QTest::newRow("answer refused by booster") << frameOf(head + "0100"
+                                                                 "01"
+                                                                 "01"
+                                                                 "02"
+                                                                 "02")
+                                               << true << true << false << false << "Command No. wrong";
+    QTest::newRow("unknown response flag") << frameOf(head + "0100"
+                                                             "00"
+                                                             "01"
+                                                             "02"
+                                                             "77")
+                                           << true << true << true << false << "Other Error";
+    QString bad = frameOf(head + "0100"
+                                 "00"
+                                 "01"
+                                 "02"
+                                 "00");
+    bad.replace(bad.size() - 6, 2, bad.mid(bad.size() - 6, 2) == QLatin1String("00") ? "01" : "00");
+    QTest::newRow("wrong crc") << bad << false << true << true << true << "Success";
+}
+
+void TestFrameModel::frameChecks()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, crcOk);
+    QFETCH(bool, serialOk);
+    QFETCH(bool, npFlagOk);
+    QFETCH(bool, responseOk);
+    QFETCH(QString, responseName);
+    const TFrameChecks c = CheckFrame(ResolveOnePackRecord(frame));
+    QCOMPARE(c.crcOk, crcOk);
+    QCOMPARE(c.serialOk, serialOk);
+    QCOMPARE(c.npFlagOk, npFlagOk);
+    QCOMPARE(c.responseOk, responseOk);
+    QCOMPARE(c.responseName, responseName);
+}
+
+int runFrameModelTests(int argc, char **argv)
+{
+    TestFrameModel t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_framemodel.moc"
