@@ -137,24 +137,35 @@ void TestRoundTrip::everyCatalogParameter()
 
 void TestRoundTrip::scaledTypedNumbers_data()
 {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("len");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("value");
-    // Decimal texts that are not exact in binary still give the intended raw number.
-    QTest::newRow("769.3") << "769.3"
-                           << "2096DA2D";
-    QTest::newRow("2147.483647") << "2147.483647"
-                                 << "FFFFFF7F";
-    QTest::newRow("770.123456") << "770.123456"
-                                << "C026E72D";
-    QTest::newRow("extra decimals truncated") << "769.0000019"
+    // Decimal texts that are not exact in binary still give the intended raw number
+    // (5.7 * 10 is 56.99999999999999 in binary).
+    QTest::newRow("5.7 by 10") << 0x16 << "A4" << 2 << "5.7"
+                               << "3900";
+    QTest::newRow("0.29 by 100") << 0x12 << "62" << 1 << "0.29"
+                                 << "1D";
+    QTest::newRow("1.13 by 100") << 0x16 << "62" << 2 << "1.13"
+                                 << "7100";
+    QTest::newRow("769.3 MHz") << 0x19 << "67" << 4 << "769.3"
+                               << "2096DA2D";
+    QTest::newRow("extra decimals truncated") << 0x19 << "67" << 4 << "769.0000019"
                                               << "4102D62D";
+    QTest::newRow("negative truncated toward zero") << 0x11 << "A4" << 1 << "-1.29"
+                                                    << "F3";
 }
 
 void TestRoundTrip::scaledTypedNumbers()
 {
+    QFETCH(int, type);
+    QFETCH(QString, unit);
+    QFETCH(int, len);
     QFETCH(QString, typed);
     QFETCH(QString, value);
-    QCOMPARE(FromNormalToASC(QStringLiteral("0200"), typed, 0x19, QStringLiteral("67"), 4), value);
+    QCOMPARE(FromNormalToASC(QStringLiteral("0200"), typed, type, unit, len), value);
 }
 
 int runRoundTripTests(int argc, char **argv)
