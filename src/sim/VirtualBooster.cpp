@@ -409,12 +409,14 @@ QString VirtualBooster::report(uint8_t reportType, QString *serialField)
 
 void VirtualBooster::toggleRandomAlarm(quint32 random)
 {
-    if (m_statusCodes.isEmpty())
+    QStringList lamps; // switches in the status list stay as they are
+    for (const QString &code : std::as_const(m_statusCodes)) {
+        const int ptype = lstParamProperty.value(code).ParamType.toInt(nullptr, 16);
+        if (ptype == 0x03 || ptype == 0x09 || code == QLatin1String("0308"))
+            lamps << code;
+    }
+    if (lamps.isEmpty())
         return;
-    const QString code = m_statusCodes.at(int(random % quint32(m_statusCodes.size())));
-    const int ptype = lstParamProperty.value(code).ParamType.toInt(nullptr, 16);
-    if (ptype != 0x03 && ptype != 0x09 && code != QLatin1String("0308"))
-        return; // a switch: leave it
-    QString &v = m_values[code];
+    QString &v = m_values[lamps.at(int(random % quint32(lamps.size())))];
     v = v == QLatin1String("00") ? QStringLiteral("01") : QStringLiteral("00");
 }

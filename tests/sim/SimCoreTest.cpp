@@ -615,6 +615,20 @@ void SimCoreTest::report()
     QCOMPARE(serialField, a.record.NetDataStr.mid(10, 4));
     QCOMPARE(a.objects.size(), b.statusCodes().size() + 1);
     QCOMPARE(b.statusCodes().size(), 27); // the status list of type 08
+
+    // A change worth reporting: exactly one lamp flips.
+    for (quint32 random : {0u, 5u, 123456789u}) {
+        QStringList before;
+        for (const QString &c : b.statusCodes())
+            before << b.value(c);
+        b.toggleRandomAlarm(random);
+        int changed = 0;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            changed += b.value(b.statusCodes().at(i)) != before.at(i);
+        QCOMPARE(changed, 1);
+    }
+    const Answer next = split(b.report(0x01));
+    QCOMPARE(next.record.SerialId, a.record.SerialId + 1);
 }
 
 void SimCoreTest::handlerRelay()
