@@ -155,7 +155,7 @@ void TestRoundTrip::scaledTypedNumbers_data()
     QTest::newRow("extra decimals truncated") << 0x19 << "67" << 4 << "769.0000019"
                                               << "4102D62D";
     QTest::newRow("negative truncated toward zero") << 0x11 << "A4" << 1 << "-1.29"
-                                                    << "F3";
+                                                    << "F4";
 }
 
 void TestRoundTrip::scaledTypedNumbers()
