@@ -101,11 +101,9 @@ void TQtSerialPort::portError(QSerialPort::SerialPortError error)
     default:
         break;
     }
-    // Reading, writing or the line failed, or the device went away. A vanished device is
-    // closed so that later writes are refused and the link reopens it.
-    if (error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError)
-        close();
-    m_port.clearError();
+    // Reading, writing or the line failed, or the device went away. The port is closed (a dead
+    // line would keep reporting), so later writes are refused and the link reopens it.
+    close();
     if (onHangup)
         onHangup();
 }

@@ -1,0 +1,241 @@
+// The links against talvex-sim: login, equipment list, site states and a relayed query over
+// TCP (also with split and garbled replies), reconnection with automatic re-login after the
+// server drops the connection, and the serial link over the simulator's pseudo-terminal.
+#include "LinksTests.h"
+#include "PublicU.h"
+#include "ServerMessages.h"
+#include "TDeviceDispatch.h"
+#include "TLocalCom.h"
+#include "TServerLink.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace ServerMessages;
+
+namespace
+{
+// One simulator process on a free port.
+class Sim
+{
+public:
+    bool start(const QStringList &extra)
+    {
+        const QString bin = qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim");
+        if (!QFileInfo(bin).isExecutable())
+            return false;
+        process.setWorkingDirectory(dir.path());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(bin, QStringList{"--port", "0", "--quiet", "--encoding", "UTF-8"} + extra);
+        if (!process.waitForStarted(10000))
+            return false;
+        while (port == 0 && process.state() == QProcess::Running) {
+            if (!process.canReadLine() && !process.waitForReadyRead(10000))
+                break;
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith("listening on "))
+                    port = line.mid(13).toInt();
+            }
+        }
+        // Later output is not needed; keep the pipe drained.
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                         [this] { process.readAllStandardOutput(); });
+        return port != 0;
+    }
+    ~Sim()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+};
+
+struct Pages : IPageAnswerSink {
+    QStringList codes;
+    int showingPageTab() const override { return 0; }
+    void type20PageSwitch(const QString &) override {}
+    void showAnswer(const TCommPackList &items, const QString &) override
+    {
+        for (const auto &i : items)
+            codes << i->ParamCode;
+    }
+};
+} // namespace
+
+#define START_SIM(sim, args)                                                                                 \
+    if (!QFileInfo(qEnvironmentVariable("TALVEX_BIN_DIR") + "/talvex-sim").isExecutable())                   \
+        QSKIP("talvex-sim is not built");                                                                    \
+    QVERIFY2((sim).start(args), "talvex-sim did not start")
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { LoadTestCatalog(); }
+    void init() { ResetSessionState(); }
+    void loginListAndRelay_data();
+    void loginListAndRelay();
+    void reloginAfterDrop();
+    void serialLink();
+};
+
+void TestEndToEnd::loginListAndRelay_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::newRow("plain") << QStringList{};
+    QTest::newRow("split and garbage") << QStringList{"--split", "--garbage"};
+}
+
+void TestEndToEnd::loginListAndRelay()
+{
+    QFETCH(QStringList, simArgs);
+    Sim sim;
+    START_SIM(sim, simArgs);
+    ServerPort = sim.port;
+
+    TServerLink link("UTF-8");
+    link.timRecPackage->setInterval(5);
+    TDeviceDispatch dispatch;
+    dispatch.attachTo(link);
+    Pages pages;
+    dispatch.setPageSink(&pages);
+    QStringList logins;
+    QList<TEquipmentRow> rows;
+    std::optional<TSiteStates> states;
+    link.registerHandler(0x09, [&](const QString &p) { logins << p; });
+    link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
+    link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p); });
+
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    link.timRecPackage->start();
+    link.SendText(Login("demo", "wrong").text);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
+    QCOMPARE(ParseLoginResult(logins[0]), TLoginResult::WrongPassword);
+    link.SendText(Login("demo", "demo").text);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 2, 10000);
+    QVERIFY(!IsLoginFailure(ParseLoginResult(logins[1])));
+    OperateUserName = "demo";
+
+    link.SendText(EquipmentList("demo").text);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), 10000);
+    const auto booster = std::find_if(rows.begin(), rows.end(), [](const TEquipmentRow &r) {
+        return !r.isFolder() && r.EquipmentType == "03";
+    });
+    QVERIFY(booster != rows.end());
+
+    link.SendText(StatusRequest("demo", false).text);
+    QTRY_VERIFY_WITH_TIMEOUT(states.has_value(), 10000);
+    QCOMPARE(states->maxPackageLen.value_or(0), 500);
+    QVERIFY(std::any_of(states->items.begin(), states->items.end(),
+                        [&](const TSiteState &s) { return s.equipmentCode == booster->EquipmentCode; }));
+
+    // A query of the booster's type and number, relayed and answered.
+    OperateEquipmentCode = booster->EquipmentCode;
+    OperateEquipmentName = booster->EquipmentName;
+    OperateEquipmentType = booster->EquipmentType;
+    QSignalSpy accepted(&dispatch, &TDeviceDispatch::answerAccepted);
+    dispatch.SendDataToAdd("02", "0403000004020100");
+    QVERIFY(accepted.wait(10000));
+    QCOMPARE(accepted[0][0].toString(), booster->EquipmentCode);
+    QCOMPARE(pages.codes, (QStringList{"0003", "0102"}));
+    QCOMPARE(dispatch.lstHistoryQueryPack.keysOfCode(booster->EquipmentCode).size(), 1);
+}
+
+void TestEndToEnd::reloginAfterDrop()
+{
+    Sim sim;
+    START_SIM(sim, (QStringList{"--drop-after", "2", "--site-interval", "0"}));
+    ServerPort = sim.port;
+
+    TServerLink link("UTF-8");
+    link.timRecPackage->setInterval(5);
+    link.timTryConnect->setInterval(100);
+    int lists = 0;
+    QStringList relogins;
+    link.registerHandler(0x09, [](const QString &) {});
+    link.registerHandler(0x10, [&](const QString &) { ++lists; });
+    link.registerHandler(0x16, [&](const QString &p) {
+        relogins << p;
+        link.ServerCdsAgainConnectServer(p);
+    });
+    QStringList sent;
+    connect(&link, &TServerLink::textSent, this, [&](const QString &t) { sent << t; });
+
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    link.timRecPackage->start();
+    OperateUserName = "demo";
+    OperatePassword = "demo";
+    link.SendText(Login("demo", "demo").text);
+    link.SendText(EquipmentList("demo").text);
+    QTRY_COMPARE_WITH_TIMEOUT(lists, 1, 10000);
+
+    // The second reply ended the connection: the link comes back, logs in again by itself and
+    // reloads the list.
+    QSignalSpy reconnected(&link, &TServerLink::connected);
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnected.isEmpty(), 15000);
+    QCOMPARE(reconnected[0][0].toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(lists, 2, 15000);
+    QVERIFY(!IsLoginFailure(ParseLoginResult(relogins.first())));
+    QCOMPARE(sent.mid(0, 4), (QStringList{"*09demo;@demo*", "*10demo*", "*16demo;@demo*", "*10demo*"}));
+}
+
+void TestEndToEnd::serialLink()
+{
+    Sim sim;
+    QTemporaryDir ptyDir;
+    const QString path = ptyDir.filePath("booster");
+    START_SIM(sim, (QStringList{"--serial", path, "--serial-type", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+
+    QStringList identified;
+    QStringList answers;
+    QList<int> opened;
+    TLocalCom com([](const QString &, int) {},
+                  [&](const QString &code, const TCommPackList &items) {
+                      QStringList codes;
+                      for (const auto &i : items)
+                          codes << i->ParamCode;
+                      answers << code + ":" + codes.join(',');
+                  },
+                  [&](const QString &type, const QString &code) { identified << type + " " + code; },
+                  [&](uint8_t r) { opened << r; });
+    com.blockingWait = [](int) {};
+    com.timGetProperty->setInterval(500);
+    com.OpenCom(path);
+    QCOMPARE(opened, QList<int>{0});
+    QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 1, 10000);
+    QVERIFY(identified[0].startsWith("03 "));
+    QVERIFY(identified[0].size() > 3);
+    QCOMPARE(OperateEquipmentType, QStringLiteral("03"));
+    QCOMPARE(MaxPackageLen, 250);
+
+    // Identification queries still on the line may be answered first; ours follows.
+    com.SendToEquipment("02", "0403000004020100");
+    QTRY_VERIFY_WITH_TIMEOUT(answers.contains(OperateEquipmentCode + ":0003,0102"), 10000);
+
+    // The simulator goes away with its pseudo-terminal: the booster is withdrawn.
+    sim.process.terminate();
+    QVERIFY(sim.process.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 2, 10000);
+    QCOMPARE(identified[1], QStringLiteral("00 "));
+    QCOMPARE(OperateEquipmentCode, QString());
+    QVERIFY(com.CheckGetEquipmentProperty);
+    QVERIFY(com.timGetProperty->isActive());
+    QVERIFY(!com.FComm().isOpen()); // reopened by the identification query once the line is back
+    com.CloseCom();
+}
+
+LINKS_TEST(TestEndToEnd)
+#include "tst_EndToEnd.moc"
