@@ -1,15 +1,13 @@
 #include "FrameCommands.h"
 
 #include "Catalog.h"
+#include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "PublicU.h"
 #include "TLocalBase.h"
 #include "TdmNet.h"
 #include "ValueConvert.h"
-#ifdef TALVEX_HAVE_ANALYSIS
-#include "FrameAnalysis.h"
-#endif
 
 #include <QSet>
 
@@ -185,7 +183,6 @@ TCommandResult hintCommand(const QStringList &args)
     return {{QStringLiteral("accepted")}, {}};
 }
 
-#ifdef TALVEX_HAVE_ANALYSIS
 TCommandResult analyseCommand(const QString &hex)
 {
     const TFrameAnalysis analysis = AnalyseFrame(hexArg(hex));
@@ -209,7 +206,6 @@ TCommandResult describeCommand(const QString &code)
         return {{}, QStringLiteral("parameter %1 is not in the catalog").arg(code)};
     return {{text}, {}};
 }
-#endif
 
 } // namespace
 
@@ -262,7 +258,6 @@ TCommandResult RunFrameCommand(const QString &command, const QStringList &args)
     }
     if (command == QLatin1String("compose"))
         return composeCommand(args);
-#ifdef TALVEX_HAVE_ANALYSIS
     if (command == QLatin1String("analyse")) {
         requireArgs(command, args, 1, "HEX");
         return analyseCommand(args[0]);
@@ -273,7 +268,6 @@ TCommandResult RunFrameCommand(const QString &command, const QStringList &args)
         requireArgs(command, args, 1, "CODE");
         return describeCommand(args[0]);
     }
-#endif
     throw EUsageError(QStringLiteral("unknown command '%1' (see --help)").arg(command));
 }
 

@@ -132,7 +132,6 @@ void TestCli::commands_data()
         << QStringList{};
     QTest::newRow("missing argument") << QStringList{"show", "0101"} << 2 << QStringList{};
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << QStringList{};
-#ifdef TALVEX_HAVE_ANALYSIS
     QTest::newRow("describe unknown code") << QStringList{"describe", "FFFF"} << 2 << QStringList{};
     QTest::newRow("objects by code") << QStringList{"objects", "01",
                                                     "04700101"
@@ -142,7 +141,6 @@ void TestCli::commands_data()
                                      << QStringList{"04030005\t4\t0x0003\tEquipment Type\t5",
                                                     "04700101\t4\t0x0170\tVoLTE\t1", "Count:2\t\t\t\t"};
     QTest::newRow("analyse without start flag") << QStringList{"analyse", "0102"} << 2 << QStringList{};
-#endif
 }
 
 void TestCli::commands()
@@ -173,7 +171,6 @@ void TestCli::split()
     QVERIFY(r.out.contains(QStringLiteral("CrcCheckHex: 8048")));
     QCOMPARE(r.out.at(15), QStringLiteral("CheckCode: 48 80"));
     QCOMPARE(r.out.last(), QStringLiteral("EndFlag: 7E"));
-#ifdef TALVEX_HAVE_ANALYSIS
     const Run a = run({"analyse", kIdFrame});
     QCOMPARE(a.status, 0);
     QCOMPARE(a.out.first(), QStringLiteral("Access layer(AP)"));
@@ -181,7 +178,6 @@ void TestCli::split()
     const Run d = run({"describe", "0101"});
     QCOMPARE(d.status, 0);
     QCOMPARE(d.out.first(), QStringLiteral("Code String: 0101"));
-#endif
 }
 
 void TestCli::databaseOption()
