@@ -31,7 +31,7 @@ void RequestHandler::refuse(const SimSession &s, const SimRequest &r, const QStr
 
 QString RequestHandler::loggable(const SimRequest &r)
 {
-    static const QString mask = QStringLiteral("***");
+    static const QString mask = QStringLiteral("(hidden)");
     QStringList f = r.body.split(SimWire::FieldSep);
     if ((r.code == QLatin1String("09") || r.code == QLatin1String("16")) && f.size() >= 2) {
         f = QStringList{f[0], mask};

@@ -40,7 +40,16 @@ void SimConnection::onReadyRead()
     m_cutter.append(m_decoder.decode(m_socket->readAll()));
     while (auto request = m_cutter.next()) {
         SimLog::line(QStringLiteral("#%1 -> %2").arg(m_session.id).arg(RequestHandler::loggable(*request)));
-        for (const QString &reply : m_handler.handle(m_session, *request))
+        QStringList replies;
+        try {
+            replies = m_handler.handle(m_session, *request);
+        } catch (const std::exception &e) {
+            // A failing data file costs this request its reply, not the server its life.
+            SimLog::line(QStringLiteral("#%1 failed %2: %3")
+                             .arg(m_session.id)
+                             .arg(request->code, QString::fromLocal8Bit(e.what())));
+        }
+        for (const QString &reply : std::as_const(replies))
             send(reply);
     }
     if (m_cutter.pending().size() > MaxPending) {

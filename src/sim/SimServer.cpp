@@ -16,7 +16,13 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
     auto arm = [this](QTimer &timer, int ms, void (SimServer::*step)()) {
         if (ms <= 0)
             return;
-        connect(&timer, &QTimer::timeout, this, step);
+        connect(&timer, &QTimer::timeout, this, [this, step] {
+            try {
+                (this->*step)();
+            } catch (const std::exception &e) {
+                SimLog::line(QStringLiteral("periodic step failed: ") + QString::fromLocal8Bit(e.what()));
+            }
+        });
         timer.start(ms);
     };
     arm(m_siteTimer, options.siteIntervalMs, &SimServer::sendSiteStates);

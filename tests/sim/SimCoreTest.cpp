@@ -146,6 +146,39 @@ void SimCoreTest::fields()
     QVERIFY(!SimWire::fields(QStringLiteral("only"), 2));
 }
 
+void SimCoreTest::passwordsNotLogged_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("login") << "09"
+                           << "demo;@s3cret"
+                           << "*09demo;@(hidden)*";
+    QTest::newRow("re-login") << "16"
+                              << "demo;@s3cret"
+                              << "*16demo;@(hidden)*";
+    QTest::newRow("change password") << "0B"
+                                     << "demo;@s3cret;@n3w"
+                                     << "*0Bdemo;@(hidden);@(hidden)*";
+    QTest::newRow("registration") << "0E"
+                                  << "u;@s3cret;@u@x.org;@1;@0;@"
+                                  << "*0Eu;@(hidden);@u@x.org;@1;@0;@*";
+    QTest::newRow("password with a separator") << "09"
+                                               << "demo;@s3c;@ret"
+                                               << "*09demo;@(hidden)*";
+    QTest::newRow("other requests as they are") << "10"
+                                                << "demo"
+                                                << "*10demo*";
+}
+
+void SimCoreTest::passwordsNotLogged()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, body);
+    QFETCH(QString, logged);
+    QCOMPARE(RequestHandler::loggable({code, body}), logged);
+}
+
 void SimCoreTest::login_data()
 {
     QTest::addColumn<QString>("user");

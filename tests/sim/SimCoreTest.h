@@ -18,6 +18,8 @@ private slots:
     void cutter_data();
     void cutter();
     void fields();
+    void passwordsNotLogged_data();
+    void passwordsNotLogged();
 
     void login_data();
     void login();
