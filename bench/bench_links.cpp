@@ -1,0 +1,140 @@
+// The reply cutter and dispatch working off a buffer of many replies (the work per reply must
+// not grow with the buffer), and the splitting of long object lists.
+#include "FrameCodec.h"
+#include "PublicU.h"
+#include "TDeviceDispatch.h"
+#include "TReplyCutter.h"
+#include "TServerLink.h"
+#include "TdmNet.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+QString replies(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("*12A%1@03&01,B%1@05&00,#500*").arg(i);
+    return text;
+}
+
+QString relayReply()
+{
+    const QString body = QStringLiteral("03017856341201010000010200") + QStringLiteral("0403000304020105");
+    const QString crc = GetCRC16(body);
+    const QString frame = QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
+    return QStringLiteral("*01A100@10.0.0.1&5000^") + frame + QStringLiteral("#Lobby*");
+}
+
+QString objectList(int chars)
+{
+    QString s;
+    for (int i = 0; s.size() + 8 <= chars; ++i)
+        s += QStringLiteral("040201%1").arg(i & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    return s;
+}
+} // namespace
+
+// The cutter alone: one buffer of N replies, cut to the end. Time per reply is the figure.
+static void BM_CutterBuffer(benchmark::State &state)
+{
+    const QString text = replies(int(state.range(0)));
+    for (auto _ : state) {
+        TReplyCutter cutter;
+        cutter.append(text);
+        TCutReply r;
+        int n = 0;
+        while (cutter.next(r) == TCutResult::Complete)
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CutterBuffer)->Arg(100)->Arg(1000)->Arg(10000);
+
+// Replies arriving while earlier ones are worked off, one per tick, through the link's table.
+static void BM_LinkDispatch(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const QString text = replies(count);
+    for (auto _ : state) {
+        TServerLink link;
+        int handled = 0;
+        link.registerHandler(0x12, [&handled](const QString &) { ++handled; });
+        link.appendReceived(text);
+        for (int i = 0; i < count; ++i)
+            link.timRecPackageTimer();
+        benchmark::DoNotOptimize(handled);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LinkDispatch)->Arg(100)->Arg(10000);
+
+// 10,000 relayed answers: cut, checked, decoded, summarized, cached.
+static void BM_RelayedAnswers(benchmark::State &state)
+{
+    OperateEquipmentCode = QStringLiteral("B200");
+    OperateEquipmentType = QStringLiteral("03");
+    const int count = 10000;
+    QString text;
+    const QString one = relayReply();
+    for (int i = 0; i < count; ++i)
+        text += one;
+    int accepted = 0;
+    for (auto _ : state) {
+        TServerLink link;
+        TDeviceDispatch dispatch;
+        dispatch.attachTo(link);
+        int icons = 0;
+        dispatch.TreeIconCheckShow = [&icons](const QString &, const QString &) { ++icons; };
+        link.appendReceived(text);
+        for (int i = 0; i < count; ++i)
+            link.timRecPackageTimer();
+        accepted = icons;
+    }
+    state.counters["accepted"] = accepted; // every answer passed its checks
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RelayedAnswers)->Unit(benchmark::kMillisecond);
+
+// SendDataToAdd's splitting of a 50,000-character object list (MaxPackageLen 500), alone and
+// with the composing of the remote request texts.
+static void BM_SplitDictate(benchmark::State &state)
+{
+    const QString list = objectList(50000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TDeviceDispatch::SplitDictate(list, 500));
+}
+BENCHMARK(BM_SplitDictate)->Unit(benchmark::kMicrosecond);
+
+static void BM_SendDataToAddRemote(benchmark::State &state)
+{
+    RemoteMode = true;
+    MaxPackageLen = 500;
+    OperateEquipmentCode = QStringLiteral("A100");
+    OperateEquipmentName = QStringLiteral("Lobby");
+    const QString list = objectList(50000);
+    TDeviceDispatch dispatch;
+    int sent = 0;
+    dispatch.sendServerText = [&sent](const QString &) { ++sent; };
+    for (auto _ : state)
+        dispatch.SendDataToAdd(QStringLiteral("02"), list);
+    benchmark::DoNotOptimize(sent);
+}
+BENCHMARK(BM_SendDataToAddRemote)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
