@@ -150,6 +150,8 @@ struct GuardedSql::Scope {
 
 GuardedSql::GuardedSql(SqliteDb &db) : m_db(db)
 {
+    // No writable schema, no shadow-table tricks, whatever the statements try.
+    sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     const int rc = sqlite3_create_function_v2(m_db.handle(), "sim_may_touch", 1, SQLITE_UTF8, this,
                                               &GuardedSql::mayTouchFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
