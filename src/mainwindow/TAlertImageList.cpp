@@ -6,28 +6,40 @@
 QString TAlertImageList::entry(const QString &code) const
 {
     const auto it = m_entries.constFind(code);
-    return it == m_entries.constEnd() ? QString() : it->text;
+    return it == m_entries.constEnd() ? QString() : code + QLatin1Char('#') + it->status;
+}
+
+QString TAlertImageList::status(const QString &code) const
+{
+    const auto it = m_entries.constFind(code);
+    return it == m_entries.constEnd() ? QString() : it->status;
+}
+
+void TAlertImageList::setStatus(const QString &code, const QString &status)
+{
+    auto it = m_entries.find(code);
+    if (it == m_entries.end())
+        m_entries.insert(code, {status, m_next++});
+    else
+        it->status = status;
 }
 
 void TAlertImageList::setEntry(const QString &code, const QString &text)
 {
-    auto it = m_entries.find(code);
-    if (it == m_entries.end())
-        m_entries.insert(code, {text, m_next++});
-    else
-        it->text = text;
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    setStatus(code, hash < 0 ? QString() : text.mid(hash + 1));
 }
 
 QStringList TAlertImageList::entries() const
 {
-    std::vector<const Item *> items;
+    std::vector<std::pair<quint64, QString>> items;
     items.reserve(m_entries.size());
-    for (const Item &i : m_entries)
-        items.push_back(&i);
-    std::sort(items.begin(), items.end(), [](const Item *a, const Item *b) { return a->seq < b->seq; });
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        items.emplace_back(it->seq, it.key() + QLatin1Char('#') + it->status);
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList out;
     out.reserve(qsizetype(items.size()));
-    for (const Item *i : items)
-        out << i->text;
+    for (auto &i : items)
+        out << std::move(i.second);
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The alarm register lstAlertImage: one entry per on-line booster whose type has an alarm
 // parameter string, "code#cells;digits". Indexed by code so a site-state reply over a large
-// account stays linear.
+// account stays linear; the part after "#" is kept apart so a fresh entry shares the type's
+// string.
 
 #include <QHash>
 #include <QString>
@@ -13,7 +14,11 @@ public:
     bool contains(const QString &code) const { return m_entries.contains(code); }
     // The whole entry text ("A100#054A:0354:;00"); empty when absent.
     QString entry(const QString &code) const;
-    // Adds or replaces the entry of the code (the text must start with code + "#").
+    // The part after "#" ("054A:0354:;00"); empty when absent.
+    QString status(const QString &code) const;
+    // Adds or replaces the entry of the code; status is the part after "#".
+    void setStatus(const QString &code, const QString &status);
+    // The same from a whole entry text, which must start with code + "#".
     void setEntry(const QString &code, const QString &text);
     void remove(const QString &code) { m_entries.remove(code); }
     void clear() { m_entries.clear(); }
@@ -23,7 +28,7 @@ public:
 
 private:
     struct Item {
-        QString text;
+        QString status;
         quint64 seq = 0;
     };
     QHash<QString, Item> m_entries;

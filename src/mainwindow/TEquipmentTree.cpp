@@ -47,10 +47,29 @@ protected:
 };
 } // namespace
 
-TTreeNode::TTreeNode(const QString &text, int image, int selectedImage, const QString &data)
-    : QTreeWidgetItem(NodeType), m_image(image), m_selected(selectedImage), m_data(data)
+namespace
 {
-    setText(0, text);
+QString CodeOf(const QString &data)
+{
+    if (data.isEmpty())
+        return {};
+    const qsizetype at = data.indexOf(QLatin1Char('@'));
+    return at < 0 ? data : data.left(at);
+}
+} // namespace
+
+TTreeNode::TTreeNode(const QString &text, int image, int selectedImage, const QString &data)
+    : QTreeWidgetItem(NodeType), m_text(text), m_image(image), m_selected(selectedImage), m_data(data),
+      m_code(CodeOf(data))
+{
+    setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+TTreeNode::TTreeNode(const QString &text, int image, int selectedImage, const QString &data,
+                     const QString &code)
+    : QTreeWidgetItem(NodeType), m_text(text), m_image(image), m_selected(selectedImage), m_data(data),
+      m_code(code)
+{
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
@@ -77,23 +96,25 @@ void TTreeNode::setNodeData(const QString &data)
 {
     if (m_data == data)
         return;
-    const QString oldCode = code();
+    const bool wasIndexed = !m_data.isEmpty();
+    const QString oldCode = m_code;
     m_data = data;
-    if (auto *tree = qobject_cast<TEquipmentTree *>(treeWidget()))
-        tree->reindex(this, oldCode);
-}
-
-QString TTreeNode::code() const
-{
-    if (m_data.isEmpty())
-        return {};
-    const qsizetype at = m_data.indexOf(QLatin1Char('@'));
-    return at < 0 ? m_data : m_data.left(at);
+    m_code = CodeOf(data);
+    if (wasIndexed == !m_data.isEmpty() && oldCode == m_code)
+        return;
+    if (auto *tree = qobject_cast<TEquipmentTree *>(treeWidget())) {
+        if (wasIndexed)
+            tree->unindex(this, oldCode);
+        if (!m_data.isEmpty())
+            tree->m_byCode.insert(m_code, this);
+    }
 }
 
 QVariant TTreeNode::data(int column, int role) const
 {
     if (column == 0) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_text;
         if (role == Qt::DecorationRole) {
             const QList<QIcon> &icons = TEquipmentTree::images();
             return m_image >= 0 && m_image < icons.size() ? QVariant(icons[m_image]) : QVariant();
@@ -104,6 +125,19 @@ QVariant TTreeNode::data(int column, int role) const
             return QBrush(QColor(128, 128, 128));
     }
     return QTreeWidgetItem::data(column, role);
+}
+
+void TTreeNode::setData(int column, int role, const QVariant &value)
+{
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        const QString text = value.toString();
+        if (text != m_text) {
+            m_text = text;
+            emitDataChanged();
+        }
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
 }
 
 QTreeWidgetItem *TTreeNode::clone() const
@@ -179,6 +213,12 @@ TTreeNode *TEquipmentTree::newBooster(const QString &name, const QString &data)
     return new TTreeNode(name, imgOffline, imgOfflineSel, data);
 }
 
+TTreeNode *TEquipmentTree::newBooster(const QString &name, const QString &code, const QString &type,
+                                      const QString &address)
+{
+    return new TTreeNode(name, imgOffline, imgOfflineSel, BoosterNodeData(code, type, address), code);
+}
+
 TTreeNode *TEquipmentTree::newFolder(const QString &name)
 {
     return new TTreeNode(name, imgFolder, imgFolder);
@@ -209,16 +249,15 @@ void TEquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTree
     for (const TUserEquipmentField &r : rows) {
         if (r.FolderClassify.isEmpty()) {
             if (!r.EquipmentCode.isEmpty())
-                built.append(newBooster(r.EquipmentName,
-                                        BoosterNodeData(r.EquipmentCode, r.EquipmentType, r.InstallAddress)));
+                built.append(newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
             continue;
         }
         if (!r.EquipmentCode.isEmpty())
             continue; // filed booster: placed under its folder
         TTreeNode *folder = newFolder(r.FolderClassify);
         for (const TUserEquipmentField *b : filed.value(r.FolderClassify))
-            folder->addChild(newBooster(
-                b->EquipmentName, BoosterNodeData(b->EquipmentCode, b->EquipmentType, b->InstallAddress)));
+            folder->addChild(
+                newBooster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
         built.append(folder);
     }
     if (parent)
@@ -253,21 +292,16 @@ void TEquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts
             TTreeNode *folder = newFolder(r.FolderClassify);
             for (const TUserEquipmentField *b : byAccount.value(accountName).value(r.FolderClassify))
                 folder->addChild(
-                    newBooster(b->EquipmentName,
-                               BoosterNodeData(b->EquipmentCode, b->EquipmentType, b->InstallAddress)));
+                    newBooster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
             account->addChild(folder);
         } else if (!r.EquipmentCode.isEmpty()) {
-            account->addChild(newBooster(
-                r.EquipmentName, BoosterNodeData(r.EquipmentCode, r.EquipmentType, r.InstallAddress)));
+            account->addChild(
+                newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
         }
     }
+    m_byCode.reserve(boosters.size() + accounts.size());
     addTopLevelItems(built);
     setUpdatesEnabled(true);
-}
-
-QList<TTreeNode *> TEquipmentTree::nodesOfCode(const QString &code) const
-{
-    return m_byCode.value(code);
 }
 
 void TEquipmentTree::refreshView()
@@ -277,39 +311,23 @@ void TEquipmentTree::refreshView()
 
 void TEquipmentTree::indexSubtree(QTreeWidgetItem *item)
 {
-    if (TTreeNode *n = asNode(item)) {
-        const QString c = n->code();
-        if (!n->nodeData().isEmpty())
-            m_byCode[c].append(n);
-    }
+    if (TTreeNode *n = asNode(item); n && !n->nodeData().isEmpty())
+        m_byCode.insert(n->code(), n);
     for (int i = 0; i < item->childCount(); ++i)
         indexSubtree(item->child(i));
 }
 
-void TEquipmentTree::unindexSubtree(QTreeWidgetItem *item)
+void TEquipmentTree::unindex(TTreeNode *node, const QString &code)
 {
-    if (TTreeNode *n = asNode(item); n && !n->nodeData().isEmpty()) {
-        auto it = m_byCode.find(n->code());
-        if (it != m_byCode.end()) {
-            it->removeOne(n);
-            if (it->isEmpty())
-                m_byCode.erase(it);
-        }
-    }
-    for (int i = 0; i < item->childCount(); ++i)
-        unindexSubtree(item->child(i));
+    m_byCode.remove(code, node);
 }
 
-void TEquipmentTree::reindex(TTreeNode *node, const QString &oldCode)
+void TEquipmentTree::unindexSubtree(QTreeWidgetItem *item)
 {
-    auto it = m_byCode.find(oldCode);
-    if (it != m_byCode.end()) {
-        it->removeOne(node);
-        if (it->isEmpty())
-            m_byCode.erase(it);
-    }
-    if (!node->nodeData().isEmpty())
-        m_byCode[node->code()].append(node);
+    if (TTreeNode *n = asNode(item); n && !n->nodeData().isEmpty())
+        unindex(n, n->code());
+    for (int i = 0; i < item->childCount(); ++i)
+        unindexSubtree(item->child(i));
 }
 
 void TEquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int last)

@@ -32,6 +32,8 @@ class TTreeNode : public QTreeWidgetItem
 public:
     static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
     explicit TTreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
+    // code: the text before "@" in data, when the caller has it at hand.
+    TTreeNode(const QString &text, int image, int selectedImage, const QString &data, const QString &code);
     ~TTreeNode() override;
     TTreeNode(const TTreeNode &) = delete;
     TTreeNode &operator=(const TTreeNode &) = delete;
@@ -43,16 +45,20 @@ public:
     const QString &nodeData() const { return m_data; }
     void setNodeData(const QString &data);
     // Equipment code: node data before "@" (empty for folders and accounts).
-    QString code() const;
+    const QString &code() const { return m_code; }
 
+    // The text of column 0 lives in the node itself (large trees build faster).
     QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
     QTreeWidgetItem *clone() const override;
 
 private:
     friend class TEquipmentTree;
+    QString m_text;
     int m_image;
     int m_selected;
     QString m_data;
+    QString m_code;
 };
 
 // Accessors that accept any item (nullptr and foreign items read as "no data", image -1).
@@ -74,6 +80,9 @@ public:
     static const QList<QIcon> &images();
 
     static TTreeNode *newBooster(const QString &name, const QString &data);
+    // The same from a list row (shares the row's code text).
+    static TTreeNode *newBooster(const QString &name, const QString &code, const QString &type,
+                                 const QString &address);
     static TTreeNode *newFolder(const QString &name);
     static TTreeNode *newAccount(const QString &name, bool suspended);
 
@@ -85,9 +94,9 @@ public:
                       const QList<TUserEquipmentField> &boosters);
 
     // Booster nodes whose node data code is the code, in no particular order.
-    QList<TTreeNode *> nodesOfCode(const QString &code) const;
-    // Every booster node, grouped by code.
-    const QHash<QString, QList<TTreeNode *>> &codeIndex() const { return m_byCode; }
+    QList<TTreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
+    // Every booster node by its code.
+    const QMultiHash<QString, TTreeNode *> &codeIndex() const { return m_byCode; }
     bool hasNodes() const { return topLevelItemCount() > 0; }
     // Repaints after bulk icon changes made with notify false.
     void refreshView();
@@ -105,11 +114,11 @@ private:
     friend class TTreeNode;
     void indexSubtree(QTreeWidgetItem *item);
     void unindexSubtree(QTreeWidgetItem *item);
-    void reindex(TTreeNode *node, const QString &oldCode);
+    void unindex(TTreeNode *node, const QString &code);
     void onRowsInserted(const QModelIndex &parent, int first, int last);
     void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
 
-    QHash<QString, QList<TTreeNode *>> m_byCode;
+    QMultiHash<QString, TTreeNode *> m_byCode;
     // Nodes in their destructor: unindexed already, skipped by the removal signal.
     QSet<const QTreeWidgetItem *> m_dying;
 };

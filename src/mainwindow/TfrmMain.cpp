@@ -106,9 +106,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch = std::make_unique<TDeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        for (const QList<TTreeNode *> &nodes : TreeView->codeIndex())
-            for (TTreeNode *n : nodes)
-                n->setImages(imgOffline, imgOfflineSel, false);
+        for (TTreeNode *n : TreeView->codeIndex())
+            n->setImages(imgOffline, imgOfflineSel, false);
         TreeView->refreshView();
         if (onShowOffline)
             onShowOffline();

@@ -43,11 +43,26 @@ TNodeFields SplitNodeData(const QString &data)
 // Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
 QString NormalizedType(const QString &type)
 {
+    // The common case, two upper-case digits below 0x80, is kept as it is (no copy).
+    if (type.size() == 2) {
+        const QChar hi = type[0], lo = type[1];
+        const bool loOk = (lo >= u'0' && lo <= u'9') || (lo >= u'A' && lo <= u'F');
+        if (hi >= u'0' && hi <= u'7' && loOk)
+            return type;
+    }
     bool ok = false;
-    const uint v = type.trimmed().toUInt(&ok, 16);
-    if (!ok || type.trimmed().isEmpty())
+    const QString t = type.trimmed();
+    const uint v = t.toUInt(&ok, 16);
+    if (!ok || t.isEmpty())
         return {};
     return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// The two type characters of a node data string.
+QStringView NodeDataType(const QString &data)
+{
+    const qsizetype at = data.indexOf(QLatin1Char('@'));
+    return at < 0 ? QStringView() : QStringView(data).mid(at + 1, 2);
 }
 
 void SendComposed(TfrmMain *w, const ServerMessages::TMessage &m)
@@ -182,22 +197,16 @@ void TfrmMain::SiteLineState(const QString &body)
             continue;
         const auto it = lstTypeParameterString.constFind(i.type);
         if (it != lstTypeParameterString.constEnd())
-            lstAlertImage.setEntry(i.code, i.code + QLatin1Char('#') + it.value());
+            lstAlertImage.setStatus(i.code, it.value());
     }
-
-    // First item of every code.
-    QHash<QString, qsizetype> firstOf;
-    firstOf.reserve(items.size());
-    for (qsizetype k = items.size() - 1; k >= 0; --k)
-        firstOf[items[k].code] = k;
 
     // 2. The selected booster's page.
     QTreeWidgetItem *selected = TreeView->currentItem();
-    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
+    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty() && onSelectedSiteState) {
         const TNodeFields f = SplitNodeData(NodeData(selected));
-        const auto it = firstOf.constFind(f.code);
-        if (it != firstOf.constEnd() && onSelectedSiteState) {
-            const Item &i = items[it.value()];
+        for (const Item &i : items) {
+            if (i.code != f.code)
+                continue;
             TSelectedSiteState s;
             s.Node = selected;
             s.Code = i.code;
@@ -210,20 +219,21 @@ void TfrmMain::SiteLineState(const QString &body)
             } catch (const std::exception &) {
                 return;
             }
+            break;
         }
     }
 
-    // 3. Every booster node listed: node data type and on-line icon.
-    const QHash<QString, QList<TTreeNode *>> index = TreeView->codeIndex();
-    for (auto n = index.constBegin(); n != index.constEnd(); ++n) {
-        const auto it = firstOf.constFind(n.key());
-        if (it == firstOf.constEnd())
-            continue;
-        const Item &i = items[it.value()];
-        for (TTreeNode *node : n.value()) {
-            const TNodeFields f = SplitNodeData(node->nodeData());
-            if (f.type != i.type)
+    // 3. Every booster node listed: node data type and on-line icon. Walking the items from the
+    // last one leaves every node with the state of the first item of its code.
+    const QMultiHash<QString, TTreeNode *> &index = TreeView->codeIndex();
+    for (qsizetype k = items.size() - 1; k >= 0; --k) {
+        const Item &i = items[k];
+        for (auto [it, end] = index.equal_range(i.code); it != end; ++it) {
+            TTreeNode *node = it.value();
+            if (NodeDataType(node->nodeData()) != i.type) {
+                const TNodeFields f = SplitNodeData(node->nodeData());
                 node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
+            }
             if (i.online)
                 node->setImages(imgOnline, imgOnlineSel, false);
             else
@@ -235,15 +245,14 @@ void TfrmMain::SiteLineState(const QString &body)
 
 void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &summary)
 {
-    QString entry = lstAlertImage.entry(equipmentCode);
-    if (entry.isEmpty())
+    if (!lstAlertImage.contains(equipmentCode))
         return;
-    const qsizetype hash = entry.indexOf(QLatin1Char('#'));
-    const qsizetype semi = entry.indexOf(QLatin1Char(';'), hash + 1);
-    if (hash < 0 || semi < 0)
+    const QString status = lstAlertImage.status(equipmentCode);
+    const qsizetype semi = status.indexOf(QLatin1Char(';'));
+    if (semi < 0)
         return;
-    const QString cells = entry.mid(hash + 1, semi - hash - 1);
-    QString digits = entry.mid(semi + 1);
+    const QString cells = status.left(semi);
+    QString digits = status.mid(semi + 1);
     bool changed = false;
     for (const QString &group : summary.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype colon = group.indexOf(QLatin1Char(':'));
@@ -263,7 +272,7 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
     }
     if (!changed)
         return;
-    lstAlertImage.setEntry(equipmentCode, entry.left(semi + 1) + digits);
+    lstAlertImage.setStatus(equipmentCode, status.left(semi + 1) + digits);
     const bool alarm = digits.contains(QLatin1Char('1'));
     for (TTreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
         const int image = node->imageIndex();
