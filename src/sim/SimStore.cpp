@@ -195,8 +195,12 @@ QString SimStore::createFolder(const QString &user, const QString &folder)
 QString SimStore::addEquipment(const QString &user, const QString &folder, const QString &code,
                                const QString &name, const QString &address, const QString &type)
 {
-    if (code.trimmed().isEmpty() || name.trimmed().isEmpty() || !usableText(code) || !usableText(name) ||
-        !usableText(address) || !usableText(folder) || !accountExists(user))
+    // A code travels inside relay and site-state texts, where these characters separate fields.
+    static const QString codeSeparators = QStringLiteral("@#&^,");
+    const bool codeUsable =
+        std::none_of(code.begin(), code.end(), [](QChar c) { return codeSeparators.contains(c); });
+    if (code.trimmed().isEmpty() || name.trimmed().isEmpty() || !codeUsable || !usableText(code) ||
+        !usableText(name) || !usableText(address) || !usableText(folder) || !accountExists(user))
         return QStringLiteral("03");
     QStringList taken = firstRow(m_db.selectTexts(
         QStringLiteral("SELECT EquipmentName FROM StoredEquipment WHERE EquipmentCode = ?1 "

@@ -284,6 +284,8 @@ void SimCoreTest::equipmentResults()
     QCOMPARE(s.addEquipment(demo, QStringLiteral("Nowhere"), QStringLiteral("NV99-1"), QStringLiteral("X"),
                             QString(), "01"),
              QStringLiteral("03"));
+    QCOMPARE(s.addEquipment(demo, QString(), QStringLiteral("NV99@1"), QStringLiteral("At"), QString(), "01"),
+             QStringLiteral("03")); // would break the relay texts
     QCOMPARE(s.addEquipment(demo, QStringLiteral("O'Brien"), QStringLiteral("NV99-1"),
                             QStringLiteral("Annex"), QStringLiteral("Back yard"), "01"),
              QStringLiteral("00"));
