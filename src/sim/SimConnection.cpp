@@ -75,8 +75,10 @@ void SimConnection::send(const QString &message)
     const QByteArray bytes = m_encoder.encode(message);
     if (m_faults.split) {
         qint64 at = due;
+        // Small pieces, but not more than about a hundred for a long list.
+        const int largest = int(qMax<qsizetype>(7, bytes.size() / 50));
         for (qsizetype pos = 0; pos < bytes.size();) {
-            const qsizetype n = qMin<qsizetype>(bytes.size() - pos, m_random.bounded(1, 8));
+            const qsizetype n = qMin<qsizetype>(bytes.size() - pos, m_random.bounded(1, largest + 1));
             m_queue.push_back({at, bytes.mid(pos, n), pos + n == bytes.size()});
             pos += n;
             at += 1; // separate writes, so the pieces travel apart
