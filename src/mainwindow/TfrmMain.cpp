@@ -174,8 +174,13 @@ void TfrmMain::buildLayout()
     auto *btnCreateFolder = new QPushButton(QStringLiteral("Create Folder"), pnAddBooster);
     btnCreateFolder->setObjectName(QStringLiteral("btnCreateFolder"));
     setControlTag(btnCreateFolder, 1);
-    bar->addWidget(btnAddBooster);
-    bar->addWidget(btnCreateFolder);
+    bar->setSpacing(2);
+    for (QPushButton *b : {btnAddBooster, btnCreateFolder}) {
+        // Both fit the 167-pixel tree panel.
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 3px; }"));
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        bar->addWidget(b);
+    }
     TreeView = new TEquipmentTree(Panel1);
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
@@ -479,6 +484,10 @@ void TfrmMain::Panel3DblClick()
     DictateTest = !DictateTest;
     Panel4->setVisible(DictateTest);
     Splitter3->handle(1)->setVisible(DictateTest);
+    if (DictateTest && Splitter3->sizes().value(1) < 40) {
+        const int h = qMax(200, Splitter3->height());
+        Splitter3->setSizes({h * 3 / 4, h / 4});
+    }
     if (!RemoteMode)
         menuItem(QStringLiteral("miTestParameter2"))->setVisible(DictateTest);
 }

@@ -4,6 +4,7 @@
 int runTreeTests(int argc, char **argv);
 int runSiteStateTests(int argc, char **argv);
 int runWindowTests(int argc, char **argv);
+int runSimulatorTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     failed += runTreeTests(argc, argv);
     failed += runSiteStateTests(argc, argv);
     failed += runWindowTests(argc, argv);
+    failed += runSimulatorTests(argc, argv);
     return failed;
 }
