@@ -55,7 +55,7 @@ void LoadTestCatalog()
     loaded = true;
 }
 
-QString MakeTrueFrame(const TFrameSpec &s)
+QString MakeTrueFrame(const TFrameFields &s)
 {
     const QString serial = QStringLiteral("%1%2")
                                .arg(s.serial & 0xFF, 2, 16, QLatin1Char('0'))
@@ -67,7 +67,7 @@ QString MakeTrueFrame(const TFrameSpec &s)
     return QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
 }
 
-QString MakeWireFrame(const TFrameSpec &spec)
+QString MakeWireFrame(const TFrameFields &fields)
 {
-    return BytesToHex(SendTransFormatBytes(MakeTrueFrame(spec)));
+    return BytesToHex(SendTransFormatBytes(MakeTrueFrame(fields)));
 }

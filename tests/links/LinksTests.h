@@ -16,7 +16,7 @@ int runLinksTests(int argc, char **argv);
 void LoadTestCatalog();
 
 // A true booster frame (flags, fields, CRC). site: eight hex digits as they stand in the frame.
-struct TFrameSpec {
+struct TFrameFields {
     QString cmd = QStringLiteral("02");
     QString objects;
     int serial = 1;
@@ -26,6 +26,6 @@ struct TFrameSpec {
     QString equipment = QStringLiteral("01");
     QString protocol = QStringLiteral("03");
 };
-QString MakeTrueFrame(const TFrameSpec &spec);
+QString MakeTrueFrame(const TFrameFields &fields);
 // The same frame escaped for the wire, as hex text.
-QString MakeWireFrame(const TFrameSpec &spec);
+QString MakeWireFrame(const TFrameFields &fields);

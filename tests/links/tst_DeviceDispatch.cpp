@@ -171,8 +171,8 @@ void TestDeviceDispatch::remoteThreePieceSet()
     QCOMPARE(d->lstSendData["A100"].lstValue.size(), 2);
 
     const QString answer = relay("A100", MakeWireFrame({.cmd = "03", .objects = kAnswerObjects}));
-    TFrameSpec badSpec{.cmd = "03", .objects = kAnswerObjects};
-    QString bad = MakeWireFrame(badSpec);
+    TFrameFields badFields{.cmd = "03", .objects = kAnswerObjects};
+    QString bad = MakeWireFrame(badFields);
     bad.replace(bad.size() - 6, 2, "00"); // spoil the checksum
 
     d->NetPackageShow(relay("A100", bad));
@@ -231,9 +231,9 @@ void TestDeviceDispatch::relayedFrameChecks_data()
     QTest::addColumn<QString>("head");
 
     const QString ok = "  StationNo.:0x12345678  EquipmentNo.:1  SerialId:%1)\r";
-    auto row = [&](const char *name, const TFrameSpec &spec, const QStringList &lines, bool accepted) {
-        const QString wire = MakeWireFrame(spec);
-        QTest::newRow(name) << wire << lines << accepted << ok.arg(spec.serial) + wire;
+    auto row = [&](const char *name, const TFrameFields &fields, const QStringList &lines, bool accepted) {
+        const QString wire = MakeWireFrame(fields);
+        QTest::newRow(name) << wire << lines << accepted << ok.arg(fields.serial) + wire;
     };
     row("query answer", {.cmd = "02", .objects = kAnswerObjects}, {}, true);
     row("set answer", {.cmd = "03", .objects = kAnswerObjects}, {}, true);
@@ -254,7 +254,7 @@ void TestDeviceDispatch::relayedFrameChecks_data()
     row("other command only logged", {.cmd = "05", .objects = kAnswerObjects}, {}, false);
 
     // A site number holding the flag byte travels escaped; the log shows both forms.
-    const TFrameSpec esc{.cmd = "02", .objects = kAnswerObjects, .site = "7E563412"};
+    const TFrameFields esc{.cmd = "02", .objects = kAnswerObjects, .site = "7E563412"};
     const QString wire = MakeWireFrame(esc);
     QVERIFY(wire != MakeTrueFrame(esc));
     QTest::newRow("escaped frame") << wire << QStringList{} << true
@@ -284,15 +284,15 @@ void TestDeviceDispatch::answerForAnotherBooster()
 {
     OperateEquipmentCode = "B200"; // B is selected, A answers
     pages.tab = 2;
-    TFrameSpec spec{.cmd = "02", .objects = kAnswerObjects};
-    d->NetPackageShow(relay("A100", MakeWireFrame(spec)));
+    TFrameFields fields{.cmd = "02", .objects = kAnswerObjects};
+    d->NetPackageShow(relay("A100", MakeWireFrame(fields)));
     QCOMPARE(icons, QStringList{"A100|0003:0;0102:0;"});
     QVERIFY(pages.shown.isEmpty());
     QCOMPARE(d->lstHistoryQueryPack.entries(), QStringList{"A100#2:" + kAnswerObjects});
 
     // The checksum line names the booster; a broken checksum changes nothing else.
     log.clear();
-    QString bad = MakeWireFrame(spec);
+    QString bad = MakeWireFrame(fields);
     bad.replace(bad.size() - 4, 2, bad.mid(bad.size() - 4, 2) == "00" ? "01" : "00");
     d->NetPackageShow(relay("A100", bad));
     QCOMPARE(log.size(), 1);

@@ -21,9 +21,9 @@ QString identObjects(const QString &extra = QString())
     return "04030083" + ("1B2200" + code) + "07010178563412" + "04020105" + extra;
 }
 
-QByteArray wire(const TFrameSpec &spec)
+QByteArray wire(const TFrameFields &fields)
 {
-    return SendTransFormatBytes(MakeTrueFrame(spec));
+    return SendTransFormatBytes(MakeTrueFrame(fields));
 }
 } // namespace
 
@@ -220,12 +220,12 @@ void TestLocalCom::reportIsConfirmed()
 void TestLocalCom::answerIsRoutedAndLogged()
 {
     identify();
-    const TFrameSpec spec{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
-    port->receive(wire(spec));
+    const TFrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
+    port->receive(wire(fields));
     QCOMPARE(answers, QStringList{OperateEquipmentCode + ":0003,0102"});
     QCOMPARE(logLines.size(), 1);
     QCOMPARE(logLines[0], "Equipment->Client (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
-                              BytesToHex(wire(spec)) + "  Answer symbol error:" + GetResponseFlag("02"));
+                              BytesToHex(wire(fields)) + "  Answer symbol error:" + GetResponseFlag("02"));
 
     logLines.clear();
     port->receive(wire({.cmd = "03", .objects = "04020107"}));

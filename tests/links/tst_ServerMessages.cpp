@@ -75,24 +75,25 @@ void TestServerMessages::starIsRefused_data()
 {
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("text");
-    QTest::newRow("folder name") << CreateFolder("demo", "a*b").ok() << CreateFolder("demo", "a*b").text;
-    QTest::newRow("password") << Login("demo", "p*").ok() << Login("demo", "p*").text;
-    QTest::newRow("booster name in relay")
-        << DeviceRelay("C", "02", "", "x*").ok() << DeviceRelay("C", "02", "", "x*").text;
-    QTest::newRow("statement value") << ExecuteStatements({SqlDeleteFolder("demo", "*")}).ok()
-                                     << ExecuteStatements({SqlDeleteFolder("demo", "*")}).text;
-    QTest::newRow("separator inside a statement")
-        << ExecuteStatements({SqlDeleteFolder("demo", "a;@b")}).ok()
-        << ExecuteStatements({SqlDeleteFolder("demo", "a;@b")}).text;
+    QTest::addColumn<QString>("error");
+    auto row = [](const char *name, const TMessage &m) {
+        QTest::newRow(name) << m.ok() << m.text << m.error;
+    };
+    row("folder name", CreateFolder("demo", "a*b"));
+    row("password", Login("demo", "p*"));
+    row("booster name in relay", DeviceRelay("C", "02", "", "x*"));
+    row("statement value", ExecuteStatements({SqlDeleteFolder("demo", "*")}));
+    row("separator inside a statement", ExecuteStatements({SqlDeleteFolder("demo", "a;@b")}));
 }
 
 void TestServerMessages::starIsRefused()
 {
     QFETCH(bool, ok);
     QFETCH(QString, text);
+    QFETCH(QString, error);
     QVERIFY(!ok);
     QVERIFY(text.isEmpty());
-    QVERIFY(!CreateFolder("demo", "a*b").error.isEmpty());
+    QVERIFY(!error.isEmpty());
 }
 
 void TestServerMessages::statements()
