@@ -236,8 +236,10 @@ void TServerLink::dispatch(const TCutReply &reply)
 {
     const int hi = reply.code.size() == 2 ? HexDigitValue(reply.code[0]) : -1;
     const int lo = reply.code.size() == 2 ? HexDigitValue(reply.code[1]) : -1;
-    if (hi < 0 || lo < 0)
+    if (hi < 0 || lo < 0) {
+        emit replyDispatched(reply.code, reply.payload); // not a code: dropped
         return;
+    }
     const auto it = m_handlers.constFind(hi * 16 + lo);
     if (it != m_handlers.constEnd() && *it) {
         // A handler that fails drops its reply; the buffer has already moved past it.
