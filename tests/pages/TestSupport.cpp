@@ -1,10 +1,26 @@
 #include "TestSupport.h"
 
 #include "ParameterCollect.h"
+#include "TDevicePage.h"
 #include "TdmNet.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtTest>
+
+RootOnScreen::RootOnScreen(TDevicePage *page, QWidget *host) : m_page(page)
+{
+    page->pnParam1->setParent(host);
+    page->pnParam1->show();
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+}
+
+RootOnScreen::~RootOnScreen()
+{
+    m_page->pnParam1->hide();
+    m_page->pnParam1->setParent(m_page);
+}
 
 void loadShippedCatalog()
 {

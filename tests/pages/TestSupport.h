@@ -13,6 +13,17 @@
 
 class TDevicePage;
 
+// Puts a page's root panel into a shown window for the scope (focus and geometry need one).
+class RootOnScreen
+{
+public:
+    RootOnScreen(TDevicePage *page, QWidget *host);
+    ~RootOnScreen();
+
+private:
+    TDevicePage *m_page;
+};
+
 // Loads the shipped catalog once into the containers (a fresh LocalData.db in a temp folder).
 void loadShippedCatalog();
 

@@ -1,7 +1,9 @@
 #pragma once
 // The test classes of the pages layer; tst_pages.cpp runs them in one program.
 
+#include "TPageFlows.h"
 #include "TPageRegistry.h"
+#include "TestSupport.h"
 
 #include <QObject>
 #include <memory>
@@ -56,4 +58,36 @@ private slots:
 
 private:
     std::unique_ptr<TPageRegistry> m_registry;
+};
+
+class PageFlowsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void refresh();
+    void refreshFrontTab();
+    void refreshGuarded();
+    void applyEditedOnly_data();
+    void applyEditedOnly();
+    void applyRangeRefusal();
+    void applyNothingOrUnconvertible();
+    void applyGuarded();
+    void selectBooster();
+    void selectBoosterReplaysCache();
+    void selectType20();
+    void selectBadType();
+    void serialIdentification();
+    void siteStates();
+    void siteStateType20();
+    void type20Switch();
+    void answersAndTabs();
+
+private:
+    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<TPageFlows> m_flows;
 };

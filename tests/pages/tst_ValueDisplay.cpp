@@ -320,10 +320,8 @@ void ValueDisplayTest::bandRowsRestack()
     TDevicePage *page = m_registry->page(16);
     QWidget host;
     host.resize(1300, 600);
-    page->pnParam1->setParent(&host);
+    const RootOnScreen onScreen(page, &host);
     page->pnParam1->setGeometry(0, 0, 1300, kHeadHeight + kRowHeight + kQuerySetHeight);
-    page->pnParam1->show();
-    host.show();
     QList<QCheckBox *> checks;
     for (int t = 1; t <= 8; ++t)
         checks << page->pnBandSelect->findChild<QCheckBox *>("chk" + QString::number(t));
@@ -352,8 +350,6 @@ void ValueDisplayTest::bandRowsRestack()
     for (int t = 1; t <= 8; ++t)
         QCOMPARE(page->component("pn" + QString::number(t))->y(), (t - 1) * kRowHeight);
     QCOMPARE(page->pnGrid->height(), kHeadHeight + 8 * kRowHeight);
-    page->pnParam1->hide();
-    page->pnParam1->setParent(page);
 }
 
 void ValueDisplayTest::fixedGridBandChecks()

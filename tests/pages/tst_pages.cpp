@@ -16,6 +16,7 @@ int main(int argc, char **argv)
     auto run = [&](QObject &&test) { status |= QTest::qExec(&test, argc, argv); };
     run(PageCatalogueTest());
     run(ValueDisplayTest());
+    run(PageFlowsTest());
     Dialogs::setInstance(nullptr);
     return status;
 }

@@ -1,0 +1,462 @@
+// Refresh and apply, booster selection, serial identification, site states and the answers to
+// the page in front, against a host that records what was asked of it.
+
+#include "tst_Pages.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "PageBinding.h"
+#include "TDevicePage.h"
+#include "TPageFlows.h"
+#include "TPickList.h"
+#include "TShape.h"
+#include "TestSupport.h"
+#include "TfrmDIFrequency.h"
+#include "ValueDisplay.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace
+{
+
+RecordingDialogs &dialogs()
+{
+    return static_cast<RecordingDialogs &>(Dialogs::instance());
+}
+
+QStringList shownRootsOf(TPageRegistry &reg)
+{
+    QStringList out;
+    for (int e = 0; e < 20; ++e)
+        if (!reg.page(e)->pnParam1->isHidden())
+            out << QString::number(e);
+    return out;
+}
+
+} // namespace
+
+void PageFlowsTest::initTestCase()
+{
+    loadShippedCatalog();
+    m_registry = std::make_unique<TPageRegistry>();
+    m_registry->LoadTypeForm();
+}
+
+void PageFlowsTest::cleanupTestCase()
+{
+    m_flows.reset();
+    m_registry.reset();
+}
+
+void PageFlowsTest::init()
+{
+    ResetSessionState();
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateInstallAddress = "Hall 2";
+    m_host = std::make_unique<FakeHost>();
+    m_flows = std::make_unique<TPageFlows>(*m_registry, *m_host);
+    m_host->onRoute = [this](const QString &, const TCommPackList &items) {
+        m_flows->showAnswer(items, HidePanelList(items));
+    };
+    for (TDevicePage *page : m_registry->lstTypeForm)
+        page->SendMessage = [this](unsigned msg, int entry) {
+            if (msg == WM_QUERYPAGE)
+                m_flows->CheckOperateEquipment(entry);
+            else
+                m_flows->CheckOperateBooster(entry);
+        };
+    m_registry->hideAll();
+    dialogs().calls.clear();
+}
+
+void PageFlowsTest::cleanup()
+{
+    m_registry->page(18)->PageControl1->setCurrentIndex(0);
+    for (const auto &page : m_registry->pages())
+        UsualTextClear(page->pnParam1, false);
+    m_registry->hideAll();
+}
+
+void PageFlowsTest::refresh()
+{
+    TDevicePage *page = m_registry->page(16);
+    page->component<QLineEdit>("edt0470")->setText("5");
+    m_host->cache.append("A100#", "0470040C");
+    m_host->cache.append("B200#", "0470040C");
+    page->btnQuery2->setEnabled(true);
+    page->btnQuery2->click();
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->sent[0].flag, QString("02"));
+    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(page->pnParam1));
+    QVERIFY(m_host->sent[0].dictate.startsWith("046E0400"
+                                               "043B0500"));
+    // The page was cleared, the booster's cache entry dropped, the timers restarted.
+    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+    QVERIFY(!m_host->cache.contains("A100#"));
+    QVERIFY(m_host->cache.contains("B200#"));
+    QCOMPARE(m_host->guardStarts, 1);
+    QCOMPARE(m_host->keepAliveRestarts, 1);
+    QCOMPARE(m_host->repeatRestarts, QList<bool>{true});
+    // Local mode has no keep-alive.
+    RemoteMode = false;
+    m_flows->CheckOperateEquipment(16);
+    QCOMPARE(m_host->keepAliveRestarts, 1);
+    QCOMPARE(m_host->guardStarts, 2);
+}
+
+void PageFlowsTest::refreshFrontTab()
+{
+    // Only the tab in front is cleared and queried; the cache key carries the tab index.
+    auto *dif = qobject_cast<TfrmDIFrequency *>(m_registry->page(18));
+    dif->PageControl1->setCurrentIndex(1);
+    dif->component<QLineEdit>("edt0200")->setText("770");
+    dif->component<QLineEdit>("edt0600")->setText("852");
+    m_host->cache.append("A100#0", "x");
+    m_host->cache.append("A100#1", "y");
+    dif->btnQuery2->click();
+    QCOMPARE(dif->component<QLineEdit>("edt0200")->text(), QString("770"));
+    QCOMPARE(dif->component<QLineEdit>("edt0600")->text(), QString());
+    QVERIFY(m_host->cache.contains("A100#0"));
+    QVERIFY(!m_host->cache.contains("A100#1"));
+    const QString codes = codesOf(m_host->sent.value(0).dictate);
+    QVERIFY(codes.startsWith("0600 0620 0640 0660 0680 06A0 0601"));
+    QVERIFY(!codes.contains(QRegularExpression("\\b02")));
+    dif->PageControl1->setCurrentIndex(0);
+}
+
+void PageFlowsTest::refreshGuarded()
+{
+    TDevicePage *page = m_registry->page(3);
+    page->component<QLineEdit>("edt0474")->setText("5");
+    m_host->guard = true;
+    m_flows->CheckOperateEquipment(3);
+    m_flows->CheckOperateBooster(3);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("5"));
+    QVERIFY(m_host->repeatRestarts.isEmpty());
+    QVERIFY(dialogs().calls.isEmpty());
+}
+
+void PageFlowsTest::applyEditedOnly_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("openOffset");
+    QTest::addColumn<QStringList>("edits"); // name=value; "pick" picks the item; "click" clicks
+    QTest::addColumn<QString>("dictate");
+    QTest::newRow("edit, list, check in control order")
+        << 16 << "11" << false << QStringList{"chk0170=click", "edt0470=12", "cbo0410=OFF"}
+        << "0470040C"
+           "04100400"
+           "04700101";
+    QTest::newRow("hidden offset box is not sent") << 16 << "11" << false << QStringList{"edt0450=-3"} << "";
+    QTest::newRow("open offset box is sent") << 16 << "11" << true << QStringList{"edt0450=-3"} << "045004FD";
+    QTest::newRow("enumeration list") << 17 << "12" << false << QStringList{"cbo0404=Auto"} << "04040403";
+    QTest::newRow("scaled frequency in range")
+        << 18 << "13" << false << QStringList{"edt0200=770"} << "0700028044E52D";
+    QTest::newRow("range rules bind types 19 and 20 only")
+        << 18 << "01" << false << QStringList{"edt0200=776"} << "07000200D2402E";
+    QTest::newRow("erased box keeps its mark but is not sent")
+        << 3 << "04" << false << QStringList{"edt0474=", "edt0475=2"} << "04750402";
+}
+
+void PageFlowsTest::applyEditedOnly()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, type);
+    QFETCH(bool, openOffset);
+    QFETCH(QStringList, edits);
+    QFETCH(QString, dictate);
+    OperateEquipmentType = type;
+    TDevicePage *page = m_registry->page(entry);
+    if (openOffset)
+        page->Label74DblClick();
+    // Values shown by the display are never sent.
+    WindowValueShow(page->pnParam1, makeItems({{"0471", "9"}, {"0418", "ON"}}), QString());
+    for (const QString &e : edits) {
+        const QString name = e.section('=', 0, 0);
+        const QString value = e.section('=', 1);
+        QWidget *w = page->component(name);
+        QVERIFY2(w, qPrintable(name));
+        if (auto *chk = qobject_cast<QCheckBox *>(w)) {
+            chk->click();
+        } else if (auto *list = qobject_cast<TPickList *>(w)) {
+            list->setCurrentIndex(list->findText(value));
+        } else {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            edit->setText("1");
+            edit->setText(value);
+            QVERIFY(isEdited(edit));
+        }
+    }
+    m_flows->CheckOperateBooster(entry);
+    if (dictate.isEmpty()) {
+        QVERIFY(m_host->sent.isEmpty());
+        QCOMPARE(dialogs().texts("information"), QStringList{"Please input set parameters."});
+        QCOMPARE(m_host->guardStarts, 0);
+    } else {
+        QCOMPARE(m_host->sent.size(), 1);
+        QCOMPARE(m_host->sent[0].flag, QString("03"));
+        QCOMPARE(m_host->sent[0].dictate, dictate);
+        QCOMPARE(m_host->guardStarts, 1);
+    }
+    QCOMPARE(m_host->keepAliveRestarts, 1);
+    if (openOffset)
+        page->Label74DblClick();
+}
+
+void PageFlowsTest::applyRangeRefusal()
+{
+    // One box out of range stops the whole apply; the other edits keep their marks.
+    OperateEquipmentType = "13";
+    auto *dif = qobject_cast<TfrmDIFrequency *>(m_registry->page(18));
+    QWidget host;
+    const RootOnScreen onScreen(dif, &host);
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *sw = dif->component<TPickList>("cbo0220");
+    sw->setCurrentIndex(1);
+    auto *freq = dif->component<QLineEdit>("edt0201");
+    freq->setText("776");
+    m_flows->CheckOperateBooster(18);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(dialogs().texts("information"), QStringList{"Out of range, range:769 to 775"});
+    QCOMPARE(QApplication::focusWidget(), freq);
+    QVERIFY(isEdited(sw));
+    QVERIFY(isEdited(freq));
+    QCOMPARE(m_host->keepAliveRestarts, 1);
+}
+
+void PageFlowsTest::applyNothingOrUnconvertible()
+{
+    TDevicePage *page = m_registry->page(3);
+    m_flows->CheckOperateBooster(3);
+    QCOMPARE(dialogs().texts("information"), QStringList{"Please input set parameters."});
+    // Text where a number is needed: the conversion's message, nothing sent.
+    dialogs().calls.clear();
+    page->component<QLineEdit>("edt0474")->setText("abc");
+    m_flows->CheckOperateBooster(3);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(dialogs().texts("error").size(), 1);
+    QVERIFY(!dialogs().texts("error").first().isEmpty());
+}
+
+void PageFlowsTest::applyGuarded()
+{
+    TDevicePage *page = m_registry->page(3);
+    page->component<QLineEdit>("edt0474")->setText("3");
+    m_flows->CheckOperateBooster(3);
+    QCOMPARE(m_host->sent.size(), 1);
+    // The apply is not cleared; a second apply while the guard runs is ignored.
+    QVERIFY(isEdited(page->component("edt0474")));
+    m_host->guard = true;
+    m_flows->CheckOperateBooster(3);
+    QCOMPARE(m_host->sent.size(), 1);
+}
+
+void PageFlowsTest::selectBooster()
+{
+    TDevicePage *page = m_registry->page(16);
+    page->component<QLineEdit>("edt0470")->setText("stale");
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Lobby   Address: Hall 2"));
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"16"});
+    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+    QVERIFY(page->btnQuery2->isEnabled() && page->btnSet2->isEnabled());
+    // Nothing cached, on line, no class: a refresh.
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->sent[0].flag, QString("02"));
+    QCOMPARE(m_host->testButtons.last(), true);
+    QCOMPARE(m_host->repeatRestarts.last(), true);
+
+    // Off line: buttons off, no refresh, the repeat timer stays stopped.
+    m_host->sent.clear();
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", false);
+    QVERIFY(m_host->sent.isEmpty());
+    QVERIFY(!page->btnQuery2->isEnabled() && !page->btnSet2->isEnabled());
+    QCOMPARE(m_host->testButtons.last(), false);
+    QCOMPARE(m_host->repeatRestarts.last(), false);
+
+    // The test panel showing: no refresh either.
+    m_host->testPanel = true;
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
+    QVERIFY(m_host->sent.isEmpty());
+
+    // Types 16 and 19 hide the RF Type caption and list.
+    TDevicePage *classB = m_registry->page(15);
+    classB->lbl031FCaption->show();
+    classB->cbo031F->show();
+    m_flows->BoosterSelected("A100", "Lobby", "10", "Hall 2", "", false);
+    QVERIFY(classB->lbl031FCaption->isHidden() && classB->cbo031F->isHidden());
+    QCOMPARE(m_host->heading, QString("   Type: BastorB ClassB   Name: Lobby   Address: Hall 2"));
+}
+
+void PageFlowsTest::selectBoosterReplaysCache()
+{
+    // The cached answers are shown at once and nothing is sent.
+    OperateEquipmentType = "11";
+    m_host->cache.append("A100#", "0470040C");
+    m_host->cache.append("A100#", "0471040E");
+    m_host->cache.append("B200#", "0470040F");
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(m_host->routed.size(), 1);
+    QCOMPARE(m_host->routed[0].first, QString("A100"));
+    QCOMPARE(m_host->routed[0].second, 2);
+    TDevicePage *page = m_registry->page(16);
+    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
+    QCOMPARE(page->component<QLineEdit>("edt0471")->text(), QString("14"));
+    QCOMPARE(m_host->focusMoves, 1);
+}
+
+void PageFlowsTest::selectType20()
+{
+    // ClassB known: entry 15 is shown; only the answers of that page are replayed.
+    OperateEquipmentType = "14";
+    TDevicePage *classB = m_registry->page(15);
+    TDevicePage *classA = m_registry->page(19);
+    classB->component<QLineEdit>("edt0473")->setText("stale");
+    m_host->cache.append("A100#", "0470040C");
+    m_host->cache.append("A100#3", "0470040F");
+    m_flows->BoosterSelected("A100", "Lobby", "14", "Hall 2", "01", true);
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"15"});
+    QVERIFY(!classB->lbl031FCaption->isHidden() && !classB->cbo031F->isHidden());
+    QVERIFY(!classA->lbl031FCaption->isHidden() && !classA->cbo031F->isHidden());
+    QVERIFY(classB->btnQuery2->isEnabled() && classA->btnQuery2->isEnabled());
+    QCOMPARE(classB->component<QLineEdit>("edt0473")->text(), QString());
+    QCOMPARE(classB->component<QLineEdit>("edt0470")->text(), QString("12"));
+    QVERIFY(m_host->sent.isEmpty());
+
+    // Class unknown: the ClassA page and its tabbed answers; with a class, no refresh.
+    m_host->cache.clear();
+    m_flows->BoosterSelected("A100", "Lobby", "14", "Hall 2", "", true);
+    QCOMPARE(shownRootsOf(*m_registry), (QStringList{"18", "19"}));
+    QCOMPARE(m_host->sent.size(), 1); // nothing cached, no class: refresh of the ClassA page
+    m_host->sent.clear();
+    m_flows->BoosterSelected("A100", "Lobby", "14", "Hall 2", "00", true);
+    QVERIFY(m_host->sent.isEmpty());
+}
+
+void PageFlowsTest::selectBadType()
+{
+    for (const char *type : {"00", "15", "zz"}) {
+        m_flows->BoosterSelected("A100", "Lobby", type, "Hall 2", "", true);
+        QVERIFY(shownRootsOf(*m_registry).isEmpty());
+        QVERIFY(m_host->heading.startsWith("   Type: "));
+        QVERIFY(m_host->sent.isEmpty());
+    }
+}
+
+void PageFlowsTest::serialIdentification()
+{
+    RemoteMode = false;
+    TDevicePage *page = m_registry->page(18);
+    page->btnQuery2->setEnabled(false);
+    m_flows->OnComEquipmentWin("14", "N-1");
+    QCOMPARE(m_host->heading, QString("   Type: BastorAB   Norvane ID Code: N-1"));
+    QCOMPARE(shownRootsOf(*m_registry), (QStringList{"18", "19"}));
+    QVERIFY(page->btnQuery2->isEnabled());
+    QVERIFY(m_registry->page(15)->btnQuery2->isEnabled());
+    QVERIFY(!page->lbl031FCaption->isHidden());
+    QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true}));
+    QVERIFY(m_host->sent.isEmpty());
+
+    m_flows->OnComEquipmentWin("03", "N-2");
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"2"});
+    QVERIFY(m_registry->page(2)->btnSet2->isEnabled());
+}
+
+void PageFlowsTest::siteStates()
+{
+    TDevicePage *page = m_registry->page(16);
+    // On line, same type, node was on line: just shown.
+    m_flows->SelectedSiteState("11", true, "11", 2);
+    QCOMPARE(OperateEquipmentType, QString("11"));
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Lobby   Address: Hall 2"));
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"16"});
+    QVERIFY(m_host->sent.isEmpty());
+    QVERIFY(page->btnQuery2->isEnabled());
+    // It was off line (or in alarm, or of another type): a refresh.
+    m_flows->SelectedSiteState("11", true, "11", 0);
+    QCOMPARE(m_host->sent.size(), 1);
+    m_flows->SelectedSiteState("11", true, "01", 2);
+    QCOMPARE(m_host->sent.size(), 2);
+    // Off line: cleared, buttons off, no repeat.
+    page->component<QLineEdit>("edt0470")->setText("5");
+    m_flows->SelectedSiteState("11", false, "11", 2);
+    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+    QVERIFY(!page->btnQuery2->isEnabled());
+    QCOMPARE(m_host->repeatRestarts.last(), false);
+    QCOMPARE(m_host->testButtons.last(), false);
+    QCOMPARE(m_host->sent.size(), 2);
+    // A type beyond the registry hides the pages and changes nothing else.
+    m_flows->SelectedSiteState("15", true, "15", 2);
+    QVERIFY(shownRootsOf(*m_registry).isEmpty());
+    QCOMPARE(OperateEquipmentType, QString("11"));
+}
+
+void PageFlowsTest::siteStateType20()
+{
+    TDevicePage *classB = m_registry->page(15);
+    classB->component<QLineEdit>("edt0470")->setText("5");
+    m_flows->SelectedSiteState("14", true, "14", 2);
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->sent[0].flag, QString("02"));
+    QCOMPARE(m_host->sent[0].dictate, QString("041F0300"));
+    QCOMPARE(shownRootsOf(*m_registry), QStringList({"18", "19"}));
+    QCOMPARE(classB->component<QLineEdit>("edt0470")->text(), QString());
+    QVERIFY(!classB->cbo031F->isHidden());
+    // Every site-state reply that lists it asks again.
+    m_flows->SelectedSiteState("14", true, "14", 2);
+    QCOMPARE(m_host->sent.size(), 2);
+}
+
+void PageFlowsTest::type20Switch()
+{
+    OperateEquipmentType = "14";
+    TDevicePage *classA = m_registry->page(19);
+    m_host->showPageRoot(classA->pnParam1);
+    // RF Type "01" on the ClassA page: the ClassB page takes over and shows the answer.
+    m_flows->type20PageSwitch("01");
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"15"});
+    QCOMPARE(m_host->suffixes, QStringList{"01"});
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QCOMPARE(m_registry->page(15)->component<QLineEdit>("edt0470")->text(), QString("7"));
+    // Matching class: nothing changes.
+    m_flows->type20PageSwitch("01");
+    QCOMPARE(m_host->suffixes.size(), 1);
+    m_flows->type20PageSwitch("00");
+    QCOMPARE(shownRootsOf(*m_registry), QStringList({"18", "19"}));
+    QCOMPARE(m_host->suffixes, (QStringList{"01", "00"}));
+    // Local mode switches pages but has no tree node to rewrite.
+    RemoteMode = false;
+    m_flows->type20PageSwitch("01");
+    QCOMPARE(shownRootsOf(*m_registry), QStringList{"15"});
+    QCOMPARE(m_host->suffixes.size(), 2);
+}
+
+void PageFlowsTest::answersAndTabs()
+{
+    QCOMPARE(m_flows->showingPageTab(), -1);
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QCOMPARE(m_host->focusMoves, 0);
+    auto *dif = qobject_cast<TfrmDIFrequency *>(m_registry->page(18));
+    m_host->showPageRoot(dif->pnParam1);
+    dif->PageControl1->setCurrentIndex(1);
+    QCOMPARE(m_flows->showingPageTab(), 1);
+    dif->PageControl1->setCurrentIndex(0);
+    m_registry->hideAll();
+    m_host->showPageRoot(m_registry->page(16)->pnParam1);
+    QCOMPARE(m_flows->showingPageTab(), -1);
+    m_flows->RefreshShowingPage();
+    QCOMPARE(m_host->sent.size(), 1);
+    m_flows->ShowOffline();
+    for (const auto &page : m_registry->pages())
+        QVERIFY(!page->btnQuery2->isEnabled() && !page->btnSet2->isEnabled());
+    QCOMPARE(m_host->testButtons.last(), false);
+}
