@@ -50,7 +50,8 @@ void TDevicePage::bindHandlers()
 {
     m_root = pnParam1;
     for (QWidget *w : pnParam1->findChildren<QWidget *>()) {
-        if (controlTag(w) == 0 || !kBoundName.match(w->objectName()).hasMatch())
+        if (controlTag(w) == 0 || !kBoundName.match(w->objectName()).hasMatch() ||
+            w->property("noEditedMark").toBool())
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (!e->isReadOnly())

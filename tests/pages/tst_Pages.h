@@ -3,7 +3,11 @@
 
 #include "TPageFlows.h"
 #include "TPageRegistry.h"
+#include "TTestParamPanel.h"
 #include "TestSupport.h"
+#include "TfrmDIFrequency.h"
+
+#include <QFrame>
 
 #include <QObject>
 #include <memory>
@@ -90,4 +94,48 @@ private:
     std::unique_ptr<TPageRegistry> m_registry;
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<TPageFlows> m_flows;
+};
+
+class FrequencyPageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void spacing_data();
+    void spacing();
+    void spacingNeedsBandwidth();
+    void spacingFocus_data();
+    void spacingFocus();
+    void otherTabsSetAtOnce();
+    void defaultValues800();
+    void defaultValues700Apply();
+    void typingRules();
+    void bandwidthDropDown();
+    void rfOffsetToggle();
+
+private:
+    std::unique_ptr<TfrmDIFrequency> m_page;
+    QList<QPair<unsigned, int>> m_messages;
+};
+
+class TestParamPanelTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void autoLoad_data();
+    void autoLoad();
+    void query();
+    void set();
+    void answer();
+    void restartItemAfterSixDoubleClicks();
+
+private:
+    std::unique_ptr<QFrame> m_frame;
+    std::unique_ptr<TTestParamPanel> m_panel;
+    QList<QPair<QString, QString>> m_sent;
 };

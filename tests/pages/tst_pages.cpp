@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     run(PageCatalogueTest());
     run(ValueDisplayTest());
     run(PageFlowsTest());
+    run(FrequencyPageTest());
+    run(TestParamPanelTest());
     Dialogs::setInstance(nullptr);
     return status;
 }
