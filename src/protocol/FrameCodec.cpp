@@ -19,15 +19,31 @@ constexpr std::array<uint16_t, 256> makeCrc16Tab()
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-constexpr int digitValue(char16_t c)
+constexpr std::array<int8_t, 128> makeDigitTable()
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
+    std::array<int8_t, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[size_t(c)] = int8_t(c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1);
+    return t;
+}
+
+constexpr std::array<int8_t, 128> kDigitTable = makeDigitTable();
+
+inline int digitValue(char16_t c)
+{
+    return c < 128 ? kDigitTable[c] : -1;
+}
+
+// ASCII letters to upper case without the Unicode tables; other characters as QChar does.
+inline QChar upper(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - 32)) : c;
+    return c.toUpper();
 }
 
 [[noreturn]] void throwBadPair(const QString &text, qsizetype pos)
@@ -141,11 +157,13 @@ QString ReceiveTransFormat(const QString &SourceStr)
     while (end > 0 && d[end - 1].unicode() <= ' ')
         --end;
 
-    QString out;
-    out.reserve(size);
+    QString out(size, Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype w = 0;
     qsizetype pos = 0;
     bool first = true;
-    auto nextPair = [&](QChar *pair) -> int {
+    // Takes the next pair (or the single last character) into pair; returns its length.
+    const auto nextPair = [&](QChar *pair) -> int {
         if (!first) {
             while (pos < end && d[pos].unicode() <= ' ')
                 ++pos;
@@ -154,7 +172,7 @@ QString ReceiveTransFormat(const QString &SourceStr)
         first = false;
         int n = 0;
         while (n < 2 && pos < limit)
-            pair[n++] = d[pos++].toUpper();
+            pair[n++] = upper(d[pos++]);
         return n;
     };
     QChar pair[2];
@@ -162,21 +180,27 @@ QString ReceiveTransFormat(const QString &SourceStr)
         const int n = nextPair(pair);
         if (n == 0)
             break;
-        if (n == 2 && pair[0] == QLatin1Char('5') && pair[1] == QLatin1Char('E')) {
-            QChar next[2];
-            const int m = nextPair(next);
-            if (m == 2 && next[0] == QLatin1Char('7') && next[1] == QLatin1Char('D'))
-                out += QLatin1String("7E");
-            else if (m == 2 && next[0] == QLatin1Char('5') && next[1] == QLatin1Char('D'))
-                out += QLatin1String("5E");
-            else
-                out.append(next, m);
+        if (n == 2 && pair[0] == u'5' && pair[1] == u'E') {
+            const int m = nextPair(pair);
+            if (m == 2 && pair[0] == u'7' && pair[1] == u'D') {
+                o[w++] = u'7';
+                o[w++] = u'E';
+            } else if (m == 2 && pair[0] == u'5' && pair[1] == u'D') {
+                o[w++] = u'5';
+                o[w++] = u'E';
+            } else {
+                for (int i = 0; i < m; ++i)
+                    o[w++] = pair[i];
+            }
         } else {
-            out.append(pair, n);
+            o[w++] = pair[0];
+            if (n == 2)
+                o[w++] = pair[1];
         }
         if (pos >= end)
             break;
     }
+    out.truncate(w);
     return out;
 }
 

@@ -18,17 +18,6 @@ int pairValue(const QChar *d, qsizetype pos)
     return hi < 0 || lo < 0 ? -1 : (hi << 4) | lo;
 }
 
-const QString &smallNumber(int n)
-{
-    static const auto table = [] {
-        std::array<QString, 256> t;
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = QString::number(i);
-        return t;
-    }();
-    return table[size_t(n)];
-}
-
 // The record of a code when the code names a parameter for the type, with that name.
 const TParameterRecord *lookUp(const QString &code, const QString &typeKey, QString &name)
 {
@@ -129,10 +118,83 @@ void SearchNameAndContent(const QString &EType, const QString &ParamCode, const 
         FromAscToNormal(ParamCode, SourceContent, hexTypeCode(rec->ParamType), AlertLevel, rec->ParamUnit);
 }
 
+namespace
+{
+
+// What resolving needs of one code for one equipment type, worked out once.
+struct TResolveEntry {
+    QString ParamCode; // shared with the catalog key
+    QString Name;      // empty: the catalog does not name the code for this type
+    int DataType = 0;
+    QString TypeError; // the catalog type is not hexadecimal
+    TUnitScale Scale;
+};
+
+// Entries stay valid while the catalog containers they were taken from are unchanged: the
+// cache holds shared copies, so any change to a container detaches it from the copy.
+struct TResolveCache {
+    QHash<QString, TParameterRecord> params;
+    QHash<QString, QString> factors;
+    QHash<QString, QHash<uint16_t, TResolveEntry>> byType;
+
+    QHash<uint16_t, TResolveEntry> &entriesFor(const QString &type)
+    {
+        if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam)) {
+            params = lstParamProperty;
+            factors = lstProportionalNameParam;
+            byType.clear();
+        }
+        if (byType.size() > 64 && !byType.contains(type))
+            byType.clear();
+        return byType[type];
+    }
+};
+
+TResolveEntry makeEntry(const QString &code, const QString &typeKey)
+{
+    TResolveEntry e;
+    const auto it = lstParamProperty.constFind(code);
+    if (it == lstParamProperty.constEnd())
+        return e;
+    e.ParamCode = it.key();
+    e.Name = ParamNameForType(it->ParamName, typeKey);
+    try {
+        e.DataType = hexTypeCode(it->ParamType);
+    } catch (const EConvertError &err) {
+        e.TypeError = err.text();
+    }
+    e.Scale = UnitScale(it->ParamUnit);
+    return e;
+}
+
+// The 16-bit key of upper-case code digits; -1 for anything else (looked up uncached).
+int codeKey(const QChar *digits)
+{
+    int key = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char16_t c = digits[i].unicode();
+        int v;
+        if (c >= u'0' && c <= u'9')
+            v = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            v = c - u'A' + 10;
+        else
+            return -1;
+        key = (key << 4) | v;
+    }
+    return key;
+}
+
+} // namespace
+
 TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
 {
-    TCommPackList list;
+    thread_local TResolveCache cache;
+    QHash<uint16_t, TResolveEntry> &entries = cache.entriesFor(EquipmentType);
     const QString typeKey = EquipmentType + QLatin1Char('*');
+
+    TCommPackList list;
+    list.reserve(size_t(s.size() / 16));
     const QChar *d = s.constData();
     const qsizetype size = s.size();
     qsizetype pos = 0;
@@ -154,29 +216,44 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
 
             const QChar errorDigit = d[pos + 4];
             const QChar codeChars[4] = {QLatin1Char('0'), d[pos + 5], d[pos + 2], d[pos + 3]};
-            QString code(codeChars, 4);
+            const int key = codeKey(codeChars);
+            const TResolveEntry *entry;
+            if (key >= 0) {
+                auto it = entries.find(uint16_t(key));
+                if (it == entries.end())
+                    it = entries.insert(uint16_t(key), makeEntry(QString(codeChars, 4), typeKey));
+                entry = &*it;
+            } else {
+                // Lower-case or odd digits: looked up as they stand, not kept.
+                thread_local TResolveEntry scratch;
+                scratch = makeEntry(QString(codeChars, 4), typeKey);
+                entry = &scratch;
+            }
 
             // Objects the catalog does not name for this type are left out unconverted.
-            QString name;
-            const TParameterRecord *rec = lookUp(code, typeKey, name);
-            if (!rec || name.isEmpty()) {
+            if (entry->Name.isEmpty()) {
                 pos += chars;
                 continue;
             }
+            if (!entry->TypeError.isEmpty())
+                throw EConvertError(entry->TypeError);
 
-            auto item = std::make_unique<TCommPackInfo>();
+            std::unique_ptr<TCommPackInfo> item(new TCommPackInfo);
             item->Value = s.mid(pos, chars);
-            item->Len = smallNumber(len);
-            item->SourceContent = s.mid(pos + 6, chars - 6).trimmed();
+            item->Len = NumberText(len);
+            item->SourceContent = s.mid(pos + 6, chars - 6);
+            if (!item->SourceContent.isEmpty() &&
+                (item->SourceContent.front().isSpace() || item->SourceContent.back().isSpace()))
+                item->SourceContent = item->SourceContent.trimmed();
             uint8_t alert = 0;
-            item->DestContent = FromAscToNormal(code, item->SourceContent, hexTypeCode(rec->ParamType), alert,
-                                                rec->ParamUnit);
+            item->DestContent =
+                ValueToDisplay(entry->ParamCode, item->SourceContent, entry->DataType, alert, entry->Scale);
             if (errorDigit != QLatin1Char('0')) {
                 item->ErrorHint = GetCommError(QString(errorDigit));
                 item->DestContent += QLatin1Char('!');
             }
-            item->ParamCode = std::move(code);
-            item->Name = std::move(name);
+            item->ParamCode = entry->ParamCode;
+            item->Name = entry->Name;
             item->AlertLevel = alert;
             list.push_back(std::move(item));
             pos += chars;

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -67,8 +69,24 @@ HexNumber parseHex(const QString &s)
 
 double parseDouble(const QString &s)
 {
+    // Plain integers, the usual display text, skip the locale parser.
+    const QString t = s.trimmed();
+    const qsizetype n = t.size();
+    if (n > 0 && n <= 15) {
+        const QChar *d = t.constData();
+        qsizetype i = d[0] == QLatin1Char('-') ? 1 : 0;
+        qint64 v = 0;
+        bool digits = i < n;
+        for (; i < n && digits; ++i) {
+            const char16_t c = d[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v = v * 10 + (c - u'0');
+        }
+        if (digits)
+            return d[0] == QLatin1Char('-') ? -double(v) : double(v);
+    }
     bool ok = false;
-    const double v = QLocale::c().toDouble(s.trimmed(), &ok);
+    const double v = QLocale::c().toDouble(t, &ok);
     if (!ok)
         fail(QStringLiteral("'%1' is not a valid floating point value").arg(s));
     return v;
@@ -116,25 +134,46 @@ QString scaleFactor(const QString &unit)
 
 // Two-value types: the text for "00", the text otherwise, and which of them raises the alarm.
 struct TwoValue {
-    const char *zero;
-    const char *other;
+    QString zero;
+    QString other;
     bool zeroAlarms;
-    const char *zeroTyped; // what a typed text must be to give 0
+    QString zeroTyped; // what a typed text must be to give 0
 };
 
 const TwoValue *twoValue(int type)
 {
     static const TwoValue table[] = {
-        {"OFF", "ON", true, "OFF"},
-        {"Disable", "Enable", true, "Disable"},
-        {"  Normal", "  Alert", false, "Normal"},
-        {"Normal", "Bypass", false, "Normal"},
-        {"Normal", "Abnormal", false, "Normal"},
-        {"Normal", "Saturation", false, "Normal"},
-        {"Locking", "Losinglock", false, "Locking"},
-        {"Success", "Failure", false, "Success"},
+        {QStringLiteral("OFF"), QStringLiteral("ON"), true, QStringLiteral("OFF")},
+        {QStringLiteral("Disable"), QStringLiteral("Enable"), true, QStringLiteral("Disable")},
+        {QStringLiteral("  Normal"), QStringLiteral("  Alert"), false, QStringLiteral("Normal")},
+        {QStringLiteral("Normal"), QStringLiteral("Bypass"), false, QStringLiteral("Normal")},
+        {QStringLiteral("Normal"), QStringLiteral("Abnormal"), false, QStringLiteral("Normal")},
+        {QStringLiteral("Normal"), QStringLiteral("Saturation"), false, QStringLiteral("Normal")},
+        {QStringLiteral("Locking"), QStringLiteral("Losinglock"), false, QStringLiteral("Locking")},
+        {QStringLiteral("Success"), QStringLiteral("Failure"), false, QStringLiteral("Success")},
     };
     return type >= 0x01 && type <= 0x08 ? &table[type - 1] : nullptr;
+}
+
+// The number of a little-endian value (low byte first), as the reversed text reads it.
+HexNumber parseHexLE(const QString &v)
+{
+    if (v.isEmpty())
+        fail(QStringLiteral("'' is not a valid hexadecimal number"));
+    if (v.size() % 2 != 0)
+        fail(QStringLiteral("'%1' is not a whole number of bytes").arg(v));
+    const QChar *d = v.constData();
+    HexNumber n;
+    for (qsizetype i = v.size() - 2; i >= 0; i -= 2) {
+        const int hi = HexDigitValue(d[i]);
+        const int lo = HexDigitValue(d[i + 1]);
+        if (hi < 0 || lo < 0)
+            fail(QStringLiteral("'%1' is not a valid hexadecimal number").arg(v));
+        if (n.value >> 56)
+            n.wide = true;
+        n.value = (n.value << 8) | quint64((hi << 4) | lo);
+    }
+    return n;
 }
 
 // Number of hex digits kept by an integer type; 0 for the other types.
@@ -199,41 +238,45 @@ QString displayOf(const QString &code, const QString &v, int type, uint8_t &aler
     if (const TwoValue *tv = twoValue(type)) {
         const bool zero = v == QLatin1String("00");
         alert = zero == tv->zeroAlarms ? 1 : 0;
-        return QLatin1String(zero ? tv->zero : tv->other);
+        return zero ? tv->zero : tv->other;
     }
     switch (type) {
     case 0x00:
         return v;
-    case 0x09:
+    case 0x09: {
+        static const QString active = QStringLiteral("Active");
+        static const QString sleep = QStringLiteral("Sleep");
+        static const QString off = QStringLiteral("OFF");
         if (v == QLatin1String("00"))
-            return QStringLiteral("Active");
+            return active;
         if (v == QLatin1String("01")) {
             alert = 2;
-            return QStringLiteral("Sleep");
+            return sleep;
         }
         alert = 1;
-        return QStringLiteral("OFF");
+        return off;
+    }
     case 0x10: {
         requireHex(v);
         return HexDelLeft0(reversePairs(v));
     }
     case 0x11:
-        return QString::number(qint8(uint8_t(parseHex(reversePairs(v)).value)));
+        return NumberText(qint8(uint8_t(parseHexLE(v).value)));
     case 0x12:
-        return QString::number(uint8_t(parseHex(reversePairs(v)).value));
+        return NumberText(uint8_t(parseHexLE(v).value));
     case 0x14:
-        return QString::number(qint16(uint16_t(parseHex(reversePairs(v)).value)));
+        return NumberText(qint16(uint16_t(parseHexLE(v).value)));
     case 0x16:
     case 0x17:
     case 0x18:
     case 0x27:
-        return QString::number(uint16_t(parseHex(reversePairs(v)).value));
+        return NumberText(uint16_t(parseHexLE(v).value));
     case 0x19:
-        return QString::number(quint32(parseHex(reversePairs(v)).value));
+        return NumberText(quint32(parseHexLE(v).value));
     case 0x41:
-        return QString::number(qint32(quint32(parseHex(reversePairs(v)).value)));
+        return NumberText(qint32(quint32(parseHexLE(v).value)));
     case 0x42: {
-        const HexNumber n = parseHex(reversePairs(v));
+        const HexNumber n = parseHexLE(v);
         if (n.wide || n.value > std::numeric_limits<quint32>::max())
             fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
         return QString::number(n.value);
@@ -300,6 +343,27 @@ double truncateScaled(double product)
 
 } // namespace
 
+QString NumberText(qint64 n)
+{
+    // Texts over static storage: copies of raw-data strings share nothing and count nothing.
+    struct Table {
+        char16_t chars[384][5] = {};
+        std::array<QString, 384> texts;
+        Table()
+        {
+            for (int i = 0; i < 384; ++i) {
+                const QByteArray digits = QByteArray::number(i - 128);
+                for (qsizetype k = 0; k < digits.size(); ++k)
+                    chars[i][k] = char16_t(digits[k]);
+                texts[size_t(i)] =
+                    QString::fromRawData(reinterpret_cast<const QChar *>(chars[i]), digits.size());
+            }
+        }
+    };
+    static const Table table;
+    return n >= -128 && n <= 255 ? table.texts[size_t(n + 128)] : QString::number(n);
+}
+
 bool IsScaledUnit(const QString &Proportional)
 {
     if (Proportional.trimmed().isEmpty())
@@ -307,8 +371,24 @@ bool IsScaledUnit(const QString &Proportional)
     return parseHex(Proportional.trimmed()).value > 0x60;
 }
 
-QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                        const QString &Proportional)
+TUnitScale UnitScale(const QString &Proportional)
+{
+    TUnitScale scale;
+    try {
+        if (!IsScaledUnit(Proportional))
+            return scale;
+        const QString factor = scaleFactor(Proportional);
+        scale.decimals = GetDecimalPlaces(factor);
+        scale.factor = parseDouble(factor);
+        scale.scaled = true;
+    } catch (const EConvertError &e) {
+        scale.error = e.text();
+    }
+    return scale;
+}
+
+QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
+                       const TUnitScale &Scale)
 {
     AlertLevel = 0;
     QString display = displayOf(Code, ParamSetValue, DataType, AlertLevel);
@@ -316,12 +396,23 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
         return display;
     if (display.isEmpty() && DataType != 0x21)
         return ParamSetValue;
-    if (IsScaledUnit(Proportional)) {
-        const QString factor = scaleFactor(Proportional);
-        const int decimals = GetDecimalPlaces(factor);
-        display = QString::number(parseDouble(display) / parseDouble(factor), 'f', decimals);
+    if (!Scale.error.isEmpty())
+        fail(Scale.error);
+    if (Scale.scaled) {
+        char buf[64];
+        const int n =
+            std::snprintf(buf, sizeof buf, "%.*f", Scale.decimals, parseDouble(display) / Scale.factor);
+        if (n < 0 || n >= int(sizeof buf))
+            return QString::number(parseDouble(display) / Scale.factor, 'f', Scale.decimals);
+        return QString::fromLatin1(buf, n);
     }
     return display;
+}
+
+QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
+                        const QString &Proportional)
+{
+    return ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, UnitScale(Proportional));
 }
 
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
@@ -337,7 +428,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
     const int digits = 2 * Len;
 
     if (const TwoValue *tv = twoValue(DataType))
-        return hexPadded(text.trimmed() == QLatin1String(tv->zeroTyped) ? 0 : 1, digits);
+        return hexPadded(text.trimmed() == tv->zeroTyped ? 0 : 1, digits);
     if (integerDigits(DataType))
         return integerToValue(text, DataType, digits);
 

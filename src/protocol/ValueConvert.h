@@ -43,5 +43,22 @@ bool CheckIPAddress(const QString &s);
 // enumeration names) and for unknown types.
 QString ParamTypeDescription(int type);
 
-// True when a unit code names a scaled unit (above 0x60).
+// True when a unit code names a scaled unit (above 0x60); raises for a code that is not hex.
 bool IsScaledUnit(const QString &Proportional);
+
+// Decimal text of n; for -128..255 a text over static storage that copies without cost.
+QString NumberText(qint64 n);
+
+// A unit's scale worked out once, for callers that convert many values of one parameter.
+// error holds the conversion error that a scaled display raises (no factor, bad unit code).
+struct TUnitScale {
+    bool scaled = false;
+    double factor = 1;
+    int decimals = 0;
+    QString error;
+};
+TUnitScale UnitScale(const QString &Proportional);
+
+// FromAscToNormal with the unit's scale already worked out.
+QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
+                       const TUnitScale &Scale);
