@@ -28,6 +28,7 @@ private slots:
     void resolveErrorDigit();
     void resolveOtherTypeCode();
     void searchNameAndContent();
+    void resolveFollowsCatalogChanges();
     void npEachFlag_data();
     void npEachFlag();
     void frameChecks_data();
@@ -327,6 +328,31 @@ void TestFrameModel::searchNameAndContent()
     QCOMPARE(ParamNameForType("01*02*:A Name;&12*:B Name;&", "12"), QStringLiteral("B Name"));
     QCOMPARE(ParamNameForType("01*02*:A Name;&12*:B Name;&", "02"), QStringLiteral("A Name"));
     QCOMPARE(ParamNameForType("01*02*:A Name;&", "03"), QString());
+}
+
+void TestFrameModel::resolveFollowsCatalogChanges()
+{
+    const auto params = lstParamProperty;
+    const auto factors = lstProportionalNameParam;
+    const auto firstName = [] {
+        const TCommPackList items = ResolveCommPack(QStringLiteral("07010178563412"), QStringLiteral("01"));
+        return items.empty() ? QString() : items[0]->Name + QLatin1Char('=') + items[0]->DestContent;
+    };
+    QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
+
+    lstParamProperty[QStringLiteral("0101")].ParamName = QStringLiteral("01*:Site Number;&");
+    QCOMPARE(firstName(), QStringLiteral("Site Number=12345678"));
+    lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("19");
+    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("61");
+    QCOMPARE(firstName(), QStringLiteral("Site Number=30541989.6"));
+    lstProportionalNameParam[QStringLiteral("61")] = QStringLiteral("1000");
+    QCOMPARE(firstName(), QStringLiteral("Site Number=305419.896"));
+    lstProportionalNameParam.remove(QStringLiteral("61"));
+    QCOMPARE(firstName(), QString()); // the conversion fails: nothing resolves
+
+    lstParamProperty = params;
+    lstProportionalNameParam = factors;
+    QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
 }
 
 void TestFrameModel::npEachFlag_data()
