@@ -2,17 +2,42 @@
 
 #include <QRegularExpression>
 #include <QSerialPortInfo>
-#include <QSettings>
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 QStringList GetComPortList()
 {
     QStringList names;
 #ifdef Q_OS_WIN
-    QSettings map(QStringLiteral("HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM"),
-                  QSettings::NativeFormat);
-    for (const QString &key : map.childKeys())
-        names << map.value(key).toString();
+    // The registry API, not QSettings: the value names there ("\Device\Serial0") hold
+    // backslashes, which QSettings takes for group separators.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS) {
+        for (DWORD index = 0;; ++index) {
+            wchar_t name[256];
+            DWORD nameLen = 256;
+            wchar_t data[256];
+            DWORD dataBytes = sizeof data;
+            DWORD type = 0;
+            const LONG rc = RegEnumValueW(key, index, name, &nameLen, nullptr, &type,
+                                          reinterpret_cast<LPBYTE>(data), &dataBytes);
+            if (rc == ERROR_NO_MORE_ITEMS)
+                break;
+            if (rc != ERROR_SUCCESS || type != REG_SZ)
+                continue;
+            // Up to the terminating null, which stored data may lack.
+            const qsizetype chars = qsizetype(dataBytes / sizeof(wchar_t));
+            qsizetype len = 0;
+            while (len < chars && data[len] != L'\0')
+                ++len;
+            names << QString::fromWCharArray(data, len);
+        }
+        RegCloseKey(key);
+    }
 #else
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names << info.portName();
