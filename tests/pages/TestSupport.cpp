@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Catalog.h"
 #include "ParameterCollect.h"
 #include "TDevicePage.h"
 #include "TdmNet.h"
@@ -24,12 +25,10 @@ RootOnScreen::~RootOnScreen()
 
 void loadShippedCatalog()
 {
-    static bool loaded = false;
-    if (loaded)
+    if (!lstParamProperty.isEmpty())
         return;
     static QTemporaryDir dir;
     LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    loaded = true;
 }
 
 QString codesOf(const QString &d)

@@ -24,7 +24,8 @@ private:
     TDevicePage *m_page;
 };
 
-// Loads the shipped catalog once into the containers (a fresh LocalData.db in a temp folder).
+// Loads the shipped catalog into the containers when they are empty (a fresh LocalData.db in a
+// temp folder).
 void loadShippedCatalog();
 
 // The codes of an object list, in order ("0470 054B ...").

@@ -139,3 +139,15 @@ private:
     std::unique_ptr<TTestParamPanel> m_panel;
     QList<QPair<QString, QString>> m_sent;
 };
+
+class PageControllerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void pagesInMainWindow();
+    void refreshReachesTheServer();
+    void answersAndTestPanel();
+    void type20NodeSuffix();
+};

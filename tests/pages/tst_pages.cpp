@@ -19,6 +19,7 @@ int main(int argc, char **argv)
     run(PageFlowsTest());
     run(FrequencyPageTest());
     run(TestParamPanelTest());
+    run(PageControllerTest());
     Dialogs::setInstance(nullptr);
     return status;
 }

@@ -1,0 +1,160 @@
+// The pages wired to a real main window: page area, refresh through the dispatch to the server
+// text, answers to the page in front or to the test panel, and the tree node's class suffix.
+
+#include "tst_Pages.h"
+
+#include "Controls.h"
+#include "ParameterCollect.h"
+#include "TDeviceDispatch.h"
+#include "TDevicePage.h"
+#include "TEquipmentTree.h"
+#include "TPageController.h"
+#include "TTestParamPanel.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+#include "ValueDisplay.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+void PageControllerTest::initTestCase()
+{
+    loadShippedCatalog();
+}
+
+void PageControllerTest::init()
+{
+    ResetSessionState();
+    loadShippedCatalog(); // a main window empties the catalog when it goes
+}
+
+void PageControllerTest::pagesInMainWindow()
+{
+    TfrmMain main;
+    TPageController pages;
+    pages.attach(main);
+    QVERIFY(main.onLoadTypeForm && main.onQueryPage && main.onBoosterSelected && main.refreshShowingPage);
+    main.onLoadTypeForm();
+    QCOMPARE(main.typeFormCount(), 20);
+    for (TDevicePage *page : pages.registry().lstTypeForm) {
+        QCOMPARE(page->pnParam1->parentWidget(), main.pnParam1);
+        QVERIFY(page->pnParam1->isHidden());
+    }
+    QVERIFY(main.pnParam2->findChild<QPushButton *>("btnQueryParam"));
+    QVERIFY(main.pnParam2->findChild<QLineEdit *>("edtParameterCode"));
+    // A shown page fills the page area.
+    main.resize(1400, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    pages.flows().OnComEquipmentWin("11", "N-1");
+    TDevicePage *page = pages.registry().page(16);
+    QVERIFY(!page->pnParam1->isHidden());
+    QTRY_COMPARE(page->pnParam1->size(), main.pnParam1->size());
+    QCOMPARE(main.siteHeading(), QString("   Type: Stratt8   Norvane ID Code: N-1"));
+}
+
+void PageControllerTest::refreshReachesTheServer()
+{
+    TfrmMain main;
+    QStringList texts;
+    main.sendText = [&texts](const QString &t) { texts << t; };
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateEquipmentType = "03";
+    pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    QCOMPARE(texts.size(), 1);
+    QString dictate;
+    EParameterSum(pages.registry().page(2)->pnParam1, dictate);
+    QVERIFY(dictate.startsWith("04740400"));
+    QCOMPARE(texts[0], "*01A100@02" + dictate + "#Lobby*");
+    QVERIFY(main.timIntervalClick->isActive());
+    QVERIFY(main.timRepeatQuery->isActive());
+    // The click guard holds back a second refresh.
+    pages.registry().page(2)->btnQuery2->click();
+    QCOMPARE(texts.size(), 1);
+    main.timIntervalClick->stop();
+    pages.registry().page(2)->component<QLineEdit>("edt0474")->setText("6");
+    pages.registry().page(2)->btnSet2->click();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[1], QString("*01A100@0304740406#Lobby*"));
+}
+
+void PageControllerTest::answersAndTestPanel()
+{
+    TfrmMain main;
+    main.sendText = [](const QString &) {};
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    OperateEquipmentCode = "A100";
+    OperateEquipmentType = "03";
+    pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", false);
+    TDevicePage *page = pages.registry().page(2);
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0170", "1", 0, "bad"}}));
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
+    // The test panel takes answers while it shows; the page does not change meanwhile.
+    main.menuItem("miTestParameter")->trigger();
+    QVERIFY(!main.pnParam2->isHidden());
+    QVERIFY(main.pnParam1->isHidden());
+    TTestParamPanel *panel = pages.testPanel();
+    panel->edtParameterCode->setText("0474");
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "9"}}));
+    QCOMPARE(panel->lblQueryValue->text(), QString("9  "));
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
+    panel->SpeedButton1->click();
+    QVERIFY(main.pnParam2->isHidden());
+    QVERIFY(!main.pnParam1->isHidden());
+    // The repeat tick and the answer to a set's last piece refresh the page in front.
+    QStringList texts;
+    main.sendText = [&texts](const QString &t) { texts << t; };
+    main.refreshShowingPage();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts[0].startsWith("*01A100@02"));
+    // The link lost: every page's buttons and the test panel's go off.
+    main.onShowOffline();
+    QVERIFY(!page->btnQuery2->isEnabled());
+    QVERIFY(!panel->btnQueryParam->isEnabled());
+    // The hidden restart item appears after six double-clicks and hides again when chosen.
+    QAction *restart = main.menuItem("miRestartComputer");
+    QVERIFY(restart && !restart->isVisible());
+    for (int i = 0; i < 6; ++i)
+        panel->lblShowRestartDblClick();
+    QVERIFY(restart->isVisible());
+    restart->trigger();
+    QVERIFY(!restart->isVisible());
+}
+
+void PageControllerTest::type20NodeSuffix()
+{
+    TfrmMain main;
+    main.sendText = [](const QString &) {};
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    auto *node = TEquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
+    main.TreeView->addTopLevelItem(node);
+    main.TreeView->setCurrentItem(node);
+    OperateEquipmentCode = "A100";
+    OperateEquipmentType = "14";
+    pages.registry().hideAll();
+    pages.showPageRoot(pages.registry().page(19)->pnParam1);
+    // RF Type 01 on the ClassA page: the ClassB page shows the whole answer, the node remembers.
+    main.deviceDispatch().OnRecQueryPack(
+        "A100", makeItems({{"0470", "5"}, {"031F", "ClassB", 0, "", "01"}, {"0309", "x", 0, "err"}}));
+    QVERIFY(!pages.registry().page(15)->pnParam1->isHidden());
+    QVERIFY(pages.registry().page(19)->pnParam1->isHidden());
+    QCOMPARE(node->nodeData(), QString("A100@14Hall 2*01"));
+    QCOMPARE(pages.registry().page(15)->component<QLineEdit>("edt0470")->text(), QString("5"));
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"031F", "ClassA", 0, "", "00"}}));
+    QCOMPARE(node->nodeData(), QString("A100@14Hall 2*00"));
+    QVERIFY(!pages.registry().page(19)->pnParam1->isHidden());
+}
