@@ -1,0 +1,59 @@
+#pragma once
+// The whole client in this process, put together in the start-up order of the program: data
+// module on a scratch LocalData.db, the settings file, the main window, the device pages and
+// the session with its login window. Timers the links expose run shortened.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+class TClientSession;
+class TfrmLogin;
+class TfrmMain;
+class TPageController;
+class TServerLink;
+
+class ClientUnderTest
+{
+public:
+    // Shortened intervals: reply cutter tick and reconnect countdown.
+    static constexpr int kTickMs = 10;
+    static constexpr int kTryConnectMs = 50;
+    // The click guard after a page refresh: short, so every refresh a site state asks for goes
+    // out however close the replies come.
+    static constexpr int kClickGuardMs = 1;
+
+    // folder holds LocalData.db and ClientConfig.ini.
+    explicit ClientUnderTest(const QString &folder);
+    ~ClientUnderTest();
+
+    // Writes section "Set" of the settings file from settings, then builds the client.
+    void start(const QMap<QString, QString> &settings);
+
+    // Shows the main window; atLogin runs once the login window is up in its modal loop.
+    // Returns when the login window has closed: true, or false when it was still open after
+    // timeoutMs (it is then closed by force so the test can go on).
+    bool showAndLogin(const std::function<void(TfrmLogin &)> &atLogin, int timeoutMs = 15000);
+
+    TfrmMain &main() { return *m_main; }
+    TfrmLogin &login();
+    TServerLink &link();
+    TPageController &pages() { return *m_pages; }
+    QString settingsPath() const;
+
+    // Every message the link put on the wire, in order.
+    QStringList sent;
+
+    // The tree as lines: two blanks per level, text, image index in brackets.
+    static QStringList treeLines(QTreeWidget *tree);
+    QStringList treeLines() const;
+
+private:
+    QString m_folder;
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TPageController> m_pages;
+    std::unique_ptr<TClientSession> m_session;
+};

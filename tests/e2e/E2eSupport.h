@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the end-to-end tests: list rows in wire form, the shape of relayed device
+// queries, and the test-class registry of the one test program.
+
+#include <QObject>
+#include <QRegularExpression>
+#include <QStringList>
+#include <functional>
+
+namespace E2e
+{
+
+// One equipment row of replies 10 and 15/01.
+inline QString EquipmentRow(const QString &user, const QString &folder, const QString &code,
+                            const QString &name, const QString &address = {}, const QString &type = {})
+{
+    return QStringList{user, folder, code, name, address, QStringLiteral("2024-05-06 07:08:09"), type}.join(
+               QStringLiteral(";@")) +
+           QStringLiteral("##@@");
+}
+
+// One account row of reply 15/02.
+inline QString AccountRow(const QString &user, int state, const QString &folder, const QString &name = {},
+                          const QString &code = {}, const QString &type = {}, const QString &address = {})
+{
+    return QStringList{user, QString::number(state), folder, name, code, type, address}.join(
+               QStringLiteral(";@")) +
+           QStringLiteral("##@@");
+}
+
+// A relayed device command with its object list replaced by "<objects>": which objects a page
+// collects is the pages' business; that a query for this booster went out is the point here.
+inline QStringList Shaped(const QStringList &messages)
+{
+    static const QRegularExpression relay(QStringLiteral("^\\*01([^@*]*)@(0[23])([0-9A-F]*)#([^*]*)\\*$"));
+    QStringList out;
+    for (const QString &m : messages) {
+        const auto match = relay.match(m);
+        if (match.hasMatch() && !match.captured(3).isEmpty() && match.captured(3).size() % 2 == 0)
+            out << QStringLiteral("*01") + match.captured(1) + QLatin1Char('@') + match.captured(2) +
+                       QStringLiteral("<objects>#") + match.captured(4) + QLatin1Char('*');
+        else
+            out << m;
+    }
+    return out;
+}
+
+int registerTest(const char *name, std::function<QObject *()> make);
+int runTests(int argc, char **argv);
+
+} // namespace E2e
+
+#define E2E_TEST(Class)                                                                                      \
+    static const int Class##Registered = E2e::registerTest(#Class, [] { return new Class; });

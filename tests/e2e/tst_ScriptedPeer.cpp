@@ -1,0 +1,513 @@
+// The whole client against a scripted server peer on 127.0.0.1: the login request as typed,
+// the tree built from the equipment list, the status request and the site states, replies cut
+// out of any split and any junk, reconnection with re-login and reload, and the texts of the
+// login window, the main window, its status bar and its log.
+#include "Catalog.h"
+#include "ClientUnderTest.h"
+#include "Dialogs.h"
+#include "E2eSupport.h"
+#include "PublicU.h"
+#include "ScriptedServer.h"
+#include "TDevicePage.h"
+#include "TEquipmentTree.h"
+#include "TPageController.h"
+#include "TPageRegistry.h"
+#include "TServerLink.h"
+#include "TfrmLogin.h"
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+using namespace E2e;
+using Delivery = ScriptedServer::Delivery;
+Q_DECLARE_METATYPE(ScriptedServer::Delivery)
+
+namespace
+{
+const QString kUser = QStringLiteral("demo");
+const QString kPassword = QStringLiteral("pw1");
+const QString kLogin = QStringLiteral("*09demo;@pw1*");
+const QString kReLogin = QStringLiteral("*16demo;@pw1*");
+const QString kListRequest = QStringLiteral("*10demo*");
+const QString kStatusRequest = QStringLiteral("*0000demo*");
+
+// A booster filed before its folder's record (South), one whose folder has no record (Ghost).
+const QString kList1 =
+    EquipmentRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
+    EquipmentRow("demo", "South", "C3", "Gamma", "Pier 1", "05") + EquipmentRow("demo", "North", "", "") +
+    EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05") + EquipmentRow("demo", "South", "", "") +
+    EquipmentRow("demo", "Ghost", "D4", "Delta", "Nowhere", "03");
+const QStringList kTree1 = {"Alpha[0]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[0]"};
+// Type 85 is model 05; ZZ9 is in no tree.
+const QString kStates1 = QStringLiteral("*12A1@03&01,B2@85&00,C3@05&01,ZZ9@03&01,#400*");
+const QStringList kTree1Online = {"Alpha[2]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[2]"};
+// The selected booster came on line: its page asks for its values.
+const QStringList kSession1 = {kLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"};
+
+// What the server holds after the outage: Gamma gone, Epsilon new.
+const QString kList2 = EquipmentRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
+                       EquipmentRow("demo", "", "E5", "Epsilon", "Hill 3", "03") +
+                       EquipmentRow("demo", "North", "", "") +
+                       EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05");
+const QStringList kTree2 = {"Alpha[0]", "Epsilon[0]", "North[8]", "  Beta[0]"};
+const QString kStates2 = QStringLiteral("*12A1@03&00,E5@03&01,B2@05&01,#500*");
+const QStringList kTree2Online = {"Alpha[0]", "Epsilon[2]", "North[8]", "  Beta[2]"};
+
+// Sent last, to know that every reply before it has been worked off; no handler takes code 7E.
+const QString kMarker = QStringLiteral("*7Esettled*");
+
+const QString kTitle = QStringLiteral("Norvane Remote Monitoring and Control System");
+
+QMap<QString, QString> Settings(quint16 port, bool storedUser)
+{
+    QMap<QString, QString> s{{"ServerIp", "127.0.0.1"}, {"ServerPort", QString::number(port)}};
+    if (storedUser)
+        s.insert("UserName", kUser);
+    return s;
+}
+
+void TypePasswordAndEnter(TfrmLogin &login)
+{
+    QTest::keyClicks(login.edtPassword, kPassword);
+    QTest::keyClick(login.edtPassword, Qt::Key_Return);
+}
+
+// The log's lines without their "hh:mm:ss->" stamp; empty when a line has no stamp.
+QStringList LogTexts(const TfrmMain &main)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->(.*)$"));
+    QStringList out;
+    const QString text = main.mmoCommInfo->toPlainText();
+    if (text.isEmpty())
+        return out;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const auto m = stamp.match(line);
+        out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<no stamp: ") + line + QLatin1Char('>'));
+    }
+    return out;
+}
+} // namespace
+
+class TestScriptedPeer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<ClientUnderTest> client;
+
+    void startClient(bool storedUser)
+    {
+        client = std::make_unique<ClientUnderTest>(dir.path());
+        client->start(Settings(server->port(), storedUser));
+        server->pacedBy(client->link().ClientSocket);
+    }
+
+    void scriptOrdinarySession()
+    {
+        server->answer(kLogin, {"*0900*"});
+        server->answer(kListRequest, {"*10" + kList1 + "*"});
+        server->answer(kStatusRequest, {kStates1});
+    }
+
+    // Logged in with the stored user name, tree built, site states shown.
+    void ordinarySession()
+    {
+        scriptOrdinarySession();
+        startClient(true);
+        QVERIFY(client->showAndLogin(TypePasswordAndEnter));
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree1Online, 10000);
+        settle();
+    }
+
+    // Waits until every reply sent so far has been dispatched.
+    void settle()
+    {
+        QSignalSpy dispatched(&client->link(), &TServerLink::replyDispatched);
+        server->send(kMarker);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(dispatched.cbegin(), dispatched.cend(),
+                        [](const QList<QVariant> &a) { return a[0].toString() == "7E"; }),
+            10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        qRegisterMetaType<ScriptedServer::Delivery>();
+    }
+    void init()
+    {
+        dialogs = RecordingDialogs();
+        Dialogs::setInstance(&dialogs);
+        server = std::make_unique<ScriptedServer>();
+        QVERIFY(server->listen());
+    }
+    void cleanup()
+    {
+        client.reset();
+        server.reset();
+        Dialogs::setInstance(nullptr);
+        // No test here expects a message box.
+        QStringList shown;
+        for (const auto &c : dialogs.calls)
+            shown << c.kind + ": " + c.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
+    }
+
+    void loginRequest_data()
+    {
+        QTest::addColumn<bool>("storedUser");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("first run, Enter in the password box") << false << false << kPassword;
+        QTest::newRow("first run, Login button") << false << true << kPassword;
+        QTest::newRow("stored user, Enter in the password box") << true << false << kPassword;
+        QTest::newRow("empty password, Login button") << true << true << QString();
+    }
+    void loginRequest()
+    {
+        QFETCH(bool, storedUser);
+        QFETCH(bool, button);
+        QFETCH(QString, password);
+        const QString request = "*09" + kUser + ";@" + password + "*";
+        server->answer(request, {"*0900*"});
+        startClient(storedUser);
+
+        QWidget *caret = nullptr;
+        bool modeControlsShown = false;
+        const bool ok = client->showAndLogin([&](TfrmLogin &login) {
+            caret = login.focusWidget();
+            modeControlsShown = !login.rdoRemote->isHidden() && !login.edtServerIp->isHidden();
+            if (!storedUser)
+                QTest::keyClicks(login.edtUserName, kUser);
+            QTest::keyClicks(login.edtPassword, password);
+            if (button)
+                QTest::mouseClick(login.btnLogin, Qt::LeftButton);
+            else
+                QTest::keyClick(login.edtPassword, Qt::Key_Return);
+        });
+        QVERIFY(ok);
+        QCOMPARE(modeControlsShown, !storedUser);
+        QCOMPARE(caret, storedUser ? client->login().edtPassword : client->login().edtUserName);
+
+        // The login request as typed, once, and then the tree request of the session.
+        QTRY_COMPARE(server->messages(0).size(), 2);
+        settle();
+        QCOMPARE(server->raw(0), (request + kListRequest).toUtf8());
+        QCOMPARE(client->sent, QStringList({request, kListRequest}));
+        QCOMPARE(server->connectionCount(), 1);
+        QCOMPARE(OperateUserName, kUser);
+        QCOMPARE(OperatePassword, password);
+        QVERIFY(!SuperUser);
+        QVERIFY(client->login().edtPassword->text().isEmpty());
+    }
+
+    void sessionStart_data()
+    {
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<bool>("junk");
+        QTest::newRow("whole") << Delivery::Whole << false;
+        QTest::newRow("first half / rest") << Delivery::Halves << false;
+        QTest::newRow("one byte at a time") << Delivery::Bytes << false;
+        QTest::newRow("junk before and between") << Delivery::Whole << true;
+        QTest::newRow("junk, first half / rest") << Delivery::Halves << true;
+        QTest::newRow("junk, one byte at a time") << Delivery::Bytes << true;
+    }
+    void sessionStart()
+    {
+        QFETCH(Delivery, delivery);
+        QFETCH(bool, junk);
+        scriptOrdinarySession();
+        server->setDelivery(delivery);
+        server->setGarbage(junk);
+        // The tree as it stood when the status request reached the server.
+        QStringList treeAtStatusRequest;
+        QObject scope;
+        connect(server.get(), &ScriptedServer::messageReceived, &scope, [&](int, const QString &m) {
+            if (m == kStatusRequest)
+                treeAtStatusRequest = client->treeLines();
+        });
+        startClient(true);
+        QSignalSpy reads(client->link().ClientSocket, &QTcpSocket::readyRead);
+        QVERIFY(client->showAndLogin(TypePasswordAndEnter));
+
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree1Online, 15000);
+        settle();
+        QCOMPARE(treeAtStatusRequest, kTree1);
+        // A split delivery reached the client piece by piece, each in a read of its own.
+        if (delivery != Delivery::Whole)
+            QCOMPARE(reads.size(), server->writes());
+        QCOMPARE(Shaped(client->sent), kSession1);
+        QTRY_COMPARE(Shaped(server->messages(0)), kSession1);
+        QCOMPARE(server->connectionCount(), 1);
+
+        // Site states: frame size, the selected booster's type and page.
+        QCOMPARE(MaxPackageLen, 400);
+        QCOMPARE(OperateEquipmentCode, QString("A1"));
+        QCOMPARE(OperateEquipmentName, QString("Alpha"));
+        QCOMPARE(OperateEquipmentType, QString("03"));
+        QCOMPARE(OperateInstallAddress, QString("Main street 5"));
+        QVERIFY(!client->main().pnSite->isHidden());
+        QCOMPARE(client->main().siteHeading(),
+                 "   Type: " + EquipmentTypeToName(3) + "   Name: Alpha   Address: Main street 5");
+        TDevicePage *page = client->pages().registry().showingPage();
+        QVERIFY(page);
+        QCOMPARE(page, client->pages().registry().page(2));
+        QVERIFY(page->btnQuery2->isEnabled());
+        // The junk never reached the buffer's next reply.
+        QCOMPARE(client->link().RecServerPackStr(), QString());
+    }
+
+    // One site-state reply cut at every position: nothing happens on the first piece, however
+    // many ticks pass; the reply is handled once the rest arrives.
+    void splitAtEveryPosition()
+    {
+        ordinarySession();
+        TServerLink &link = client->link();
+        QSignalSpy dispatched(&link, &TServerLink::replyDispatched);
+        QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
+        QSignalSpy ticks(link.timRecPackage, &QTimer::timeout);
+        auto betaIcon = [this] { return client->treeLines().value(2); };
+        bool online = false;
+        const int length = int(QStringLiteral("*12B2@05&01,#400*").size());
+        for (int k = 1; k < length; ++k) {
+            online = !online;
+            const QByteArray reply = QStringLiteral("*12B2@05&%1,#400*").arg(online ? "01" : "00").toUtf8();
+            const QString before = betaIcon();
+            dispatched.clear();
+            reads.clear();
+            server->sendRaw(reply.left(k));
+            QVERIFY(reads.wait(5000));
+            QCOMPARE(link.RecServerPackStr(), QString::fromUtf8(reply.left(k)));
+            ticks.clear();
+            while (ticks.size() < 2)
+                QVERIFY(ticks.wait(5000));
+            QVERIFY2(dispatched.isEmpty(), qPrintable(QString("split after %1").arg(k)));
+            QCOMPARE(betaIcon(), before);
+
+            server->sendRaw(reply.mid(k));
+            QVERIFY(dispatched.wait(5000));
+            QCOMPARE(dispatched.size(), 1);
+            QCOMPARE(dispatched[0][0].toString(), QString("12"));
+            QCOMPARE(betaIcon(), online ? QString("  Beta[2]") : QString("  Beta[0]"));
+            QCOMPARE(link.RecServerPackStr(), QString());
+        }
+    }
+
+    // Replies that arrive together are worked off one per tick, in order.
+    void oneReplyPerTick()
+    {
+        ordinarySession();
+        TServerLink &link = client->link();
+        QStringList pendingAtDispatch;
+        QObject scope;
+        connect(&link, &TServerLink::replyDispatched, &scope,
+                [&](const QString &, const QString &) { pendingAtDispatch << link.RecServerPackStr(); });
+        QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
+        server->sendRaw("*12B2@05&01,#400**12C3@05&00,#400*" + kMarker.toUtf8());
+        QTRY_COMPARE(pendingAtDispatch.size(), 3);
+        QCOMPARE(pendingAtDispatch, QStringList({"*12C3@05&00,#400*" + kMarker, kMarker, QString()}));
+        QCOMPARE(client->treeLines(),
+                 QStringList({"Alpha[2]", "North[8]", "  Beta[2]", "South[8]", "  Gamma[0]"}));
+    }
+
+    void reconnect_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<bool>("junk");
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("re-login accepted") << "*1600*" << Delivery::Whole << false << true;
+        QTest::newRow("accepted, one byte at a time") << "*1600*" << Delivery::Bytes << false << true;
+        QTest::newRow("accepted, halves with junk") << "*1600*" << Delivery::Halves << true << true;
+        QTest::newRow("re-login refused") << "*1604*" << Delivery::Whole << false << false;
+        QTest::newRow("refused, one byte at a time with junk")
+            << "*1604*" << Delivery::Bytes << true << false;
+    }
+    void reconnect()
+    {
+        QFETCH(QString, result);
+        QFETCH(Delivery, delivery);
+        QFETCH(bool, junk);
+        QFETCH(bool, reload);
+        ordinarySession();
+        TfrmMain &main = client->main();
+        main.Panel3DblClick(); // diagnostic mode: the log shows the reconnection
+        QVERIFY(DictateTest);
+        QCOMPARE(main.logLineCount(), 0);
+        const QStringList before = client->treeLines();
+
+        server->answer(kReLogin, {result});
+        server->answer(kListRequest, {"*10" + kList2 + "*"});
+        server->answer(kStatusRequest, {kStates2});
+        server->setDelivery(delivery);
+        server->setGarbage(junk);
+        QSignalSpy connected(&client->link(), &TServerLink::connected);
+        const qsizetype sentBefore = client->sent.size();
+        server->dropClient();
+
+        QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 2, 10000);
+        QTRY_VERIFY(!server->messages(1).isEmpty());
+        QCOMPARE(server->messages(1).first(), kReLogin);
+        QVERIFY(connected.size() == 1 && connected[0][0].toBool());
+        if (reload)
+            QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree2Online, 15000);
+        settle();
+
+        const QStringList expected =
+            reload ? QStringList{kReLogin, kListRequest, kStatusRequest} : QStringList{kReLogin};
+        QCOMPARE(client->sent.mid(sentBefore), expected);
+        QTRY_COMPARE(server->messages(1), expected);
+        QCOMPARE(server->raw(1), expected.join(QString()).toUtf8());
+        QCOMPARE(server->connectionCount(), 2);
+        if (!reload) {
+            // Refused: no message, the tree keeps its last content.
+            QCOMPARE(client->treeLines(), before);
+        } else {
+            QCOMPARE(MaxPackageLen, 500);
+        }
+        QCOMPARE(LogTexts(main), QStringList({"Server Connected"}));
+    }
+
+    // The server goes away for several reconnect attempts: the tree shows every booster off
+    // line and the pages refuse query and set; once it is back the client logs in again.
+    void outage()
+    {
+        ordinarySession();
+        server->answer(kReLogin, {"*1600*"});
+        const quint16 port = server->port();
+        server->stopListening();
+        server->dropClient();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            client->treeLines(), QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[0]"}),
+            10000);
+        TDevicePage *page = client->pages().registry().page(2);
+        QVERIFY(!page->btnQuery2->isEnabled());
+        QVERIFY(!client->main().timRepeatQuery->isActive());
+        QCOMPARE(server->connectionCount(), 1);
+
+        QVERIFY(server->listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree1Online, 10000);
+        settle();
+        QCOMPARE(Shaped(server->messages(1)),
+                 QStringList({kReLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"}));
+        QVERIFY(page->btnQuery2->isEnabled());
+    }
+
+    void superUser()
+    {
+        const QString login = QStringLiteral("*09admin;@pw2*");
+        const QString relogin = QStringLiteral("*16admin;@pw2*");
+        const QString boosters = EquipmentRow("u1", "F", "B2", "Beta", "Dock 2", "05");
+        const QString accounts = AccountRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
+                                 AccountRow("u1", 0, "F") +
+                                 AccountRow("u2", 1, "", "Gamma", "C3", "05", "Pier 1");
+        server->answer(login, {"*0910*"});
+        server->answer("*1501*", {"*1501" + boosters + "*"});
+        server->answer("*1502*", {"*1502" + accounts + "*"});
+        server->answer("*0001admin*", {"*12A1@03&01,C3@05&01,#500*"});
+        startClient(false);
+        QVERIFY(client->showAndLogin([](TfrmLogin &l) {
+            QTest::keyClicks(l.edtUserName, "admin");
+            QTest::keyClicks(l.edtPassword, "pw2");
+            QTest::keyClick(l.edtPassword, Qt::Key_Return);
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            client->treeLines(),
+            QStringList({"u1[6]", "  Alpha[2]", "  F[8]", "    Beta[0]", "u2[7]", "  Gamma[2]"}), 10000);
+        settle();
+        const QStringList session{login, "*1501*", "*1502*", "*0001admin*"};
+        QCOMPARE(client->sent, session);
+        QVERIFY(SuperUser);
+        QCOMPARE(SuperOperateUserName, QString("admin"));
+        QCOMPARE(OperateUserName, QString("u1")); // the selected account
+        QVERIFY(client->main().statusText().startsWith(
+            " Server Address:127.0.0.1   UserName:SuperUser   LoginTime:"));
+        QVERIFY(client->main().pnAddBooster->isHidden());
+        QVERIFY(!client->main().menuItem("miModifyPassword")->isVisible());
+
+        // Re-login under the super user's own name; the all-accounts lists are loaded anew.
+        server->answer(relogin, {"*1610*"});
+        server->answer("*1502*", {"*1502" + AccountRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
+                                  AccountRow("u2", 0, "", "Gamma", "C3", "05", "Pier 1") + "*"});
+        server->dropClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(),
+                                  QStringList({"u1[6]", "  Alpha[2]", "u2[6]", "  Gamma[2]"}), 10000);
+        settle();
+        QCOMPARE(server->messages(1), QStringList({relogin, "*1501*", "*1502*", "*0001admin*"}));
+    }
+
+    void windowTexts()
+    {
+        scriptOrdinarySession();
+        startClient(true);
+        TfrmMain &main = client->main();
+        QCOMPARE(main.windowTitle(), QStringLiteral("Talvex网管客户端"));
+        QVERIFY(!SoftWareVerNumber.isEmpty());
+
+        QStringList loginTexts;
+        const QDateTime start = QDateTime::currentDateTime();
+        QVERIFY(client->showAndLogin([&](TfrmLogin &l) {
+            loginTexts =
+                QStringList{l.windowTitle(),       l.lblSoftWareName1->text(), l.lblVersion->text(),
+                            l.lblUserName->text(), l.lblPassword->text(),      l.btnLogin->text(),
+                            l.btnExit->text(),     l.btnConfig->text(),        l.btnForgotPassword->text()};
+            TypePasswordAndEnter(l);
+        }));
+        const QDateTime end = QDateTime::currentDateTime();
+        QCOMPARE(loginTexts, QStringList({"Login", kTitle, "(Version:" + SoftWareVerNumber + ")", "Username",
+                                          "Password", "Login", "Exit", "Config", "Forgot your password?"}));
+
+        QCOMPARE(main.windowTitle(), kTitle + "(" + SoftWareVerNumber + ")");
+        QCOMPARE(ApplicationTitle, kTitle);
+        QCOMPARE(main.menuItem("miTool")->text(), QString("Tools"));
+        QCOMPARE(main.menuItem("miRefreshLoad")->text(), QString("Refresh"));
+        QCOMPARE(main.menuItem("miAlarmFlash")->text(), QString("Alarm Status Flashing"));
+
+        static const QRegularExpression status(
+            QStringLiteral("^ Server Address:127\\.0\\.0\\.1   UserName:demo   LoginTime:"
+                           "(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)$"));
+        const auto m = status.match(main.statusText());
+        QVERIFY2(m.hasMatch(), qPrintable(main.statusText()));
+        const QDateTime loginTime = QDateTime::fromString(m.captured(1), "yyyy-MM-dd hh:mm:ss");
+        QVERIFY(loginTime.isValid());
+        QVERIFY(loginTime >= start.addMSecs(-start.time().msec()) && loginTime <= end);
+
+        // Nothing is logged outside diagnostic mode, however much traffic there was.
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree1Online, 10000);
+        server->send("*21quiet notice*");
+        settle();
+        QCOMPARE(main.logLineCount(), 0);
+
+        // Notices and keep-alive echoes are logged as received.
+        main.Panel3DblClick();
+        server->answer("*419B979709236D*", {"*419B979709236D*"});
+        server->send("*21Maintenance at 12:00*");
+        QTimer *keepAlive = client->link().timKeepConnect;
+        QVERIFY(keepAlive->isActive());
+        keepAlive->setInterval(20);
+        QTRY_VERIFY(server->messages(0).contains("*419B979709236D*"));
+        keepAlive->stop();
+        settle();
+        QCOMPARE(LogTexts(main).mid(0, 2), QStringList({"Maintenance at 12:00", "9B979709236D"}));
+    }
+};
+
+E2E_TEST(TestScriptedPeer)
+#include "tst_ScriptedPeer.moc"
