@@ -129,18 +129,19 @@ void rowCaptions(QWidget *parent, const RowSpec &row, int y)
     f.setBold(true);
     b->setFont(f);
     const int x = kBandWidth + 2;
+    constexpr int kWordWidth = 62;
+    const int rangeW = kChannelWidth - kWordWidth - 4;
     if (!row.ulRange.isEmpty()) {
-        caption(parent, "Uplink", QRect(x, y + kUplinkY, 54, kLineHeight));
-        caption(parent, row.ulRange.join("\n"), QRect(x + 54, y + kUplinkY, kChannelWidth - 58, kLineHeight));
+        caption(parent, "Uplink", QRect(x, y + kUplinkY, kWordWidth, kLineHeight));
+        caption(parent, row.ulRange.join("\n"), QRect(x + kWordWidth, y + kUplinkY, rangeW, kLineHeight));
     }
     if (!row.dlRange.isEmpty()) {
-        caption(parent, "Downlink", QRect(x, y + kDownlinkY, 54, kLineHeight));
+        caption(parent, "Downlink", QRect(x, y + kDownlinkY, kWordWidth, kLineHeight));
         if (row.dlRange.size() == 1) {
-            caption(parent, row.dlRange.first(),
-                    QRect(x + 54, y + kDownlinkY, kChannelWidth - 58, kLineHeight));
+            caption(parent, row.dlRange.first(), QRect(x + kWordWidth, y + kDownlinkY, rangeW, kLineHeight));
         } else {
             QLabel *r =
-                caption(parent, row.dlRange.join("\n"), QRect(x + 54, y + 22, kChannelWidth - 56, 52));
+                caption(parent, row.dlRange.join("\n"), QRect(x + kWordWidth, y + 22, rangeW + 4, 52));
             r->setFont(smallFont(r));
         }
     }
@@ -198,6 +199,15 @@ QLabel *offsetTarget(QWidget *parent, int x, int top)
     l->setGeometry(x, top + 16, 18, 18);
     l->setCursor(Qt::PointingHandCursor);
     return l;
+}
+
+// A thin rule between rows (tag 0: no part of the binding).
+void separator(QWidget *parent, const QRect &r)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(r);
 }
 
 int textWidth(const QWidget *w, const QString &text)
@@ -283,8 +293,11 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
     mainHeadings(parent, cols, g, top);
     t.label74 = offsetTarget(parent, g.mainEnd + g.offsetWidth + 2, top);
     const int rowsTop = top + kHeadHeight;
-    for (int i = 0; i < int(table.rows.size()); ++i)
+    for (int i = 0; i < int(table.rows.size()); ++i) {
+        separator(parent, QRect(0, rowsTop + i * kRowHeight, g.mainEnd, 1));
         buildRowMain(parent, table, g, table.rows[i], rowsTop + i * kRowHeight);
+    }
+    separator(parent, QRect(0, rowsTop + int(table.rows.size()) * kRowHeight, g.mainEnd, 1));
     const int rowsHeight = int(table.rows.size()) * kRowHeight;
     t.pnPowerOffset = new TPanel(parent, "pnPowerOffset", 1);
     t.pnPowerOffset->setGeometry(g.mainEnd, top, g.offsetWidth, kHeadHeight + rowsHeight);
@@ -295,6 +308,7 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
     t.pnPowerOffset->hide();
     t.bottom = rowsTop + rowsHeight;
     t.width = g.mainEnd + g.offsetWidth + 20;
+    t.mainWidth = g.mainEnd;
     return t;
 }
 
@@ -386,7 +400,7 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         const FlatTable t = buildFlatTable(root, spec.table, 4);
         page.Label74 = t.label74;
         page.pnPowerOffset = t.pnPowerOffset;
-        buildItems(page, root, spec.items, QPoint(8, t.bottom + 14), t.width, true);
+        buildItems(page, root, spec.items, QPoint(8, t.bottom + 14), t.mainWidth, true);
     } else {
         auto *grid = new TPanel(root, "pnGrid", 1);
         page.pnGrid = grid;
@@ -433,7 +447,7 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         page.pnQuerySet = new TPanel(root, "pnQuerySet", 3);
         page.pnQuerySet->setGeometry(0, grid->height(), width, kQuerySetHeight);
         setChildAlign(page.pnQuerySet, TAlign::Client);
-        buildItems(page, page.pnQuerySet, spec.items, QPoint(8, 10), width, true);
+        buildItems(page, page.pnQuerySet, spec.items, QPoint(8, 10), g.mainEnd, true);
 
         page.pnBandSelect = new TPanel(root, "pnBandSelect", 0);
         page.pnBandSelect->setFrameShape(QFrame::Box);

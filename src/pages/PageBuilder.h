@@ -25,8 +25,9 @@ void buildPage(TDevicePage &page, const PageSpec &spec);
 struct FlatTable {
     QLabel *label74 = nullptr; // the double-click target at the right end of the heading
     TPanel *pnPowerOffset = nullptr;
-    int bottom = 0; // y below the last row
-    int width = 0;  // width including the offset column
+    int bottom = 0;    // y below the last row
+    int width = 0;     // width including the offset column
+    int mainWidth = 0; // width without it
 };
 FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top);
 
@@ -49,7 +50,7 @@ QString codeText(int code);
 
 // Layout metrics shared by the tables.
 inline constexpr int kBandWidth = 70;
-inline constexpr int kChannelWidth = 126;
+inline constexpr int kChannelWidth = 140;
 inline constexpr int kLineHeight = 24;
 inline constexpr int kUplinkY = 8;
 inline constexpr int kDownlinkY = 42;

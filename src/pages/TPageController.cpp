@@ -26,10 +26,20 @@ TPageController::TPageController(QObject *parent)
 
 TPageController::~TPageController()
 {
-    if (m_main) {
-        m_main->deviceDispatch().setPageSink(nullptr);
-        m_main->deviceDispatch().setAnswerConsumer(TAnswerRole::TestPanel, nullptr);
-    }
+    if (!m_main)
+        return;
+    // The main window may outlive the pages: nothing of them stays reachable from it.
+    m_main->deviceDispatch().setPageSink(nullptr);
+    m_main->deviceDispatch().setAnswerConsumer(TAnswerRole::TestPanel, nullptr);
+    m_main->onLoadTypeForm = nullptr;
+    m_main->typeFormCount = nullptr;
+    m_main->onBoosterSelected = nullptr;
+    m_main->onSelectedSiteState = nullptr;
+    m_main->refreshShowingPage = nullptr;
+    m_main->onAlarmFlash = nullptr;
+    m_main->onQueryPage = nullptr;
+    m_main->onSetPage = nullptr;
+    m_main->onShowOffline = nullptr;
 }
 
 void TPageController::attach(TfrmMain &main)

@@ -141,10 +141,16 @@ void TScrollBox::setContentWidth(int width)
     fitBox();
 }
 
+void TScrollBox::setContentHeight(int height)
+{
+    m_contentHeight = height;
+    fitBox();
+}
+
 void TScrollBox::fitBox()
 {
     const int w = qMax(viewport()->width(), m_contentWidth);
-    const int h = m_box->dockedTopHeight();
+    const int h = qMax(qMax(viewport()->height(), m_contentHeight), m_box->dockedTopHeight());
     if (m_box->size() != QSize(w, h))
         m_box->resize(w, h);
 }

@@ -45,8 +45,9 @@ public:
     explicit TScrollBox(QWidget *parent = nullptr, const QString &name = QString(), int tag = 0);
 
     TPanel *box() const { return m_box; }
-    // Width the rows need; the box is never narrower.
+    // Size the content needs; the box is never smaller, and never smaller than the viewport.
     void setContentWidth(int width);
+    void setContentHeight(int height);
     void fitBox();
 
 protected:
@@ -55,4 +56,5 @@ protected:
 private:
     TPanel *m_box = nullptr;
     int m_contentWidth = 0;
+    int m_contentHeight = 0;
 };

@@ -73,12 +73,13 @@ TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
     sbGrid = new TScrollBox(pnGrid, "sbGrid", 1);
     setChildAlign(sbGrid, TAlign::Client);
     sbGrid->setContentWidth(2 * kBlockWidth + kBlockGap + 24);
+    sbGrid->setContentHeight(kTabHeight);
 
     PageControl1 = new QTabWidget(sbGrid->box());
     PageControl1->setObjectName("PageControl1");
     setControlTag(PageControl1, 1);
     PageControl1->setGeometry(0, 0, 2 * kBlockWidth + kBlockGap + 24, kTabHeight);
-    setChildAlign(PageControl1, TAlign::Top);
+    setChildAlign(PageControl1, TAlign::Client);
     buildBandTab(0);
     buildBandTab(1);
     buildDifStateTab();
@@ -249,7 +250,7 @@ void TfrmDIFrequency::buildRfStateTab()
     const FlatTable t = buildFlatTable(pn, rfStateTable(), 4);
     Label74 = t.label74;
     pnPowerOffset = t.pnPowerOffset;
-    const int bottom = buildItems(*this, pn, rfStateItems(), QPoint(8, t.bottom + 14), t.width, false);
+    const int bottom = buildItems(*this, pn, rfStateItems(), QPoint(8, t.bottom + 14), t.mainWidth, false);
     lblShowDIF = new QLabel(pn);
     lblShowDIF->setObjectName("lblShowDIF");
     lblShowDIF->setGeometry(2, bottom + 8, 18, 18);
