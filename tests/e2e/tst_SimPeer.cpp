@@ -1,0 +1,230 @@
+// The whole client against the real talvex-sim: the demo account's tree, the same tree when the
+// simulator splits its replies and puts junk between them, and a new login after every drop.
+#include "ClientUnderTest.h"
+#include "Dialogs.h"
+#include "E2eSupport.h"
+#include "PublicU.h"
+#include "TServerLink.h"
+#include "TfrmLogin.h"
+#include "TfrmMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace
+{
+
+// One simulator on a free port of 127.0.0.1, stopped with the object.
+class SimProcess
+{
+public:
+    QProcess process;
+    QTemporaryDir workDir;
+    QString output;
+    int port = 0;
+
+    static QString program()
+    {
+        return QDir(qEnvironmentVariable("TALVEX_BIN_DIR")).absoluteFilePath(QStringLiteral("talvex-sim"));
+    }
+
+    bool start(const QStringList &arguments)
+    {
+        process.setWorkingDirectory(workDir.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program(), QStringList{"--port", "0", "--quiet"} + arguments);
+        if (!process.waitForStarted(10000))
+            return false;
+        static const QRegularExpression listening(QStringLiteral("listening on (?:[^\\s:]+:)?(\\d+)"));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 15000 && process.state() == QProcess::Running) {
+            process.waitForReadyRead(200);
+            output += QString::fromUtf8(process.readAll());
+            const auto match = listening.match(output);
+            if (match.hasMatch()) {
+                port = match.captured(1).toInt();
+                // Later lines are not needed; keep the pipe drained.
+                QObject::connect(&process, &QProcess::readyRead, &process, [this] { process.readAll(); });
+                return port > 0;
+            }
+        }
+        return false;
+    }
+
+    ~SimProcess()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+// Alarm icons come and go with the boosters' answers and the periodic site states; the tree's
+// shape and who is on line do not.
+QStringList WithoutAlarms(QStringList lines)
+{
+    for (QString &l : lines)
+        l.replace(QStringLiteral("[4]"), QStringLiteral("[2]"))
+            .replace(QStringLiteral("[5]"), QStringLiteral("[3]"));
+    return lines;
+}
+
+int CountOf(const QStringList &lines, const QString &icon)
+{
+    return int(
+        std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.endsWith(icon); }));
+}
+
+} // namespace
+
+class TestSimPeer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    QStringList plainTree;
+
+    static void startDemo(ClientUnderTest &client, int port)
+    {
+        client.start(
+            {{"ServerIp", "127.0.0.1"}, {"ServerPort", QString::number(port)}, {"UserName", "demo"}});
+    }
+
+    // Logs in as demo and waits for the first site states after the tree was built.
+    static bool demoLogin(ClientUnderTest &client)
+    {
+        QSignalSpy dispatched(&client.link(), &TServerLink::replyDispatched);
+        const bool closed = client.showAndLogin([](TfrmLogin &l) {
+            QTest::keyClicks(l.edtPassword, "demo");
+            QTest::keyClick(l.edtPassword, Qt::Key_Return);
+        });
+        if (!closed)
+            return false;
+        auto statesAfterTree = [&] {
+            bool tree = false;
+            for (const auto &args : dispatched) {
+                tree = tree || args[0].toString() == "10";
+                if (tree && args[0].toString() == "12")
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 300 && !statesAfterTree(); ++i)
+            dispatched.wait(100);
+        return statesAfterTree();
+    }
+
+    QStringList demoTreeOfPlainSim()
+    {
+        if (plainTree.isEmpty()) {
+            SimProcess sim;
+            if (!sim.start({}))
+                return {};
+            ClientUnderTest client(dir.path());
+            startDemo(client, sim.port);
+            if (demoLogin(client))
+                plainTree = WithoutAlarms(client.treeLines());
+        }
+        return plainTree;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFileInfo(SimProcess::program()).isExecutable())
+            QSKIP("talvex-sim is not built");
+        QVERIFY(dir.isValid());
+    }
+    void init()
+    {
+        dialogs = RecordingDialogs();
+        Dialogs::setInstance(&dialogs);
+    }
+    void cleanup()
+    {
+        Dialogs::setInstance(nullptr);
+        QStringList shown;
+        for (const auto &c : dialogs.calls)
+            shown << c.kind + ": " + c.text;
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
+    }
+
+    void demoTree_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("plain") << QStringList{};
+        QTest::newRow("split") << QStringList{"--split"};
+        QTest::newRow("junk") << QStringList{"--garbage"};
+        QTest::newRow("split and junk") << QStringList{"--split", "--garbage"};
+    }
+    void demoTree()
+    {
+        QFETCH(QStringList, faults);
+        const QStringList expected = demoTreeOfPlainSim();
+        // The demo account: 22 boosters in two folders and at the top, some of them on line.
+        QCOMPARE(CountOf(expected, "[8]"), 2);
+        QCOMPARE(CountOf(expected, "[0]") + CountOf(expected, "[2]"), 22);
+        QVERIFY(CountOf(expected, "[2]") > 0);
+
+        SimProcess sim;
+        QVERIFY2(sim.start(faults), qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        startDemo(client, sim.port);
+        QVERIFY(demoLogin(client));
+        QCOMPARE(WithoutAlarms(client.treeLines()), expected);
+        QCOMPARE(client.sent.mid(0, 3), QStringList({"*09demo;@demo*", "*10demo*", "*0000demo*"}));
+        QCOMPARE(OperateUserName, QString("demo"));
+    }
+
+    void loginAgainAfterDrop_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("drop after 3 replies") << QStringList{"--drop-after", "3"};
+        QTest::newRow("drop after 3, split and junk")
+            << QStringList{"--drop-after", "3", "--split", "--garbage"};
+    }
+    void loginAgainAfterDrop()
+    {
+        QFETCH(QStringList, faults);
+        const QStringList expected = demoTreeOfPlainSim();
+        QVERIFY(!expected.isEmpty());
+        SimProcess sim;
+        QVERIFY2(sim.start(faults), qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        startDemo(client, sim.port);
+        QSignalSpy connected(&client.link(), &TServerLink::connected);
+        QSignalSpy dropped(&client.link(), &TServerLink::connectionDropped);
+        // Login, list and site states are the three replies of the first connection.
+        QVERIFY(demoLogin(client));
+        QCOMPARE(WithoutAlarms(client.treeLines()), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 1, 10000);
+
+        // The next connection logs in again and reloads the tree.
+        QSignalSpy lists(&client.link(), &TServerLink::replyDispatched);
+        QTRY_VERIFY_WITH_TIMEOUT(connected.size() >= 2, 10000);
+        QVERIFY(connected[1][0].toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(lists.cbegin(), lists.cend(), [](const auto &a) { return a[0].toString() == "10"; }),
+            10000);
+        const qsizetype relogin = client.sent.indexOf("*16demo;@demo*");
+        QVERIFY(relogin > 0);
+        QCOMPARE(client.sent.value(relogin + 1), QString("*10demo*"));
+        QCOMPARE(client.sent.count("*09demo;@demo*"), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(WithoutAlarms(client.treeLines()), expected, 10000);
+    }
+};
+
+E2E_TEST(TestSimPeer)
+#include "tst_SimPeer.moc"
