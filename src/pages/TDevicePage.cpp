@@ -58,6 +58,8 @@ void TDevicePage::bindHandlers()
                 connect(e, &QLineEdit::textChanged, this, [e] { markEdited(e); });
         } else if (auto *c = qobject_cast<TPickList *>(w)) {
             connect(c, &TPickList::textChanged, this, [c] { markEdited(c); });
+            // Picking the item already shown is a change too.
+            connect(c, &QComboBox::activated, this, [c] { markEdited(c); });
         } else if (auto *k = qobject_cast<QCheckBox *>(w)) {
             connect(k, &QCheckBox::clicked, this, [k] { markEdited(k); });
         }

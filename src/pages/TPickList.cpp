@@ -65,6 +65,11 @@ void TPickList::wheelEvent(QWheelEvent *event)
 
 bool TPickList::eventFilter(QObject *watched, QEvent *event)
 {
+    // A pick-only list opens on a click into its text, as a plain drop-down list would.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && !m_free && isEnabled()) {
+        showPopup();
+        return true;
+    }
     if (watched == lineEdit() && event->type() == QEvent::KeyPress && !m_free) {
         auto *e = static_cast<QKeyEvent *>(event);
         if (isTyping(e) || m_simple || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
