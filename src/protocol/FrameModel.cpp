@@ -4,6 +4,9 @@
 #include "FrameCodec.h"
 #include "ValueConvert.h"
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -132,21 +135,30 @@ struct TResolveEntry {
 
 // Entries stay valid while the catalog containers they were taken from are unchanged: the
 // cache holds shared copies, so any change to a container detaches it from the copy.
+// One equipment type's entries, found by the 16-bit code through a direct index.
+struct TTypeEntries {
+    std::vector<int32_t> index = std::vector<int32_t>(0x10000, -1);
+    std::vector<TResolveEntry> entries;
+};
+
 struct TResolveCache {
     QHash<QString, TParameterRecord> params;
     QHash<QString, QString> factors;
-    QHash<QString, QHash<uint16_t, TResolveEntry>> byType;
+    QHash<QString, std::shared_ptr<TTypeEntries>> byType;
 
-    QHash<uint16_t, TResolveEntry> &entriesFor(const QString &type)
+    TTypeEntries &entriesFor(const QString &type)
     {
         if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam)) {
             params = lstParamProperty;
             factors = lstProportionalNameParam;
             byType.clear();
         }
-        if (byType.size() > 64 && !byType.contains(type))
+        if (byType.size() > 16 && !byType.contains(type))
             byType.clear();
-        return byType[type];
+        std::shared_ptr<TTypeEntries> &slot = byType[type];
+        if (!slot)
+            slot = std::make_shared<TTypeEntries>();
+        return *slot;
     }
 };
 
@@ -190,7 +202,7 @@ int codeKey(const QChar *digits)
 TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
 {
     thread_local TResolveCache cache;
-    QHash<uint16_t, TResolveEntry> &entries = cache.entriesFor(EquipmentType);
+    TTypeEntries &known = cache.entriesFor(EquipmentType);
     const QString typeKey = EquipmentType + QLatin1Char('*');
 
     TCommPackList list;
@@ -219,10 +231,12 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             const int key = codeKey(codeChars);
             const TResolveEntry *entry;
             if (key >= 0) {
-                auto it = entries.find(uint16_t(key));
-                if (it == entries.end())
-                    it = entries.insert(uint16_t(key), makeEntry(QString(codeChars, 4), typeKey));
-                entry = &*it;
+                int32_t &slot = known.index[size_t(key)];
+                if (slot < 0) {
+                    known.entries.push_back(makeEntry(QString(codeChars, 4), typeKey));
+                    slot = int32_t(known.entries.size() - 1);
+                }
+                entry = &known.entries[size_t(slot)];
             } else {
                 // Lower-case or odd digits: looked up as they stand, not kept.
                 thread_local TResolveEntry scratch;
@@ -239,9 +253,9 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 throw EConvertError(entry->TypeError);
 
             std::unique_ptr<TCommPackInfo> item(new TCommPackInfo);
-            item->Value = s.mid(pos, chars);
+            item->Value = QString(d + pos, chars);
             item->Len = NumberText(len);
-            item->SourceContent = s.mid(pos + 6, chars - 6);
+            item->SourceContent = QString(d + pos + 6, chars - 6);
             if (!item->SourceContent.isEmpty() &&
                 (item->SourceContent.front().isSpace() || item->SourceContent.back().isSpace()))
                 item->SourceContent = item->SourceContent.trimmed();

@@ -155,6 +155,12 @@ const TwoValue *twoValue(int type)
     return type >= 0x01 && type <= 0x08 ? &table[type - 1] : nullptr;
 }
 
+// True when v is the one byte "0" + last (the one-byte flags compare exactly).
+inline bool isByte(const QString &v, char16_t last)
+{
+    return v.size() == 2 && v[0] == u'0' && v[1] == last;
+}
+
 // The number of a little-endian value (low byte first), as the reversed text reads it.
 HexNumber parseHexLE(const QString &v)
 {
@@ -236,7 +242,7 @@ QString latin1Trimmed(const QByteArray &bytes)
 QString displayOf(const QString &code, const QString &v, int type, uint8_t &alert)
 {
     if (const TwoValue *tv = twoValue(type)) {
-        const bool zero = v == QLatin1String("00");
+        const bool zero = isByte(v, u'0');
         alert = zero == tv->zeroAlarms ? 1 : 0;
         return zero ? tv->zero : tv->other;
     }
@@ -247,9 +253,9 @@ QString displayOf(const QString &code, const QString &v, int type, uint8_t &aler
         static const QString active = QStringLiteral("Active");
         static const QString sleep = QStringLiteral("Sleep");
         static const QString off = QStringLiteral("OFF");
-        if (v == QLatin1String("00"))
+        if (isByte(v, u'0'))
             return active;
-        if (v == QLatin1String("01")) {
+        if (isByte(v, u'1')) {
             alert = 2;
             return sleep;
         }
