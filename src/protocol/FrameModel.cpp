@@ -22,12 +22,12 @@ int pairValue(const QChar *d, qsizetype pos)
 }
 
 // The record of a code when the code names a parameter for the type, with that name.
-const TParameterRecord *lookUp(const QString &code, const QString &typeKey, QString &name)
+const TParameterRecord *lookUp(const QString &code, const QString &type, QString &name)
 {
     const auto it = lstParamProperty.constFind(code);
     if (it == lstParamProperty.constEnd())
         return nullptr;
-    name = ParamNameForType(it->ParamName, typeKey);
+    name = ParamNameForType(it->ParamName, type);
     return &*it;
 }
 
@@ -44,9 +44,7 @@ int hexTypeCode(const QString &text)
 
 QString ParamNameForType(const QString &ParamName, const QString &EType)
 {
-    // EType may already carry its "*" (internal callers pass the search key).
-    const qsizetype at = EType.endsWith(QLatin1Char('*')) ? ParamName.indexOf(EType)
-                                                          : ParamName.indexOf(EType + QLatin1Char('*'));
+    const qsizetype at = ParamName.indexOf(EType + QLatin1Char('*'));
     if (at < 0)
         return QString();
     const qsizetype colon = ParamName.indexOf(QLatin1Char(':'), at);
@@ -133,14 +131,14 @@ struct TResolveEntry {
     TUnitScale Scale;
 };
 
-// Entries stay valid while the catalog containers they were taken from are unchanged: the
-// cache holds shared copies, so any change to a container detaches it from the copy.
 // One equipment type's entries, found by the 16-bit code through a direct index.
 struct TTypeEntries {
     std::vector<int32_t> index = std::vector<int32_t>(0x10000, -1);
     std::vector<TResolveEntry> entries;
 };
 
+// Entries stay valid while the catalog containers they were taken from are unchanged: the
+// cache holds shared copies, so any change to a container detaches it from the copy.
 struct TResolveCache {
     QHash<QString, TParameterRecord> params;
     QHash<QString, QString> factors;
@@ -162,14 +160,14 @@ struct TResolveCache {
     }
 };
 
-TResolveEntry makeEntry(const QString &code, const QString &typeKey)
+TResolveEntry makeEntry(const QString &code, const QString &type)
 {
     TResolveEntry e;
     const auto it = lstParamProperty.constFind(code);
     if (it == lstParamProperty.constEnd())
         return e;
     e.ParamCode = it.key();
-    e.Name = ParamNameForType(it->ParamName, typeKey);
+    e.Name = ParamNameForType(it->ParamName, type);
     try {
         e.DataType = hexTypeCode(it->ParamType);
     } catch (const EConvertError &err) {
@@ -203,7 +201,6 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
 {
     thread_local TResolveCache cache;
     TTypeEntries &known = cache.entriesFor(EquipmentType);
-    const QString typeKey = EquipmentType + QLatin1Char('*');
 
     TCommPackList list;
     list.reserve(size_t(s.size() / 16));
@@ -233,14 +230,14 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (key >= 0) {
                 int32_t &slot = known.index[size_t(key)];
                 if (slot < 0) {
-                    known.entries.push_back(makeEntry(QString(codeChars, 4), typeKey));
+                    known.entries.push_back(makeEntry(QString(codeChars, 4), EquipmentType));
                     slot = int32_t(known.entries.size() - 1);
                 }
                 entry = &known.entries[size_t(slot)];
             } else {
                 // Lower-case or odd digits: looked up as they stand, not kept.
                 thread_local TResolveEntry scratch;
-                scratch = makeEntry(QString(codeChars, 4), typeKey);
+                scratch = makeEntry(QString(codeChars, 4), EquipmentType);
                 entry = &scratch;
             }
 
