@@ -45,16 +45,17 @@ const QString kReLogin = QStringLiteral("*16demo;@pw1*");
 const QString kListRequest = QStringLiteral("*10demo*");
 const QString kStatusRequest = QStringLiteral("*0000demo*");
 
-// A booster filed before its folder's record (South), one whose folder has no record (Ghost).
+// A booster filed before its folder's record (Süd 南: two- and three-byte characters, which the
+// split deliveries cut apart), one whose folder has no record (Ghost).
 const QString kList1 =
     EquipmentRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
-    EquipmentRow("demo", "South", "C3", "Gamma", "Pier 1", "05") + EquipmentRow("demo", "North", "", "") +
-    EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05") + EquipmentRow("demo", "South", "", "") +
+    EquipmentRow("demo", "Süd 南", "C3", "Gamma", "Pier 1", "05") + EquipmentRow("demo", "North", "", "") +
+    EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05") + EquipmentRow("demo", "Süd 南", "", "") +
     EquipmentRow("demo", "Ghost", "D4", "Delta", "Nowhere", "03");
-const QStringList kTree1 = {"Alpha[0]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[0]"};
+const QStringList kTree1 = {"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"};
 // Type 85 is model 05; ZZ9 is in no tree.
 const QString kStates1 = QStringLiteral("*12A1@03&01,B2@85&00,C3@05&01,ZZ9@03&01,#400*");
-const QStringList kTree1Online = {"Alpha[2]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[2]"};
+const QStringList kTree1Online = {"Alpha[2]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[2]"};
 // The selected booster came on line: its page asks for its values.
 const QStringList kSession1 = {kLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"};
 
@@ -324,7 +325,7 @@ private slots:
         QTRY_COMPARE(pendingAtDispatch.size(), 3);
         QCOMPARE(pendingAtDispatch, QStringList({"*12C3@05&00,#400*" + kMarker, kMarker, QString()}));
         QCOMPARE(client->treeLines(),
-                 QStringList({"Alpha[2]", "North[8]", "  Beta[2]", "South[8]", "  Gamma[0]"}));
+                 QStringList({"Alpha[2]", "North[8]", "  Beta[2]", "Süd 南[8]", "  Gamma[0]"}));
     }
 
     void reconnect_data()
@@ -377,8 +378,9 @@ private slots:
         QCOMPARE(server->raw(1), expected.join(QString()).toUtf8());
         QCOMPARE(server->connectionCount(), 2);
         if (!reload) {
-            // Refused: no message, the tree keeps its last content.
+            // Refused: no message, the tree keeps its last content, the keep-alive goes on.
             QCOMPARE(client->treeLines(), before);
+            QVERIFY(client->link().timKeepConnect->isActive());
         } else {
             QCOMPARE(MaxPackageLen, 500);
         }
@@ -395,10 +397,11 @@ private slots:
         server->stopListening();
         server->dropClient();
         QTRY_COMPARE_WITH_TIMEOUT(
-            client->treeLines(), QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "South[8]", "  Gamma[0]"}),
-            10000);
+            client->treeLines(),
+            QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"}), 10000);
         TDevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
+        QVERIFY(!page->btnSet2->isEnabled());
         QVERIFY(!client->main().timRepeatQuery->isActive());
         QCOMPARE(server->connectionCount(), 1);
 
@@ -408,6 +411,7 @@ private slots:
         QCOMPARE(Shaped(server->messages(1)),
                  QStringList({kReLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"}));
         QVERIFY(page->btnQuery2->isEnabled());
+        QVERIFY(page->btnSet2->isEnabled());
     }
 
     void superUser()

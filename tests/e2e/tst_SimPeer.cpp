@@ -1,13 +1,18 @@
 // The whole client against the real talvex-sim: the demo account's tree, the same tree when the
 // simulator splits its replies and puts junk between them, and a new login after every drop.
+#include "Catalog.h"
 #include "ClientUnderTest.h"
+#include "Controls.h"
 #include "Dialogs.h"
 #include "E2eSupport.h"
 #include "PublicU.h"
+#include "TEquipmentTree.h"
 #include "TServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -223,6 +229,50 @@ private slots:
         QCOMPARE(client.sent.value(relogin + 1), QString("*10demo*"));
         QCOMPARE(client.sent.count("*09demo;@demo*"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(WithoutAlarms(client.treeLines()), expected, 10000);
+    }
+
+    // Local mode on the simulator's pseudo-terminal: the port from the settings, Enter in the
+    // port list, the main window arranged for one booster, which identifies itself.
+    void localLogin()
+    {
+        SimProcess sim;
+        const QString port = sim.workDir.filePath("ttyNV0");
+        QVERIFY2(sim.start({"--serial", port}), qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        client.start({{"RemoteMode", "0"}, {"ExtraComPorts", port}, {"ComName", port}, {"UserName", "demo"}});
+        // The settling time after opening the port blocks the UI thread; not here.
+        const double scale = WaitScale;
+        WaitScale = 0;
+        QString offered;
+        const QDateTime start = QDateTime::currentDateTime();
+        const bool closed = client.showAndLogin([&](TfrmLogin &l) {
+            offered = l.cboCom->currentText();
+            QTest::keyClick(l.cboCom, Qt::Key_Return);
+        });
+        const QDateTime end = QDateTime::currentDateTime();
+        WaitScale = scale;
+        QVERIFY(closed);
+        QCOMPARE(offered, port);
+        QVERIFY(!RemoteMode);
+        TfrmMain &main = client.main();
+        static const QRegularExpression status(
+            QStringLiteral("^ Local:(.*)   LoginTime:(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)$"));
+        const auto m = status.match(main.statusText());
+        QVERIFY2(m.hasMatch(), qPrintable(main.statusText()));
+        QCOMPARE(m.captured(1), port);
+        const QDateTime loginTime = QDateTime::fromString(m.captured(2), "yyyy-MM-dd hh:mm:ss");
+        QVERIFY(loginTime >= start.addMSecs(-start.time().msec()) && loginTime <= end);
+        QVERIFY(main.TreeView->isHidden());
+        QVERIFY(!main.pnSite->isHidden());
+        QVERIFY(!client.link().timRecPackage->isActive());
+        QVERIFY(client.sent.isEmpty());
+
+        // The identification answer names the booster's type and code.
+        QTRY_VERIFY_WITH_TIMEOUT(main.siteHeading().contains("   Norvane ID Code: "), 10000);
+        QVERIFY(OperateEquipmentType != "00");
+        QCOMPARE(main.siteHeading(),
+                 "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
+                     "   Norvane ID Code: " + OperateEquipmentCode);
     }
 };
 
