@@ -128,6 +128,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
 
+    // The size it keeps where no window manager maximizes it.
+    resize(1280, 800);
     setWindowState(Qt::WindowMaximized);
 }
 
