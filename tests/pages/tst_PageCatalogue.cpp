@@ -196,7 +196,31 @@ void PageCatalogueTest::offsetColumn_data()
                              << join({S1U, S1D, "0450 0451", S2U, "0452", S3U, S3D, "0454 0455", S4U, S4D,
                                       "0456 0457", S5U, S5D, "0458 0459", sv, cs});
     QTest::newRow("EUCorva2") << 13 << join({S4U, S4D, "0456 0457", S5U, S5D, "0458 0459", sv, cs});
+    QTest::newRow("Stratt5") << 0
+                             << join({S1U, S1D, "0450 0451", S2U, "0452", S3U, S3D, "0454 0455", S4U, S4D,
+                                      "0456 0457", S5U, S5D, "0458 0459", sv, cs, "0170"});
+    QTest::newRow("Corva5") << 1
+                            << join({S1U, S1D, "0450 0451", S2U, "0452", S3U, S3D, "0454 0455", S4U, S4D,
+                                     "0456 0457", S5U, S5D, "0458 0459", sv, cs});
     // Flat pages: pnPowerOffset after the table.
+    QTest::newRow("DualStratt") << 2 << join({S3U, S3D, S4U, S4D, "0454 0455 0456 0457", sv, cs});
+    QTest::newRow("TertraA") << 4
+                             << join({S1U, S1D, S3U, S3D, S4U, S4D, "0450 0451 0454 0455 0456 0457", sv, cs});
+    QTest::newRow("TertraV") << 5
+                             << join({S2U, S2D, S3U, S3D, S4U, S4D, "0452 0453 0454 0455 0456 0457", sv, cs});
+    QTest::newRow("Stratt7") << 8
+                             << join({Corva5Rows, "0599 041D 0599 041D",
+                                      "047D 05AC 05AE 05A5 05A2 05A9 041E 03B0 03BA 03BD",
+                                      "0450 0451 0452 0454 0455 0456 0457 0458 0459 045D", sv, cs});
+    QTest::newRow("FPublicNfpa2") << 11
+                                  << join({P1U, P1D, "0450 0460 0320 0451 0461 0321", sv,
+                                           "030E 0317 0314 031D 031E"});
+    QTest::newRow("PublicDouble") << 12
+                                  << join({P1U, P1D, P2D, "0450 0460 0320 0451 0461 0321 0453 0463 0323", sv,
+                                           "030E 0317 0314 031D 031E"});
+    QTest::newRow("PublicPADouble") << 15
+                                    << join({P1U, P1D, P2D, "0450 0460 0451 0461 0453 0463", sv,
+                                             "030E 0317 0318 031D 031E"});
     QTest::newRow("TertraT") << 3
                              << join({S3U, S3D, S4U, S4D, S5U, S5D, "0454 0455 0456 0457 0458 0459", sv, cs});
     QTest::newRow("Corva7") << 6
@@ -228,6 +252,27 @@ void PageCatalogueTest::offsetColumn()
     // A second double-click returns the page to its previous layout.
     doubleClick(page->Label74);
     QCOMPARE(refreshCodes(page->pnParam1), closed);
+}
+
+void PageCatalogueTest::solvanOffsetClears()
+{
+    // Solvan empties its offset panel whenever the column is toggled; other pages keep it.
+    TDevicePage *solvan = m_registry->page(17);
+    auto *bias = solvan->component<QLineEdit>("edt054B");
+    bias->setText("5");
+    doubleClick(solvan->Label74);
+    QCOMPARE(bias->text(), QString());
+    QVERIFY(!isEdited(bias));
+    bias->setText("6");
+    doubleClick(solvan->Label74);
+    QCOMPARE(bias->text(), QString());
+    TDevicePage *tertra = m_registry->page(3);
+    auto *offset = tertra->component<QLineEdit>("edt0454");
+    offset->setText("2");
+    doubleClick(tertra->Label74);
+    doubleClick(tertra->Label74);
+    QCOMPARE(offset->text(), QString("2"));
+    offset->clear();
 }
 
 void PageCatalogueTest::hiddenBandRow()

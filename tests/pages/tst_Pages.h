@@ -26,6 +26,7 @@ private slots:
     void queryObjects();
     void offsetColumn_data();
     void offsetColumn();
+    void solvanOffsetClears();
     void hiddenBandRow();
     void gridStructure_data();
     void gridStructure();
