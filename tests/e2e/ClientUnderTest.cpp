@@ -71,6 +71,12 @@ void ClientUnderTest::start(const QMap<QString, QString> &settings)
 
 bool ClientUnderTest::showAndLogin(const std::function<void(TfrmLogin &)> &atLogin, int timeoutMs)
 {
+    return loginThrough([this] { m_main->show(); }, atLogin, timeoutMs);
+}
+
+bool ClientUnderTest::loginThrough(const std::function<void()> &open,
+                                   const std::function<void(TfrmLogin &)> &atLogin, int timeoutMs)
+{
     TfrmLogin &dialog = login();
     QPointer<QTimer> poll = new QTimer(&dialog);
     poll->setInterval(5);
@@ -94,7 +100,7 @@ bool ClientUnderTest::showAndLogin(const std::function<void(TfrmLogin &)> &atLog
         dialog.done(QDialog::Rejected);
     });
     watchdog.start(timeoutMs);
-    m_main->show(); // the show handler runs the login window modally
+    open(); // the main window's show handler runs the login window modally
     m_main->timIntervalClick->setInterval(kClickGuardMs);
     if (poll)
         poll->deleteLater();

@@ -37,6 +37,9 @@ public:
     // Returns when the login window has closed: true, or false when it was still open after
     // timeoutMs (it is then closed by force so the test can go on).
     bool showAndLogin(const std::function<void(TfrmLogin &)> &atLogin, int timeoutMs = 15000);
+    // The same for a login window that open (Change User, for one) leads to.
+    bool loginThrough(const std::function<void()> &open, const std::function<void(TfrmLogin &)> &atLogin,
+                      int timeoutMs = 15000);
 
     TfrmMain &main() { return *m_main; }
     TfrmLogin &login();

@@ -6,8 +6,10 @@
 namespace
 {
 // Junk a server line may carry: text without "*", stray and doubled "*", a piece too short for
-// a code, a code that is not hexadecimal and one that no handler takes.
-const char *const kJunk[] = {"noise\r\n", "**", " \t", "*ZZ junk*", "*x*", "*7Fjunk*", "\r\n#@&^%;~"};
+// a code, a blank piece, a code that is not hexadecimal, one that no handler takes and an
+// all-accounts reply with an unknown selector.
+const char *const kJunk[] = {"noise\r\n", "**",       " \t",         "*ZZ junk*", "*x*",
+                             "* *",       "*7Fjunk*", "\r\n#@&^%;~", "*1503abc*"};
 } // namespace
 
 ScriptedServer::ScriptedServer(QObject *parent) : QObject(parent)

@@ -457,6 +457,36 @@ private slots:
         QCOMPARE(server->messages(1), QStringList({relogin, "*1501*", "*1502*", "*0001admin*"}));
     }
 
+    // Change User leads through the login window again, over the open connection.
+    void changeUser()
+    {
+        ordinarySession();
+        server->answer("*09field;@pw3*", {"*0900*"});
+        server->answer("*10field*", {"*10" + EquipmentRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
+        server->answer("*0000field*", {"*12F7@05&01,#500*"});
+        const qsizetype sentBefore = client->sent.size();
+        QWidget *caret = nullptr;
+        QVERIFY(client->loginThrough([this] { client->main().miChangeUserClick(); },
+                                     [&](TfrmLogin &l) {
+                                         caret = l.focusWidget();
+                                         l.edtUserName->clear();
+                                         QTest::keyClicks(l.edtUserName, "field");
+                                         QTest::keyClicks(l.edtPassword, "pw3");
+                                         QTest::keyClick(l.edtPassword, Qt::Key_Return);
+                                     }));
+        QCOMPARE(dialogs.texts("confirm"),
+                 QStringList({"Do you want to quit of the current user and log in again?"}));
+        dialogs.calls.clear();
+        QCOMPARE(caret, client->login().edtUserName);
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), QStringList({"Foxtrot[2]"}), 10000);
+        settle();
+        QCOMPARE(Shaped(client->sent.mid(sentBefore)),
+                 QStringList({"*09field;@pw3*", "*10field*", "*0000field*", "*01F7@02<objects>#Foxtrot*"}));
+        QCOMPARE(server->connectionCount(), 1);
+        QCOMPARE(OperateUserName, QString("field"));
+        QVERIFY(client->main().statusText().contains("   UserName:field   LoginTime:"));
+    }
+
     void windowTexts()
     {
         scriptOrdinarySession();
