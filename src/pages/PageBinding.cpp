@@ -90,3 +90,13 @@ void showPlainFont(QWidget *w, bool error)
     setFontColour(w, error ? FontColour::Red : FontColour::Normal);
     setEdited(w, false);
 }
+
+void setNeverEdited(QWidget *w)
+{
+    w->setProperty("neverEdited", true);
+}
+
+bool neverEdited(const QWidget *w)
+{
+    return w->property("neverEdited").toBool();
+}

@@ -41,6 +41,9 @@ void setControlText(QWidget *w, const QString &text);
 void markEdited(QWidget *w);
 // Normal (or error red) text, no edited mark.
 void showPlainFont(QWidget *w, bool error);
+// A bound box that takes typing but never the edited mark, so it is never sent.
+void setNeverEdited(QWidget *w);
+bool neverEdited(const QWidget *w);
 
 // Lamp colours of the alert levels and the cleared lamp.
 namespace LampColour

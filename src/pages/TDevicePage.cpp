@@ -50,8 +50,7 @@ void TDevicePage::bindHandlers()
 {
     m_root = pnParam1;
     for (QWidget *w : pnParam1->findChildren<QWidget *>()) {
-        if (controlTag(w) == 0 || !kBoundName.match(w->objectName()).hasMatch() ||
-            w->property("noEditedMark").toBool())
+        if (controlTag(w) == 0 || !kBoundName.match(w->objectName()).hasMatch() || neverEdited(w))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (!e->isReadOnly())

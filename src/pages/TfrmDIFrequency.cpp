@@ -57,11 +57,6 @@ int columnX(int col)
     return x;
 }
 
-void noMark(QWidget *w)
-{
-    w->setProperty("noEditedMark", true);
-}
-
 } // namespace
 
 TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
@@ -157,7 +152,7 @@ void TfrmDIFrequency::buildBandTab(int band)
         // The 800 MHz uplink pin box takes typing but is never marked, so never sent.
         QWidget *ulPin = cell(kUlPin, 0x0280 + shift + i, {}, bx, y, band == 0);
         if (band == 1)
-            noMark(ulPin);
+            setNeverEdited(ulPin);
         cell(kDlPin, 0x02A0 + shift + i, {}, bx, y, true);
         cell(kBandwidth, 0x02F0 + shift, QString::number(0xA0 + i, 16).toUpper(), bx, y, true);
     }
@@ -192,7 +187,7 @@ void TfrmDIFrequency::buildBandTab(int band)
     }
     // Holds the band's bandwidth too; never cleared.
     QLineEdit *hold = edit(pn, "edt" + codeText(0x02F0 + shift), QRect(0, y, 0, kLineHeight), false, 11);
-    noMark(hold);
+    setNeverEdited(hold);
     const int sy = y + kPitch;
     for (int k = 0; k < 2; ++k) {
         const int code = 0x02E4 + k + shift;
