@@ -154,7 +154,7 @@ bool TDevicePage::eventFilter(QObject *watched, QEvent *event)
     if (watched == pnParam1) {
         if (event->type() == QEvent::MouseButtonPress)
             hideBandSelect();
-        else if (event->type() == QEvent::Resize && sbGrid)
+        else if (event->type() == QEvent::Resize && m_spec && m_spec->layout == PageLayout::GridScroll)
             pnAlignSize(pnParam1);
     }
     if (watched == pnQuerySet && event->type() == QEvent::Enter)

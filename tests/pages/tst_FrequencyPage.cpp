@@ -251,3 +251,16 @@ void FrequencyPageTest::rfOffsetToggle()
     QApplication::sendEvent(m_page->Label74, &e);
     QVERIFY(m_page->pnPowerOffset->isHidden());
 }
+
+void FrequencyPageTest::barStaysBelow()
+{
+    // The grid/bar split of the grid pages is not this page's: its bar stays docked below.
+    QWidget host;
+    host.resize(1200, 800);
+    const RootOnScreen onScreen(m_page.get(), &host);
+    m_page->pnParam1->setGeometry(0, 0, 1200, 800);
+    QTRY_COMPARE(m_page->pnQuerySet->y() + m_page->pnQuerySet->height(), 800);
+    QCOMPARE(m_page->pnQuerySet->height(), 44);
+    QCOMPARE(m_page->pnGrid->height(), 800 - 44);
+    QCOMPARE(m_page->PageControl1->width(), m_page->sbGrid->viewport()->width());
+}

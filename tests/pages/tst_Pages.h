@@ -115,6 +115,7 @@ private slots:
     void typingRules();
     void bandwidthDropDown();
     void rfOffsetToggle();
+    void barStaysBelow();
 
 private:
     std::unique_ptr<TfrmDIFrequency> m_page;
