@@ -9,6 +9,7 @@
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
 #include "TPageController.h"
+#include "TShape.h"
 #include "TTestParamPanel.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -119,6 +120,16 @@ void PageControllerTest::answersAndTestPanel()
     main.refreshShowingPage();
     QCOMPARE(texts.size(), 1);
     QVERIFY(texts[0].startsWith("*01A100@02"));
+    // The blink walks the page in front: red and yellow lamps follow the phase, green stay.
+    main.deviceDispatch().OnRecQueryPack("A100",
+                                         makeItems({{"0374", "  Alert", 1}, {"0370", "  Normal", 0}}));
+    auto *red = page->component<TShape>("shp0374");
+    auto *green = page->component<TShape>("shp0370");
+    main.onAlarmFlash(false);
+    QVERIFY(red->isHidden());
+    QVERIFY(!green->isHidden());
+    main.onAlarmFlash(true);
+    QVERIFY(!red->isHidden());
     // The link lost: every page's buttons and the test panel's go off.
     main.onShowOffline();
     QVERIFY(!page->btnQuery2->isEnabled());
