@@ -1,6 +1,6 @@
 #pragma once
 // The one builder of the device-type pages: turns a PageSpec into the page's panels and bound
-// controls, in the control order the spec gives (rows top to bottom, uplink line before
+// controls, in the control order its PageSpec gives (rows top to bottom, uplink line before
 // downlink line, cells left to right, offset cells last).
 
 #include "PageSpec.h"

@@ -31,7 +31,7 @@ enum class CodeBase {
 struct CodeRef {
     CodeBase base = CodeBase::None;
     int offset = 0;
-    const char *suffix = ""; // a copy of the code (Part of the name after the code)
+    const char *suffix = ""; // a copy of the code: the rest of the name after the code
 };
 
 // One band slot: codes of the band rows built on it; -1 where the slot has no such code.

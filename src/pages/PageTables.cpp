@@ -1,5 +1,5 @@
-// The page catalogue as data. Read a page here against its description: rows in order with
-// their ranges and slots, then the items below the table.
+// The page catalogue as data. Each page reads top to bottom: its rows in order with their
+// ranges and slots, then the items below the table.
 
 #include "PageSpec.h"
 
