@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace
 {
 // Junk a server line may carry: text without "*", stray and doubled "*", a piece too short for
@@ -196,10 +198,23 @@ void ScriptedServer::clientRead()
     pump();
 }
 
-void ScriptedServer::dropClient()
+void ScriptedServer::dropClient(bool reset)
 {
     m_queue.clear();
     m_waitingForRead = false;
-    if (!m_connections.isEmpty() && m_connections.last().socket)
-        m_connections.last().socket->disconnectFromHost();
+    if (m_connections.isEmpty() || !m_connections.last().socket)
+        return;
+    QTcpSocket *socket = m_connections.last().socket;
+    if (reset) {
+        // No lingering: the close sends a reset rather than the orderly end.
+        if (qintptr fd = socket->socketDescriptor(); fd >= 0) {
+            const struct linger off {
+                1, 0
+            };
+            ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        }
+        socket->abort();
+    } else {
+        socket->disconnectFromHost();
+    }
 }

@@ -45,8 +45,9 @@ public:
     void send(const QString &text);
     // Queues bytes exactly as given (no junk, no splitting).
     void sendRaw(const QByteArray &bytes);
-    // The peer closes the connection.
-    void dropClient();
+    // The peer closes the connection; reset: drops it with a reset instead, as a crashed
+    // server would.
+    void dropClient(bool reset = false);
     // Nothing is waiting to be written.
     bool idle() const { return m_queue.empty() && !m_waitingForRead; }
     bool clientConnected() const;

@@ -334,12 +334,15 @@ private slots:
         QTest::addColumn<Delivery>("delivery");
         QTest::addColumn<bool>("junk");
         QTest::addColumn<bool>("reload");
-        QTest::newRow("re-login accepted") << "*1600*" << Delivery::Whole << false << true;
-        QTest::newRow("accepted, one byte at a time") << "*1600*" << Delivery::Bytes << false << true;
-        QTest::newRow("accepted, halves with junk") << "*1600*" << Delivery::Halves << true << true;
-        QTest::newRow("re-login refused") << "*1604*" << Delivery::Whole << false << false;
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("re-login accepted") << "*1600*" << Delivery::Whole << false << true << false;
+        QTest::newRow("accepted after a reset") << "*1600*" << Delivery::Whole << false << true << true;
+        QTest::newRow("accepted, one byte at a time")
+            << "*1600*" << Delivery::Bytes << false << true << false;
+        QTest::newRow("accepted, halves with junk") << "*1600*" << Delivery::Halves << true << true << false;
+        QTest::newRow("re-login refused") << "*1604*" << Delivery::Whole << false << false << false;
         QTest::newRow("refused, one byte at a time with junk")
-            << "*1604*" << Delivery::Bytes << true << false;
+            << "*1604*" << Delivery::Bytes << true << false << false;
     }
     void reconnect()
     {
@@ -347,6 +350,7 @@ private slots:
         QFETCH(Delivery, delivery);
         QFETCH(bool, junk);
         QFETCH(bool, reload);
+        QFETCH(bool, reset);
         ordinarySession();
         TfrmMain &main = client->main();
         main.Panel3DblClick(); // diagnostic mode: the log shows the reconnection
@@ -361,7 +365,7 @@ private slots:
         server->setGarbage(junk);
         QSignalSpy connected(&client->link(), &TServerLink::connected);
         const qsizetype sentBefore = client->sent.size();
-        server->dropClient();
+        server->dropClient(reset);
 
         QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 2, 10000);
         QTRY_VERIFY(!server->messages(1).isEmpty());
