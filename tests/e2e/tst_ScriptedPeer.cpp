@@ -391,6 +391,40 @@ private slots:
         QCOMPARE(LogTexts(main), QStringList({"Server Connected"}));
     }
 
+    // A connection that ends in the middle of a reply: the piece can never be completed, so it
+    // must not swallow the first reply of the next connection.
+    void dropInsideReply()
+    {
+        ordinarySession();
+        server->answer(kReLogin, {"*1600*"});
+        server->answer(kListRequest, {"*10" + kList2 + "*"});
+        server->answer(kStatusRequest, {kStates2});
+        QSignalSpy reads(client->link().ClientSocket, &QTcpSocket::readyRead);
+        QSignalSpy dispatched(&client->link(), &TServerLink::replyDispatched);
+        // A whole notice, then half a site-state reply.
+        server->sendRaw("*21before the drop**12A1@03&0");
+        QVERIFY(reads.wait(5000));
+        const qsizetype sentBefore = client->sent.size();
+        server->dropClient();
+        QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 2, 10000);
+        QTRY_VERIFY(!server->messages(1).isEmpty());
+        settle();
+        QStringList replies;
+        for (const auto &a : dispatched)
+            replies << a[0].toString() + ":" + a[1].toString();
+        // What arrived whole before the drop is still handled.
+        QVERIFY(replies.contains("21:before the drop"));
+        QEXPECT_FAIL("",
+                     "The receive buffer keeps the incomplete reply across the drop: it is cut as reply 12 "
+                     "\"A1@03&0\" at the next connection's first \"*\", and the re-login reply 16 is lost",
+                     Abort);
+        QCOMPARE(client->sent.mid(sentBefore), QStringList({kReLogin, kListRequest}));
+        QVERIFY(!replies.contains("12:A1@03&0"));
+        QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree2Online, 10000);
+        settle();
+        QCOMPARE(server->messages(1), QStringList({kReLogin, kListRequest, kStatusRequest}));
+    }
+
     // The server goes away for several reconnect attempts: the tree shows every booster off
     // line and the pages refuse query and set; once it is back the client logs in again.
     void outage()
