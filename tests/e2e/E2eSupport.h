@@ -2,9 +2,13 @@
 // Shared pieces of the end-to-end tests: list rows in wire form, the shape of relayed device
 // queries, and the test-class registry of the one test program.
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <functional>
 
 namespace E2e
@@ -43,6 +47,22 @@ inline QStringList Shaped(const QStringList &messages)
             out << m;
     }
     return out;
+}
+
+// Types text into a control key by key; characters beyond ASCII come as key events that carry
+// only their text, as an input method delivers them.
+inline void TypeText(QWidget *control, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(control, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &release);
+    }
 }
 
 int registerTest(const char *name, std::function<QObject *()> make);

@@ -174,19 +174,24 @@ private slots:
     void loginRequest_data()
     {
         QTest::addColumn<bool>("storedUser");
+        QTest::addColumn<QString>("user"); // typed when no user name is stored
         QTest::addColumn<bool>("button");
         QTest::addColumn<QString>("password");
-        QTest::newRow("first run, Enter in the password box") << false << false << kPassword;
-        QTest::newRow("first run, Login button") << false << true << kPassword;
-        QTest::newRow("stored user, Enter in the password box") << true << false << kPassword;
-        QTest::newRow("empty password, Login button") << true << true << QString();
+        QTest::newRow("first run, Enter in the password box") << false << kUser << false << kPassword;
+        QTest::newRow("first run, Login button") << false << kUser << true << kPassword;
+        QTest::newRow("stored user, Enter in the password box") << true << kUser << false << kPassword;
+        QTest::newRow("empty password, Login button") << true << kUser << true << QString();
+        QTest::newRow("non-ASCII name and password") << false << "Jürgen" << false << "Paßwort 密码";
+        QTest::newRow("separator in the password") << false << kUser << true << "a;@b";
     }
     void loginRequest()
     {
         QFETCH(bool, storedUser);
+        QFETCH(QString, user);
         QFETCH(bool, button);
         QFETCH(QString, password);
-        const QString request = "*09" + kUser + ";@" + password + "*";
+        const QString request = "*09" + user + ";@" + password + "*";
+        const QString listRequest = "*10" + user + "*";
         server->answer(request, {"*0900*"});
         startClient(storedUser);
 
@@ -196,8 +201,8 @@ private slots:
             caret = login.focusWidget();
             modeControlsShown = !login.rdoRemote->isHidden() && !login.edtServerIp->isHidden();
             if (!storedUser)
-                QTest::keyClicks(login.edtUserName, kUser);
-            QTest::keyClicks(login.edtPassword, password);
+                TypeText(login.edtUserName, user);
+            TypeText(login.edtPassword, password);
             if (button)
                 QTest::mouseClick(login.btnLogin, Qt::LeftButton);
             else
@@ -210,10 +215,10 @@ private slots:
         // The login request as typed, once, and then the tree request of the session.
         QTRY_COMPARE(server->messages(0).size(), 2);
         settle();
-        QCOMPARE(server->raw(0), (request + kListRequest).toUtf8());
-        QCOMPARE(client->sent, QStringList({request, kListRequest}));
+        QCOMPARE(server->raw(0), (request + listRequest).toUtf8());
+        QCOMPARE(client->sent, QStringList({request, listRequest}));
         QCOMPARE(server->connectionCount(), 1);
-        QCOMPARE(OperateUserName, kUser);
+        QCOMPARE(OperateUserName, user);
         QCOMPARE(OperatePassword, password);
         QVERIFY(!SuperUser);
         QVERIFY(client->login().edtPassword->text().isEmpty());
@@ -273,6 +278,22 @@ private slots:
         QVERIFY(page->btnQuery2->isEnabled());
         // The junk never reached the buffer's next reply.
         QCOMPARE(client->link().RecServerPackStr(), QString());
+    }
+
+    // An account without boosters: an empty tree, no site area, and still the status request.
+    void emptyAccount()
+    {
+        server->answer(kLogin, {"*0900*"});
+        server->answer(kListRequest, {"*10*"});
+        server->answer(kStatusRequest, {"*12#450*"});
+        startClient(true);
+        QVERIFY(client->showAndLogin(TypePasswordAndEnter));
+        QTRY_COMPARE(server->messages(0), QStringList({kLogin, kListRequest, kStatusRequest}));
+        settle();
+        QCOMPARE(client->treeLines(), QStringList());
+        QVERIFY(client->main().pnSite->isHidden());
+        QCOMPARE(MaxPackageLen, 450); // a state list without items still carries the frame size
+        QCOMPARE(client->sent, QStringList({kLogin, kListRequest, kStatusRequest}));
     }
 
     // One site-state reply cut at every position: nothing happens on the first piece, however
