@@ -6,7 +6,12 @@
 #include "Dialogs.h"
 #include "E2eSupport.h"
 #include "PublicU.h"
+#include "TDevicePage.h"
 #include "TEquipmentTree.h"
+#include "TPageController.h"
+#include "TPageRegistry.h"
+#include "TPanel.h"
+#include "TReplyCache.h"
 #include "TServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -91,6 +96,19 @@ int CountOf(const QStringList &lines, const QString &icon)
 {
     return int(
         std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.endsWith(icon); }));
+}
+
+// Bound edit boxes (edt + parameter code) of the page on show that hold a value.
+int ShownValues(ClientUnderTest &client)
+{
+    static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
+    TDevicePage *page = client.pages().registry().showingPage();
+    if (!page)
+        return 0;
+    int n = 0;
+    for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
+        n += e->text().isEmpty() ? 0 : 1;
+    return n;
 }
 
 } // namespace
@@ -192,6 +210,13 @@ private slots:
         QCOMPARE(WithoutAlarms(client.treeLines()), expected);
         QCOMPARE(client.sent.mid(0, 3), QStringList({"*09demo;@demo*", "*10demo*", "*0000demo*"}));
         QCOMPARE(OperateUserName, QString("demo"));
+
+        // The selected booster is on line: its page asks for its values through the relay, and
+        // the simulator's booster answers them onto the page.
+        QVERIFY(client.sent.size() >= 4);
+        QVERIFY2(client.sent[3].startsWith("*01" + OperateEquipmentCode + "@02"), qPrintable(client.sent[3]));
+        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QVERIFY(!client.pages().replyCache().keysOfCode(OperateEquipmentCode).isEmpty());
     }
 
     void loginAgainAfterDrop_data()
