@@ -87,7 +87,7 @@ void TypePasswordAndEnter(TfrmLogin &login)
     QTest::keyClick(login.edtPassword, Qt::Key_Return);
 }
 
-// The log's lines without their "hh:mm:ss->" stamp; empty when a line has no stamp.
+// The log's lines without their "hh:mm:ss->" stamp; a line without the stamp is marked.
 QStringList LogTexts(const TfrmMain &main)
 {
     static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->(.*)$"));
@@ -301,6 +301,8 @@ private slots:
     void splitAtEveryPosition()
     {
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         TServerLink &link = client->link();
         QSignalSpy dispatched(&link, &TServerLink::replyDispatched);
         QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
@@ -336,6 +338,8 @@ private slots:
     void oneReplyPerTick()
     {
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         TServerLink &link = client->link();
         QStringList pendingAtDispatch;
         QObject scope;
@@ -373,6 +377,8 @@ private slots:
         QFETCH(bool, reload);
         QFETCH(bool, reset);
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         TfrmMain &main = client->main();
         main.Panel3DblClick(); // diagnostic mode: the log shows the reconnection
         QVERIFY(DictateTest);
@@ -386,6 +392,14 @@ private slots:
         server->setGarbage(junk);
         QSignalSpy connected(&client->link(), &TServerLink::connected);
         const qsizetype sentBefore = client->sent.size();
+        // The tree as it stood when the status request of the new connection arrived.
+        QStringList treeAtStatusRequest;
+        QObject scope;
+        connect(server.get(), &ScriptedServer::messageReceived, &scope,
+                [&](int connection, const QString &m) {
+                    if (connection == 1 && m == kStatusRequest)
+                        treeAtStatusRequest = client->treeLines();
+                });
         server->dropClient(reset);
 
         QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 2, 10000);
@@ -407,6 +421,7 @@ private slots:
             QCOMPARE(client->treeLines(), before);
             QVERIFY(client->link().timKeepConnect->isActive());
         } else {
+            QCOMPARE(treeAtStatusRequest, kTree2);
             QCOMPARE(MaxPackageLen, 500);
         }
         QCOMPARE(LogTexts(main), QStringList({"Server Connected"}));
@@ -417,6 +432,8 @@ private slots:
     void dropInsideReply()
     {
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         server->answer(kReLogin, {"*1600*"});
         server->answer(kListRequest, {"*10" + kList2 + "*"});
         server->answer(kStatusRequest, {kStates2});
@@ -451,6 +468,8 @@ private slots:
     void outage()
     {
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         server->answer(kReLogin, {"*1600*"});
         const quint16 port = server->port();
         server->stopListening();
@@ -520,6 +539,8 @@ private slots:
     void changeUser()
     {
         ordinarySession();
+        if (QTest::currentTestFailed())
+            return;
         server->answer("*09field;@pw3*", {"*0900*"});
         server->answer("*10field*", {"*10" + EquipmentRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
         server->answer("*0000field*", {"*12F7@05&01,#500*"});
