@@ -1,5 +1,6 @@
-// The whole client against the real talvex-sim: the demo account's tree, the same tree when the
-// simulator splits its replies and puts junk between them, and a new login after every drop.
+// The whole client against the real talvex-sim: the demo account's tree and the selected
+// booster's values, the same when the simulator splits its replies and puts junk between them,
+// a new login after every drop, and a local login on the simulator's serial booster.
 #include "Catalog.h"
 #include "ClientUnderTest.h"
 #include "Controls.h"
