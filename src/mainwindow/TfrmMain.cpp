@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -43,9 +44,10 @@ QFrame *newPanel(QWidget *parent, const QString &name)
 // A soft gradient standing in for the designed background pictures.
 QPixmap backgroundPicture(const QColor &top, const QColor &bottom)
 {
-    QPixmap pm(64, 256);
+    // Tall enough that the tile never repeats inside a window.
+    QPixmap pm(16, 2048);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, 256);
+    QLinearGradient g(0, 0, 0, 2048);
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
     p.fillRect(pm.rect(), g);
@@ -234,11 +236,18 @@ void TfrmMain::buildLayout()
     Panel5->installEventFilter(this);
     site->addWidget(pnEquipmenAddress);
 
+    // Pages wider or taller than the window scroll instead of being cut off.
+    sbPageArea = new QScrollArea(pnSite);
+    sbPageArea->setObjectName(QStringLiteral("sbPageArea"));
+    sbPageArea->setFrameShape(QFrame::NoFrame);
+    sbPageArea->setWidgetResizable(true);
     pnParam1 = newPanel(pnSite, QStringLiteral("pnParam1"));
     setBackground(pnParam1, backgroundPicture(QColor(246, 248, 251), QColor(222, 229, 238)));
     auto *pages = new QStackedLayout(pnParam1);
     pages->setStackingMode(QStackedLayout::StackAll);
-    site->addWidget(pnParam1, 1);
+    sbPageArea->setWidget(pnParam1);
+    pnParam1->installEventFilter(this);
+    site->addWidget(sbPageArea, 1);
     pnParam2 = newPanel(pnSite, QStringLiteral("pnParam2"));
     pnParam2->hide();
     site->addWidget(pnParam2, 1);
@@ -468,6 +477,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == pnParam1 && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        sbPageArea->setVisible(!pnParam1->isHidden());
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == Panel3) {
             Panel3DblClick();

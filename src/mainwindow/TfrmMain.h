@@ -17,6 +17,7 @@
 
 class QAction;
 class QFrame;
+class QScrollArea;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -116,6 +117,7 @@ public:
     QFrame *Panel3 = nullptr;
     QFrame *Panel5 = nullptr;
     QFrame *pnParam1 = nullptr; // page area: device pages put their root panels here
+    QScrollArea *sbPageArea = nullptr; // scrolls pnParam1 when a page is larger than the window
     QFrame *pnParam2 = nullptr; // test panel (filled by the pages layer)
     QFrame *pnSendRecHint = nullptr;
     QLabel *lblParameterHint = nullptr;

@@ -401,6 +401,12 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         page.Label74 = t.label74;
         page.pnPowerOffset = t.pnPowerOffset;
         buildItems(page, root, spec.items, QPoint(8, t.bottom + 14), t.mainWidth, true);
+        // Placed by hand, so the page says how much room it needs; the page area scrolls the rest.
+        QRect used;
+        for (QObject *o : root->children())
+            if (auto *w = qobject_cast<QWidget *>(o))
+                used |= w->geometry();
+        root->setProperty("neededSize", QSize(used.right() + 8, used.bottom() + 8));
     } else {
         auto *grid = new TPanel(root, "pnGrid", 1);
         page.pnGrid = grid;

@@ -160,8 +160,11 @@ void TPageController::setSiteHeading(const QString &text)
 void TPageController::showPageRoot(QWidget *root)
 {
     if (auto *stack = m_main ? qobject_cast<QStackedLayout *>(m_main->pnParam1->layout()) : nullptr)
-        if (stack->indexOf(root) >= 0)
+        if (stack->indexOf(root) >= 0) {
             stack->setCurrentWidget(root); // the stack sizes only its current widget
+            // Only the page in front decides whether the page area scrolls.
+            m_main->pnParam1->setMinimumSize(root->property("neededSize").toSize().expandedTo(QSize(0, 0)));
+        }
     root->show();
 }
 

@@ -30,7 +30,7 @@ struct ChannelColumn {
     int width;
 };
 const ChannelColumn kChannelColumns[] = {
-    {"Center\nFrequency", 0x0200, "MHz", 104},
+    {"Center\nFrequency", 0x0200, "MHz", 122},
     {"Switch", 0x0220, "", 58},
     {"Uplink\nATT", 0x0240, "dB", 64},
     {"DownLink\nATT", 0x0260, "dB", 64},
@@ -40,7 +40,7 @@ const ChannelColumn kChannelColumns[] = {
 };
 enum { kFreq, kSwitch, kUlAtt, kDlAtt, kUlPin, kDlPin, kBandwidth };
 constexpr int kChannelCaptionWidth = 50;
-constexpr int kBlockWidth = 50 + 104 + 58 + 64 + 64 + 70 + 70 + 66;
+constexpr int kBlockWidth = 50 + 122 + 58 + 64 + 64 + 70 + 70 + 66;
 constexpr int kBlockGap = 16;
 constexpr int kHeadTop = 4;
 constexpr int kRowsTop = 44;

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -58,6 +60,33 @@ void PageControllerTest::pagesInMainWindow()
     QVERIFY(!page->pnParam1->isHidden());
     QTRY_COMPARE(page->pnParam1->size(), main.pnParam1->size());
     QCOMPARE(main.siteHeading(), QString("   Type: Stratt8   Norvane ID Code: N-1"));
+}
+
+void PageControllerTest::pageAreaScrollsWidePages()
+{
+    TfrmMain main;
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    main.resize(900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.pnSite->show(); // as after a login
+    QScrollBar *bar = main.sbPageArea->horizontalScrollBar();
+
+    // A flat page placed by hand is wider than this window: the page area scrolls to its buttons.
+    pages.flows().OnComEquipmentWin("08", "N-2");
+    TDevicePage *flat = pages.registry().page(7); // entry N-1 holds type N
+    QVERIFY(!flat->pnParam1->isHidden());
+    QTRY_VERIFY(bar->maximum() > 0);
+    main.sbPageArea->ensureWidgetVisible(flat->btnSet2);
+    const QPoint at = flat->btnSet2->mapTo(main.sbPageArea->viewport(), QPoint(0, 0));
+    QVERIFY(main.sbPageArea->viewport()->rect().contains(at));
+
+    // A grid page scrolls its own rows and fills the area: no outer scrolling.
+    pages.flows().OnComEquipmentWin("01", "N-3");
+    QVERIFY(!pages.registry().page(0)->pnParam1->isHidden());
+    QTRY_COMPARE(bar->maximum(), 0);
 }
 
 void PageControllerTest::refreshReachesTheServer()

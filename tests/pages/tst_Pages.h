@@ -149,6 +149,7 @@ private slots:
     void initTestCase();
     void init();
     void pagesInMainWindow();
+    void pageAreaScrollsWidePages();
     void refreshReachesTheServer();
     void answersAndTestPanel();
     void type20NodeSuffix();
