@@ -241,8 +241,16 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 entry = &scratch;
             }
 
-            // Objects the catalog does not name for this type are left out unconverted.
+            // Objects the catalog does not name for this type are left out, but their value is
+            // still converted: one that cannot be ends the resolution here as for any other.
             if (entry->Name.isEmpty()) {
+                if (!entry->ParamCode.isEmpty()) {
+                    if (!entry->TypeError.isEmpty())
+                        throw EConvertError(entry->TypeError);
+                    uint8_t ignored = 0;
+                    ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(), entry->DataType,
+                                   ignored, entry->Scale);
+                }
                 pos += chars;
                 continue;
             }

@@ -534,7 +534,7 @@ QString HexToFloat(const QString &s, int p)
     QString text = generalText(double(f));
     if (text.contains(QLatin1Char('E')))
         return text;
-    qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
     if (dot < 0)
         return text;
     const qsizetype keep = dot + 1 + p; // characters up to the last kept decimal
@@ -544,11 +544,9 @@ QString HexToFloat(const QString &s, int p)
         const double step = std::pow(10.0, -p);
         const double v = parseDouble(cut);
         text = generalText(v < 0 ? v - step : v + step);
-        dot = text.indexOf(QLatin1Char('.'));
-        if (dot < 0)
-            return text;
     }
-    return text.left(dot + 1 + p);
+    // Cut at the first text's decimal point, so a carry into a new digit keeps one decimal less.
+    return text.left(keep);
 }
 
 QString FloatToHex(float f, int k)

@@ -373,7 +373,7 @@ void TestValueConvert::hexToFloat_data()
     QTest::newRow("short form kept") << "41480000" << 2 << "12.5";
     QTest::newRow("integer") << "40000000" << 2 << "2";
     QTest::newRow("negative rounds away from zero") << FloatToHex(-2.35f, 4) << 2 << "-2.35";
-    QTest::newRow("carry into a new digit") << FloatToHex(9.996f, 4) << 2 << "10.00";
+    QTest::newRow("carry into a new digit") << FloatToHex(9.996f, 4) << 2 << "10.0";
     QTest::newRow("three decimals") << FloatToHex(0.1234f, 4) << 3 << "0.123";
     QTest::newRow("odd digits") << "3F8CCCC" << 2 << "";
 }
