@@ -59,6 +59,28 @@ TCutResult TReplyCutter::next(TCutReply &reply)
     return TCutResult::Complete;
 }
 
+void TReplyCutter::dropUnfinished()
+{
+    // Walks the buffer with the cutter's own steps, without consuming anything.
+    const QChar *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype pos = m_offset;
+    for (;;) {
+        const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), pos);
+        qsizetype n = star < 0 ? pos : star + 1;
+        while (n < size && isBlank(data[n]))
+            ++n;
+        const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
+        if (end < 0) {
+            m_buffer.truncate(star < 0 ? pos : star);
+            break;
+        }
+        pos = end - n < 2 ? n : end + 1;
+    }
+    if (m_offset >= m_buffer.size())
+        clear();
+}
+
 void TReplyCutter::compact()
 {
     if (m_offset >= kCompactMin && m_offset * 2 >= m_buffer.size()) {

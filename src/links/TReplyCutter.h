@@ -29,6 +29,10 @@ public:
     QString pending() const { return m_buffer.mid(m_offset); }
     qsizetype pendingSize() const { return m_buffer.size() - m_offset; }
     void clear();
+    // Drops an unfinished reply at the end (from its "*" on) and any text without a "*" after
+    // the last complete reply; complete replies stay for later steps. Used when the connection
+    // that was sending them is gone, so the next connection's first reply cannot complete it.
+    void dropUnfinished();
 
     // Blanks and control characters, as the server's trimming treats them.
     static bool isBlank(QChar c) { return c.unicode() <= 0x20; }

@@ -157,6 +157,9 @@ void TServerLink::stopRemote()
 void TServerLink::ClientSocketConnect()
 {
     const bool reconnection = m_armed == 1;
+    // What the previous connection left half sent can never be completed by this one.
+    m_cutter.dropUnfinished();
+    m_decoder.resetState();
     m_armed = 1;
     m_wasConnected = true;
     if (reconnection) {

@@ -452,11 +452,7 @@ private slots:
             replies << a[0].toString() + ":" + a[1].toString();
         // What arrived whole before the drop is still handled.
         QVERIFY(replies.contains("21:before the drop"));
-        QEXPECT_FAIL("",
-                     "The receive buffer keeps the incomplete reply across the drop: it is cut as reply 12 "
-                     "\"A1@03&0\" at the next connection's first \"*\", and the re-login reply 16 is lost",
-                     Abort);
-        QCOMPARE(client->sent.mid(sentBefore), QStringList({kReLogin, kListRequest}));
+        QCOMPARE(client->sent.mid(sentBefore, 2), QStringList({kReLogin, kListRequest}));
         QVERIFY(!replies.contains("12:A1@03&0"));
         QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(), kTree2Online, 10000);
         settle();

@@ -11,6 +11,8 @@ private slots:
     void cut_data();
     void cut();
     void oneReplyPerStep();
+    void dropUnfinished_data();
+    void dropUnfinished();
     void longBufferStaysInOrder();
 };
 
@@ -98,6 +100,33 @@ void TestReplyCutter::oneReplyPerStep()
     QCOMPARE(cutter.next(r), TCutResult::Complete);
     QCOMPARE(r.code, QStringLiteral("09"));
     QCOMPARE(cutter.pending(), QStringLiteral("*1000*"));
+}
+
+void TestReplyCutter::dropUnfinished_data()
+{
+    QTest::addColumn<QString>("buffer");
+    QTest::addColumn<QStringList>("events"); // what the steps give afterwards
+    QTest::newRow("unfinished reply") << "*12A1@03&0" << QStringList{"-"};
+    QTest::newRow("complete kept, unfinished dropped") << "*2101hello**12A1@0" << QStringList{"21:01hello", "-"};
+    QTest::newRow("junk without star dropped") << "*0901* xyz" << QStringList{"09:01", "-"};
+    QTest::newRow("empty piece before unfinished") << "**0901**12" << QStringList{"!", "09:01", "-"};
+    QTest::newRow("nothing unfinished") << "*0901**1000*" << QStringList{"09:01", "10:00", "-"};
+    QTest::newRow("empty") << "" << QStringList{"-"};
+}
+
+void TestReplyCutter::dropUnfinished()
+{
+    QFETCH(QString, buffer);
+    QFETCH(QStringList, events);
+    TReplyCutter cutter;
+    cutter.append(buffer);
+    cutter.dropUnfinished();
+    // The next connection's first reply must arrive whole, not glued to the old tail.
+    cutter.append(QStringLiteral("*1600*"));
+    QStringList expected = events;
+    expected.removeLast();
+    expected << QStringLiteral("16:00") << QStringLiteral("-");
+    QCOMPARE(stepAll(cutter), expected);
 }
 
 void TestReplyCutter::longBufferStaysInOrder()
