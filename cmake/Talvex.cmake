@@ -31,3 +31,19 @@ function(talvex_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# talvex_embed_text(var FILE path SYMBOL name): compiles a text file into the program as the byte
+# array <name>Bytes of <name>Size bytes; var receives the generated source, rebuilt on change.
+function(talvex_embed_text var)
+  cmake_parse_arguments(ARG "" "FILE;SYMBOL" "" ${ARGN})
+  get_filename_component(file_name ${ARG_FILE} NAME)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${ARG_SYMBOL}Bytes.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${ARG_FILE} -DOUTPUT=${out} -DSYMBOL=${ARG_SYMBOL}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    DEPENDS ${ARG_FILE} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    COMMENT "Embedding ${file_name}"
+    VERBATIM)
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()

@@ -1,7 +1,6 @@
 #include "TfrmMapDataResolve.h"
 
 #include "Dialogs.h"
-#include "EscRelease.h"
 #include "FrameAnalysis.h"
 #include "PublicU.h"
 
@@ -25,7 +24,7 @@ const QString kHeadings[kColumns] = {QString(),
                                      QStringLiteral("      Content")};
 } // namespace
 
-TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : QDialog(parent)
+TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : TEscDialog(parent)
 {
     setObjectName(QStringLiteral("frmMapDataResolve"));
     setWindowTitle(QStringLiteral("解析Map层数据"));
@@ -72,9 +71,7 @@ TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : QDialog(parent)
     connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this] { StringGridDblClick(); });
     connect(StringGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(StringGrid->viewport()->mapToGlobal(pos)); });
-    for (QWidget *w : {static_cast<QWidget *>(mmoMapPack), static_cast<QWidget *>(TeThemeButton1),
-                       static_cast<QWidget *>(StringGrid)})
-        w->installEventFilter(this);
+    watchEsc({mmoMapPack, TeThemeButton1, StringGrid});
 }
 
 QString TfrmMapDataResolve::cell(int row, int column) const
@@ -152,31 +149,4 @@ void TfrmMapDataResolve::StringGridDblClick()
     const QString text = DescribeParameter(code);
     if (!text.isEmpty())
         Dialogs::instance().information(this, text);
-}
-
-void TfrmMapDataResolve::keyPressEvent(QKeyEvent *event)
-{
-    if (IsEscPress(event))
-        return; // closes on release
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmMapDataResolve::keyReleaseEvent(QKeyEvent *event)
-{
-    if (IsEscRelease(event)) {
-        close();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
-bool TfrmMapDataResolve::eventFilter(QObject *watched, QEvent *event)
-{
-    if (IsEscRelease(event)) {
-        close();
-        return true;
-    }
-    if (IsEscPress(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

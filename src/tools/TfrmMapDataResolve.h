@@ -1,7 +1,7 @@
 #pragma once
 // Data body window: the objects of one object list as a grid, decoded with the catalog.
 
-#include <QDialog>
+#include "TEscDialog.h"
 
 class QAction;
 class QMenu;
@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
-class TfrmMapDataResolve : public QDialog
+class TfrmMapDataResolve : public TEscDialog
 {
     Q_OBJECT
 public:
@@ -33,9 +33,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setCell(int row, int column, const QString &text);

@@ -1,7 +1,6 @@
 #include "TfrmResolve.h"
 
 #include "Dialogs.h"
-#include "EscRelease.h"
 #include "FrameAnalysis.h"
 #include "TfrmMapDataResolve.h"
 
@@ -32,7 +31,7 @@ void applyExpansion(QTreeWidgetItem *item, const TAnalysisNode &node)
 }
 } // namespace
 
-TfrmResolve::TfrmResolve(QWidget *parent) : QDialog(parent)
+TfrmResolve::TfrmResolve(QWidget *parent) : TEscDialog(parent)
 {
     setObjectName(QStringLiteral("frmResolve"));
     setWindowTitle(QStringLiteral("解析协议包"));
@@ -64,9 +63,7 @@ TfrmResolve::TfrmResolve(QWidget *parent) : QDialog(parent)
 
     connect(btnResolvePack, &QPushButton::clicked, this, &TfrmResolve::btnResolvePackClick);
     connect(btnMapPack, &QPushButton::clicked, this, &TfrmResolve::btnMapPackClick);
-    for (QWidget *w : {static_cast<QWidget *>(mmoResolvePack), static_cast<QWidget *>(TreeView),
-                       static_cast<QWidget *>(btnResolvePack), static_cast<QWidget *>(btnMapPack)})
-        w->installEventFilter(this);
+    watchEsc({mmoResolvePack, TreeView, btnResolvePack, btnMapPack});
 }
 
 void TfrmResolve::showEvent(QShowEvent *event)
@@ -109,31 +106,4 @@ void TfrmResolve::btnMapPackClick()
         return;
     frmMapDataResolve->mmoMapPack->setPlainText(MapPackageStr);
     frmMapDataResolve->exec();
-}
-
-void TfrmResolve::keyPressEvent(QKeyEvent *event)
-{
-    if (IsEscPress(event))
-        return; // closes on release
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmResolve::keyReleaseEvent(QKeyEvent *event)
-{
-    if (IsEscRelease(event)) {
-        close();
-        return;
-    }
-    QDialog::keyReleaseEvent(event);
-}
-
-bool TfrmResolve::eventFilter(QObject *watched, QEvent *event)
-{
-    if (IsEscRelease(event)) {
-        close();
-        return true;
-    }
-    if (IsEscPress(event))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

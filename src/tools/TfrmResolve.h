@@ -1,14 +1,14 @@
 #pragma once
 // Protocol packet window: one frame as the tree of its three layers.
 
-#include <QDialog>
+#include "TEscDialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class TfrmMapDataResolve;
 
-class TfrmResolve : public QDialog
+class TfrmResolve : public TEscDialog
 {
     Q_OBJECT
 public:
@@ -26,7 +26,4 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
