@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ParameterCollect.h"
 #include "TPickList.h"
+#include "ValueConvert.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -27,25 +28,9 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &r)
 // Items of the value list by data type (type 0x31: the code's enumeration names).
 QStringList valueItems(int type, const QString &code)
 {
+    if (type >= 0x01 && type <= 0x09)
+        return TypedValueNames(type);
     switch (type) {
-    case 1:
-        return {"OFF", "ON"};
-    case 2:
-        return {"Disable", "Enable"};
-    case 3:
-        return {"Normal", "Alert"};
-    case 4:
-        return {"Normal", "Bypass"};
-    case 5:
-        return {"Normal", "Abnormal"};
-    case 6:
-        return {"Normal", "Saturation"};
-    case 7:
-        return {"Locking", "Losinglock"};
-    case 8:
-        return {"Success", "Failure"};
-    case 9:
-        return {"Active", "Sleep", "OFF"};
     case 0x31: {
         QStringList out;
         for (const QString &entry : lstCodeNameParam.value(code))

@@ -155,6 +155,20 @@ const TwoValue *twoValue(int type)
     return type >= 0x01 && type <= 0x08 ? &table[type - 1] : nullptr;
 }
 
+} // namespace
+
+QStringList TypedValueNames(int type)
+{
+    if (type == 0x09)
+        return {QStringLiteral("Active"), QStringLiteral("Sleep"), QStringLiteral("OFF")};
+    if (const TwoValue *t = twoValue(type))
+        return {t->zeroTyped, t->other.trimmed()};
+    return {};
+}
+
+namespace
+{
+
 // True when v is the one byte "0" + last (the one-byte flags compare exactly).
 inline bool isByte(const QString &v, char16_t last)
 {

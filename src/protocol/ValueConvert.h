@@ -5,6 +5,7 @@
 #include "PublicU.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
@@ -42,6 +43,9 @@ bool CheckIPAddress(const QString &s);
 // What the packet resolver shows for a value type; empty for type 0x31 (the caller lists the
 // enumeration names) and for unknown types.
 QString ParamTypeDescription(int type);
+// The texts an operator picks from for the one-byte state types 01 to 09, value 0 first;
+// empty for other types.
+QStringList TypedValueNames(int type);
 
 // True when a unit code names a scaled unit (above 0x60); raises for a code that is not hex.
 bool IsScaledUnit(const QString &Proportional);
