@@ -507,7 +507,7 @@ void TfrmMain::Panel3DblClick()
 
 void TfrmMain::Panel5DblClick()
 {
-    Dialogs::instance().information(this, QCoreApplication::applicationFilePath());
+    Dialogs::instance().information(this, QCoreApplication::applicationFilePath(), QStringLiteral("File Path"));
 }
 
 void TfrmMain::WMQueryPage(int entry)

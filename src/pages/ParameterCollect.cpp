@@ -102,7 +102,7 @@ bool BParameterSum(QWidget *container, QString &dictate)
                 if (AnalysisParameterHint(lstParameterHint1, code, ok ? type : 0, hint, text)) {
                     w->setFocus();
                     if (!hint.isEmpty())
-                        Dialogs::instance().information(w->window(), hint);
+                        Dialogs::instance().information(w->window(), hint, QString());
                     return false;
                 }
                 value = text;

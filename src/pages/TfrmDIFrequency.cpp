@@ -290,8 +290,8 @@ bool TfrmDIFrequency::spacingAllowsSet()
     if (!bw)
         return true;
     if (bw->text().isEmpty()) {
-        Dialogs::instance().information(pnParam1->window(),
-                                        "Please Refresh or Set the bandwidth value first");
+        Dialogs::instance().information(pnParam1->window(), "Please Refresh or Set the bandwidth value first",
+                                        "hint");
         bw->setFocus();
         return false;
     }
@@ -336,7 +336,7 @@ bool TfrmDIFrequency::spacingAllowsSet()
             if (hi.value >= lo.value + spacing - 1e-9)
                 continue;
             Dialogs::instance().information(pnParam1->window(),
-                                            "each channel interval must 2 times greater than bandwidth");
+                                            "each channel interval must 2 times greater than bandwidth", "hint");
             const bool aEdited = isEdited(a.box);
             const bool bEdited = isEdited(b.box);
             QLineEdit *focus = (aEdited && bEdited) ? lo.box : aEdited ? a.box : b.box;

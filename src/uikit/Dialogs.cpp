@@ -9,9 +9,9 @@ Dialogs defaultDialogs;
 Dialogs *current = &defaultDialogs;
 } // namespace
 
-void Dialogs::information(QWidget *parent, const QString &text)
+void Dialogs::information(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox::information(parent, QStringLiteral("Information"), text);
+    QMessageBox::information(parent, title, text);
 }
 
 void Dialogs::error(QWidget *parent, const QString &text)

@@ -10,7 +10,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    virtual void information(QWidget *parent, const QString &text);
+    void information(QWidget *parent, const QString &text)
+    {
+        information(parent, text, QStringLiteral("Information"));
+    }
+    virtual void information(QWidget *parent, const QString &text, const QString &title);
     virtual void error(QWidget *parent, const QString &text);
     // Yes/No; true for Yes.
     virtual bool confirm(QWidget *parent, const QString &text);
@@ -30,22 +34,27 @@ public:
     struct Call {
         QString kind; // "information", "error", "confirm", "textInput", "openFile"
         QString text;
+        QString title; // information boxes
     };
     QList<Call> calls;
     QList<bool> confirmAnswers;   // taken from the front; empty: Yes
     QStringList textAnswers;      // taken from the front; empty: cancelled
     QStringList fileAnswers;      // taken from the front; empty: cancelled
 
-    void information(QWidget *, const QString &text) override { calls.append({"information", text}); }
-    void error(QWidget *, const QString &text) override { calls.append({"error", text}); }
+    using Dialogs::information;
+    void information(QWidget *, const QString &text, const QString &title) override
+    {
+        calls.append({"information", text, title});
+    }
+    void error(QWidget *, const QString &text) override { calls.append({"error", text, {}}); }
     bool confirm(QWidget *, const QString &text) override
     {
-        calls.append({"confirm", text});
+        calls.append({"confirm", text, {}});
         return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
     }
     bool textInput(QWidget *, const QString &, const QString &label, QString &value) override
     {
-        calls.append({"textInput", label});
+        calls.append({"textInput", label, {}});
         if (textAnswers.isEmpty())
             return false;
         value = textAnswers.takeFirst();
@@ -53,7 +62,7 @@ public:
     }
     QString openFile(QWidget *, const QString &title, const QString &) override
     {
-        calls.append({"openFile", title});
+        calls.append({"openFile", title, {}});
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
     QStringList texts(const QString &kind) const

@@ -232,6 +232,7 @@ private slots:
         QCOMPARE(f.w->logLineCount(), 1); // hidden, not cleared
         QTest::mouseDClick(f.w->Panel5, Qt::LeftButton);
         QCOMPARE(f.dialogs.texts("information"), QStringList{QCoreApplication::applicationFilePath()});
+        QCOMPARE(f.dialogs.calls.last().title, QStringLiteral("File Path"));
     }
 
     void logColours()

@@ -101,6 +101,7 @@ void FrequencyPageTest::spacing()
     } else {
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(dialogs().texts("information"), QStringList{kSpacingMessage});
+        QCOMPARE(dialogs().calls.last().title, QStringLiteral("hint"));
     }
 }
 

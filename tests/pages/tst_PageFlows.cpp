@@ -226,6 +226,7 @@ void PageFlowsTest::applyRangeRefusal()
     m_flows->CheckOperateBooster(18);
     QVERIFY(m_host->sent.isEmpty());
     QCOMPARE(dialogs().texts("information"), QStringList{"Out of range, range:769 to 775"});
+    QCOMPARE(dialogs().calls.last().title, QString()); // the rule's box has an empty title
     QCOMPARE(QApplication::focusWidget(), freq);
     QVERIFY(isEdited(sw));
     QVERIFY(isEdited(freq));
