@@ -379,28 +379,28 @@ int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &
     }
     if (withButtons) {
         const int at = place(2 * kButtonWidth + 8);
-        page.btnQuery2 = button(parent, "btnQuery2", "Refresh", page.spec() ? page.spec()->entry : 0);
+        page.btnQuery2 = button(parent, "btnQuery2", "Refresh", page.def() ? page.def()->entry : 0);
         page.btnQuery2->setGeometry(at, y - 2, kButtonWidth, 28);
-        page.btnSet2 = button(parent, "btnSet2", "Apply", page.spec() ? page.spec()->entry : 0);
+        page.btnSet2 = button(parent, "btnSet2", "Apply", page.def() ? page.def()->entry : 0);
         page.btnSet2->setGeometry(at + kButtonWidth + 8, y - 2, kButtonWidth, 28);
     }
     return y + kLine;
 }
 
-void buildPage(TDevicePage &page, const PageSpec &spec)
+void buildPage(TDevicePage &page, const PageSpec &def)
 {
-    const ColumnSet &cols = *spec.table.columns;
+    const ColumnSet &cols = *def.table.columns;
     const Geometry g = layoutColumns(cols);
     const int width = g.mainEnd + g.offsetWidth + 24;
     auto *root = new TPanel(&page, "pnParam1", 1);
     root->hide();
     page.pnParam1 = root;
 
-    if (spec.layout == PageLayout::Flat) {
-        const FlatTable t = buildFlatTable(root, spec.table, 4);
+    if (def.layout == PageLayout::Flat) {
+        const FlatTable t = buildFlatTable(root, def.table, 4);
         page.Label74 = t.label74;
         page.pnPowerOffset = t.pnPowerOffset;
-        buildItems(page, root, spec.items, QPoint(8, t.bottom + 14), t.mainWidth, true);
+        buildItems(page, root, def.items, QPoint(8, t.bottom + 14), t.mainWidth, true);
         // Placed by hand, so the page says how much room it needs; the page area scrolls the rest.
         QRect used;
         for (QObject *o : root->children())
@@ -428,32 +428,32 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         page.Label74 = offsetTarget(head, g.mainEnd + g.offsetWidth + 2, 0);
 
         QWidget *rowParent = grid;
-        if (spec.layout == PageLayout::GridScroll) {
+        if (def.layout == PageLayout::GridScroll) {
             page.sbGrid = new TScrollBox(grid, "sbGrid", 1);
             page.sbGrid->setContentWidth(width);
             setChildAlign(page.sbGrid, TAlign::Client);
             rowParent = page.sbGrid->box();
         }
-        for (int i = 0; i < int(spec.table.rows.size()); ++i) {
-            const RowSpec &row = spec.table.rows[i];
+        for (int i = 0; i < int(def.table.rows.size()); ++i) {
+            const RowSpec &row = def.table.rows[i];
             const int tag = row.tag ? row.tag : i + 1;
             auto *pn = new TPanel(rowParent, "pn" + QString::number(tag), tag);
             pn->setGeometry(0, kRowPitch * tag, width, kRowHeight);
             pn->setFrameShape(QFrame::StyledPanel);
-            buildRowMain(pn, spec.table, g, row, 0);
+            buildRowMain(pn, def.table, g, row, 0);
             auto *off = new TPanel(pn, pn->objectName() + "2", 1);
             off->setGeometry(g.mainEnd, 0, g.offsetWidth, kRowHeight);
-            buildRowOffset(off, spec.table, g, row, 0);
+            buildRowOffset(off, def.table, g, row, 0);
             off->hide();
             setChildAlign(pn, TAlign::Top);
         }
-        grid->setGeometry(0, 0, width, kHeadHeight + int(spec.table.rows.size()) * kRowHeight);
+        grid->setGeometry(0, 0, width, kHeadHeight + int(def.table.rows.size()) * kRowHeight);
         setChildAlign(grid, TAlign::Top);
 
         page.pnQuerySet = new TPanel(root, "pnQuerySet", 3);
         page.pnQuerySet->setGeometry(0, grid->height(), width, kQuerySetHeight);
         setChildAlign(page.pnQuerySet, TAlign::Client);
-        buildItems(page, page.pnQuerySet, spec.items, QPoint(8, 10), g.mainEnd, true);
+        buildItems(page, page.pnQuerySet, def.items, QPoint(8, 10), g.mainEnd, true);
 
         page.pnBandSelect = new TPanel(root, "pnBandSelect", 0);
         page.pnBandSelect->setFrameShape(QFrame::Box);
@@ -463,8 +463,8 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         page.SpeedButton2->setText("X");
         page.SpeedButton2->setGeometry(104, 2, 20, 20);
         int y = 24;
-        for (int i = 0; i < int(spec.table.rows.size()); ++i) {
-            const RowSpec &row = spec.table.rows[i];
+        for (int i = 0; i < int(def.table.rows.size()); ++i) {
+            const RowSpec &row = def.table.rows[i];
             const int tag = row.tag ? row.tag : i + 1;
             auto *chk =
                 new QCheckBox(row.checkCaption.isEmpty() ? row.band : row.checkCaption, page.pnBandSelect);
@@ -478,7 +478,7 @@ void buildPage(TDevicePage &page, const PageSpec &spec)
         page.pnBandSelect->hide();
     }
 
-    for (const TagOverride &o : spec.tagOverrides)
+    for (const TagOverride &o : def.tagOverrides)
         if (QWidget *w = root->findChild<QWidget *>(o.name))
             setControlTag(w, o.tag);
 }

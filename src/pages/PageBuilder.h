@@ -19,7 +19,7 @@ namespace PageBuilder
 {
 
 // Builds the whole page into page.pnParam1.
-void buildPage(TDevicePage &page, const PageSpec &spec);
+void buildPage(TDevicePage &page, const PageSpec &def);
 
 // A table laid out directly in parent (flat pages, the frequency page's RF State tab).
 struct FlatTable {

@@ -22,10 +22,10 @@ namespace
 const QRegularExpression kBoundName(QStringLiteral("^(edt|cbo|chk)[0-9A-F]{4}"));
 }
 
-TDevicePage::TDevicePage(const PageSpec &spec, QWidget *parent) : QWidget(parent), m_spec(&spec)
+TDevicePage::TDevicePage(const PageSpec &def, QWidget *parent) : QWidget(parent), m_spec(&def)
 {
-    setObjectName(spec.className);
-    PageBuilder::buildPage(*this, spec);
+    setObjectName(def.className);
+    PageBuilder::buildPage(*this, def);
     bindHandlers();
 }
 

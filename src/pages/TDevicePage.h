@@ -26,11 +26,11 @@ class TDevicePage : public QWidget
 {
     Q_OBJECT
 public:
-    // Builds the page of this spec.
-    explicit TDevicePage(const PageSpec &spec, QWidget *parent = nullptr);
+    // Builds the page from its table entry.
+    explicit TDevicePage(const PageSpec &def, QWidget *parent = nullptr);
     ~TDevicePage() override;
 
-    const PageSpec *spec() const { return m_spec; }
+    const PageSpec *def() const { return m_spec; }
 
     // The page's named parts (nullptr where a page has none).
     TPanel *pnParam1 = nullptr;
