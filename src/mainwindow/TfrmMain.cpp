@@ -181,8 +181,12 @@ void TfrmMain::buildLayout()
     bar->setSpacing(2);
     for (QPushButton *b : {btnAddBooster, btnCreateFolder}) {
         // Both fit the 167-pixel tree panel.
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 3px; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 1px; }"));
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.88);
+        b->setFont(small);
+        b->setToolTip(b->text());
         bar->addWidget(b);
     }
     TreeView = new TEquipmentTree(Panel1);
