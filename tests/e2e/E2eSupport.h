@@ -2,6 +2,8 @@
 // Shared pieces of the end-to-end tests: list rows in wire form, the shape of relayed device
 // queries, and the test-class registry of the one test program.
 
+#include "TestRegistry.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
@@ -65,10 +67,6 @@ inline void TypeText(QWidget *control, const QString &text)
     }
 }
 
-int registerTest(const char *name, std::function<QObject *()> make);
-int runTests(int argc, char **argv);
-
 } // namespace E2e
 
-#define E2E_TEST(Class)                                                                                      \
-    static const int Class##Registered = E2e::registerTest(#Class, [] { return new Class; });
+#define E2E_TEST(Class) TALVEX_TEST_CLASS(Class)

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "E2eSupport.h"
+#include "SimProcess.h"
 #include "PublicU.h"
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
@@ -33,55 +34,6 @@
 namespace
 {
 
-// One simulator on a free port of 127.0.0.1, stopped with the object.
-class SimProcess
-{
-public:
-    QProcess process;
-    QTemporaryDir workDir;
-    QString output;
-    int port = 0;
-
-    static QString program()
-    {
-        return QDir(qEnvironmentVariable("TALVEX_BIN_DIR")).absoluteFilePath(QStringLiteral("talvex-sim"));
-    }
-
-    bool start(const QStringList &arguments)
-    {
-        process.setWorkingDirectory(workDir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program(), QStringList{"--port", "0", "--quiet"} + arguments);
-        if (!process.waitForStarted(10000))
-            return false;
-        static const QRegularExpression listening(QStringLiteral("listening on (?:[^\\s:]+:)?(\\d+)"));
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 15000 && process.state() == QProcess::Running) {
-            process.waitForReadyRead(200);
-            output += QString::fromUtf8(process.readAll());
-            const auto match = listening.match(output);
-            if (match.hasMatch()) {
-                port = match.captured(1).toInt();
-                // Later lines are not needed; keep the pipe drained.
-                QObject::connect(&process, &QProcess::readyRead, &process, [this] { process.readAll(); });
-                return port > 0;
-            }
-        }
-        return false;
-    }
-
-    ~SimProcess()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
 
 // Alarm icons come and go with the boosters' answers and the periodic site states; the tree's
 // shape and who is on line do not.
@@ -155,7 +107,7 @@ class TestSimPeer : public QObject
     {
         if (plainTree.isEmpty()) {
             SimProcess sim;
-            if (!sim.start({}))
+            if (!sim.start({"--quiet"}))
                 return {};
             ClientUnderTest client(dir.path());
             startDemo(client, sim.port);
@@ -204,7 +156,7 @@ private slots:
         QVERIFY(CountOf(expected, "[2]") > 0);
 
         SimProcess sim;
-        QVERIFY2(sim.start(faults), qPrintable(sim.output));
+        QVERIFY2(sim.start(QStringList{"--quiet"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         startDemo(client, sim.port);
         QVERIFY(demoLogin(client));
@@ -233,7 +185,7 @@ private slots:
         const QStringList expected = demoTreeOfPlainSim();
         QVERIFY(!expected.isEmpty());
         SimProcess sim;
-        QVERIFY2(sim.start(faults), qPrintable(sim.output));
+        QVERIFY2(sim.start(QStringList{"--quiet"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         startDemo(client, sim.port);
         QSignalSpy connected(&client.link(), &TServerLink::connected);
@@ -263,7 +215,7 @@ private slots:
     {
         SimProcess sim;
         const QString port = sim.workDir.filePath("ttyNV0");
-        QVERIFY2(sim.start({"--serial", port}), qPrintable(sim.output));
+        QVERIFY2(sim.start({"--quiet", "--serial", port}), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         client.start({{"RemoteMode", "0"}, {"ExtraComPorts", port}, {"ComName", port}, {"UserName", "demo"}});
         // The settling time after opening the port blocks the UI thread; not here.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include "SimProcess.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,47 +22,7 @@ using namespace ServerMessages;
 
 namespace
 {
-// One simulator process on a free port.
-class Sim
-{
-public:
-    bool start(const QStringList &extra)
-    {
-        const QString bin = qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim");
-        if (!QFileInfo(bin).isExecutable())
-            return false;
-        process.setWorkingDirectory(dir.path());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(bin, QStringList{"--port", "0", "--quiet", "--encoding", "UTF-8"} + extra);
-        if (!process.waitForStarted(10000))
-            return false;
-        while (port == 0 && process.state() == QProcess::Running) {
-            if (!process.canReadLine() && !process.waitForReadyRead(10000))
-                break;
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith("listening on "))
-                    port = line.mid(13).toInt();
-            }
-        }
-        // Later output is not needed; keep the pipe drained.
-        QObject::connect(&process, &QProcess::readyReadStandardOutput,
-                         [this] { process.readAllStandardOutput(); });
-        return port != 0;
-    }
-    ~Sim()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    QTemporaryDir dir;
-    QProcess process;
-    int port = 0;
-};
+using Sim = SimProcess;
 
 struct Pages : IPageAnswerSink {
     QStringList codes;
@@ -77,7 +39,7 @@ struct Pages : IPageAnswerSink {
 #define START_SIM(sim, args)                                                                                 \
     if (!QFileInfo(qEnvironmentVariable("TALVEX_BIN_DIR") + "/talvex-sim").isExecutable())                   \
         QSKIP("talvex-sim is not built");                                                                    \
-    QVERIFY2((sim).start(args), "talvex-sim did not start")
+    QVERIFY2((sim).start(QStringList{"--quiet", "--encoding", "UTF-8"} + (args)), qPrintable((sim).output))
 
 class TestEndToEnd : public QObject
 {

@@ -1,15 +1,16 @@
 // The main window against the simulator: the real server's lists and site states build the tree.
 #include "MainFixture.h"
 #include "TServerLink.h"
+#include "SimProcess.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QtTest>
 
 class TestSimulator : public QObject
 {
     Q_OBJECT
     MainFixture f;
-    QProcess sim;
+    SimProcess sim;
     int port = 0;
 
     bool login(const QString &user, const QString &password, QString &result)
@@ -27,27 +28,12 @@ class TestSimulator : public QObject
 private slots:
     void initTestCase()
     {
-        const QString bin = qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim");
-        if (!QFile::exists(bin))
+        if (!QFile::exists(SimProcess::program()))
             QSKIP("talvex-sim is not built");
-        sim.setProgram(bin);
-        sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                          QStringLiteral("--site-interval"), QStringLiteral("0"),
-                          QStringLiteral("--database"), f.dir.filePath(QStringLiteral("sim.db"))});
-        sim.start();
-        QVERIFY(sim.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine() || sim.waitForReadyRead(100); }, 10000));
-        const QString first = QString::fromUtf8(sim.readLine()).trimmed();
-        QVERIFY2(first.startsWith(QStringLiteral("listening on")), qPrintable(first));
-        port = first.section(QLatin1Char(':'), -1).section(QLatin1Char(' '), -1).toInt();
-        QVERIFY(port > 0);
-    }
-    void cleanupTestCase()
-    {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished();
-        }
+        QVERIFY2(sim.start({QStringLiteral("--quiet"), QStringLiteral("--site-interval"), QStringLiteral("0"),
+                            QStringLiteral("--database"), f.dir.filePath(QStringLiteral("sim.db"))}),
+                 qPrintable(sim.output));
+        port = sim.port;
     }
     void init()
     {

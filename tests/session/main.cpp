@@ -9,5 +9,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Talvex");
     QApplication::setApplicationName("talvex-client-tests");
-    return runSessionTests(argc, argv);
+    return runRegisteredTests(argc, argv);
 }

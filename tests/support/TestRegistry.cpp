@@ -1,4 +1,4 @@
-#include "SessionTests.h"
+#include "TestRegistry.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +8,6 @@
 
 namespace
 {
-
 struct Entry {
     QByteArray name;
     std::function<QObject *()> make;
@@ -19,16 +18,15 @@ std::vector<Entry> &entries()
     static std::vector<Entry> list;
     return list;
 }
-
 } // namespace
 
-int registerSessionTest(const char *name, std::function<QObject *()> make)
+int registerTestClass(const char *name, std::function<QObject *()> make)
 {
     entries().push_back({name, std::move(make)});
-    return static_cast<int>(entries().size());
+    return int(entries().size());
 }
 
-int runSessionTests(int argc, char **argv)
+int runRegisteredTests(int argc, char **argv)
 {
     QByteArray only;
     QList<char *> args{argv[0]};
@@ -43,7 +41,7 @@ int runSessionTests(int argc, char **argv)
         if (!only.isEmpty() && e.name != only)
             continue;
         std::unique_ptr<QObject> test(e.make());
-        failed += QTest::qExec(test.get(), static_cast<int>(args.size()), args.data());
+        failed += QTest::qExec(test.get(), int(args.size()), args.data()) != 0;
     }
     return failed;
 }
