@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <functional>
 
 namespace
 {
@@ -51,45 +52,42 @@ QString SetObject(const QString &code, const QString &text)
     return head(code, *rec) + FromNormalToASC(code, text, ok ? type : 0, rec->ParamUnit, len - 3);
 }
 
-void EParameterSum(QWidget *container, QString &dictate)
+namespace
+{
+// Visits the bound controls that take part, in control order: shown, tagged, inside shown
+// containers and on the active page of tab controls only. Stops when visit answers false.
+bool forEachBound(QWidget *container, const std::function<bool(QWidget *, ControlKind)> &visit)
 {
     for (QWidget *w : childControls(container)) {
         if (!controlShown(w) || controlTag(w) == 0)
             continue;
         const ControlKind kind = controlKind(w);
-        if (kind == ControlKind::Tabs) {
-            if (QWidget *page = static_cast<QTabWidget *>(w)->currentWidget())
-                EParameterSum(page, dictate);
+        if (kind == ControlKind::Tabs || isContainer(kind)) {
+            QWidget *inner = kind == ControlKind::Tabs ? static_cast<QTabWidget *>(w)->currentWidget() : w;
+            if (inner && !forEachBound(inner, visit))
+                return false;
             continue;
         }
-        if (isContainer(kind)) {
-            EParameterSum(w, dictate);
-            continue;
-        }
-        // Nine-character names are the display-only copies and the page's two buttons.
-        if (kind == ControlKind::Lamp || w->objectName().size() == 9)
-            continue;
-        dictate += QueryObject(nameCode(w));
+        if (!visit(w, kind))
+            return false;
     }
+    return true;
+}
+} // namespace
+
+void EParameterSum(QWidget *container, QString &dictate)
+{
+    forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
+        // Nine-character names are the display-only copies and the page's two buttons.
+        if (kind != ControlKind::Lamp && w->objectName().size() != 9)
+            dictate += QueryObject(nameCode(w));
+        return true;
+    });
 }
 
 bool BParameterSum(QWidget *container, QString &dictate)
 {
-    for (QWidget *w : childControls(container)) {
-        if (!controlShown(w) || controlTag(w) == 0)
-            continue;
-        const ControlKind kind = controlKind(w);
-        if (kind == ControlKind::Tabs) {
-            if (QWidget *page = static_cast<QTabWidget *>(w)->currentWidget())
-                if (!BParameterSum(page, dictate))
-                    return false;
-            continue;
-        }
-        if (isContainer(kind)) {
-            if (!BParameterSum(w, dictate))
-                return false;
-            continue;
-        }
+    return forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
         QString value;
         bool hasValue = false;
         const QString code = nameCode(w);
@@ -122,6 +120,6 @@ bool BParameterSum(QWidget *container, QString &dictate)
         }
         if (hasValue)
             dictate += SetObject(code, value);
-    }
-    return true;
+        return true;
+    });
 }
