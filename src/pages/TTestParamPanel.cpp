@@ -141,19 +141,23 @@ void TTestParamPanel::AutoLoadDropDown(const QString &ParamCode)
     cboSetValue->setMaxVisibleItems(int(items.size()));
 }
 
+void TTestParamPanel::refuse(QWidget *field, const char *message)
+{
+    Dialogs::instance().information(pnParam2->window(), QString::fromLatin1(message));
+    field->setFocus();
+}
+
 void TTestParamPanel::btnQueryParamClick()
 {
     lblQueryValue->clear();
     const QString code = edtParameterCode->text().trimmed();
     if (code.isEmpty()) {
-        Dialogs::instance().information(pnParam2->window(), "Please input parameter code.");
-        edtParameterCode->setFocus();
+        refuse(edtParameterCode, "Please input parameter code.");
         return;
     }
     const QString object = QueryObject(code);
     if (object.isEmpty()) {
-        Dialogs::instance().information(pnParam2->window(), "Invalid parameter code.");
-        edtParameterCode->setFocus();
+        refuse(edtParameterCode, "Invalid parameter code.");
         return;
     }
     if (sendDataToAdd)
@@ -165,14 +169,12 @@ void TTestParamPanel::btnSetParamClick()
     lblQueryValue->clear();
     const QString code = edtParameterCode->text().trimmed();
     if (code.isEmpty()) {
-        Dialogs::instance().information(pnParam2->window(), "Please input parameter code.");
-        edtParameterCode->setFocus();
+        refuse(edtParameterCode, "Please input parameter code.");
         return;
     }
     const QString value = cboSetValue->text();
     if (value.isEmpty()) {
-        Dialogs::instance().information(pnParam2->window(), "Please input set parameter.");
-        cboSetValue->setFocus();
+        refuse(cboSetValue, "Please input set parameter.");
         return;
     }
     if (!lstParamProperty.contains(code))

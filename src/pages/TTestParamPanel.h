@@ -51,4 +51,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // An input check failed: say why and put the caret in the field.
+    void refuse(QWidget *field, const char *message);
 };
