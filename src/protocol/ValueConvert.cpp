@@ -219,17 +219,95 @@ int integerDigits(int type)
     }
 }
 
-QString integerToValue(const QString &text, int type, int digits)
+// The raw numbers an integer type takes: what its bytes hold, except that type 19 keeps to the
+// signed 32-bit range the conversion has always had.
+struct IntegerRange {
+    qint64 min;
+    qint64 max;
+};
+
+IntegerRange integerRange(int type)
 {
-    const qint64 v = parseInteger(text);
-    quint64 bits;
-    if (type == 0x42) {
-        bits = quint64(v);
-    } else {
-        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-            fail(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        bits = quint32(qint32(v));
+    switch (type) {
+    case 0x11:
+        return {-128, 127};
+    case 0x12:
+        return {0, 255};
+    case 0x14:
+        return {-32768, 32767};
+    case 0x16:
+    case 0x17:
+    case 0x18:
+    case 0x27:
+        return {0, 65535};
+    case 0x19:
+        return {0, std::numeric_limits<qint32>::max()};
+    case 0x41:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default:
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
     }
+}
+
+// How a scaled unit turns the typed number into the raw one; factor 1 for plain units.
+struct TypedScale {
+    double factor = 1;
+    QString factorText;
+};
+
+// A raw bound in the operator's units: the typed number nearest to it that still converts
+// (truncation toward zero decides), with the unit's decimals and no trailing zeros.
+QString typedBound(qint64 raw, const TypedScale &scale, bool upper)
+{
+    if (scale.factorText.isEmpty())
+        return QString::number(raw);
+    const int decimals = GetDecimalPlaces(scale.factorText);
+    const double unit = std::pow(10.0, decimals);
+    double steps = double(raw) / scale.factor * unit;
+    const double nearest = std::nearbyint(steps);
+    if (std::fabs(steps - nearest) <= 1e-9 * std::max(1.0, std::fabs(steps)))
+        steps = nearest;
+    else
+        steps = upper ? std::floor(steps) : std::ceil(steps);
+    QString text = QString::number(steps / unit, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// Worded like the catalog's range hints, so the operator meets one form of refusal.
+[[noreturn]] void failRange(int type, const TypedScale &scale)
+{
+    const IntegerRange r = integerRange(type);
+    const bool flip = scale.factor < 0;
+    fail(QStringLiteral("Out of range, range:%1 to %2")
+             .arg(typedBound(flip ? r.max : r.min, scale, false),
+                  typedBound(flip ? r.min : r.max, scale, true)));
+}
+
+bool isWholeNumberText(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    return re.match(s.trimmed()).hasMatch();
+}
+
+QString integerToValue(const QString &text, int type, int digits, const TypedScale &scale)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) {
+        if (isWholeNumberText(text))
+            failRange(type, scale); // beyond 64 bits
+        fail(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+    const IntegerRange r = integerRange(type);
+    if (v < r.min || v > r.max)
+        failRange(type, scale);
+    const quint64 bits = type == 0x42 ? quint64(v) : quint64(quint32(qint32(v)));
     const int keep = integerDigits(type);
     const QString hex = hexPadded(bits, digits).right(keep);
     return keep > 2 ? reversePairs(hex) : hex;
@@ -439,18 +517,26 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
                         const QString &Proportional, int Len)
 {
     QString text = ParamSetValue;
+    const bool integer = integerDigits(DataType) != 0;
+    TypedScale scale;
     if (IsScaledUnit(Proportional)) {
-        const double raw = truncateScaled(parseDouble(text) * parseDouble(scaleFactor(Proportional)));
-        if (!(raw >= -9.2e18 && raw <= 9.2e18))
+        scale.factorText = scaleFactor(Proportional);
+        scale.factor = parseDouble(scale.factorText);
+        const double raw = truncateScaled(parseDouble(text) * scale.factor);
+        // Within qint64, so that the conversion below is defined.
+        if (!(raw >= -0x1p63 && raw < 0x1p63)) {
+            if (integer)
+                failRange(DataType, scale);
             fail(QStringLiteral("'%1' is out of range").arg(ParamSetValue));
+        }
         text = QString::number(qint64(raw));
     }
     const int digits = 2 * Len;
 
     if (const TwoValue *tv = twoValue(DataType))
         return hexPadded(text.trimmed() == tv->zeroTyped ? 0 : 1, digits);
-    if (integerDigits(DataType))
-        return integerToValue(text, DataType, digits);
+    if (integer)
+        return integerToValue(text, DataType, digits, scale);
 
     switch (DataType) {
     case 0x09: {

@@ -15,7 +15,9 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
                         const QString &Proportional);
 
 // Display text to value hex text; Len is the value's byte count (catalog Len - 3).
-// Raises EConvertError when the text is not what the type needs.
+// Raises EConvertError when the text is not what the type needs, and for a number (after
+// scaling) that an integer type's bytes cannot hold: "Out of range, range:LOW to HIGH", the
+// bounds in the units the operator types.
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len);
 

@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void encodeRange_data();
+    void encodeRange();
     void split();
     void databaseOption();
     void help();
@@ -157,6 +159,47 @@ void TestCli::commands()
         QVERIFY(!r.err.trimmed().isEmpty());
         QCOMPARE(r.out, out);
     }
+}
+
+void TestCli::encodeRange_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // empty: refused
+    QTest::addColumn<QString>("error");
+
+    // 0470 is a one-byte attenuation; 0200 a centre frequency in MHz over four bytes.
+    QTest::newRow("lowest") << "0470"
+                            << "0"
+                            << "00" << QString();
+    QTest::newRow("highest") << "0470"
+                             << "255"
+                             << "FF" << QString();
+    QTest::newRow("above one byte") << "0470"
+                                    << "300" << QString() << "Out of range, range:0 to 255";
+    QTest::newRow("just above") << "0470"
+                                << "256" << QString() << "Out of range, range:0 to 255";
+    QTest::newRow("negative") << "0470"
+                              << "-5" << QString() << "Out of range, range:0 to 255";
+    QTest::newRow("scaled, in MHz") << "0200"
+                                    << "3000" << QString() << "Out of range, range:0 to 2147.483647";
+}
+
+void TestCli::encodeRange()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, error);
+    const Run r = run({"encode", code, text});
+    if (!value.isEmpty()) {
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringList{value});
+        return;
+    }
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QStringList());
+    QCOMPARE(r.err, QStringLiteral("talvex-frame: ") + error + QLatin1Char('\n'));
 }
 
 void TestCli::split()

@@ -154,3 +154,22 @@ private slots:
     void answersAndTestPanel();
     void type20NodeSuffix();
 };
+
+class RangeRefusalTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void pageApply_data();
+    void pageApply();
+    void testPanel_data();
+    void testPanel();
+
+private:
+    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<TPageFlows> m_flows;
+};

@@ -20,6 +20,7 @@ int main(int argc, char **argv)
     run(FrequencyPageTest());
     run(TestParamPanelTest());
     run(PageControllerTest());
+    run(RangeRefusalTest());
     Dialogs::setInstance(nullptr);
     return status;
 }

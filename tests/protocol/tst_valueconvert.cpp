@@ -16,6 +16,8 @@ private slots:
     void toValue();
     void refused_data();
     void refused();
+    void integerRange_data();
+    void integerRange();
     void decimalPlaces_data();
     void decimalPlaces();
     void hexToFloat_data();
@@ -341,6 +343,73 @@ void TestValueConvert::refused()
         QVERIFY_THROWS_EXCEPTION(EConvertError, FromAscToNormal(code, input, type, level, unit));
     else
         QVERIFY_THROWS_EXCEPTION(EConvertError, FromNormalToASC(code, input, type, unit, 4));
+}
+
+void TestValueConvert::integerRange_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("len");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value"); // empty: refused with the range
+    QTest::addColumn<QString>("range");
+
+    // Both ends convert; one raw step past either end is refused, nothing wraps.
+    const auto bounds = [](const char *name, int type, const QString &unit, int len, const QString &low,
+                           const QString &lowValue, const QString &high, const QString &highValue,
+                           const QString &below, const QString &above, const QString &range) {
+        const QByteArray n(name);
+        QTest::newRow(n + " lowest") << type << unit << len << low << lowValue << range;
+        QTest::newRow(n + " highest") << type << unit << len << high << highValue << range;
+        QTest::newRow(n + " below") << type << unit << len << below << QString() << range;
+        QTest::newRow(n + " above") << type << unit << len << above << QString() << range;
+    };
+    bounds("11", 0x11, "00", 1, "-128", "80", "127", "7F", "-129", "128", "-128 to 127");
+    bounds("12", 0x12, "00", 1, "0", "00", "255", "FF", "-1", "256", "0 to 255");
+    bounds("14", 0x14, "00", 2, "-32768", "0080", "32767", "FF7F", "-32769", "32768", "-32768 to 32767");
+    for (int type : {0x16, 0x17, 0x18, 0x27})
+        bounds(QByteArray::number(type, 16), type, "00", 2, "0", "0000", "65535", "FFFF", "-1", "65536",
+               "0 to 65535");
+    bounds("19", 0x19, "00", 4, "0", "00000000", "2147483647", "FFFFFF7F", "-1", "2147483648",
+           "0 to 2147483647");
+    bounds("41", 0x41, "00", 4, "-2147483648", "00000080", "2147483647", "FFFFFF7F", "-2147483649",
+           "2147483648", "-2147483648 to 2147483647");
+    bounds("42", 0x42, "00", 8, "-9223372036854775808", "0000000000000080", "9223372036854775807",
+           "FFFFFFFFFFFFFF7F", "-9223372036854775809", "9223372036854775808",
+           "-9223372036854775808 to 9223372036854775807");
+    // Scaled units: the range holds for the raw number, the message speaks in typed units.
+    bounds("12 by 10", 0x12, "A4", 1, "0", "00", "25.5", "FF", "-0.1", "25.6", "0 to 25.5");
+    bounds("11 by 10", 0x11, "A4", 1, "-12.8", "80", "12.7", "7F", "-12.9", "12.8", "-12.8 to 12.7");
+    bounds("19 MHz", 0x19, "67", 4, "0", "00000000", "2147.483647", "FFFFFF7F", "-0.000001", "2147.483648",
+           "0 to 2147.483647");
+    bounds("12 by 0.01", 0x12, "63", 1, "0", "00", "25500", "FF", "-100", "25600", "0 to 25500");
+    bounds("16 by 255", 0x16, "64", 2, "0", "0000", "257", "FFFF", "-0.004", "257.004", "0 to 257");
+    // The typed number is truncated before the check.
+    QTest::newRow("12 by 10 truncated into range") << 0x12 << "A4" << 1 << "25.59"
+                                                   << "FF"
+                                                   << "0 to 25.5";
+    QTest::newRow("19 MHz far beyond 64 bits")
+        << 0x19 << "67" << 4 << "1e30" << QString() << "0 to 2147.483647";
+}
+
+void TestValueConvert::integerRange()
+{
+    QFETCH(int, type);
+    QFETCH(QString, unit);
+    QFETCH(int, len);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(QString, range);
+    if (!value.isEmpty()) {
+        QCOMPARE(FromNormalToASC(QStringLiteral("0000"), text, type, unit, len), value);
+        return;
+    }
+    try {
+        const QString sent = FromNormalToASC(QStringLiteral("0000"), text, type, unit, len);
+        QFAIL(qPrintable(QStringLiteral("converted to %1").arg(sent)));
+    } catch (const EConvertError &e) {
+        QCOMPARE(e.text(), QStringLiteral("Out of range, range:") + range);
+    }
 }
 
 void TestValueConvert::decimalPlaces_data()
