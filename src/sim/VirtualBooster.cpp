@@ -37,9 +37,47 @@ int trailingNumber(const QString &name)
     return m.hasMatch() ? m.captured(1).toInt() : 1;
 }
 
+// Centre frequencies of the channelised boosters: one even step per band from a start chosen by
+// seed and code, inside the band's range rule. The step is wider than the widest channel
+// spacing the frequency page asks for (0.15 MHz), so a Set of unchanged channels passes
+// whatever bandwidth the operator picks.
+class ChannelPlan
+{
+public:
+    explicit ChannelPlan(quint64 seed)
+    {
+        Rng rng(seed ^ 0xC3A5C85C97CB3127ull);
+        m_start[0] = k700.lowHz + rng.range(0, k700.startSlots) * kGridHz;
+        m_start[1] = k800.lowHz + rng.range(0, k800.startSlots) * kGridHz;
+    }
+
+    // Display text in MHz of channel 1.. of the band, exact to the hertz.
+    QString frequency(bool band700, int channel) const
+    {
+        const Band &band = band700 ? k700 : k800;
+        const qint64 hz =
+            m_start[band700 ? 0 : 1] + qint64((qMax(1, channel) - 1) % band.channels) * band.stepHz;
+        return QStringLiteral("%1.%2").arg(hz / 1000000).arg(hz % 1000000, 6, 10, QLatin1Char('0'));
+    }
+
+private:
+    struct Band {
+        qint64 lowHz;
+        int channels;
+        qint64 stepHz;
+        int startSlots; // starts on the grid that keep the last channel inside the rule
+    };
+    static constexpr qint64 kGridHz = 12500;
+    // 769..775 MHz: 32 channels and channel 33; 851..861 MHz: 32 channels.
+    static constexpr Band k700{769000000, 33, 175000, 32};
+    static constexpr Band k800{851000000, 32, 300000, 56};
+    qint64 m_start[2];
+};
+
 // Plausible display text of a parameter that is not part of the booster's identity, or a raw
 // value marked with a leading "#".
-QString plausibleText(const QString &code, int ptype, const QString &name, Rng &rng)
+QString plausibleText(const QString &code, int ptype, const QString &name, Rng &rng,
+                      const ChannelPlan &channels)
 {
     const bool uplink = name.contains(QLatin1String("Uplink"));
     switch (ptype) {
@@ -98,13 +136,8 @@ QString plausibleText(const QString &code, int ptype, const QString &name, Rng &
             return QStringLiteral("#0000"); // its unit has no factor: raw zero
         return QStringLiteral("0");
     case 0x19:
-        if (name.contains(QLatin1String("Center Frequency"))) {
-            // Channels spread over the band the catalog's range rules allow.
-            const int n = trailingNumber(name) - 1;
-            if (name.startsWith(QLatin1String("700MHz")))
-                return QString::number(769.5 + (n % 11) * 0.5, 'f', 1);
-            return QString::number(851.5 + (n % 19) * 0.5, 'f', 1);
-        }
+        if (name.contains(QLatin1String("Center Frequency")))
+            return channels.frequency(name.startsWith(QLatin1String("700MHz")), trailingNumber(name));
         return QStringLiteral("0");
     case 0x31:
         if (code == QLatin1String("0138"))
@@ -148,6 +181,8 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
 {
     const quint64 h = StableHash(m_code);
     Rng rng(seed ^ h);
+    // A generator of its own: the draws from rng follow the catalog's hash order.
+    const ChannelPlan channels(seed ^ h);
     const QString typeHex = hex2(m_type);
     const int host = int(h % 250) + 2;
     const int subnet = int((h >> 8) % 250) + 1;
@@ -190,7 +225,8 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
         const int len = rec.Len.toInt(nullptr, 16) - 3;
         if (!ok || len < 0)
             continue;
-        QString text = identity.contains(code) ? identity.value(code) : plausibleText(code, ptype, name, rng);
+        QString text =
+            identity.contains(code) ? identity.value(code) : plausibleText(code, ptype, name, rng, channels);
         QString valueHex;
         try {
             if (text.startsWith(QLatin1Char('#')))

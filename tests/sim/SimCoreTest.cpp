@@ -10,6 +10,7 @@
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "TdmNet.h"
+#include "ValueConvert.h"
 #include "VirtualBooster.h"
 
 #include <QtTest>
@@ -608,6 +609,79 @@ void SimCoreTest::everyType()
     QVERIFY2(alarmed > 20 && alarmed < 90, qPrintable(QString::number(alarmed)));
     QCOMPARE(VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"),
              VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"));
+}
+
+namespace
+{
+
+// The frequency page's check before a Set (it lives in the pages library, which the simulator
+// does not link): every two filled centre frequencies of a band, read from the first ten
+// characters of their display text, lie at least this far apart.
+double minimumSpacing(const QString &bandwidth)
+{
+    return bandwidth == QLatin1String("12.5K") ? 0.025 : bandwidth == QLatin1String("25K") ? 0.05 : 0.15;
+}
+
+QString shown(const VirtualBooster &b, const QString &code)
+{
+    const TParameterRecord rec = lstParamProperty.value(code);
+    uint8_t alert = 0;
+    return FromAscToNormal(code, b.value(code), rec.ParamType.toInt(nullptr, 16), alert, rec.ParamUnit);
+}
+
+} // namespace
+
+void SimCoreTest::channelSpacing()
+{
+    QList<int> channelised;
+    for (int type = 1; type <= 20; ++type) {
+        const QString typeHex = QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper();
+        for (quint64 seed : {1ull, 2ull, 77ull}) {
+            const VirtualBooster b(QStringLiteral("NV-CH-%1").arg(type), type, seed, 0.0);
+            for (int band : {0x0200, 0x0600}) {
+                QList<double> mhz;
+                for (int c = 0; c < 32; ++c) {
+                    const QString code =
+                        QStringLiteral("%1").arg(band + c, 4, 16, QLatin1Char('0')).toUpper();
+                    if (!b.names(code))
+                        continue;
+                    const QString text = shown(b, code);
+                    QString hint;
+                    QVERIFY2(!AnalysisParameterHint(lstParameterHint1, code, type, hint, text),
+                             qPrintable(code + QLatin1Char(' ') + text));
+                    mhz << text.left(10).toDouble();
+                }
+                if (mhz.isEmpty())
+                    continue;
+                if (!channelised.contains(type))
+                    channelised << type;
+                QCOMPARE(mhz.size(), 32);
+                const QString own =
+                    shown(b, QStringLiteral("%1").arg(band + 0xF0, 4, 16, QLatin1Char('0')).toUpper());
+                for (const QString &bandwidth : {own, QStringLiteral("12.5K"), QStringLiteral("75K")}) {
+                    const double spacing = minimumSpacing(bandwidth);
+                    for (qsizetype i = 0; i < mhz.size(); ++i)
+                        for (qsizetype j = i + 1; j < mhz.size(); ++j)
+                            QVERIFY2(qMax(mhz[i], mhz[j]) >= qMin(mhz[i], mhz[j]) + spacing - 1e-9,
+                                     qPrintable(QStringLiteral("type %1 seed %2 %3: %4 and %5")
+                                                    .arg(type)
+                                                    .arg(seed)
+                                                    .arg(bandwidth)
+                                                    .arg(mhz[i])
+                                                    .arg(mhz[j])));
+                }
+            }
+        }
+    }
+    QCOMPARE(channelised, (QList<int>{19, 20}));
+
+    // The same seed and code give the same channels; the seed moves them.
+    const auto first = [](quint64 seed) { return VirtualBooster("NV-CH-X", 19, seed, 0.0).value("0200"); };
+    QCOMPARE(first(3), first(3));
+    QSet<QString> starts;
+    for (quint64 seed = 1; seed <= 8; ++seed)
+        starts << first(seed);
+    QVERIFY(starts.size() > 1);
 }
 
 void SimCoreTest::identification()

@@ -35,6 +35,7 @@ private slots:
     void boosterSet_data();
     void boosterSet();
     void everyType();
+    void channelSpacing();
     void identification();
     void report();
     void handlerRelay();
