@@ -19,9 +19,11 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -130,8 +132,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
 
-    // The size it keeps where no window manager maximizes it.
-    resize(1280, 800);
+    // The size it keeps where no window manager maximizes it, never larger than the screen.
+    QSize size(1280, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -252,6 +257,15 @@ void TfrmMain::buildLayout()
     sbPageArea->setWidget(pnParam1);
     pnParam1->installEventFilter(this);
     site->addWidget(sbPageArea, 1);
+    // The shown page's action buttons, outside the scrolled area (see addPageRoot).
+    pnPageButtons = newPanel(pnSite, QStringLiteral("pnPageButtons"));
+    pnPageButtons->setFrameShape(QFrame::StyledPanel);
+    auto *buttons = new QHBoxLayout(pnPageButtons);
+    buttons->setContentsMargins(8, 4, 8, 4);
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    pnPageButtons->hide();
+    site->addWidget(pnPageButtons);
     pnParam2 = newPanel(pnSite, QStringLiteral("pnParam2"));
     pnParam2->hide();
     site->addWidget(pnParam2, 1);
@@ -302,6 +316,57 @@ void TfrmMain::addPageRoot(QWidget *root)
     if (root->parentWidget() != pnParam1)
         static_cast<QStackedLayout *>(pnParam1->layout())->addWidget(root);
     root->hide();
+    if (m_pageButtons.contains(root))
+        return;
+    QList<QWidget *> moving;
+    for (QWidget *w : root->findChildren<QWidget *>())
+        if (isPageBarButton(w))
+            moving.append(w);
+    if (moving.isEmpty())
+        return;
+    // One group per page: it follows the page's visibility, while each button keeps its own.
+    auto *group = new QWidget(pnPageButtons);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QSet<QWidget *> emptied;
+    for (QWidget *b : moving) {
+        QWidget *from = b->parentWidget();
+        const bool hidden = b->isHidden();
+        b->setMinimumWidth(b->width());
+        row->addWidget(b); // reparents
+        b->setHidden(hidden);
+        emptied.insert(from);
+    }
+    // A bar that held nothing but these buttons would stay behind as an empty strip.
+    for (QWidget *from : emptied) {
+        if (from == root)
+            continue;
+        bool empty = true;
+        for (QObject *o : from->children())
+            if (o->isWidgetType() && !static_cast<QWidget *>(o)->isWindow())
+                empty = false;
+        if (empty)
+            from->hide();
+    }
+    auto *layout = static_cast<QHBoxLayout *>(pnPageButtons->layout());
+    layout->insertWidget(layout->count() - 1, group);
+    group->hide();
+    m_pageButtons.insert(root, group);
+    root->installEventFilter(this);
+}
+
+QWidget *TfrmMain::pageButtonGroup(QWidget *root) const
+{
+    return m_pageButtons.value(root);
+}
+
+void TfrmMain::updatePageButtons()
+{
+    bool any = false;
+    for (QWidget *group : std::as_const(m_pageButtons))
+        any = any || !group->isHidden();
+    pnPageButtons->setVisible(any && !pnParam1->isHidden());
 }
 
 bool TfrmMain::pageAreaShowing() const
@@ -481,8 +546,16 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == pnParam1 && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    const bool visibility = event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent;
+    if (watched == pnParam1 && visibility) {
         sbPageArea->setVisible(!pnParam1->isHidden());
+        updatePageButtons();
+    }
+    if (visibility && m_pageButtons.contains(static_cast<QWidget *>(watched))) {
+        auto *root = static_cast<QWidget *>(watched);
+        m_pageButtons.value(root)->setVisible(!root->isHidden());
+        updatePageButtons();
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == Panel3) {
             Panel3DblClick();
@@ -511,7 +584,8 @@ void TfrmMain::Panel3DblClick()
 
 void TfrmMain::Panel5DblClick()
 {
-    Dialogs::instance().information(this, QCoreApplication::applicationFilePath(), QStringLiteral("File Path"));
+    Dialogs::instance().information(this, QCoreApplication::applicationFilePath(),
+                                    QStringLiteral("File Path"));
 }
 
 void TfrmMain::WMQueryPage(int entry)

@@ -118,6 +118,7 @@ public:
     QFrame *Panel5 = nullptr;
     QFrame *pnParam1 = nullptr; // page area: device pages put their root panels here
     QScrollArea *sbPageArea = nullptr; // scrolls pnParam1 when a page is larger than the window
+    QFrame *pnPageButtons = nullptr;   // the shown page's action buttons, never scrolled away
     QFrame *pnParam2 = nullptr; // test panel (filled by the pages layer)
     QFrame *pnSendRecHint = nullptr;
     QLabel *lblParameterHint = nullptr;
@@ -185,8 +186,11 @@ public:
     void WMQueryPage(int entry);
     void WMSetPage(int entry);
 
-    // Puts a device page's root panel into the page area (hidden; pages show one at a time).
+    // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
+    // its action buttons into pnPageButtons, where they show while the page does.
     void addPageRoot(QWidget *root);
+    // The group of pnPageButtons holding that page's buttons; nullptr when it has none.
+    QWidget *pageButtonGroup(QWidget *root) const;
     // True while the page area (not the test panel) is showing.
     bool pageAreaShowing() const;
     // 1 when the running Create Folder came from the button above the tree, 0 from the menu.
@@ -221,11 +225,13 @@ private:
     void buildMenus();
     void registerReplyHandlers();
     void applyAlarmFlashSetting();
+    void updatePageButtons();
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
     std::unique_ptr<TServerLink> m_link;
     std::unique_ptr<TDeviceDispatch> m_dispatch;
     QHash<QString, QAction *> m_items;
+    QHash<QWidget *, QWidget *> m_pageButtons; // page root -> its group in pnPageButtons
     QLabel *m_status = nullptr;
     bool m_flashPhase = false;
     bool m_pagesLoaded = false;

@@ -383,6 +383,8 @@ int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &
         page.btnQuery2->setGeometry(at, y - 2, kButtonWidth, 28);
         page.btnSet2 = button(parent, "btnSet2", "Apply", page.def() ? page.def()->entry : 0);
         page.btnSet2->setGeometry(at + kButtonWidth + 8, y - 2, kButtonWidth, 28);
+        setPageBarButton(page.btnQuery2);
+        setPageBarButton(page.btnSet2);
     }
     return y + kLine;
 }
@@ -404,7 +406,7 @@ void buildPage(TDevicePage &page, const PageSpec &def)
         // Placed by hand, so the page says how much room it needs; the page area scrolls the rest.
         QRect used;
         for (QObject *o : root->children())
-            if (auto *w = qobject_cast<QWidget *>(o))
+            if (auto *w = qobject_cast<QWidget *>(o); w && !isPageBarButton(w))
                 used |= w->geometry();
         root->setProperty("neededSize", QSize(used.right() + 8, used.bottom() + 8));
     } else {

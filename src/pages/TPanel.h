@@ -48,6 +48,7 @@ public:
     // Size the content needs; the box is never smaller, and never smaller than the viewport.
     void setContentWidth(int width);
     void setContentHeight(int height);
+    int contentWidth() const { return m_contentWidth; }
     void fitBox();
 
 protected:

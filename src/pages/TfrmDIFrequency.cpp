@@ -91,6 +91,7 @@ TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
         b->setObjectName(name);
         setControlTag(b, tag);
         b->setGeometry(x, 8, 100, 28);
+        setPageBarButton(b);
         return b;
     };
     btnQuery2 = button("btnQuery2", "Refresh", kEntry, 8);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace
@@ -216,6 +217,9 @@ void pnAlignSize(QWidget *pn)
     for (QWidget *row : childControls(sb))
         if (controlShown(row))
             needed += row->height();
+    // Rows wider than the page get a horizontal scroll bar, which takes height from the rows.
+    if (auto *box = qobject_cast<TScrollBox *>(sb); box && box->contentWidth() > grid->width())
+        needed += sb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sb);
     if (pn->height() >= needed + kQuerySetHeight) {
         setChildAlign(bar, TAlign::None);
         grid->resize(grid->width(), needed);

@@ -49,6 +49,16 @@ bool isEdited(const QObject *control)
     return control && control->property("edited").toBool();
 }
 
+void setPageBarButton(QWidget *button)
+{
+    button->setProperty("pageBarButton", true);
+}
+
+bool isPageBarButton(const QObject *control)
+{
+    return control && control->property("pageBarButton").toBool();
+}
+
 void setEdited(QObject *control, bool edited)
 {
     if (control)

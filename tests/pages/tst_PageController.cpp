@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -74,19 +75,64 @@ void PageControllerTest::pageAreaScrollsWidePages()
     main.pnSite->show(); // as after a login
     QScrollBar *bar = main.sbPageArea->horizontalScrollBar();
 
-    // A flat page placed by hand is wider than this window: the page area scrolls to its buttons.
+    // A flat page placed by hand is wider than this window: the page area scrolls it.
     pages.flows().OnComEquipmentWin("08", "N-2");
     TDevicePage *flat = pages.registry().page(7); // entry N-1 holds type N
     QVERIFY(!flat->pnParam1->isHidden());
     QTRY_VERIFY(bar->maximum() > 0);
-    main.sbPageArea->ensureWidgetVisible(flat->btnSet2);
-    const QPoint at = flat->btnSet2->mapTo(main.sbPageArea->viewport(), QPoint(0, 0));
-    QVERIFY(main.sbPageArea->viewport()->rect().contains(at));
 
     // A grid page scrolls its own rows and fills the area: no outer scrolling.
     pages.flows().OnComEquipmentWin("01", "N-3");
     QVERIFY(!pages.registry().page(0)->pnParam1->isHidden());
     QTRY_COMPARE(bar->maximum(), 0);
+}
+
+void PageControllerTest::pageButtonsStayReachable_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small window") << QSize(760, 480);
+    QTest::newRow("laptop") << QSize(1280, 800);
+    QTest::newRow("large") << QSize(1920, 1080);
+}
+
+void PageControllerTest::pageButtonsStayReachable()
+{
+    QFETCH(QSize, size);
+    TfrmMain main;
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    main.resize(size);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.pnSite->show();
+
+    for (int type = 1; type <= 20; ++type) {
+        const QString hex = QString("%1").arg(type, 2, 16, QChar('0')).toUpper();
+        pages.flows().OnComEquipmentWin(hex, "N-" + hex);
+        QCoreApplication::processEvents();
+        // Type 20 identified on the serial link shows the frequency page (entry 19).
+        TDevicePage *page = pages.registry().page(type - 1);
+        QVERIFY2(!page->pnParam1->isHidden(), qPrintable(hex));
+        for (QPushButton *b : {page->btnQuery2, page->btnSet2}) {
+            QVERIFY2(b->isVisible(), qPrintable(hex + " " + b->objectName()));
+            // Outside the scrolled area and inside the window, whatever its size.
+            QVERIFY(!main.sbPageArea->isAncestorOf(b));
+            const QRect at(b->mapTo(&main, QPoint(0, 0)), b->size());
+            QVERIFY2(main.rect().contains(at), qPrintable(hex + " " + b->objectName()));
+        }
+        // Only the page in front shows its buttons.
+        int shown = 0;
+        for (QPushButton *b : main.pnPageButtons->findChildren<QPushButton *>("btnQuery2"))
+            shown += b->isVisible();
+        QCOMPARE(shown, 1);
+    }
+
+    // The page area takes the window's height: it ends where the button bar starts.
+    const int areaBottom = main.sbPageArea->mapTo(&main, QPoint(0, main.sbPageArea->height())).y();
+    QVERIFY(qAbs(areaBottom - main.pnPageButtons->mapTo(&main, QPoint(0, 0)).y()) <= 2);
+    QVERIFY(main.pnPageButtons->mapTo(&main, QPoint(0, main.pnPageButtons->height())).y() <=
+            main.statusBar()->mapTo(&main, QPoint(0, 0)).y());
 }
 
 void PageControllerTest::refreshReachesTheServer()

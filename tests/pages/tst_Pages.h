@@ -150,6 +150,8 @@ private slots:
     void init();
     void pagesInMainWindow();
     void pageAreaScrollsWidePages();
+    void pageButtonsStayReachable_data();
+    void pageButtonsStayReachable();
     void refreshReachesTheServer();
     void answersAndTestPanel();
     void type20NodeSuffix();
