@@ -214,9 +214,9 @@ void TfrmLogin::buildControls()
     links->addWidget(btnForgotPassword);
     top->addLayout(links);
 
-    timExitRelease = named(new QTimer(this), "timExitRelease");
-    timExitRelease->setSingleShot(true);
-    connect(timExitRelease, &QTimer::timeout, this, [this] { btnExit->setEnabled(true); });
+    timLoginReply = named(new QTimer(this), "timLoginReply");
+    timLoginReply->setSingleShot(true);
+    connect(timLoginReply, &QTimer::timeout, this, &TfrmLogin::timLoginReplyTimer);
 
     connect(rdoRemote, &QRadioButton::clicked, this, &TfrmLogin::rdoRemoteClick);
     connect(rdoLocal, &QRadioButton::clicked, this, &TfrmLogin::rdoLocalClick);
@@ -393,7 +393,7 @@ void TfrmLogin::setLoginButtonsEnabled(bool enabled)
 void TfrmLogin::endWaiting()
 {
     m_waitingReply = false;
-    timExitRelease->stop();
+    timLoginReply->stop();
     setLoginButtonsEnabled(true);
     lblLoadHint->clear();
 }
@@ -462,13 +462,18 @@ void TfrmLogin::btnLoginClick()
     }
     lblLoadHint->setText(QStringLiteral("Please wait,login..."));
     m_waitingReply = true;
-    timExitRelease->start(ExitReleaseMs);
+    timLoginReply->start(LoginReplyTimeoutMs);
     m_backend.sendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + edtPassword->text() +
                              QStringLiteral("*"));
 }
 
 void TfrmLogin::ServerCdsUserLogin(const QString &Result)
 {
+    // A result nobody waits for (one that came after the time-out) must not log in or
+    // complain behind the operator's back.
+    if (!m_waitingReply)
+        return;
+    timLoginReply->stop();
     Dialogs &dialogs = Dialogs::instance();
     if (Result == QLatin1String("01")) {
         endWaiting();
@@ -518,6 +523,19 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
     m_closing = true;
     accept();
     m_closing = false;
+}
+
+void TfrmLogin::timLoginReplyTimer()
+{
+    if (!m_waitingReply)
+        return;
+    endWaiting();
+    // Replies carry nothing that ties them to their request: a late result of this attempt
+    // would pass for the answer to the next one. Dropping the connection makes the next
+    // attempt connect afresh, and nothing of this one can arrive any more.
+    m_backend.closeServer();
+    m_backend.setReplyTimerEnabled(RemoteMode);
+    Dialogs::instance().information(this, QStringLiteral("No answer from the server."));
 }
 
 void TfrmLogin::OnChannelOpen(uint8_t Status)

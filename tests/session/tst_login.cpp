@@ -292,6 +292,7 @@ private slots:
         QVERIFY(w.btnLogin->isEnabled());
         QVERIFY(w.btnExit->isEnabled());
         QVERIFY(!w.waitingForReply());
+        QVERIFY(!w.timLoginReply->isActive());
         QCOMPARE(w.lblLoadHint->text(), QString());
         QVERIFY(!w.isHidden());
         QCOMPARE(OperateUserName, QString());
@@ -334,6 +335,7 @@ private slots:
         QCOMPARE(backend.catalogLoads, 1);
         QCOMPARE(w.edtPassword->text(), QString());
         QVERIFY(w.isHidden());
+        QVERIFY(!w.timLoginReply->isActive());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(w.btnLogin->isEnabled());
         QCOMPARE(w.lblLoadHint->text(), QString());
@@ -360,9 +362,9 @@ private slots:
         QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "UserName", "none"), QString("none"));
     }
 
-    void waitingBlocksLoginButReleasesExit()
+    void noAnswerGivesUp()
     {
-        TfrmLogin::ExitReleaseMs = 200;
+        LoginReplyTimeout timeout(100);
         TfrmLogin &w = make();
         w.show();
         w.edtUserName->setText("alice");
@@ -371,15 +373,36 @@ private slots:
         QTest::keyClick(w.edtPassword, Qt::Key_Return);
         QCOMPARE(backend.sent.size(), 1);
         QVERIFY(!w.btnExit->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(w.btnExit->isEnabled(), 5000);
-        QVERIFY(!w.btnLogin->isEnabled());
-        QVERIFY(w.waitingForReply());
-        TfrmLogin::ExitReleaseMs = 15000;
-        // The late answer still ends the wait.
-        answer("04");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.waitingForReply(), 5000);
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls[0].kind, QString("information"));
+        QCOMPARE(dialogs.calls[0].text, QString("No answer from the server."));
         QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QVERIFY(!w.isHidden());
+        // The connection is dropped, the reply timer keeps running for the next attempt.
+        QCOMPARE(backend.closes, 1);
+        QVERIFY(!backend.open);
+        QVERIFY(backend.replyTimer);
+
+        // A result after the time-out neither logs in nor shows a box.
+        answer("00");
+        answer("04");
+        QVERIFY(!w.isHidden());
+        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(dialogs.calls.size(), 1);
+        QVERIFY(w.btnLogin->isEnabled());
+
+        // The next attempt connects afresh and its answer counts.
+        TfrmLogin::LoginReplyTimeoutMs = 15000;
         QTest::keyClick(w.edtPassword, Qt::Key_Return);
+        QCOMPARE(backend.connects, 2);
         QCOMPARE(backend.sent.size(), 2);
+        answer("00");
+        QVERIFY(w.isHidden());
+        QCOMPARE(OperateUserName, QString("alice"));
+        QCOMPARE(dialogs.calls.size(), 1);
     }
 
     void exitAsksFirst()
