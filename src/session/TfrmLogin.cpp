@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "LoginLogo.h"
 #include "PublicU.h"
+#include "ServerAddress.h"
 #include "TLoginBackend.h"
 
 #include <QCloseEvent>
@@ -398,6 +399,30 @@ void TfrmLogin::endWaiting()
     lblLoadHint->clear();
 }
 
+void TfrmLogin::refuseServerAddress(const QString &why)
+{
+    // The box may be out of sight behind "Config" when the text came from the settings.
+    btnConfigClick();
+    Dialogs::instance().information(this, why);
+    edtServerIp->setFocus();
+}
+
+bool TfrmLogin::connectToServer(const ServerAddress &server, bool reuseOpen)
+{
+    // A port typed with the address is the port of this connection; a bare host keeps ServerPort.
+    const int port = server.port != 0 ? server.port : ServerPort;
+    if (reuseOpen && m_backend.serverOpen() && port == ServerPort &&
+        m_backend.serverHost().compare(server.host, Qt::CaseInsensitive) == 0)
+        return true;
+    const int previousPort = ServerPort;
+    ServerPort = port;
+    if (m_backend.ConnectToSocketServer(server.host))
+        return true;
+    // A port that found no server is not kept for the next bare host.
+    ServerPort = previousPort;
+    return false;
+}
+
 void TfrmLogin::passwordEnter()
 {
     // The box's Enter is the "Login" button and follows its state.
@@ -454,8 +479,13 @@ void TfrmLogin::btnLoginClick()
         edtPassword->setFocus();
         return;
     }
+    const ServerAddress server = parseServerAddress(edtServerIp->text());
+    if (!server.ok()) {
+        refuseServerAddress(server.error);
+        return;
+    }
     setLoginButtonsEnabled(false);
-    if (!m_backend.serverOpen() && !m_backend.ConnectToSocketServer(edtServerIp->text())) {
+    if (!connectToServer(server, true)) {
         Dialogs::instance().error(this, ConnectFailedText);
         setLoginButtonsEnabled(true);
         return;
@@ -572,12 +602,12 @@ void TfrmLogin::btnConfigClick()
 
 void TfrmLogin::btnUserRegistClick()
 {
-    if (edtServerIp->text().isEmpty()) {
-        Dialogs::instance().information(this, QStringLiteral("Please enter the server IP or Domain name."));
-        edtServerIp->setFocus();
+    const ServerAddress server = parseServerAddress(edtServerIp->text());
+    if (!server.ok()) {
+        refuseServerAddress(server.error);
         return;
     }
-    if (!m_backend.ConnectToSocketServer(edtServerIp->text())) {
+    if (!connectToServer(server, false)) {
         Dialogs::instance().error(this, ConnectFailedText);
         return;
     }

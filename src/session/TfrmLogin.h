@@ -14,6 +14,7 @@ class QTimer;
 class QToolButton;
 class QFrame;
 class TLoginBackend;
+struct ServerAddress;
 
 // The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
 class TComPortBox : public QComboBox
@@ -115,6 +116,11 @@ private:
     void buildControls();
     void readSettingsAtCreation();
     void setLoginButtonsEnabled(bool enabled);
+    // Information box with why, the address in sight and the caret in it.
+    void refuseServerAddress(const QString &why);
+    // Connects to server, at its port when it has one; with reuseOpen an open connection to
+    // the same host and port is kept.
+    bool connectToServer(const ServerAddress &server, bool reuseOpen);
     void endWaiting();
     void passwordEnter();
     void updateShowPasswordButton();

@@ -202,6 +202,24 @@ private slots:
         QVERIFY(!login->waitingForReply());
     }
 
+    void portTypedWithTheAddress()
+    {
+        makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
+        ServerPort = 1; // the stored port leads nowhere; the typed one is the server's
+        const QString typed = QString("127.0.0.1:%1").arg(sim.port);
+        login->edtServerIp->setText(typed);
+        login->edtPassword->setText("demo");
+        login->btnLogin->click();
+        QVERIFY(link->isConnected());
+        QCOMPARE(link->ClientSocket->peerPort(), quint16(sim.port));
+        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(ServerPort, sim.port);
+        TClientConfig saved(iniPath());
+        QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
+        QCOMPARE(saved.ReadString("Set", "ServerIp", ""), typed);
+    }
+
     void silentServerTimesOut()
     {
         // A peer that accepts and never answers.
