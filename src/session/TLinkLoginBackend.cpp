@@ -42,9 +42,14 @@ bool TLinkLoginBackend::serverOpen() const
     return m_link.isConnected();
 }
 
-bool TLinkLoginBackend::ConnectToSocketServer(const QString &address)
+QString TLinkLoginBackend::serverHost() const
 {
-    return m_link.ConnectToSocketServer(address);
+    return m_link.serverAddress();
+}
+
+bool TLinkLoginBackend::ConnectToSocketServer(const QString &host)
+{
+    return m_link.ConnectToSocketServer(host);
 }
 
 void TLinkLoginBackend::closeServer()

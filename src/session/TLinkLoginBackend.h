@@ -30,7 +30,8 @@ public:
 
     void setReplyTimerEnabled(bool enabled) override;
     bool serverOpen() const override;
-    bool ConnectToSocketServer(const QString &address) override;
+    QString serverHost() const override;
+    bool ConnectToSocketServer(const QString &host) override;
     void closeServer() override;
     void sendServerText(const QString &text) override;
     void setLoginReplyHandler(std::function<void(const QString &)> handler) override;

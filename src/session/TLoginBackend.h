@@ -16,8 +16,10 @@ public:
     virtual void setReplyTimerEnabled(bool enabled) = 0;
 
     virtual bool serverOpen() const = 0;
-    // Connects to address (host name or dotted IPv4) at ServerPort; true when connected.
-    virtual bool ConnectToSocketServer(const QString &address) = 0;
+    // The host the connection was last made to.
+    virtual QString serverHost() const = 0;
+    // Connects to host (host name, dotted IPv4 or IPv6) at ServerPort; true when connected.
+    virtual bool ConnectToSocketServer(const QString &host) = 0;
     virtual void closeServer() = 0;
     virtual void sendServerText(const QString &text) = 0;
     // Handler of reply code 09.

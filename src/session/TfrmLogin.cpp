@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "LoginLogo.h"
 #include "PublicU.h"
+#include "ServerAddress.h"
 #include "TLoginBackend.h"
 
 #include <QCloseEvent>
@@ -214,9 +215,9 @@ void TfrmLogin::buildControls()
     links->addWidget(btnForgotPassword);
     top->addLayout(links);
 
-    timExitRelease = named(new QTimer(this), "timExitRelease");
-    timExitRelease->setSingleShot(true);
-    connect(timExitRelease, &QTimer::timeout, this, [this] { btnExit->setEnabled(true); });
+    timLoginReply = named(new QTimer(this), "timLoginReply");
+    timLoginReply->setSingleShot(true);
+    connect(timLoginReply, &QTimer::timeout, this, &TfrmLogin::timLoginReplyTimer);
 
     connect(rdoRemote, &QRadioButton::clicked, this, &TfrmLogin::rdoRemoteClick);
     connect(rdoLocal, &QRadioButton::clicked, this, &TfrmLogin::rdoLocalClick);
@@ -393,9 +394,33 @@ void TfrmLogin::setLoginButtonsEnabled(bool enabled)
 void TfrmLogin::endWaiting()
 {
     m_waitingReply = false;
-    timExitRelease->stop();
+    timLoginReply->stop();
     setLoginButtonsEnabled(true);
     lblLoadHint->clear();
+}
+
+void TfrmLogin::refuseServerAddress(const QString &why)
+{
+    // The box may be out of sight behind "Config" when the text came from the settings.
+    btnConfigClick();
+    Dialogs::instance().information(this, why);
+    edtServerIp->setFocus();
+}
+
+bool TfrmLogin::connectToServer(const ServerAddress &server, bool reuseOpen)
+{
+    // A port typed with the address is the port of this connection; a bare host keeps ServerPort.
+    const int port = server.port != 0 ? server.port : ServerPort;
+    if (reuseOpen && m_backend.serverOpen() && port == ServerPort &&
+        m_backend.serverHost().compare(server.host, Qt::CaseInsensitive) == 0)
+        return true;
+    const int previousPort = ServerPort;
+    ServerPort = port;
+    if (m_backend.ConnectToSocketServer(server.host))
+        return true;
+    // A port that found no server is not kept for the next bare host.
+    ServerPort = previousPort;
+    return false;
 }
 
 void TfrmLogin::passwordEnter()
@@ -454,21 +479,31 @@ void TfrmLogin::btnLoginClick()
         edtPassword->setFocus();
         return;
     }
+    const ServerAddress server = parseServerAddress(edtServerIp->text());
+    if (!server.ok()) {
+        refuseServerAddress(server.error);
+        return;
+    }
     setLoginButtonsEnabled(false);
-    if (!m_backend.serverOpen() && !m_backend.ConnectToSocketServer(edtServerIp->text())) {
+    if (!connectToServer(server, true)) {
         Dialogs::instance().error(this, ConnectFailedText);
         setLoginButtonsEnabled(true);
         return;
     }
     lblLoadHint->setText(QStringLiteral("Please wait,login..."));
     m_waitingReply = true;
-    timExitRelease->start(ExitReleaseMs);
+    timLoginReply->start(LoginReplyTimeoutMs);
     m_backend.sendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + edtPassword->text() +
                              QStringLiteral("*"));
 }
 
 void TfrmLogin::ServerCdsUserLogin(const QString &Result)
 {
+    // A result nobody waits for (one that came after the time-out) must not log in or
+    // complain behind the operator's back.
+    if (!m_waitingReply)
+        return;
+    timLoginReply->stop();
     Dialogs &dialogs = Dialogs::instance();
     if (Result == QLatin1String("01")) {
         endWaiting();
@@ -520,6 +555,19 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
     m_closing = false;
 }
 
+void TfrmLogin::timLoginReplyTimer()
+{
+    if (!m_waitingReply)
+        return;
+    endWaiting();
+    // Replies carry nothing that ties them to their request: a late result of this attempt
+    // would pass for the answer to the next one. Dropping the connection makes the next
+    // attempt connect afresh, and nothing of this one can arrive any more.
+    m_backend.closeServer();
+    m_backend.setReplyTimerEnabled(RemoteMode);
+    Dialogs::instance().information(this, QStringLiteral("No answer from the server."));
+}
+
 void TfrmLogin::OnChannelOpen(uint8_t Status)
 {
     lblLoadHint->clear();
@@ -554,12 +602,12 @@ void TfrmLogin::btnConfigClick()
 
 void TfrmLogin::btnUserRegistClick()
 {
-    if (edtServerIp->text().isEmpty()) {
-        Dialogs::instance().information(this, QStringLiteral("Please enter the server IP or Domain name."));
-        edtServerIp->setFocus();
+    const ServerAddress server = parseServerAddress(edtServerIp->text());
+    if (!server.ok()) {
+        refuseServerAddress(server.error);
         return;
     }
-    if (!m_backend.ConnectToSocketServer(edtServerIp->text())) {
+    if (!connectToServer(server, false)) {
         Dialogs::instance().error(this, ConnectFailedText);
         return;
     }

@@ -14,6 +14,7 @@ class QTimer;
 class QToolButton;
 class QFrame;
 class TLoginBackend;
+struct ServerAddress;
 
 // The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
 class TComPortBox : public QComboBox
@@ -42,8 +43,8 @@ public:
     explicit TfrmLogin(TLoginBackend &backend, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
-    // How long "Exit" stays disabled while reply 09 does not come (tests shorten it).
-    static inline int ExitReleaseMs = 15000;
+    // How long a login waits for reply 09 before giving up (tests shorten it).
+    static inline int LoginReplyTimeoutMs = 15000;
 
     // Hooks of the account windows and of the program end; empty hooks do nothing.
     std::function<void()> onShowRegistration; // after a successful connect
@@ -73,7 +74,7 @@ public:
     QPushButton *btnUserRegist = nullptr;
     QPushButton *btnForgotPassword = nullptr;
     QLabel *lblLoadHint = nullptr;
-    QTimer *timExitRelease = nullptr;
+    QTimer *timLoginReply = nullptr;
 
     // ---- state ----
     bool ControlsArranged = false;
@@ -92,7 +93,9 @@ public:
     void btnConfigClick();
     void btnUserRegistClick();
     void btnForgotPasswordClick();
+    // Ignored unless a login request is waiting for it.
     void ServerCdsUserLogin(const QString &Result);
+    void timLoginReplyTimer();
     void OnChannelOpen(uint8_t Status);
     // The logo picture CanvasSelect chooses; nullptr for none.
     QLabel *selectedLogo() const;
@@ -113,6 +116,11 @@ private:
     void buildControls();
     void readSettingsAtCreation();
     void setLoginButtonsEnabled(bool enabled);
+    // Information box with why, the address in sight and the caret in it.
+    void refuseServerAddress(const QString &why);
+    // Connects to server, at its port when it has one; with reuseOpen an open connection to
+    // the same host and port is kept.
+    bool connectToServer(const ServerAddress &server, bool reuseOpen);
     void endWaiting();
     void passwordEnter();
     void updateShowPasswordButton();

@@ -2,6 +2,7 @@
 // A login backend that records what the login window asked for and answers from its fields.
 
 #include "Catalog.h"
+#include "PublicU.h"
 #include "TLoginBackend.h"
 
 class FakeLoginBackend : public TLoginBackend
@@ -13,6 +14,8 @@ public:
     int connects = 0;
     int closes = 0;
     QStringList connectAddresses;
+    QList<int> connectPorts; // ServerPort at each connect
+    QString openHost;
     QStringList sent;
     std::function<void(const QString &)> loginReply;
     bool localCom = false;
@@ -29,11 +32,14 @@ public:
 
     void setReplyTimerEnabled(bool enabled) override { replyTimer = enabled; }
     bool serverOpen() const override { return open; }
+    QString serverHost() const override { return openHost; }
     bool ConnectToSocketServer(const QString &address) override
     {
         ++connects;
         connectAddresses << address;
+        connectPorts << ServerPort;
         open = connectSucceeds;
+        openHost = address;
         return open;
     }
     void closeServer() override

@@ -5,6 +5,7 @@
 #include "LoginLogo.h"
 #include "PublicU.h"
 #include "SessionTests.h"
+#include "TClientConfig.h"
 #include "TfrmLogin.h"
 
 #include <QBuffer>
@@ -197,13 +198,123 @@ private slots:
         QVERIFY(dialogs.calls.isEmpty());
     }
 
+    void openConnectionIsReused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("reused");
+        QTest::newRow("same host") << "demo.norvane.example" << true;
+        QTest::newRow("same host, other case") << "Demo.Norvane.Example" << true;
+        QTest::newRow("same port typed") << "demo.norvane.example:5212" << true;
+        QTest::newRow("other port") << "demo.norvane.example:6000" << false;
+        QTest::newRow("other host") << "10.0.0.1" << false;
+    }
     void openConnectionIsReused()
     {
+        QFETCH(QString, address);
+        QFETCH(bool, reused);
         TfrmLogin &w = make();
         backend.open = true;
+        backend.openHost = "demo.norvane.example";
+        w.edtServerIp->setText(address);
         w.edtUserName->setText("alice");
         w.btnLogin->click();
+        QCOMPARE(backend.connects, reused ? 0 : 1);
+        QCOMPARE(backend.sent.size(), 1);
+    }
+
+    void typedPortIsUsedAndStored_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("bare host keeps the stored port") << "10.1.2.3"
+                                                         << "10.1.2.3" << 6000;
+        QTest::newRow("host and port") << " 127.0.0.1:44489 "
+                                       << "127.0.0.1" << 44489;
+        QTest::newRow("bracketed IPv6 and port") << "[::1]:5300"
+                                                 << "::1" << 5300;
+        QTest::newRow("bare IPv6") << "::1"
+                                   << "::1" << 6000;
+    }
+    void typedPortIsUsedAndStored()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        writeIni("[Set]\nServerPort=6000\n");
+        ServerPort = ReadSettingInt("ServerPort", 5212);
+        TfrmLogin &w = make();
+        w.edtServerIp->setText(address);
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QCOMPARE(backend.connectAddresses, QStringList({host}));
+        QCOMPARE(backend.connectPorts, QList<int>({port}));
+        answer("00");
+        QVERIFY(w.isHidden());
+        QCOMPARE(ServerPort, port);
+        TClientConfig saved(iniPath());
+        QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), port);
+        // The text is kept as typed (the settings file drops the blanks around a value).
+        QCOMPARE(saved.ReadString("Set", "ServerIp", ""), address.trimmed());
+        QCOMPARE(w.serverAddress(), address);
+    }
+
+    void badAddressRefusedBeforeConnecting_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("port 0") << "10.1.2.3:0"
+                                << "The server port must be a number from 1 to 65535.";
+        QTest::newRow("port too big") << "10.1.2.3:65536"
+                                      << "The server port must be a number from 1 to 65535.";
+        QTest::newRow("port word") << "10.1.2.3:abc"
+                                   << "The server port must be a number from 1 to 65535.";
+        QTest::newRow("bracket not closed")
+            << "[::1:80"
+            << "The server address is not valid. Use host, host:port or [IPv6 address]:port.";
+        QTest::newRow("blanks only") << "  "
+                                     << "Please enter the server IP or Domain name.";
+    }
+    void badAddressRefusedBeforeConnecting()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        // A stored user keeps the address out of sight; a refusal brings it back.
+        writeIni("[Set]\nUserName=alice\nServerIp=" + address.toUtf8() + "\n");
+        TfrmLogin &w = make();
+        w.show();
+        QVERIFY(w.edtServerIp->isHidden());
+        w.btnLogin->click();
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls[0].kind, QString("information"));
+        QCOMPARE(dialogs.calls[0].text, message);
         QCOMPARE(backend.connects, 0);
+        QVERIFY(backend.sent.isEmpty());
+        QCOMPARE(ServerPort, 5212);
+        QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+        QVERIFY(!w.edtServerIp->isHidden());
+        QCOMPARE(w.focusWidget(), w.edtServerIp);
+        // The registration button refuses the same text the same way.
+        w.btnUserRegist->click();
+        QCOMPARE(dialogs.texts("information"), QStringList({message, message}));
+        QCOMPARE(backend.connects, 0);
+    }
+
+    void registrationConnectsToTypedPort()
+    {
+        TfrmLogin &w = make();
+        int shown = 0;
+        w.onShowRegistration = [&shown] { ++shown; };
+        w.edtServerIp->setText("[::1]:5300");
+        w.btnUserRegist->click();
+        QCOMPARE(backend.connectAddresses, QStringList({"::1"}));
+        QCOMPARE(backend.connectPorts, QList<int>({5300}));
+        QCOMPARE(shown, 1);
+        // The login that follows keeps that connection.
+        w.edtUserName->setText("alice");
+        w.btnLogin->click();
+        QCOMPARE(backend.connects, 1);
         QCOMPARE(backend.sent.size(), 1);
     }
 
@@ -255,6 +366,13 @@ private slots:
         QVERIFY(backend.sent.isEmpty());
         QVERIFY(w.btnLogin->isEnabled());
         QVERIFY(w.btnExit->isEnabled());
+        // A typed port that found no server is not kept for the next bare host.
+        w.edtServerIp->setText("demo.norvane.example:7000");
+        w.btnLogin->click();
+        QCOMPARE(ServerPort, 5212);
+        w.edtServerIp->setText("demo.norvane.example");
+        w.btnLogin->click();
+        QCOMPARE(backend.connectPorts, QList<int>({5212, 7000, 5212}));
     }
 
     void failedResults_data()
@@ -292,6 +410,7 @@ private slots:
         QVERIFY(w.btnLogin->isEnabled());
         QVERIFY(w.btnExit->isEnabled());
         QVERIFY(!w.waitingForReply());
+        QVERIFY(!w.timLoginReply->isActive());
         QCOMPARE(w.lblLoadHint->text(), QString());
         QVERIFY(!w.isHidden());
         QCOMPARE(OperateUserName, QString());
@@ -334,6 +453,7 @@ private slots:
         QCOMPARE(backend.catalogLoads, 1);
         QCOMPARE(w.edtPassword->text(), QString());
         QVERIFY(w.isHidden());
+        QVERIFY(!w.timLoginReply->isActive());
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(w.btnLogin->isEnabled());
         QCOMPARE(w.lblLoadHint->text(), QString());
@@ -360,9 +480,9 @@ private slots:
         QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "UserName", "none"), QString("none"));
     }
 
-    void waitingBlocksLoginButReleasesExit()
+    void noAnswerGivesUp()
     {
-        TfrmLogin::ExitReleaseMs = 200;
+        LoginReplyTimeout timeout(100);
         TfrmLogin &w = make();
         w.show();
         w.edtUserName->setText("alice");
@@ -371,15 +491,36 @@ private slots:
         QTest::keyClick(w.edtPassword, Qt::Key_Return);
         QCOMPARE(backend.sent.size(), 1);
         QVERIFY(!w.btnExit->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(w.btnExit->isEnabled(), 5000);
-        QVERIFY(!w.btnLogin->isEnabled());
-        QVERIFY(w.waitingForReply());
-        TfrmLogin::ExitReleaseMs = 15000;
-        // The late answer still ends the wait.
-        answer("04");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.waitingForReply(), 5000);
+        QCOMPARE(dialogs.calls.size(), 1);
+        QCOMPARE(dialogs.calls[0].kind, QString("information"));
+        QCOMPARE(dialogs.calls[0].text, QString("No answer from the server."));
         QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QVERIFY(!w.isHidden());
+        // The connection is dropped, the reply timer keeps running for the next attempt.
+        QCOMPARE(backend.closes, 1);
+        QVERIFY(!backend.open);
+        QVERIFY(backend.replyTimer);
+
+        // A result after the time-out neither logs in nor shows a box.
+        answer("00");
+        answer("04");
+        QVERIFY(!w.isHidden());
+        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(dialogs.calls.size(), 1);
+        QVERIFY(w.btnLogin->isEnabled());
+
+        // The next attempt connects afresh and its answer counts.
+        TfrmLogin::LoginReplyTimeoutMs = 15000;
         QTest::keyClick(w.edtPassword, Qt::Key_Return);
+        QCOMPARE(backend.connects, 2);
         QCOMPARE(backend.sent.size(), 2);
+        answer("00");
+        QVERIFY(w.isHidden());
+        QCOMPARE(OperateUserName, QString("alice"));
+        QCOMPARE(dialogs.calls.size(), 1);
     }
 
     void exitAsksFirst()

@@ -13,10 +13,13 @@
 #include "TfrmLogin.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +200,64 @@ private slots:
                  QStringList({"Connection to server failed, Please verify the Server Address is correct."}));
         QVERIFY(login->btnLogin->isEnabled());
         QVERIFY(!login->waitingForReply());
+    }
+
+    void portTypedWithTheAddress()
+    {
+        makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
+        ServerPort = 1; // the stored port leads nowhere; the typed one is the server's
+        const QString typed = QString("127.0.0.1:%1").arg(sim.port);
+        login->edtServerIp->setText(typed);
+        login->edtPassword->setText("demo");
+        login->btnLogin->click();
+        QVERIFY(link->isConnected());
+        QCOMPARE(link->ClientSocket->peerPort(), quint16(sim.port));
+        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(ServerPort, sim.port);
+        TClientConfig saved(iniPath());
+        QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
+        QCOMPARE(saved.ReadString("Set", "ServerIp", ""), typed);
+    }
+
+    void silentServerTimesOut()
+    {
+        // A peer that accepts and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
+        ServerPort = silent.serverPort();
+        LoginReplyTimeout timeout(300);
+        login->edtPassword->setText("demo");
+        login->btnLogin->click();
+        QVERIFY(login->waitingForReply());
+        QVERIFY(!login->btnLogin->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        QTcpSocket *first = silent.nextPendingConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts("information"), QStringList({"No answer from the server."}),
+                                  10000);
+        QCOMPARE(dialogs.calls.size(), 1);
+        QVERIFY(!login->waitingForReply());
+        QVERIFY(login->btnLogin->isEnabled());
+        QVERIFY(login->btnExit->isEnabled());
+        QCOMPARE(login->lblLoadHint->text(), QString());
+        QVERIFY(!login->isHidden());
+        QVERIFY(link->timRecPackage->isActive());
+        // The abandoned connection is closed: its late answer cannot reach the next attempt.
+        QVERIFY(!link->isConnected());
+        QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, 5000);
+
+        // The next attempt on a fresh connection is answered and logs in.
+        TfrmLogin::LoginReplyTimeoutMs = 15000;
+        login->btnLogin->click();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        QTcpSocket *second = silent.nextPendingConnection();
+        QByteArray request;
+        QTRY_COMPARE_WITH_TIMEOUT(request += second->readAll(), QByteArray("*09demo;@demo*"), 5000);
+        second->write("*0900*");
+        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
+        QCOMPARE(OperateUserName, QString("demo"));
+        QCOMPARE(dialogs.calls.size(), 1);
     }
 
     void localLoginOverSerial()
