@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -327,6 +328,40 @@ private slots:
         QCOMPARE(w.cell(1, 3), QStringLiteral("0x0003"));
         QCOMPARE(w.cell(2, 1), QStringLiteral("Count:1"));
         QCOMPARE(w.cell(2, 3), QString());
+    }
+
+    void headingsFit_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("designed");
+        QTest::addColumn<int>("pointSize"); // 0: the default font
+        QTest::newRow("Length") << 2 << 52 << 0;
+        QTest::newRow("Length, large font") << 2 << 52 << 16;
+        QTest::newRow("Code, large font") << 3 << 55 << 16;
+        QTest::newRow("Monitor Object, large font") << 1 << 200 << 16;
+        QTest::newRow("Content, large font") << 5 << 150 << 16;
+    }
+
+    void headingsFit()
+    {
+        QFETCH(int, column);
+        QFETCH(int, designed);
+        QFETCH(int, pointSize);
+        TfrmMapDataResolve w;
+        if (pointSize > 0) {
+            QFont f = w.StringGrid->font();
+            f.setPointSize(pointSize);
+            w.StringGrid->setFont(f);
+        }
+        w.show();
+        const QTableWidgetItem *heading = w.StringGrid->item(0, column);
+        QVERIFY(heading && heading->font().bold());
+        const int textMargin =
+            w.StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.StringGrid) + 1;
+        const int needed = QFontMetrics(heading->font()).horizontalAdvance(heading->text()) + 2 * textMargin;
+        QVERIFY2(w.StringGrid->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(w.StringGrid->columnWidth(column)).arg(needed)));
+        QVERIFY(w.StringGrid->columnWidth(column) >= designed);
     }
 
     void describeParameter()
