@@ -6,6 +6,7 @@
 #include "FrameModel.h"
 #include "TQtSerialPort.h"
 
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 
@@ -53,10 +54,17 @@ void TLocalCom::writeLog(const QString &text)
         FCommInfoHint(text, kLogColour);
 }
 
+void TLocalCom::closePort()
+{
+    m_port->close();
+    m_received.clear();
+}
+
 void TLocalCom::OpenCom(const QString &Com)
 {
     if (m_port->isOpen())
         m_port->close();
+    m_received.clear();
     timGetProperty->stop();
     m_portName = SerialPortSystemName(Com);
     if (m_port->open(m_portName, BaudRate)) {
@@ -73,14 +81,14 @@ void TLocalCom::OpenCom(const QString &Com)
 
 void TLocalCom::CloseCom()
 {
-    m_port->close();
+    closePort();
     timGetProperty->stop();
 }
 
 void TLocalCom::timGetPropertyTimer()
 {
     if (!m_port->write(SendTransFormatBytes(IdentificationFrame))) {
-        m_port->close();
+        closePort();
         m_port->open(m_portName, BaudRate);
     }
 }
@@ -101,24 +109,64 @@ void TLocalCom::SendToEquipment(const QString &OperateFlag, const QString &BodyD
              shown);
 }
 
-TCutResult TLocalCom::CutChunkFrame(const QByteArray &chunk, QString &frameHex)
+void SerialFrameCutter::append(const QByteArray &bytes)
 {
-    const qsizetype start = chunk.indexOf('\x7E');
-    if (start < 0)
+    m_buffer += bytes;
+}
+
+void SerialFrameCutter::clear()
+{
+    m_buffer.clear();
+    m_overflowBytes = 0;
+}
+
+TCutResult SerialFrameCutter::next(QString &frameHex)
+{
+    m_overflowBytes = 0;
+    const qsizetype start = m_buffer.indexOf('\x7E');
+    if (start < 0) {
+        m_buffer.clear(); // nothing here can become a frame
         return TCutResult::Incomplete;
-    const qsizetype end = chunk.indexOf('\x7E', start + 1);
-    if (end < 0)
-        return TCutResult::Incomplete;
-    frameHex = BytesToHex(chunk.mid(start, end - start + 1));
-    return frameHex.size() > 33 ? TCutResult::Complete : TCutResult::Invalid;
+    }
+    if (start > 0)
+        m_buffer.remove(0, start);
+    const qsizetype end = m_buffer.indexOf('\x7E', 1);
+    if (end < 0 || end >= kMaxPending) {
+        if (end < 0 && m_buffer.size() < kMaxPending)
+            return TCutResult::Incomplete;
+        // No frame is this long: whatever held the flags apart is not a frame.
+        m_overflowBytes = end < 0 ? m_buffer.size() : end;
+        m_buffer.remove(0, m_overflowBytes);
+        return TCutResult::Invalid;
+    }
+    if ((end + 1) * 2 < kMinFrameChars) {
+        m_buffer.remove(0, end); // the closing flag may open the next frame
+        return TCutResult::Invalid;
+    }
+    frameHex = BytesToHex(m_buffer.left(end + 1));
+    m_buffer.remove(0, end + 1);
+    return TCutResult::Complete;
 }
 
 void TLocalCom::OnCommReceiveData(const QByteArray &Buffer)
 {
-    // Each chunk stands alone: only its first complete frame counts.
+    m_received.append(Buffer);
+    // A handler that lets events run may bring more bytes: the running loop takes them in
+    // turn, so no later frame overtakes an earlier one.
+    if (m_cutting)
+        return;
+    const QScopedValueRollback<bool> cutting(m_cutting, true);
     QString frame;
-    if (CutChunkFrame(Buffer.left(ISerialPort::kMaxChunk), frame) == TCutResult::Complete)
-        ComPackageShow(frame);
+    for (;;) {
+        const TCutResult r = m_received.next(frame);
+        if (r == TCutResult::Incomplete)
+            break;
+        if (r == TCutResult::Complete)
+            ComPackageShow(frame);
+        else if (const qsizetype dropped = m_received.overflowBytes())
+            writeLog(QStringLiteral("Serial receive buffer overflow: ") + QString::number(dropped) +
+                     QStringLiteral(" bytes without a frame end flag dropped"));
+    }
 }
 
 void TLocalCom::ComPackageShow(const QString &s)
@@ -187,6 +235,7 @@ void TLocalCom::ComPackageShow(const QString &s)
 
 void TLocalCom::OnCommRequestHangup()
 {
+    m_received.clear(); // the line broke: a half frame will not be finished
     OperateEquipmentType = QStringLiteral("00");
     OperateEquipmentCode = QString();
     if (FComEquipmentWin)

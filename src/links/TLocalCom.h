@@ -16,6 +16,30 @@
 
 class QTimer;
 
+// Received bytes of the serial line, held until a frame's closing flag. Bytes before a start
+// flag are dropped; the closing flag of a piece too short for a frame starts the next one, so
+// back-to-back flags between frames lose nothing.
+class SerialFrameCutter
+{
+public:
+    static constexpr qsizetype kMaxPending = 4096;  // bytes from a start flag without a closing one
+    static constexpr qsizetype kMinFrameChars = 34; // 17 bytes: flags, header and CRC
+
+    void append(const QByteArray &bytes);
+    // One step, at most one frame. Complete: frameHex is "7E" up to and including the next
+    // 0x7E, as received. Invalid: a piece was dropped, either too short for a frame or, when
+    // overflowBytes() is not 0, that many bytes from a start flag without a closing flag
+    // within kMaxPending. Incomplete: nothing more to cut until more bytes arrive.
+    TCutResult next(QString &frameHex);
+    qsizetype overflowBytes() const { return m_overflowBytes; }
+    qsizetype pendingSize() const { return m_buffer.size(); }
+    void clear();
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_overflowBytes = 0;
+};
+
 class TLocalCom : public TLocalBase
 {
     Q_OBJECT
@@ -62,12 +86,8 @@ public:
     // hexadecimal, before anything is written.
     virtual void SendToEquipment(const QString &OperateFlag, const QString &BodyDictate);
 
-    // The first frame of a received chunk: "7E" up to and including the next 0x7E. Complete
-    // when it is longer than 33 characters; Invalid when shorter; Incomplete when the chunk has
-    // no start flag or no closing flag after it.
-    static TCutResult CutChunkFrame(const QByteArray &chunk, QString &frameHex);
-
-    // Port events.
+    // Port events. Every complete frame of the received bytes is handled, in order; a frame
+    // may span chunks.
     void OnCommReceiveData(const QByteArray &Buffer);
     void OnCommRequestHangup();
     // One received frame (escaped hex text with its flags).
@@ -75,10 +95,16 @@ public:
 
     ISerialPort &FComm() { return *m_port; }
     QString portSystemName() const { return m_portName; }
+    // Bytes received but not yet cut into a frame.
+    qsizetype pendingReceived() const { return m_received.pendingSize(); }
 
 private:
     void writeLog(const QString &text);
+    // Closes the port and forgets any half-received frame.
+    void closePort();
 
     std::unique_ptr<ISerialPort> m_port;
+    SerialFrameCutter m_received;
+    bool m_cutting = false;
     QString m_portName;
 };

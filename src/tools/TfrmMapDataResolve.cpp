@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -104,14 +106,29 @@ void TfrmMapDataResolve::showEvent(QShowEvent *event)
     TeThemeButton1->setText(QStringLiteral("Analysis"));
     for (int c = 1; c < kColumns; ++c) {
         setCell(0, c, kHeadings[c]);
-        QFont f = StringGrid->item(0, c)->font();
+        QFont f = StringGrid->font();
         f.setBold(true);
         StringGrid->item(0, c)->setFont(f);
         StringGrid->item(0, c)->setFlags(Qt::ItemIsEnabled);
     }
+    fitHeadings();
     clearRows();
     StringGrid->setRowCount(2);
     QDialog::showEvent(event);
+}
+
+void TfrmMapDataResolve::fitHeadings()
+{
+    // The designed widths assume the designer's font; a bold heading in another font may need
+    // more, and a cut heading ("Lengt") reads wrong.
+    QStyleOptionViewItem option;
+    option.initFrom(StringGrid);
+    const int gridLine = StringGrid->showGrid() ? 1 : 0;
+    for (int c = 1; c < kColumns; ++c) {
+        const QModelIndex heading = StringGrid->model()->index(0, c);
+        const int needed = StringGrid->itemDelegate()->sizeHint(option, heading).width() + gridLine;
+        StringGrid->setColumnWidth(c, std::max(kWidths[c], needed));
+    }
 }
 
 void TfrmMapDataResolve::hideEvent(QHideEvent *event)

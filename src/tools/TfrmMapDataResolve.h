@@ -37,4 +37,6 @@ protected:
 private:
     void setCell(int row, int column, const QString &text);
     void clearRows();
+    // Widens a column whose bold heading would be cut.
+    void fitHeadings();
 };

@@ -8,11 +8,23 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
+const QString kTruly = QStringLiteral("(Truly ");
+
+// "hh:mm:ss->", as the log begins an entry.
+qsizetype timeStampLength(const QString &line)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->"));
+    const QRegularExpressionMatch m = stamp.match(line);
+    return m.hasMatch() ? m.capturedLength() : 0;
+}
+
 QTreeWidgetItem *addNodes(const TAnalysisNode &node)
 {
     auto *item = new QTreeWidgetItem(QStringList{node.Text});
@@ -30,6 +42,29 @@ void applyExpansion(QTreeWidgetItem *item, const TAnalysisNode &node)
         applyExpansion(item->child(i), node.Children[size_t(i)]);
 }
 } // namespace
+
+QString frameOfLogText(const QString &text)
+{
+    // The log pane hands over its line breaks as paragraph separators.
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+    for (QString line : text.split(lineBreak)) {
+        line = line.trimmed();
+        line.remove(0, timeStampLength(line));
+        if (!line.startsWith(QLatin1String("7E")) && !line.startsWith(kTruly))
+            continue;
+        // Sent and received frames that needed escaping are logged as escaped(Truly true).
+        const qsizetype truly = line.indexOf(kTruly);
+        if (truly >= 0) {
+            const qsizetype from = truly + kTruly.size();
+            const qsizetype close = line.indexOf(QLatin1Char(')'), from);
+            return line.mid(from, close < 0 ? -1 : close - from).trimmed();
+        }
+        // The log may follow the frame with a blank and an error text.
+        const auto blank = std::find_if(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+        return line.left(blank - line.cbegin());
+    }
+    return text.trimmed();
+}
 
 TfrmResolve::TfrmResolve(QWidget *parent) : TEscDialog(parent)
 {
@@ -82,7 +117,7 @@ void TfrmResolve::btnResolvePackClick()
     // A failed resolve leaves no earlier data body behind the DataBody button.
     MapPackageStr.clear();
     btnMapPack->setEnabled(false);
-    const TFrameAnalysis a = AnalyseFrame(mmoResolvePack->toPlainText().trimmed());
+    const TFrameAnalysis a = AnalyseFrame(frameOfLogText(mmoResolvePack->toPlainText()));
     if (a.Roots.empty() && !a.Error.isEmpty()) {
         Dialogs::instance().error(this, a.Error); // not a frame: nothing to show
         return;

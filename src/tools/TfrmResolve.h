@@ -8,6 +8,12 @@ class QPushButton;
 class QTreeWidget;
 class TfrmMapDataResolve;
 
+// The frame to analyse in a text taken from the communication log: the true frame of an
+// escaped frame shown as "escaped(Truly true)", or a plain frame without the text the log puts
+// after it; a header line ("Client->Equipment (…)", "Receive (…)") and the time stamp before
+// it are passed over. A text holding no such line comes back trimmed.
+QString frameOfLogText(const QString &text);
+
 class TfrmResolve : public TEscDialog
 {
     Q_OBJECT

@@ -4,8 +4,10 @@
 #include "ComPortList.h"
 #include "FakeSerialPort.h"
 #include "FrameCodec.h"
+#include "IAnswerSink.h"
 #include "LinksTests.h"
 #include "PublicU.h"
+#include "TDeviceDispatch.h"
 #include "TLocalCom.h"
 
 #include <QTest>
@@ -43,8 +45,12 @@ private slots:
     void commandWithBadHexWritesNothing();
     void reportIsConfirmed();
     void answerIsRoutedAndLogged();
-    void chunkFrames_data();
-    void chunkFrames();
+    void receivedFrames_data();
+    void receivedFrames();
+    void halfFrameIsForgotten_data();
+    void halfFrameIsForgotten();
+    void chunkDuringHandlingWaitsItsTurn();
+    void twoAnswersInOneChunkReachThePage();
     void hangUpRestartsIdentification();
 
 private:
@@ -233,34 +239,161 @@ void TestLocalCom::answerIsRoutedAndLogged()
     QVERIFY(logLines[0].endsWith(BytesToHex(wire({.cmd = "03", .objects = "04020107"})) + " "));
 }
 
-void TestLocalCom::chunkFrames_data()
+void TestLocalCom::receivedFrames_data()
 {
-    QTest::addColumn<QByteArray>("chunk");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("frame");
-    const QByteArray f = wire({.cmd = "02", .objects = "04020105"});
-    QTest::newRow("one frame") << f << int(TCutResult::Complete) << BytesToHex(f);
-    QTest::newRow("garbage, frame, start of another")
-        << QByteArray("\x00", 1) + f + QByteArray("\x7E\x03\x01", 3) << int(TCutResult::Complete)
-        << BytesToHex(f);
-    QTest::newRow("flags alone") << QByteArray("\x7E\x7E") << int(TCutResult::Invalid) << "7E7E";
-    QTest::newRow("no closing flag") << f.left(f.size() - 1) << int(TCutResult::Incomplete) << "";
-    QTest::newRow("no start flag") << QByteArray("\x01\x02\x03") << int(TCutResult::Incomplete) << "";
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QStringList>("expected"); // answers in arrival order
+    QTest::addColumn<int>("overflows");        // overflow lines in the log
+    QTest::addColumn<int>("pending");          // bytes still waiting for a closing flag
+
+    const QByteArray a = wire({.cmd = "02", .objects = "04020105"});
+    const QByteArray b = wire({.cmd = "03", .objects = "0403000304020107"});
+    // 0x7E inside the value goes on the wire as 5E 7D.
+    const QByteArray e = wire({.cmd = "02", .objects = "0402017E"});
+    const qsizetype esc = e.indexOf("\x5E\x7D");
+    QVERIFY(esc > 0);
+    const QString A = "LOCAL-0001:0102=05", B = "LOCAL-0001:0003=03,0102=07", E = "LOCAL-0001:0102=7E";
+    const QByteArray flag("\x7E");
+    const QByteArray filler(2047, '\x01');
+
+    QTest::newRow("one frame") << QByteArrayList{a} << QStringList{A} << 0 << 0;
+    QTest::newRow("two frames in one chunk") << QByteArrayList{a + b} << QStringList{A, B} << 0 << 0;
+    QTest::newRow("three frames in one chunk") << QByteArrayList{b + a + b} << QStringList{B, A, B} << 0 << 0;
+    QTest::newRow("frame over two chunks")
+        << QByteArrayList{a.left(10), a.mid(10)} << QStringList{A} << 0 << 0;
+    QTest::newRow("frame over three chunks, one of them its closing flag")
+        << QByteArrayList{a.left(1), a.mid(1, a.size() - 2), a.right(1)} << QStringList{A} << 0 << 0;
+    QTest::newRow("frame split inside an escape")
+        << QByteArrayList{e.left(esc + 1), e.mid(esc + 1)} << QStringList{E} << 0 << 0;
+    QTest::newRow("second frame begins at the end of a chunk")
+        << QByteArrayList{a + b.left(3), b.mid(3)} << QStringList{A, B} << 0 << 0;
+    QTest::newRow("junk before start")
+        << QByteArrayList{QByteArray("\x00\x11\x22", 3) + a} << QStringList{A} << 0 << 0;
+    QTest::newRow("junk between frames")
+        << QByteArrayList{a + QByteArray("\x00\x11", 2), b} << QStringList{A, B} << 0 << 0;
+    QTest::newRow("back-to-back flags across chunks")
+        << QByteArrayList{a + flag, b.mid(1)} << QStringList{A, B} << 0 << 0;
+    QTest::newRow("extra flag between frames") << QByteArrayList{a + flag + b} << QStringList{A, B} << 0 << 0;
+    QTest::newRow("flags alone, then a frame") << QByteArrayList{flag + flag, a} << QStringList{A} << 0 << 0;
+    QTest::newRow("frame too short between flags")
+        << QByteArrayList{QByteArray("\x7E\x03\x01\x7E") + b} << QStringList{B} << 0 << 0;
+    QTest::newRow("start of another after the frame")
+        << QByteArrayList{QByteArray("\x00", 1) + a + QByteArray("\x7E\x03\x01", 3)} << QStringList{A} << 0
+        << 3;
+    QTest::newRow("no closing flag") << QByteArrayList{a.left(a.size() - 1)} << QStringList{} << 0
+                                     << int(a.size() - 1);
+    QTest::newRow("no start flag") << QByteArrayList{QByteArray("\x01\x02\x03")} << QStringList{} << 0 << 0;
+    QTest::newRow("overflow without flag")
+        << QByteArrayList{flag + filler, filler + QByteArray("\x01")} << QStringList{} << 1 << 0;
+    QTest::newRow("overflow without flag then a good frame")
+        << QByteArrayList{flag + filler, filler + QByteArray("\x01"), a} << QStringList{A} << 1 << 0;
+    QTest::newRow("closing flag beyond the limit")
+        << QByteArrayList{flag + filler, filler, QByteArray("\x01\x01") + a} << QStringList{A} << 1 << 0;
 }
 
-void TestLocalCom::chunkFrames()
+void TestLocalCom::receivedFrames()
 {
-    QFETCH(QByteArray, chunk);
-    QFETCH(int, result);
-    QFETCH(QString, frame);
-    QString got;
-    QCOMPARE(int(TLocalCom::CutChunkFrame(chunk, got)), result);
-    QCOMPARE(got, frame);
-
-    // Only complete frames reach the handler.
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QStringList, expected);
+    QFETCH(int, overflows);
+    QFETCH(int, pending);
     identify();
-    port->receive(chunk);
-    QCOMPARE(answers.size(), result == int(TCutResult::Complete) ? 1 : 0);
+    link->FRecQueryPack = [this](const QString &code, const TCommPackList &items) {
+        QStringList values;
+        for (const auto &i : items)
+            values << i->ParamCode + "=" + i->SourceContent;
+        answers << code + ":" + values.join(',');
+    };
+    for (const QByteArray &chunk : chunks) {
+        QVERIFY(chunk.size() <= ISerialPort::kMaxChunk);
+        port->receive(chunk);
+    }
+    QCOMPARE(answers, expected);
+    const QStringList overflowLines = logLines.filter("overflow");
+    QCOMPARE(overflowLines.size(), overflows);
+    QCOMPARE(logLines.size(), expected.size() + overflows); // each answer is logged once
+    QCOMPARE(link->pendingReceived(), qsizetype(pending));
+}
+
+void TestLocalCom::halfFrameIsForgotten_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("closed") << "close";
+    QTest::newRow("reopened") << "reopen";
+    QTest::newRow("hung up") << "hangup";
+    QTest::newRow("identification write refused") << "refused";
+}
+
+void TestLocalCom::halfFrameIsForgotten()
+{
+    QFETCH(QString, action);
+    identify();
+    const QByteArray a = wire({.cmd = "02", .objects = "04020105"});
+    port->receive(a.left(12));
+    QCOMPARE(link->pendingReceived(), qsizetype(12));
+    if (action == "close") {
+        link->CloseCom();
+    } else if (action == "reopen") {
+        link->OpenCom("COM3");
+    } else if (action == "hangup") {
+        port->hangUp();
+    } else {
+        port->refuseWrites = true;
+        link->timGetPropertyTimer();
+    }
+    QCOMPARE(link->pendingReceived(), qsizetype(0));
+    // The rest of the old frame completes nothing; its closing flag waits as a start flag.
+    events.clear();
+    port->receive(a.mid(12));
+    QVERIFY(answers.isEmpty());
+    QVERIFY(events.isEmpty());
+    QCOMPARE(link->pendingReceived(), qsizetype(1));
+}
+
+void TestLocalCom::chunkDuringHandlingWaitsItsTurn()
+{
+    identify();
+    const QByteArray a = wire({.cmd = "02", .objects = "04020105"});
+    const QByteArray b = wire({.cmd = "02", .objects = "04020107"});
+    QStringList calls;
+    link->FRecQueryPack = [&](const QString &, const TCommPackList &items) {
+        const QString value = items.empty() ? QString() : items.front()->SourceContent;
+        calls << "begin " + value;
+        if (value == "05")
+            port->receive(b); // as when a handler lets pending events run
+        calls << "end " + value;
+    };
+    port->receive(a);
+    QCOMPARE(calls, (QStringList{"begin 05", "end 05", "begin 07", "end 07"}));
+}
+
+void TestLocalCom::twoAnswersInOneChunkReachThePage()
+{
+    struct Pages : IPageAnswerSink {
+        QStringList shown;
+        int showingPageTab() const override { return -1; }
+        void type20PageSwitch(const QString &) override {}
+        void showAnswer(const TCommPackList &items, const QString &hideList) override
+        {
+            QStringList values;
+            for (const auto &i : items)
+                values << i->ParamCode + "=" + i->DestContent;
+            shown << values.join(',') + (hideList.isEmpty() ? "" : " hide " + hideList);
+        }
+    } pages;
+    TDeviceDispatch dispatch;
+    dispatch.setPageSink(&pages);
+    identify();
+    link->FRecQueryPack = [&dispatch](const QString &code, const TCommPackList &items) {
+        dispatch.OnRecQueryPack(code, items);
+    };
+    // Two pieces of one page refresh, answered back to back.
+    port->receive(wire({.cmd = "02", .objects = "04020105", .serial = 7}) +
+                  wire({.cmd = "02", .objects = "0403000304020107", .serial = 8}));
+    QCOMPARE(pages.shown, (QStringList{"0102=5", "0003=3,0102=7"}));
+    QCOMPARE(logLines.size(), 2);
+    QVERIFY(logLines[0].contains("SerialId:7)"));
+    QVERIFY(logLines[1].contains("SerialId:8)"));
 }
 
 void TestLocalCom::hangUpRestartsIdentification()

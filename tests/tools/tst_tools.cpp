@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,6 +166,68 @@ private slots:
         QCOMPARE(item->isExpanded(), !ok);
     }
 
+    void logLineForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("objects"); // data body of the frame analysed
+        QTest::addColumn<QString>("error");   // the message instead, when nothing is analysed
+        // Values 7E and 5E make the wire form differ from the true frame.
+        const QString objects = QStringLiteral("0402017E0403005E");
+        const QString frame = frameOf(QStringLiteral("030178563412050100800102FF") + objects);
+        const QString escaped = BytesToHex(SendTransFormatBytes(frame));
+        QVERIFY(escaped != frame);
+        const QString shown = escaped + QStringLiteral("(Truly ") + frame + QStringLiteral(")");
+        const QString sent =
+            QStringLiteral("Client->Equipment (StationNo.:0x12345678  EquipmentNo.:5  SerialId:1)");
+        const QString start = QStringLiteral(
+            "Error command string,resolve fail,please check command string start and end mark.");
+
+        QTest::newRow("plain frame") << frame << objects << QString();
+        QTest::newRow("escaped frame with its true frame") << shown << objects << QString();
+        QTest::newRow("true frame in its brackets only")
+            << QStringLiteral("(Truly ") + frame + ")" << objects << QString();
+        QTest::newRow("frame line with blanks around") << "  " + shown + "  \n" << objects << QString();
+        QTest::newRow("header and frame as the log pane hands them over")
+            << "12:00:01->" + sent + "\n" + shown << objects << QString();
+        QTest::newRow("header and frame as the link writes them")
+            << sent + "\r" + shown << objects << QString();
+        QTest::newRow("header and plain frame") << sent + "\n" + frame << objects << QString();
+        QTest::newRow("received frame with an error text")
+            << "Equipment->Client (StationNo.:0x12345678  EquipmentNo.:5  SerialId:1)\n" + shown +
+                   "  Answer symbol error:Command"
+            << objects << QString();
+        QTest::newRow("relayed plain frame with a check code error")
+            << "Receive (Equipment:B7E  EquipmentIP:10.0.0.7  EquipmentPort:5000)\r\n" + frame +
+                   "  Check code error"
+            << objects << QString();
+        QTest::newRow("not a frame") << "0103017856" << QString() << start;
+        QTest::newRow("header line only")
+            << "Client->Equipment (StationNo.:0x7E345678  EquipmentNo.:5  SerialId:1)" << QString() << start;
+    }
+
+    void logLineForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, objects);
+        QFETCH(QString, error);
+        TfrmResolve w;
+        w.show();
+        w.mmoResolvePack->setPlainText(text);
+        w.btnResolvePack->click();
+        if (!error.isEmpty()) {
+            QCOMPARE(dialogs.texts("error"), QStringList{error});
+            QCOMPARE(w.TreeView->topLevelItemCount(), 0);
+            return;
+        }
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(w.MapPackageStr, objects);
+        const QList<QTreeWidgetItem *> check =
+            w.TreeView->findItems(QStringLiteral("Check unit: "), Qt::MatchStartsWith | Qt::MatchRecursive);
+        QCOMPARE(check.size(), 1);
+        QCOMPARE(childTexts(check.first()).last(), QStringLiteral("Results: OK"));
+        QVERIFY(findItem(w.TreeView, QStringLiteral("Equipment No.: 5")));
+    }
+
     void refusedInput_data()
     {
         QTest::addColumn<QString>("text");
@@ -265,6 +328,40 @@ private slots:
         QCOMPARE(w.cell(1, 3), QStringLiteral("0x0003"));
         QCOMPARE(w.cell(2, 1), QStringLiteral("Count:1"));
         QCOMPARE(w.cell(2, 3), QString());
+    }
+
+    void headingsFit_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("designed");
+        QTest::addColumn<int>("pointSize"); // 0: the default font
+        QTest::newRow("Length") << 2 << 52 << 0;
+        QTest::newRow("Length, large font") << 2 << 52 << 16;
+        QTest::newRow("Code, large font") << 3 << 55 << 16;
+        QTest::newRow("Monitor Object, large font") << 1 << 200 << 16;
+        QTest::newRow("Content, large font") << 5 << 150 << 16;
+    }
+
+    void headingsFit()
+    {
+        QFETCH(int, column);
+        QFETCH(int, designed);
+        QFETCH(int, pointSize);
+        TfrmMapDataResolve w;
+        if (pointSize > 0) {
+            QFont f = w.StringGrid->font();
+            f.setPointSize(pointSize);
+            w.StringGrid->setFont(f);
+        }
+        w.show();
+        const QTableWidgetItem *heading = w.StringGrid->item(0, column);
+        QVERIFY(heading && heading->font().bold());
+        const int textMargin =
+            w.StringGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w.StringGrid) + 1;
+        const int needed = QFontMetrics(heading->font()).horizontalAdvance(heading->text()) + 2 * textMargin;
+        QVERIFY2(w.StringGrid->columnWidth(column) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(w.StringGrid->columnWidth(column)).arg(needed)));
+        QVERIFY(w.StringGrid->columnWidth(column) >= designed);
     }
 
     void describeParameter()
