@@ -37,6 +37,29 @@ void TDeviceDispatch::writeLog(const QString &text, int colour)
         log(text, colour);
 }
 
+void TDeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece)
+{
+    // Composing moves the frame counter: only when the line is written.
+    if (!log || !DictateTest)
+        return;
+    const FrameAddress address = m_addresses.value(equipmentCode);
+    m_composer.OperateSiteNumber = address.site;
+    m_composer.OperateEquipmentNumber = address.equipment;
+    QString frame;
+    try {
+        frame = m_composer.CombinationDataPackage(command, piece);
+    } catch (const EConvertError &) {
+        return; // not hexadecimal: there is no frame to show
+    }
+    const QString escaped = BytesToHex(SendTransFormatBytes(frame));
+    const QString shown =
+        escaped == frame ? frame : escaped + QStringLiteral("(Truly ") + frame + QLatin1Char(')');
+    writeLog(QStringLiteral("Client->Equipment (StationNo.:0x") + address.site +
+             QStringLiteral("  EquipmentNo.:") + QString::number(address.equipment.toInt(nullptr, 16)) +
+             QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
+             shown);
+}
+
 QStringList TDeviceDispatch::SplitDictate(const QString &dictate, int maxPackageLen)
 {
     const qsizetype budget = 2 * qsizetype(maxPackageLen);
@@ -103,10 +126,13 @@ void TDeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &D
     }
     if (sendServerText)
         sendServerText(texts.first());
+    logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
     TSendDataInfo &info = lstSendData[OperateEquipmentCode];
     info.AllRecord = int(texts.size());
     info.RecRecord = 0;
     info.lstValue = texts.mid(1);
+    info.command = OperateFlag;
+    info.pieces = pieces.mid(1);
 }
 
 void TDeviceDispatch::NetPackageShow(const QString &payload)
@@ -134,6 +160,9 @@ void TDeviceDispatch::NetPackageShow(const QString &payload)
         }
 
         const TOnePackRecord rec = ResolveOnePackRecord(trueFrame);
+        m_addresses.insert(
+            r->equipmentCode,
+            {rec.SiteNum, QStringLiteral("%1").arg(rec.EquipmentNum, 2, 16, QLatin1Char('0')).toUpper()});
         writeLog(head + QStringLiteral("  StationNo.:0x") + rec.SiteNum + QStringLiteral("  EquipmentNo.:") +
                  QString::number(rec.EquipmentNum) + QStringLiteral("  SerialId:") +
                  QString::number(rec.SerialId) + QStringLiteral(")\r") + shown);
@@ -175,8 +204,10 @@ void TDeviceDispatch::NetPackageShow(const QString &payload)
         ++it->RecRecord;
         if (!it->lstValue.isEmpty()) {
             const QString next = it->lstValue.takeFirst();
+            const QString piece = it->pieces.isEmpty() ? QString() : it->pieces.takeFirst();
             if (sendServerText)
                 sendServerText(next);
+            logSentPiece(r->equipmentCode, it->command, piece);
         } else if (cmd == QLatin1String("03") && onLastSetAnswered) {
             onLastSetAnswered();
         }

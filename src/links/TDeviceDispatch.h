@@ -7,6 +7,7 @@
 #include "IAnswerSink.h"
 #include "LinkLog.h"
 #include "PublicU.h"
+#include "TLocalBase.h"
 #include "TReplyCache.h"
 
 #include <QHash>
@@ -25,6 +26,8 @@ public:
     int AllRecord = 0;    // pieces of the latest command
     int RecRecord = 0;    // query/set answers received since it was sent
     QStringList lstValue; // complete request texts still to be sent, in order
+    QString command;      // command unit of the pieces, for the log
+    QStringList pieces;   // object lists of lstValue, in the same order, for the log
 };
 
 enum class TAnswerRole { Antenna, EditBooster, TestPanel }; // in routing order
@@ -88,6 +91,17 @@ signals:
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
+    // In diagnostic mode, the log line of a piece sent through the server: the frame as this
+    // client composes it, addressed with the station and equipment numbers of the booster's
+    // latest answer ("00" before one arrives). The server builds the frame that goes out.
+    void logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece);
+
+    struct FrameAddress {
+        QString site = QStringLiteral("00");
+        QString equipment = QStringLiteral("00"); // two hex digits
+    };
+    QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
+    TLocalBase m_composer;
 
     IAnswerConsumer *m_consumers[3] = {nullptr, nullptr, nullptr};
     IPageAnswerSink *m_pages = nullptr;

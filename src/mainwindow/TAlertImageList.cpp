@@ -30,6 +30,15 @@ void TAlertImageList::setEntry(const QString &code, const QString &text)
     setStatus(code, hash < 0 ? QString() : text.mid(hash + 1));
 }
 
+bool TAlertImageList::inAlarm(const QString &code) const
+{
+    const auto it = m_entries.constFind(code);
+    if (it == m_entries.constEnd())
+        return false;
+    const qsizetype semi = it->status.indexOf(QLatin1Char(';'));
+    return semi >= 0 && QStringView(it->status).mid(semi + 1).contains(QLatin1Char('1'));
+}
+
 QStringList TAlertImageList::entries() const
 {
     std::vector<std::pair<quint64, QString>> items;

@@ -20,6 +20,8 @@ public:
     void setStatus(const QString &code, const QString &status);
     // The same from a whole entry text, which must start with code + "#".
     void setEntry(const QString &code, const QString &text);
+    // True when a status digit of the code's entry is "1"; false without an entry.
+    bool inAlarm(const QString &code) const;
     void remove(const QString &code) { m_entries.remove(code); }
     void clear() { m_entries.clear(); }
     int count() const { return int(m_entries.size()); }

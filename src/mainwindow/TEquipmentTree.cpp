@@ -113,7 +113,8 @@ void TTreeNode::setNodeData(const QString &data)
 QVariant TTreeNode::data(int column, int role) const
 {
     if (column == 0) {
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        // The whole name for a text cut off by the narrow tree panel; asked only on hover.
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
             return m_text;
         if (role == Qt::DecorationRole) {
             const QList<QIcon> &icons = TEquipmentTree::images();

@@ -495,6 +495,7 @@ void TfrmMain::ArrangeForMode()
 {
     TreeView->setVisible(RemoteMode);
     Splitter1->handle(1)->setVisible(RemoteMode);
+    arrangeMenus();
     timIntervalClick->stop();
     m_link->timKeepConnect->stop();
     const QString loginTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -508,21 +509,16 @@ void TfrmMain::ArrangeForMode()
         timIntervalClick->setInterval(kIntervalClickRemoteMs);
         m_link->timKeepConnect->start();
         if (SuperUser) {
-            menuItem(QStringLiteral("miModifyPassword"))->setVisible(false);
             pnAddBooster->hide();
             LoadAllTreeView();
         } else {
-            // An earlier super-user session of this run hid these.
-            menuItem(QStringLiteral("miModifyPassword"))->setVisible(true);
+            // An earlier super-user session of this run hid it.
             pnAddBooster->show();
-            menuItem(QStringLiteral("miRegisterOperate"))->setVisible(true);
-            menuItem(QStringLiteral("miEquipmentRecycle"))->setVisible(true);
             LoadUserTreeView(OperateUserName);
         }
     } else {
         Splitter1->setSizes({kTreePanelLocal, rest});
         pnSite->show();
-        menuItem(QStringLiteral("miSetEquipmentProperty"))->setVisible(true);
         for (const char *name : {"btnQueryParam", "btnSetParam"})
             if (auto *b = pnParam2->findChild<QWidget *>(QString::fromLatin1(name)))
                 b->setEnabled(true);

@@ -160,6 +160,9 @@ public:
     void FormShow();
     // Arrangement after the login window closed (show handler steps 4 to 6, tree load).
     void ArrangeForMode();
+    // Every menu entry's visibility for the session starting: from the mode, the super user and
+    // diagnostic mode, never from the session before. A submenu with no visible entry is hidden.
+    void arrangeMenus();
     void LoadUserTreeView(const QString &userName);
     void LoadAllTreeView();
     void ServerCdsLoadUserEquipment(const QString &body);

@@ -109,6 +109,50 @@ void TfrmMain::buildMenus()
     });
 }
 
+namespace
+{
+// Hides each submenu of the menu that has no visible entry left; true when the menu has one.
+bool HideEmptySubmenus(QMenu *menu)
+{
+    bool any = false;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu *sub = a->menu())
+            a->setVisible(HideEmptySubmenus(sub));
+        any = any || a->isVisible();
+    }
+    return any;
+}
+} // namespace
+
+void TfrmMain::arrangeMenus()
+{
+    const bool ordinary = RemoteMode && !SuperUser;
+    const std::pair<const char *, bool> entries[] = {
+        // Remote mode has the tree's own "Test Parameter".
+        {"miTestParameter2", !RemoteMode && DictateTest},
+        // The super user's accounts are edited on their own tree nodes, bins included.
+        {"miModifyPassword", ordinary},
+        {"miEquipmentRecycle", ordinary},
+        {"miOpenQuery", true},
+        {"miAlarmFlash", true},
+        {"miRouter", false},
+        {"miChangeUser", true},
+        {"miSetEquipmentProperty", !RemoteMode},
+        // Shown again only by the test panel's hidden double-clicks.
+        {"miRestartComputer", false},
+        {"miExit", true},
+    };
+    for (const auto &[name, visible] : entries)
+        menuItem(QString::fromLatin1(name))->setVisible(visible);
+    // The tree's entries are chosen each time its menu opens.
+    for (QAction *a : PopupMenu1->actions())
+        if (!a->isSeparator())
+            a->setVisible(false);
+    HideEmptySubmenus(miTool);
+}
+
 void TfrmMain::PopupMenu1Popup()
 {
     static const char *const hidden[] = {
@@ -123,6 +167,11 @@ void TfrmMain::PopupMenu1Popup()
         a->setVisible(true);
         a->setEnabled(enabled);
     };
+
+    menuItem(QStringLiteral("miSearchSite"))->setVisible(false);
+    // Local mode has no tree of its own: the nodes left from a remote session offer nothing.
+    if (!RemoteMode)
+        return;
 
     QTreeWidgetItem *node = TreeView->currentItem();
     const int image = NodeImage(node);

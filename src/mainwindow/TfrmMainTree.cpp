@@ -213,7 +213,11 @@ void TfrmMain::SiteLineState(const QString &body)
             s.Type = i.type;
             s.Online = i.online;
             s.NodeType = f.type;
-            s.NodeImage = NodeImage(selected);
+            // The alarm icon stays for as long as the register holds the alarm, so it tells the
+            // page nothing new: only a booster coming on line (or changing type) calls for a
+            // refresh, not every site state of a booster in alarm.
+            const int image = NodeImage(selected);
+            s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
             try {
                 onSelectedSiteState(s);
             } catch (const std::exception &) {
@@ -223,8 +227,10 @@ void TfrmMain::SiteLineState(const QString &body)
         }
     }
 
-    // 3. Every booster node listed: node data type and on-line icon. Walking the items from the
-    // last one leaves every node with the state of the first item of its code.
+    // 3. Every booster node listed: node data type and icon. Walking the items from the last one
+    // leaves every node with the state of the first item of its code. An on-line booster keeps
+    // the alarm icon while its register entry holds an alarm: site states carry no alarm
+    // levels, only the booster's answers change them.
     const QMultiHash<QString, TTreeNode *> &index = TreeView->codeIndex();
     for (qsizetype k = items.size() - 1; k >= 0; --k) {
         const Item &i = items[k];
@@ -234,7 +240,9 @@ void TfrmMain::SiteLineState(const QString &body)
                 const TNodeFields f = SplitNodeData(node->nodeData());
                 node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
             }
-            if (i.online)
+            if (i.online && lstAlertImage.inAlarm(i.code))
+                node->setImages(imgAlarm, imgAlarmSel, false);
+            else if (i.online)
                 node->setImages(imgOnline, imgOnlineSel, false);
             else
                 node->setImages(imgOffline, imgOfflineSel, false);
@@ -270,9 +278,10 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
             changed = true;
         }
     }
-    if (!changed)
-        return;
-    lstAlertImage.setStatus(equipmentCode, status.left(semi + 1) + digits);
+    if (changed)
+        lstAlertImage.setStatus(equipmentCode, status.left(semi + 1) + digits);
+    // The icon follows the register on every answer, not only on a change of digits, so an icon
+    // put out of step by anything else comes back with the next answer.
     const bool alarm = digits.contains(QLatin1Char('1'));
     for (TTreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
         const int image = node->imageIndex();

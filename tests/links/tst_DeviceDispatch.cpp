@@ -1,6 +1,7 @@
 // Device command dispatch: splitting, stop-and-wait remote delivery, paced local delivery, the
 // checks and log lines of relayed frames, the tree icon summary, the reply cache and routing.
 #include "Catalog.h"
+#include "FrameCodec.h"
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "TDeviceDispatch.h"
@@ -78,6 +79,9 @@ private slots:
     void remoteThreePieceSet();
     void newCommandReplacesPendingPieces();
     void localDeliveryIsPaced();
+    void remoteSendsAreLogged_data();
+    void remoteSendsAreLogged();
+    void queuedPiecesAreLogged();
     void relayedFrameChecks_data();
     void relayedFrameChecks();
     void answerForAnotherBooster();
@@ -216,11 +220,114 @@ void TestDeviceDispatch::localDeliveryIsPaced()
     };
     d->blockingWait = [&](int ms) { events << "wait " + QString::number(ms); };
     d->processEvents = [&] { events << "events"; };
+    DictateTest = true; // the serial link writes its own lines
     d->SendDataToAdd("03", twentyObjects());
+    QVERIFY(log.isEmpty());
     QCOMPARE(events, (QStringList{"send 03 64", "wait 800", "events", "wait 300", "send 03 64", "wait 800",
                                   "events", "wait 300", "send 03 32", "wait 800", "events", "wait 300"}));
     QVERIFY(sent.isEmpty());
     QVERIFY(d->lstSendData.isEmpty());
+}
+
+namespace
+{
+// The command frame the client composes for a piece: protocol and bearer 01, NP flag 80,
+// response flag FF.
+QString ClientFrame(const QString &cmd, const QString &objects, int serial, const QString &site,
+                    const QString &equipment)
+{
+    return MakeTrueFrame({.cmd = cmd,
+                          .objects = objects,
+                          .serial = serial,
+                          .np = "80",
+                          .response = "FF",
+                          .site = site,
+                          .equipment = equipment,
+                          .protocol = "01"});
+}
+} // namespace
+
+void TestDeviceDispatch::remoteSendsAreLogged_data()
+{
+    QTest::addColumn<QString>("answeredBy"); // a booster whose answer came first, or nobody
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<bool>("diagnostic");
+    QTest::addColumn<QString>("line"); // empty: none
+
+    const QString unknown = "Client->Equipment (StationNo.:0x00  EquipmentNo.:0  SerialId:1)\r";
+    QTest::newRow("before any answer")
+        << ""
+        << "04020101" << true << unknown + ClientFrame("02", "04020101", 1, "00000000", "00");
+    QTest::newRow("after the booster's answer")
+        << "A100"
+        << "04020101" << true
+        << "Client->Equipment (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
+               ClientFrame("02", "04020101", 1, "78563412", "01");
+    QTest::newRow("another booster's answer")
+        << "B200"
+        << "04020101" << true << unknown + ClientFrame("02", "04020101", 1, "00000000", "00");
+    const QString flagged = ClientFrame("02", "04027E01", 1, "00000000", "00");
+    QTest::newRow("escaped frame") << ""
+                                   << "04027E01" << true
+                                   << unknown + BytesToHex(SendTransFormatBytes(flagged)) + "(Truly " +
+                                          flagged + ")";
+    QTest::newRow("diagnostic mode off") << "A100"
+                                         << "04020101" << false << "";
+}
+
+void TestDeviceDispatch::remoteSendsAreLogged()
+{
+    QFETCH(QString, answeredBy);
+    QFETCH(QString, objects);
+    QFETCH(bool, diagnostic);
+    QFETCH(QString, line);
+    if (!answeredBy.isEmpty())
+        d->NetPackageShow(relay(answeredBy, MakeWireFrame({.cmd = "02", .objects = kAnswerObjects})));
+    log.clear();
+    DictateTest = diagnostic;
+    d->SendDataToAdd("02", objects);
+    QCOMPARE(sent, QStringList{"*01A100@02" + objects + "#Lobby*"});
+    QStringList got;
+    for (const LogLine &l : log) {
+        got << l.text;
+        QCOMPARE(l.colour, LogColour::Normal);
+    }
+    QCOMPARE(got, line.isEmpty() ? QStringList{} : QStringList{line});
+    QCOMPARE(HandPackFlagNumber, line.isEmpty() ? 0 : 1);
+}
+
+// Each piece of a multi-piece command is logged when it goes out, not when it is queued.
+void TestDeviceDispatch::queuedPiecesAreLogged()
+{
+    DictateTest = true;
+    MaxPackageLen = 50;
+    const QStringList pieces = TDeviceDispatch::SplitDictate(twentyObjects(), 50);
+    auto sentLines = [this] {
+        QStringList out;
+        for (const LogLine &l : log)
+            if (l.text.startsWith(QLatin1String("Client->Equipment")))
+                out << l.text;
+        return out;
+    };
+    auto expected = [&](int i) {
+        return QStringLiteral("Client->Equipment (StationNo.:0x00  EquipmentNo.:0  SerialId:%1)\r")
+                   .arg(i + 1) +
+               ClientFrame("03", pieces[i], i + 1, "00000000", "00");
+    };
+    d->SendDataToAdd("03", twentyObjects());
+    QCOMPARE(sentLines(), QStringList{expected(0)});
+    const QString answer = relay("A100", MakeWireFrame({.cmd = "03", .objects = kAnswerObjects}));
+    d->NetPackageShow(answer);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sentLines().size(), 2);
+    // From the first answer on, the pieces carry the booster's numbers.
+    QCOMPARE(sentLines()[1], "Client->Equipment (StationNo.:0x12345678  EquipmentNo.:1  SerialId:2)\r" +
+                                 ClientFrame("03", pieces[1], 2, "78563412", "01"));
+    d->NetPackageShow(answer);
+    d->NetPackageShow(answer); // the last answer sends nothing
+    QCOMPARE(sentLines().size(), 3);
+    QVERIFY(sentLines()[2].endsWith(ClientFrame("03", pieces[2], 3, "78563412", "01")));
+    QCOMPARE(sentLines().first(), expected(0));
 }
 
 void TestDeviceDispatch::relayedFrameChecks_data()

@@ -1,10 +1,30 @@
 // The main window against the simulator: the real server's lists and site states build the tree.
 #include "MainFixture.h"
-#include "TServerLink.h"
 #include "SimProcess.h"
+#include "TDeviceDispatch.h"
+#include "TServerLink.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
+
+namespace
+{
+// The query of every alarm parameter in a register entry's code cells ("054A:0354:;01").
+QString AlarmQuery(const QString &status)
+{
+    QString objects;
+    for (const QString &code :
+         status.section(QLatin1Char(';'), 0, 0).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const auto it = lstParamProperty.constFind(code);
+        if (it == lstParamProperty.constEnd())
+            continue;
+        const int len = it->Len.toInt(nullptr, 16);
+        objects += it->Len + code.mid(2, 2) + code.left(2) + QString(2 * qMax(0, len - 3), QLatin1Char('0'));
+    }
+    return objects;
+}
+} // namespace
 
 class TestSimulator : public QObject
 {
@@ -69,6 +89,62 @@ private slots:
                 return false;
             }(),
             10000);
+    }
+
+    // A booster in alarm keeps its alarm icon through the periodic site states and through
+    // answers that repeat the same alarm.
+    void alarmSurvivesSiteStates()
+    {
+        SimProcess alarms;
+        QVERIFY2(alarms.start({QStringLiteral("--quiet"), QStringLiteral("--site-interval"),
+                               QStringLiteral("0.2"), QStringLiteral("--alarm-fraction"), QStringLiteral("1"),
+                               QStringLiteral("--database"), f.dir.filePath(QStringLiteral("sim.db"))}),
+                 qPrintable(alarms.output));
+        ServerPort = alarms.port;
+        QString result;
+        QVERIFY(login(QStringLiteral("demo"), QStringLiteral("demo"), result));
+        OperateUserName = QStringLiteral("demo");
+
+        // Every site-state reply, with the icon of the watched booster right after it.
+        QString watched;
+        QList<int> iconsAfterSiteState;
+        f.w->serverLink().registerHandler(0x12, [&](const QString &body) {
+            f.w->SiteLineState(body);
+            if (!watched.isEmpty())
+                iconsAfterSiteState << f.w->TreeView->nodesOfCode(watched).value(0)->imageIndex();
+        });
+        f.w->LoadUserTreeView(OperateUserName);
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
+
+        QSignalSpy answers(&f.w->deviceDispatch(), &TDeviceDispatch::answerAccepted);
+        auto askAlarms = [&](const QString &code) {
+            answers.clear();
+            f.w->deviceDispatch().SendDataToAdd(QStringLiteral("02"),
+                                                AlarmQuery(f.w->lstAlertImage.status(code)));
+            return answers.wait(10000);
+        };
+        // The first booster whose answer reports an alarm among its register's codes.
+        const QList<QString> codes = f.w->TreeView->codeIndex().uniqueKeys();
+        for (const QString &code : codes) {
+            TTreeNode *node = f.w->TreeView->nodesOfCode(code).value(0);
+            if (!f.w->lstAlertImage.contains(code) || node->imageIndex() != imgOnline)
+                continue;
+            f.w->TreeView->setCurrentItem(node);
+            QVERIFY(askAlarms(code));
+            if (f.w->lstAlertImage.inAlarm(code)) {
+                watched = code;
+                break;
+            }
+        }
+        QVERIFY2(!watched.isEmpty(), "no booster of the account answers with an alarm");
+        QCOMPARE(f.w->TreeView->nodesOfCode(watched).value(0)->imageIndex(), int(imgAlarm));
+
+        QTRY_VERIFY_WITH_TIMEOUT(iconsAfterSiteState.size() >= 3, 10000);
+        QVERIFY(askAlarms(watched)); // the same digits again
+        const qsizetype seen = iconsAfterSiteState.size();
+        QTRY_VERIFY_WITH_TIMEOUT(iconsAfterSiteState.size() >= seen + 3, 10000);
+        QCOMPARE(iconsAfterSiteState, QList<int>(iconsAfterSiteState.size(), int(imgAlarm)));
+        QVERIFY(f.w->lstAlertImage.inAlarm(watched));
     }
 
     void superUser()

@@ -89,10 +89,11 @@ private slots:
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
         QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
         QCOMPARE(node("Alpha")->selectedIndex(), int(imgAlarmSel));
-        // An on-line report keeps the digits; the icon goes back to on line until the next answer.
+        // An on-line report keeps the digits and with them the alarm icon.
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        QCOMPARE(node("Alpha")->selectedIndex(), int(imgAlarmSel));
         f.w->TreeIconCheckShow("A100", "054A:1;");
         QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
         f.w->TreeIconCheckShow("A100", "054A:0;0354:0;");
@@ -135,6 +136,70 @@ private slots:
         f.w->TreeIconCheckShow("A100", summary);
         QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
         QCOMPARE(node("Alpha")->imageIndex(), image);
+    }
+
+    // Answers ("a:" + summary) and site states of A100 ("s:01" on line, "s:00" off line) in turn;
+    // the icon follows the alarm register.
+    void alarmIconSequences_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("entry"); // empty: no register entry
+
+        QTest::newRow("alarm stays through site states")
+            << QStringList{"a:0354:1;", "s:01", "s:01", "s:01"} << int(imgAlarm) << "A100#054A:0354:;01";
+        QTest::newRow("same alarm digits in every answer")
+            << QStringList{"a:0354:1;", "s:01", "a:0354:1;", "s:01", "a:054A:0;0354:1;", "s:01"}
+            << int(imgAlarm) << "A100#054A:0354:;01";
+        QTest::newRow("clearing answer")
+            << QStringList{"a:0354:1;", "s:01", "a:0354:0;"} << int(imgOnline) << "A100#054A:0354:;00";
+        QTest::newRow("one of two alarms clears")
+            << QStringList{"a:054A:1;0354:1;", "s:01", "a:054A:0;"} << int(imgAlarm) << "A100#054A:0354:;01";
+        QTest::newRow("asleep is no alarm")
+            << QStringList{"a:0354:2;", "s:01"} << int(imgOnline) << "A100#054A:0354:;02";
+        QTest::newRow("off line drops the entry")
+            << QStringList{"a:0354:1;", "s:01", "s:00"} << int(imgOffline) << QString();
+        QTest::newRow("back on line: normal until an answer")
+            << QStringList{"a:0354:1;", "s:00", "s:01"} << int(imgOnline) << "A100#054A:0354:;00";
+        QTest::newRow("back on line, alarm answer")
+            << QStringList{"a:0354:1;", "s:00", "s:01", "s:01", "a:0354:1;", "s:01"} << int(imgAlarm)
+            << "A100#054A:0354:;01";
+        QTest::newRow("answer while off line")
+            << QStringList{"s:00", "a:0354:1;", "s:00"} << int(imgOffline) << QString();
+    }
+
+    void alarmIconSequences()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, image);
+        QFETCH(QString, entry);
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1String("a:")))
+                f.w->TreeIconCheckShow("A100", step.mid(2));
+            else
+                f.w->SiteLineState("A100@03&" + step.mid(2) + ",B200@05&01,#500");
+        }
+        QCOMPARE(node("Alpha")->imageIndex(), image);
+        QCOMPARE(node("Alpha")->selectedIndex(), image + 1);
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(node("Bravo")->imageIndex(), int(imgOnline)); // others untouched
+    }
+
+    // A booster that stays in alarm is no change for the shown page; coming on line is.
+    void selectedAlarmIsNoNews()
+    {
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        reactions.clear();
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->SiteLineState(QStringLiteral("A100@03&00,#500"));
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        QCOMPARE(reactions.size(), 3);
+        QCOMPARE(reactions[0].NodeImage, int(imgOnline));
+        QCOMPARE(reactions[1].NodeImage, int(imgOnline));
+        QCOMPARE(reactions[2].NodeImage, int(imgOffline));
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
     }
 
     void offlineNeverAlarm()

@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QtTest>
 
 class TestTree : public QObject
@@ -209,6 +211,34 @@ private slots:
         delete on;
         delete suspended;
         delete active;
+    }
+
+    // Names longer than the narrow tree panel are read in full from the hover text.
+    void toolTipShowsWholeName()
+    {
+        const QString longName = QStringLiteral("Library DualStratt second floor east wing, room 214");
+        OperateUserName = QStringLiteral("u");
+        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", longName) +
+                                        EquipmentRow("u", "North Campus Folder", "", "") +
+                                        EquipmentRow("u", "North Campus Folder", "B2", "Beta"));
+        TEquipmentTree *tree = f.w->TreeView;
+        for (const QString &name : {longName, QStringLiteral("North Campus Folder"), QStringLiteral("Beta")})
+            QCOMPARE(FindNode(tree, name)->data(0, Qt::ToolTipRole).toString(), name);
+        QTreeWidgetItem *beta = FindNode(tree, "Beta");
+        beta->setText(0, QStringLiteral("Beta renamed"));
+        QCOMPARE(beta->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
+        std::unique_ptr<QTreeWidgetItem> copy(beta->clone());
+        QCOMPARE(copy->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
+        std::unique_ptr<TTreeNode> account(TEquipmentTree::newAccount("an account", false));
+        QCOMPARE(account->data(0, Qt::ToolTipRole).toString(), QStringLiteral("an account"));
+
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        const QPoint at = tree->visualItemRect(FindNode(tree, longName)).center();
+        QHelpEvent hover(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &hover);
+        QTRY_COMPARE(QToolTip::text(), longName);
+        QToolTip::hideText();
     }
 
     // Other windows edit the tree with plain widget calls; the code index must follow.

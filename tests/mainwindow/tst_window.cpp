@@ -200,6 +200,69 @@ private slots:
         QVERIFY(!f.w->menuItem("miTestParameter2")->isVisible());
     }
 
+    // Sessions one after another in one run ("remote" ordinary account, "super", "local"; "diag"
+    // toggles diagnostic mode inside the session): after each, the visible entries of Tools, of
+    // its Accounts submenu, and of the tree's menu as it opens with nothing selected.
+    void menusPerSession_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QStringList>>("tools");
+        QTest::addColumn<QList<QStringList>>("accounts");
+        QTest::addColumn<QList<QStringList>>("tree");
+
+        const QStringList always{"miRepeatQuery", "miAlarmFlash", "miChangeUser", "miExit"};
+        const QStringList ordinary = QStringList{"miRegisterOperate", "miEquipmentRecycle"} + always;
+        QStringList local = always;
+        local.insert(3, "miSetEquipmentProperty");
+        const QStringList localDiag = QStringList{"miTestParameter2"} + local;
+        const QStringList pwd{"miModifyPassword"}, none;
+        const QStringList add{"miAddEquipment"}, addRefresh{"miAddEquipment", "miRefreshLoad"};
+
+        QTest::newRow("ordinary, local, super, ordinary")
+            << QStringList{"remote", "local", "super", "remote"}
+            << QList<QStringList>{ordinary, local, always, ordinary}
+            << QList<QStringList>{pwd, none, none, pwd} << QList<QStringList>{add, none, none, add};
+        QTest::newRow("super first, then ordinary")
+            << QStringList{"super", "remote", "super"} << QList<QStringList>{always, ordinary, always}
+            << QList<QStringList>{none, pwd, none} << QList<QStringList>{none, add, none};
+        QTest::newRow("diagnostic local session, then remote")
+            << QStringList{"local", "diag", "remote", "local"}
+            << QList<QStringList>{local, localDiag, ordinary, localDiag}
+            << QList<QStringList>{none, none, pwd, none} << QList<QStringList>{none, none, addRefresh, none};
+        QTest::newRow("diagnostic in remote, off in local")
+            << QStringList{"remote", "diag", "local", "diag", "super"}
+            << QList<QStringList>{ordinary, ordinary, localDiag, local, always}
+            << QList<QStringList>{pwd, pwd, none, none, none}
+            << QList<QStringList>{add, addRefresh, none, none, none};
+    }
+
+    void menusPerSession()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QStringList>, tools);
+        QFETCH(QList<QStringList>, accounts);
+        QFETCH(QList<QStringList>, tree);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString &step = steps[i];
+            if (step == QLatin1String("diag")) {
+                f.w->Panel3DblClick();
+            } else {
+                RemoteMode = step != QLatin1String("local");
+                SuperUser = step == QLatin1String("super");
+                OperateUserName = QStringLiteral("demo");
+                // Entries a session may reveal by itself; the next one must not inherit them.
+                f.w->menuItem("miRestartComputer")->setVisible(true);
+                f.w->ArrangeForMode();
+            }
+            QCOMPARE(visibleItems(f.w->miTool), tools[i]);
+            QCOMPARE(visibleItems(f.w->miRegisterOperate), accounts[i]);
+            if (step != QLatin1String("diag"))
+                QCOMPARE(visibleItems(f.w->PopupMenu1), QStringList{}); // chosen when it opens
+            f.w->PopupMenu1Popup();
+            QCOMPARE(visibleItems(f.w->PopupMenu1), tree[i]);
+        }
+    }
+
     void closeAsks()
     {
         bool released = false;
