@@ -54,7 +54,9 @@ void TDeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &
     const QString escaped = BytesToHex(SendTransFormatBytes(frame));
     const QString shown =
         escaped == frame ? frame : escaped + QStringLiteral("(Truly ") + frame + QLatin1Char(')');
-    writeLog(QStringLiteral("Client->Equipment (StationNo.:0x") + address.site +
+    // The server builds the frame it relays; this is the frame as composed here, for analysis.
+    writeLog(QStringLiteral("Client->Server (Norvane ID Code:") + equipmentCode +
+             QStringLiteral("  StationNo.:0x") + address.site +
              QStringLiteral("  EquipmentNo.:") + QString::number(address.equipment.toInt(nullptr, 16)) +
              QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
              shown);

@@ -254,14 +254,14 @@ void TestDeviceDispatch::remoteSendsAreLogged_data()
     QTest::addColumn<bool>("diagnostic");
     QTest::addColumn<QString>("line"); // empty: none
 
-    const QString unknown = "Client->Equipment (StationNo.:0x00  EquipmentNo.:0  SerialId:1)\r";
+    const QString unknown = "Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:1)\r";
     QTest::newRow("before any answer")
         << ""
         << "04020101" << true << unknown + ClientFrame("02", "04020101", 1, "00000000", "00");
     QTest::newRow("after the booster's answer")
         << "A100"
         << "04020101" << true
-        << "Client->Equipment (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
+        << "Client->Server (Norvane ID Code:A100  StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
                ClientFrame("02", "04020101", 1, "78563412", "01");
     QTest::newRow("another booster's answer")
         << "B200"
@@ -305,12 +305,12 @@ void TestDeviceDispatch::queuedPiecesAreLogged()
     auto sentLines = [this] {
         QStringList out;
         for (const LogLine &l : log)
-            if (l.text.startsWith(QLatin1String("Client->Equipment")))
+            if (l.text.startsWith(QLatin1String("Client->Server")))
                 out << l.text;
         return out;
     };
     auto expected = [&](int i) {
-        return QStringLiteral("Client->Equipment (StationNo.:0x00  EquipmentNo.:0  SerialId:%1)\r")
+        return QStringLiteral("Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:%1)\r")
                    .arg(i + 1) +
                ClientFrame("03", pieces[i], i + 1, "00000000", "00");
     };
@@ -321,7 +321,7 @@ void TestDeviceDispatch::queuedPiecesAreLogged()
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sentLines().size(), 2);
     // From the first answer on, the pieces carry the booster's numbers.
-    QCOMPARE(sentLines()[1], "Client->Equipment (StationNo.:0x12345678  EquipmentNo.:1  SerialId:2)\r" +
+    QCOMPARE(sentLines()[1], "Client->Server (Norvane ID Code:A100  StationNo.:0x12345678  EquipmentNo.:1  SerialId:2)\r" +
                                  ClientFrame("03", pieces[1], 2, "78563412", "01"));
     d->NetPackageShow(answer);
     d->NetPackageShow(answer); // the last answer sends nothing
