@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Talvex"));
     QApplication::setApplicationName(QStringLiteral("talvex-client"));
+    // No application display name: the window system would append it to every window title
+    // ("Login — ..."); the task-bar entry shows the main window's own caption.
 
     // Data module first: its start-up values feed the windows made below.
     QString error;

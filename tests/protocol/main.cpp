@@ -7,7 +7,6 @@ int runCodecTests(int argc, char **argv);
 int runValueConvertTests(int argc, char **argv);
 int runFrameModelTests(int argc, char **argv);
 int runRoundTripTests(int argc, char **argv);
-int runComPortTests(int argc, char **argv);
 int runRobustnessTests(int argc, char **argv);
 
 int main(int argc, char **argv)
@@ -15,8 +14,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int failed = 0;
     for (auto run :
-         {runCodecTests, runValueConvertTests, runFrameModelTests, runRoundTripTests, runComPortTests,
-          runRobustnessTests})
+         {runCodecTests, runValueConvertTests, runFrameModelTests, runRoundTripTests, runRobustnessTests})
         failed += run(argc, argv) != 0;
     return failed;
 }

@@ -1,4 +1,6 @@
+// The port list: system ports joined by setting "ExtraComPorts", and the names ports open by.
 #include "ComPortList.h"
+#include "LinksTests.h"
 
 #include <QTest>
 #include <algorithm>
@@ -51,10 +53,5 @@ void TestComPorts::systemName()
     QCOMPARE(SerialPortSystemName(name), systemName);
 }
 
-int runComPortTests(int argc, char **argv)
-{
-    TestComPorts t;
-    return QTest::qExec(&t, argc, argv);
-}
-
-#include "tst_comports.moc"
+LINKS_TEST(TestComPorts)
+#include "tst_ComPortList.moc"
