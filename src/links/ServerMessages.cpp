@@ -1,5 +1,7 @@
 #include "ServerMessages.h"
 
+#include <initializer_list>
+
 namespace ServerMessages
 {
 
@@ -23,6 +25,31 @@ TMessage refused(const QString &error)
     TMessage m;
     m.error = error;
     return m;
+}
+
+struct TNamedField {
+    QLatin1String name;
+    QString value;
+};
+
+// Fields joined with ";@"; the first one holding "*" refuses the request by its name.
+TMessage composeNamed(const QString &code, std::initializer_list<TNamedField> fields)
+{
+    QStringList values;
+    for (const TNamedField &f : fields) {
+        if (f.value.contains(kStar)) {
+            TMessage m = refused(f.name + QStringLiteral(" cannot contain '*' char."));
+            m.field = int(values.size());
+            return m;
+        }
+        values << f.value;
+    }
+    return Compose(code, joinFields(values));
+}
+
+TMessage loginRequest(const QString &code, const QString &userName, const QString &password)
+{
+    return composeNamed(code, {{QLatin1String("UserName"), userName}, {QLatin1String("Password"), password}});
 }
 } // namespace
 
@@ -82,7 +109,7 @@ TMessage AddEquipment(const QString &userName, const QString &folder, const QStr
 
 TMessage Login(const QString &userName, const QString &password)
 {
-    return Compose(QStringLiteral("09"), joinFields({userName, password}));
+    return loginRequest(QStringLiteral("09"), userName, password);
 }
 
 TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
@@ -129,7 +156,7 @@ TMessage AllAccountsList(int part)
 
 TMessage ReLogin(const QString &userName, const QString &password)
 {
-    return Compose(QStringLiteral("16"), joinFields({userName, password}));
+    return loginRequest(QStringLiteral("16"), userName, password);
 }
 
 TMessage KeepAlive()

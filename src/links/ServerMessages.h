@@ -16,10 +16,12 @@ inline const QString RowSep = QStringLiteral("##@@");
 inline const QString MailSep = QStringLiteral("%@%");
 
 // A composed request. A text that contains "*" would end the message early: such a request is
-// refused, ok() is false and error says which field held it.
+// refused, ok() is false and error says why. Requests whose fields have names (login and
+// re-login) name the first field holding "*" in error, and give its place in field.
 struct TMessage {
     QString text;
     QString error;
+    int field = -1; // body field that held "*", counted from 0; -1 when none was named
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -36,7 +38,9 @@ TMessage ExecuteStatements(const QStringList &statements);                 // 05
 TMessage CreateFolder(const QString &userName, const QString &folderName); // 07
 TMessage AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
                       const QString &equipmentName, const QString &installAddress); // 08
-TMessage Login(const QString &userName, const QString &password);                   // 09
+// Refused with "UserName cannot contain '*' char." (field 0) or
+// "Password cannot contain '*' char." (field 1), the login window's texts.
+TMessage Login(const QString &userName, const QString &password); // 09
 TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
                          const QString &newAddress); // 0A
 TMessage ChangePassword(const QString &userName, const QString &oldPassword,
@@ -48,7 +52,7 @@ TMessage RegisterAccount(const QString &userName, const QString &password, const
                          const QString &phone, bool purchased, const QString &purchasedFrom); // 0E
 TMessage EquipmentList(const QString &userName);                                              // 10
 TMessage AllAccountsList(int part);                                 // 15, part 1 or 2
-TMessage ReLogin(const QString &userName, const QString &password); // 16
+TMessage ReLogin(const QString &userName, const QString &password); // 16, refused like Login
 TMessage KeepAlive();                                               // 41
 TMessage RestartServer();                                           // 50
 

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
+#include "SettingsInteger.h"
 #include "TDeviceDispatch.h"
 #include "TServerLink.h"
 #include "TfrmResolve.h"
@@ -62,23 +63,6 @@ void setBackground(QWidget *w, const QPixmap &pm)
     pal.setBrush(QPalette::Window, QBrush(pm));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
-}
-
-// Integer form of the settings file: decimal, or hexadecimal after "0x" or "$".
-bool parseIniInt(const QString &text, int &value)
-{
-    const QString t = text.trimmed();
-    bool ok = false;
-    int v = 0;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toInt(&ok, 16);
-    else if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toInt(&ok, 16);
-    else
-        v = t.toInt(&ok, 10);
-    if (ok)
-        value = v;
-    return ok;
 }
 } // namespace
 
@@ -418,11 +402,10 @@ void TfrmMain::LoadSettings()
 {
     if (!readSetting)
         return;
-    int port = 5212;
-    parseIniInt(readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")), port);
-    ServerPort = port;
-    int flash = 0;
-    parseIniInt(readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0")), flash);
+    ServerPort = parseSettingsInteger(readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
+                     .value_or(5212);
+    const int flash =
+        parseSettingsInteger(readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0"))).value_or(0);
     menuItem(QStringLiteral("miAlarmFlash"))->setChecked(flash != 0);
 }
 

@@ -1,11 +1,11 @@
 #include "TClientConfig.h"
 
+#include "SettingsInteger.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <limits>
 
 namespace
 {
@@ -126,44 +126,15 @@ QString TClientConfig::ReadString(const QString &section, const QString &key,
     return value;
 }
 
-bool TClientConfig::parseInteger(const QString &text, int &value)
-{
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.front() == QLatin1Char('-');
-        t.remove(0, 1);
-    }
-    int base = 10;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        t.remove(0, 2);
-        base = 16;
-    } else if (t.startsWith(QLatin1Char('$'))) {
-        t.remove(0, 1);
-        base = 16;
-    }
-    // toLongLong accepts blanks and a sign of its own; the digits alone are wanted here.
-    if (t.isEmpty() || t.front().isSpace() || t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))
-        return false;
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok, base);
-    const qlonglong signedValue = negative ? -v : v;
-    if (!ok || signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
-        return false;
-    value = static_cast<int>(signedValue);
-    return true;
-}
-
 int TClientConfig::ReadInteger(const QString &section, const QString &key, int defaultValue) const
 {
-    int value = 0;
-    return parseInteger(ReadString(section, key, QString()), value) ? value : defaultValue;
+    return parseSettingsInteger(ReadString(section, key, QString())).value_or(defaultValue);
 }
 
 bool TClientConfig::ReadBool(const QString &section, const QString &key, bool defaultValue) const
 {
-    int value = 0;
-    return parseInteger(ReadString(section, key, QString()), value) ? value != 0 : defaultValue;
+    const std::optional<int> value = parseSettingsInteger(ReadString(section, key, QString()));
+    return value ? *value != 0 : defaultValue;
 }
 
 bool TClientConfig::WriteString(const QString &section, const QString &key, const QString &value)

@@ -17,7 +17,8 @@ public:
     QString fileName() const { return m_fileName; }
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
-    // Decimal, or hexadecimal after "0x" or "$"; missing or unreadable gives the default.
+    // Decimal, or hexadecimal after "0x" or "$" (parseSettingsInteger); missing or unreadable
+    // gives the default.
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
     // Read as an integer, anything but 0 is true; missing or unreadable gives the default.
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
@@ -29,9 +30,6 @@ public:
 
     // Why the last write failed; empty after a successful one.
     QString lastError() const { return m_lastError; }
-
-    // The integer form of the file ("0x"/"$" hex, optional sign); false when not a number.
-    static bool parseInteger(const QString &text, int &value);
 
 private:
     struct Line {

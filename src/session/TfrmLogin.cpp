@@ -7,6 +7,7 @@
 #include "LoginLogo.h"
 #include "PublicU.h"
 #include "ServerAddress.h"
+#include "ServerMessages.h"
 #include "TLoginBackend.h"
 
 #include <QCloseEvent>
@@ -469,14 +470,11 @@ void TfrmLogin::btnLoginClick()
         return;
     }
     // "*" ends a server message: one typed here would let the rest pass as a request of its own.
-    if (user.contains(QLatin1Char('*'))) {
-        Dialogs::instance().information(this, QStringLiteral("UserName cannot contain '*' char."));
-        edtUserName->setFocus();
-        return;
-    }
-    if (edtPassword->text().contains(QLatin1Char('*'))) {
-        Dialogs::instance().information(this, QStringLiteral("Password cannot contain '*' char."));
-        edtPassword->setFocus();
+    // Composing before connecting refuses it without opening a connection.
+    const ServerMessages::TMessage request = ServerMessages::Login(user, edtPassword->text());
+    if (!request.ok()) {
+        Dialogs::instance().information(this, request.error);
+        (request.field == 1 ? edtPassword : edtUserName)->setFocus();
         return;
     }
     const ServerAddress server = parseServerAddress(edtServerIp->text());
@@ -493,8 +491,7 @@ void TfrmLogin::btnLoginClick()
     lblLoadHint->setText(QStringLiteral("Please wait,login..."));
     m_waitingReply = true;
     timLoginReply->start(LoginReplyTimeoutMs);
-    m_backend.sendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + edtPassword->text() +
-                             QStringLiteral("*"));
+    m_backend.sendServerText(request.text);
 }
 
 void TfrmLogin::ServerCdsUserLogin(const QString &Result)
@@ -505,33 +502,25 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
         return;
     timLoginReply->stop();
     Dialogs &dialogs = Dialogs::instance();
-    if (Result == QLatin1String("01")) {
+    const ServerMessages::TLoginResult result = ServerMessages::ParseLoginResult(Result);
+    if (ServerMessages::IsLoginFailure(result)) {
         endWaiting();
-        dialogs.information(this, QStringLiteral("The user name you entered is incorrect."));
-        edtUserName->setFocus();
-        return;
-    }
-    if (Result == QLatin1String("02")) {
-        endWaiting();
-        dialogs.error(this, QStringLiteral("The username does not exist, please try again or Registration."));
-        for (QWidget *w : {static_cast<QWidget *>(rdoRemote), static_cast<QWidget *>(rdoLocal),
-                           static_cast<QWidget *>(lblServerIp), static_cast<QWidget *>(edtServerIp),
-                           static_cast<QWidget *>(btnUserRegist)})
-            w->show();
-        return;
-    }
-    if (Result == QLatin1String("03")) {
-        endWaiting();
-        dialogs.error(this, QStringLiteral("Account has been suspended."));
-        return;
-    }
-    if (Result == QLatin1String("04")) {
-        endWaiting();
-        dialogs.error(this, QStringLiteral("The password you entered is incorrect."));
+        const QString text = ServerMessages::LoginResultText(result);
+        if (result == ServerMessages::TLoginResult::WrongName) {
+            dialogs.information(this, text);
+            edtUserName->setFocus();
+            return;
+        }
+        dialogs.error(this, text);
+        if (result == ServerMessages::TLoginResult::NoSuchUser)
+            for (QWidget *w : {static_cast<QWidget *>(rdoRemote), static_cast<QWidget *>(rdoLocal),
+                               static_cast<QWidget *>(lblServerIp), static_cast<QWidget *>(edtServerIp),
+                               static_cast<QWidget *>(btnUserRegist)})
+                w->show();
         return;
     }
 
-    SuperUser = Result == QLatin1String("10");
+    SuperUser = result == ServerMessages::TLoginResult::SuperUser;
     OperateUserName = edtUserName->text();
     OperatePassword = edtPassword->text();
     lblLoadHint->setText(QStringLiteral("Please wait,loading database..."));

@@ -14,6 +14,8 @@ private slots:
     void requests();
     void starIsRefused_data();
     void starIsRefused();
+    void loginRefusalNamesTheField_data();
+    void loginRefusalNamesTheField();
     void statements();
     void exchangeOrder_data();
     void exchangeOrder();
@@ -94,6 +96,40 @@ void TestServerMessages::starIsRefused()
     QVERIFY(!ok);
     QVERIFY(text.isEmpty());
     QVERIFY(!error.isEmpty());
+}
+
+void TestServerMessages::loginRefusalNamesTheField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("expectedError");
+    QTest::addColumn<int>("expectedField");
+    const QString user = QStringLiteral("UserName cannot contain '*' char.");
+    const QString password = QStringLiteral("Password cannot contain '*' char.");
+    auto row = [](const char *name, const TMessage &m, const QString &error, int field) {
+        QTest::newRow(name) << m.text << m.error << m.field << error << field;
+    };
+    row("09 user", Login("a*05x", "pw"), user, 0);
+    row("09 password", Login("demo", "p*w"), password, 1);
+    row("09 both: the user comes first", Login("*", "*"), user, 0);
+    row("09 star alone", Login("demo", "*"), password, 1);
+    row("16 user", ReLogin("x*", "pw"), user, 0);
+    row("16 password", ReLogin("demo", "p*"), password, 1);
+    row("09 accepted", Login("demo", "pw"), QString(), -1);
+}
+
+void TestServerMessages::loginRefusalNamesTheField()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(int, field);
+    QFETCH(QString, expectedError);
+    QFETCH(int, expectedField);
+    QCOMPARE(error, expectedError);
+    QCOMPARE(field, expectedField);
+    // A refused request has nothing to send.
+    QCOMPARE(text.isEmpty(), !expectedError.isEmpty());
 }
 
 void TestServerMessages::statements()

@@ -336,6 +336,10 @@ private slots:
                                           << "p*w"
                                           << "Password cannot contain '*' char."
                                           << "edtPassword";
+        QTest::newRow("star in both") << "a*"
+                                      << "*"
+                                      << "UserName cannot contain '*' char."
+                                      << "edtUserName";
     }
     void refusedBeforeSending()
     {
@@ -431,6 +435,9 @@ private slots:
         QTest::newRow("ordinary 00") << "00" << false;
         QTest::newRow("super 10") << "10" << true;
         QTest::newRow("anything else") << "7" << false;
+        // The result is compared as a whole, never by its first two characters.
+        QTest::newRow("failure code with more after it") << "041" << false;
+        QTest::newRow("super code with a blank") << "10 " << false;
     }
     void successfulResults()
     {

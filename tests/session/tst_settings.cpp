@@ -1,6 +1,9 @@
 #include "ClientPaths.h"
+#include "PublicU.h"
 #include "SessionTests.h"
+#include "SettingsInteger.h"
 #include "TClientConfig.h"
+#include "TfrmMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +79,73 @@ private slots:
         QCOMPARE(ini.ReadString("Set", "Value", "none"), text);
         QCOMPARE(ini.ReadInteger("Set", "Value", -1), integer);
         QCOMPARE(ini.ReadBool("Set", "Value", false), boolean);
+    }
+
+    void integerForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<int>("value");
+        QTest::newRow("decimal") << "5300" << true << 5300;
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("leading zeros") << "0000000000000000000042" << true << 42;
+        QTest::newRow("blanks around") << " \t42 " << true << 42;
+        QTest::newRow("plus") << "+5" << true << 5;
+        QTest::newRow("minus") << "-7" << true << -7;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("hex 0x") << "0x1F" << true << 31;
+        QTest::newRow("hex 0X") << "0X1f" << true << 31;
+        QTest::newRow("hex dollar") << "$ff" << true << 255;
+        QTest::newRow("hex largest") << "0x7FFFFFFF" << true << 2147483647;
+        QTest::newRow("sign before 0x") << "+0x10" << false << 0;
+        QTest::newRow("minus before dollar") << "-$10" << false << 0;
+        QTest::newRow("sign after 0x") << "0x-10" << false << 0;
+        QTest::newRow("sign after dollar") << "$+1f" << false << 0;
+        QTest::newRow("blank after prefix") << "0x 10" << false << 0;
+        QTest::newRow("blank after sign") << "- 5" << false << 0;
+        QTest::newRow("blank between digits") << "1 2" << false << 0;
+        QTest::newRow("prefix twice") << "0x0x1" << false << 0;
+        QTest::newRow("dollar then 0x") << "$0x1" << false << 0;
+        QTest::newRow("bare 0x") << "0x" << false << 0;
+        QTest::newRow("bare dollar") << "$" << false << 0;
+        QTest::newRow("bare sign") << "-" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("word") << "abc" << false << 0;
+        QTest::newRow("trailing junk") << "12ab" << false << 0;
+        QTest::newRow("hex letter in decimal") << "1f" << false << 0;
+        QTest::newRow("not a hex digit") << "0x1g" << false << 0;
+        QTest::newRow("fraction") << "1.5" << false << 0;
+        QTest::newRow("one past largest") << "2147483648" << false << 0;
+        QTest::newRow("one past smallest") << "-2147483649" << false << 0;
+        QTest::newRow("hex past largest") << "0x80000000" << false << 0;
+        QTest::newRow("far too many digits") << "99999999999999999999999" << false << 0;
+    }
+    void integerForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, number);
+        QFETCH(int, value);
+        const std::optional<int> parsed = parseSettingsInteger(stored);
+        QCOMPARE(parsed.has_value(), number);
+        if (number)
+            QCOMPARE(*parsed, value);
+
+        // The settings object and the main window read the file the same way.
+        const int expected = number ? value : 5212;
+        writeAll(path(), "[Set]\nServerPort=" + stored.toUtf8() + "\n");
+        TClientConfig ini(path());
+        QCOMPARE(ini.ReadInteger("Set", "ServerPort", 5212), expected);
+        QCOMPARE(ini.ReadBool("Set", "ServerPort", false), number && value != 0);
+        TfrmMain main;
+        main.readSetting = [&ini](const QString &key, const QString &def) {
+            return ini.ReadString("Set", key, def);
+        };
+        const int previousPort = ServerPort;
+        ServerPort = 0;
+        main.LoadSettings();
+        QCOMPARE(ServerPort, expected);
+        ServerPort = previousPort;
     }
 
     void sectionsAndKeysIgnoreCase()
