@@ -126,6 +126,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         if (pageAreaShowing() && refreshShowingPage)
             refreshShowingPage();
     };
+    // Answers cached before a drop may be long out of date by the time the link is back.
+    connect(m_link.get(), &TServerLink::connectionDropped, this,
+            [this] { m_dispatch->lstHistoryQueryPack.clear(); });
     m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
@@ -413,6 +416,8 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
+    // Each login (the first one, Change User) starts without the answers of the one before.
+    m_dispatch->lstHistoryQueryPack.clear();
     MainWindowTextDisplay();
     if (!m_pagesLoaded) {
         m_pagesLoaded = true;

@@ -133,6 +133,17 @@ void TPageController::restartRepeatQuery(bool start)
         m_main->timRepeatQuery->start();
 }
 
+bool TPageController::autoRefreshOn() const
+{
+    const QAction *open = m_main ? m_main->menuItem(QStringLiteral("miOpenQuery")) : nullptr;
+    return open && open->isChecked();
+}
+
+int TPageController::autoRefreshIntervalMs() const
+{
+    return m_main ? m_main->timRepeatQuery->interval() : TfrmMain::kRepeatQueryMs;
+}
+
 void TPageController::sendDataToAdd(const QString &operateFlag, const QString &dictate)
 {
     if (m_main)

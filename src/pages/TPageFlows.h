@@ -5,6 +5,7 @@
 
 #include "IAnswerSink.h"
 
+#include <QDateTime>
 #include <QString>
 
 class IPageHost;
@@ -41,6 +42,12 @@ public:
 
     // "   Type: " + the type's name.
     static QString TypeHeading(const QString &type);
+    // What the site heading adds after its text: when the values shown were received.
+    static QString ValuesNote(const QDateTime &received);
+
+    // With automatic refresh off, cached values older than this are read again from an on-line
+    // booster instead of being shown.
+    static constexpr int kReplayMaxAgeMs = 60000;
 
 private:
     void showPage(TDevicePage *page);
@@ -48,7 +55,14 @@ private:
     void showRfType(TDevicePage *page, bool shown);
     void replayOrRefresh(TDevicePage *page, const QString &code, int type, const QString &classSuffix,
                          bool online);
+    // The heading is its text plus a note on the values shown; either part may change alone.
+    void setHeading(const QString &text);
+    void setNote(const QString &note);
+    int replayMaxAgeMs() const;
 
     TPageRegistry &m_registry;
     IPageHost &m_host;
+    QString m_heading;
+    QString m_note;
+    QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
 };

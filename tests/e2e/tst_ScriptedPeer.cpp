@@ -8,10 +8,12 @@
 #include "E2eSupport.h"
 #include "PublicU.h"
 #include "ScriptedServer.h"
+#include "TDeviceDispatch.h"
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
 #include "TPageController.h"
 #include "TPageRegistry.h"
+#include "TReplyCache.h"
 #include "TServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -467,12 +469,16 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         server->answer(kReLogin, {"*1600*"});
+        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        cache.append("A1#", "0470040C");
         const quint16 port = server->port();
         server->stopListening();
         server->dropClient();
         QTRY_COMPARE_WITH_TIMEOUT(
             client->treeLines(),
             QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"}), 10000);
+        // Nothing cached before the drop can be shown as if it were current.
+        QCOMPARE(cache.size(), 0);
         TDevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
         QVERIFY(!page->btnSet2->isEnabled());
@@ -541,6 +547,9 @@ private slots:
         server->answer("*10field*", {"*10" + EquipmentRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
         server->answer("*0000field*", {"*12F7@05&01,#500*"});
         const qsizetype sentBefore = client->sent.size();
+        // An answer of the first user's booster, as if it had come.
+        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        cache.append("A1#", "0470040C");
         QWidget *caret = nullptr;
         QVERIFY(client->loginThrough([this] { client->main().miChangeUserClick(); },
                                      [&](TfrmLogin &l) {
@@ -561,6 +570,8 @@ private slots:
         QCOMPARE(server->connectionCount(), 1);
         QCOMPARE(OperateUserName, QString("field"));
         QVERIFY(client->main().statusText().contains("   UserName:field   LoginTime:"));
+        // The new session shows nothing the last one cached.
+        QCOMPARE(cache.size(), 0);
     }
 
     void windowTexts()

@@ -315,6 +315,96 @@ void PageFlowsTest::selectBoosterReplaysCache()
     QCOMPARE(m_host->focusMoves, 1);
 }
 
+void PageFlowsTest::replayOrQuery_data()
+{
+    QTest::addColumn<bool>("autoRefresh");
+    QTest::addColumn<int>("intervalS");
+    QTest::addColumn<int>("ageS");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("query");
+    // With automatic refresh off its interval does not count: 60 s do.
+    QTest::newRow("refresh off, younger than 60 s") << false << 10 << 59 << true << false;
+    QTest::newRow("refresh off, exactly 60 s") << false << 10 << 60 << true << false;
+    QTest::newRow("refresh off, older than 60 s") << false << 300 << 61 << true << true;
+    QTest::newRow("refresh on, within its interval") << true << 300 << 200 << true << false;
+    QTest::newRow("refresh on, older than its interval") << true << 30 << 31 << true << true;
+    QTest::newRow("old, but the booster is off line") << false << 60 << 3600 << false << false;
+}
+
+void PageFlowsTest::replayOrQuery()
+{
+    QFETCH(bool, autoRefresh);
+    QFETCH(int, intervalS);
+    QFETCH(int, ageS);
+    QFETCH(bool, online);
+    QFETCH(bool, query);
+    OperateEquipmentType = "11";
+    m_host->autoRefresh = autoRefresh;
+    m_host->autoRefreshMs = intervalS * 1000;
+    const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
+    QDateTime now = received;
+    m_host->cache.setClock([&now] { return now; });
+    m_host->cache.append("A100#", "0470040C");
+    now = received.addSecs(ageS);
+
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", online);
+    TDevicePage *page = m_registry->page(16);
+    const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
+    if (query) {
+        QCOMPARE(m_host->sent.size(), 1);
+        QCOMPARE(m_host->sent[0].flag, QString("02"));
+        QVERIFY(m_host->routed.isEmpty());
+        QVERIFY(!m_host->cache.contains("A100#"));
+        QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+        QCOMPARE(m_host->heading, heading);
+    } else {
+        QVERIFY(m_host->sent.isEmpty());
+        QCOMPARE(m_host->routed.size(), 1);
+        QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
+        // The time of the cached answer, not of the replay.
+        QCOMPARE(m_host->heading, heading + "   Values of 07:08:09");
+    }
+}
+
+void PageFlowsTest::valuesHeading()
+{
+    OperateEquipmentType = "11";
+    QDateTime now(QDate(2024, 5, 6), QTime(23, 59, 58));
+    m_host->cache.setClock([&now] { return now; });
+    const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->heading, heading);
+
+    // A fresh answer: its arrival time; a later piece moves it on.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 23:59:58");
+    now = now.addSecs(3);
+    m_flows->showAnswer(makeItems({{"0471", "8"}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
+
+    // Site states that leave the values standing keep the note; those that clear the page drop it.
+    m_flows->SelectedSiteState("11", true, "11", 2);
+    QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
+    m_flows->SelectedSiteState("11", false, "11", 2);
+    QCOMPARE(m_host->heading, heading);
+
+    // A refresh clears the page and the note with it.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QVERIFY(m_host->heading.endsWith("   Values of 00:00:01"));
+    m_flows->CheckOperateEquipment(16);
+    QCOMPARE(m_host->heading, heading);
+
+    // Another booster starts without a note, local identification as well.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    m_flows->BoosterSelected("B200", "Dock", "11", "Pier", "", false);
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Dock   Address: Pier"));
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    RemoteMode = false;
+    m_flows->OnComEquipmentWin("11", "N-1");
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Norvane ID Code: N-1"));
+}
+
 void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.

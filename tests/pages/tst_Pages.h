@@ -83,6 +83,9 @@ private slots:
     void applyGuarded();
     void selectBooster();
     void selectBoosterReplaysCache();
+    void replayOrQuery_data();
+    void replayOrQuery();
+    void valuesHeading();
     void selectType20();
     void selectBadType();
     void serialIdentification();
