@@ -100,6 +100,10 @@ void TPageController::attach(TfrmMain &main)
     main.onQueryPage = [this](int entry) { m_flows->CheckOperateEquipment(entry); };
     main.onSetPage = [this](int entry) { m_flows->CheckOperateBooster(entry); };
     main.onShowOffline = [this] { m_flows->ShowOffline(); };
+    connect(&main.serverLink(), &TServerLink::connectionDropped, this, [this] {
+        if (RemoteMode)
+            m_flows->MarkNotCurrent();
+    });
 }
 
 void TPageController::OnComEquipmentWin(const QString &type, const QString &code)

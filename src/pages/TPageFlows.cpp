@@ -22,6 +22,8 @@ namespace
 constexpr int kClassBEntry = 15;
 constexpr int kClassAEntry = 19;
 
+const QString kNotCurrentSince = QStringLiteral("   Not current since ");
+
 bool showing(const TDevicePage *page)
 {
     return page && page->pnParam1 && !page->pnParam1->isHidden();
@@ -45,6 +47,11 @@ QString TPageFlows::TypeHeading(const QString &type)
 QString TPageFlows::ValuesNote(const QDateTime &received)
 {
     return QStringLiteral("   Values of ") + received.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString TPageFlows::NotCurrentNote(const QDateTime &since)
+{
+    return kNotCurrentSince + since.toString(QStringLiteral("hh:mm:ss"));
 }
 
 void TPageFlows::setHeading(const QString &text)
@@ -291,6 +298,17 @@ void TPageFlows::ShowOffline()
     for (const auto &page : m_registry.pages())
         enableButtons(page.get(), false);
     m_host.enableTestButtons(false);
+}
+
+void TPageFlows::MarkNotCurrent()
+{
+    TDevicePage *page = m_registry.showingPage();
+    if (!page)
+        return;
+    GreyLamps(page->pnParam1);
+    // Another drop before the values were read again does not move the time on.
+    if (!m_note.startsWith(kNotCurrentSince))
+        setNote(NotCurrentNote(m_host.replyCache().now()));
 }
 
 int TPageFlows::showingPageTab() const

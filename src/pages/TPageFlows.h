@@ -34,6 +34,9 @@ public:
     void RefreshShowingPage();
     // Query and set of every page and the test panel off (the link is lost).
     void ShowOffline();
+    // The link to the server dropped: the page in front keeps its values, marked as not current
+    // (grey lamps, the heading says since when).
+    void MarkNotCurrent();
 
     // IPageAnswerSink
     int showingPageTab() const override;
@@ -44,6 +47,7 @@ public:
     static QString TypeHeading(const QString &type);
     // What the site heading adds after its text: when the values shown were received.
     static QString ValuesNote(const QDateTime &received);
+    static QString NotCurrentNote(const QDateTime &since);
 
     // With automatic refresh off, cached values older than this are read again from an on-line
     // booster instead of being shown.

@@ -193,6 +193,19 @@ void UsualTextClear(QWidget *WinControl, bool CurrentTab)
         clearWalk(WinControl, CurrentTab);
 }
 
+void GreyLamps(QWidget *WinControl)
+{
+    if (!WinControl)
+        return;
+    for (TShape *lamp : WinControl->findChildren<TShape *>()) {
+        if (controlTag(lamp) == 0 || lamp->brushColor() == lampColour(LampColour::White))
+            continue;
+        lamp->setBrushColor(lampColour(LampColour::Grey));
+        lamp->setPenColor(lampColour(LampColour::Grey));
+        lamp->show();
+    }
+}
+
 QString HidePanelList(const TCommPackList &lst)
 {
     QString out;

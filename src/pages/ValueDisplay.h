@@ -17,6 +17,10 @@ void WindowValueShow(QWidget *WinControl, const TCommPackList &lst, const QStrin
 // controls to their active page.
 void UsualTextClear(QWidget *WinControl, bool CurrentTab);
 
+// Greys every coloured lamp under WinControl (and shows it, should blinking have hidden it): the
+// values shown are no longer current.
+void GreyLamps(QWidget *WinControl);
+
 // The hide list of a reply: "pn" + code for every item with an error text.
 QString HidePanelList(const TCommPackList &lst);
 

@@ -426,7 +426,7 @@ private slots:
             QCOMPARE(treeAtStatusRequest, kTree2);
             QCOMPARE(MaxPackageLen, 500);
         }
-        QCOMPARE(LogTexts(main), QStringList({"Server Connected"}));
+        QCOMPARE(LogTexts(main), QStringList({"Server connection lost", "Server Connected"}));
     }
 
     // A connection that ends in the middle of a reply: the piece can never be completed, so it
@@ -469,6 +469,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         server->answer(kReLogin, {"*1600*"});
+        const QString status = client->main().statusText();
         TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
         cache.append("A1#", "0470040C");
         const quint16 port = server->port();
@@ -479,6 +480,7 @@ private slots:
             QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"}), 10000);
         // Nothing cached before the drop can be shown as if it were current.
         QCOMPARE(cache.size(), 0);
+        QCOMPARE(client->main().statusText(), QStringLiteral("Disconnected \u2014 reconnecting"));
         TDevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
         QVERIFY(!page->btnSet2->isEnabled());
@@ -492,6 +494,7 @@ private slots:
                  QStringList({kReLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"}));
         QVERIFY(page->btnQuery2->isEnabled());
         QVERIFY(page->btnSet2->isEnabled());
+        QCOMPARE(client->main().statusText(), status);
     }
 
     void superUser()
@@ -626,7 +629,8 @@ private slots:
         QTRY_VERIFY(server->messages(0).contains("*419B979709236D*"));
         keepAlive->stop();
         settle();
-        QCOMPARE(LogTexts(main).mid(0, 2), QStringList({"Maintenance at 12:00", "9B979709236D"}));
+        QCOMPARE(LogTexts(main).mid(0, 2),
+                 QStringList({"Maintenance at 12:00", "Keep-alive answered by the server"}));
     }
 };
 

@@ -405,6 +405,53 @@ void PageFlowsTest::valuesHeading()
     QCOMPARE(m_host->heading, QString("   Type: Stratt8   Norvane ID Code: N-1"));
 }
 
+void PageFlowsTest::notCurrent()
+{
+    OperateEquipmentType = "03";
+    QDateTime now(QDate(2024, 5, 6), QTime(10, 0, 0));
+    m_host->cache.setClock([&now] { return now; });
+    // No page in front: nothing to mark.
+    m_flows->MarkNotCurrent();
+    QCOMPARE(m_host->heading, QString());
+
+    m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    TDevicePage *page = m_registry->page(2);
+    QList<TShape *> lamps;
+    for (TShape *l : page->pnParam1->findChildren<TShape *>())
+        if (controlTag(l) == 1 || controlTag(l) == 2)
+            lamps << l;
+    QVERIFY(lamps.size() >= 3);
+    const QString green = lamps[0]->objectName().mid(3, 4);
+    const QString red = lamps[1]->objectName().mid(3, 4);
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}, {red, "Alert", 1}, {"0474", "5"}}), QString());
+    lamps[1]->hide();              // blinking had it off
+    QVERIFY(lamps[2]->isHidden()); // not in the answer: cleared
+
+    now = now.addSecs(75);
+    m_flows->MarkNotCurrent();
+    const QString heading = "   Type: DualStratt   Name: Lobby   Address: Hall 2";
+    QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
+    const QColor grey(0xA0, 0xA0, 0xA0);
+    for (TShape *l : {lamps[0], lamps[1]}) {
+        QCOMPARE(l->brushColor(), grey);
+        QCOMPARE(l->penColor(), grey);
+        QVERIFY(!l->isHidden());
+    }
+    QVERIFY(lamps[2]->isHidden());
+    QCOMPARE(lamps[2]->brushColor(), QColor(Qt::white));
+    // The values stay where they are.
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("5"));
+
+    // A second drop before anything was read again keeps the first time.
+    now = now.addSecs(30);
+    m_flows->MarkNotCurrent();
+    QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
+    // Fresh values end the mark.
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 10:01:45");
+    QCOMPARE(lamps[0]->brushColor(), QColor(0, 128, 0));
+}
+
 void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.

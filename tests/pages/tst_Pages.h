@@ -86,6 +86,7 @@ private slots:
     void replayOrQuery_data();
     void replayOrQuery();
     void valuesHeading();
+    void notCurrent();
     void selectType20();
     void selectBadType();
     void serialIdentification();
