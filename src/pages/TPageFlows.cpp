@@ -248,6 +248,9 @@ void TPageFlows::OnComEquipmentWin(const QString &type, const QString &code)
     clearPage(page);
     enableButtons(page, true);
     m_host.restartRepeatQuery(true);
+    // Nothing is cached on the serial link: the booster is asked at once, as a selection does.
+    if (!m_host.testPanelShowing())
+        page->btnQuery2Click();
 }
 
 void TPageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage)

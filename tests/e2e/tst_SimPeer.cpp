@@ -404,9 +404,12 @@ private slots:
         // The identification answer names the booster's type and code.
         QTRY_VERIFY_WITH_TIMEOUT(main.siteHeading().contains("   Norvane ID Code: "), 10000);
         QVERIFY(OperateEquipmentType != "00");
-        QCOMPARE(main.siteHeading(),
-                 "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
-                     "   Norvane ID Code: " + OperateEquipmentCode);
+        const QString heading = "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
+                                "   Norvane ID Code: " + OperateEquipmentCode;
+        QVERIFY(main.siteHeading().startsWith(heading));
+        // Its page is filled without a click on Refresh.
+        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 20000);
+        QTRY_VERIFY(main.siteHeading().startsWith(heading + "   Values of "));
     }
 };
 

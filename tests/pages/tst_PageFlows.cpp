@@ -501,12 +501,25 @@ void PageFlowsTest::serialIdentification()
     QVERIFY(page->btnQuery2->isEnabled());
     QVERIFY(m_registry->page(15)->btnQuery2->isEnabled());
     QVERIFY(!page->lbl031FCaption->isHidden());
-    QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true}));
-    QVERIFY(m_host->sent.isEmpty());
+    // The identified booster is asked for the page's values once, as a refresh asks.
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->sent[0].flag, QString("02"));
+    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(page->pnParam1));
+    QCOMPARE(m_host->guardStarts, 1);
+    QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true, true}));
 
     m_flows->OnComEquipmentWin("03", "N-2");
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"2"});
     QVERIFY(m_registry->page(2)->btnSet2->isEnabled());
+    QCOMPARE(m_host->sent.size(), 2);
+    QCOMPARE(codesOf(m_host->sent[1].dictate), refreshCodes(m_registry->page(2)->pnParam1));
+
+    // Lost again (hang-up): no page, nothing asked. The test panel in front takes no page query.
+    m_flows->OnComEquipmentWin("00", "");
+    QVERIFY(shownRootsOf(*m_registry).isEmpty());
+    m_host->testPanel = true;
+    m_flows->OnComEquipmentWin("03", "N-2");
+    QCOMPARE(m_host->sent.size(), 2);
 }
 
 void PageFlowsTest::siteStates()
