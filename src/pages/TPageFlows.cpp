@@ -75,8 +75,16 @@ int TPageFlows::replayMaxAgeMs() const
 
 void TPageFlows::showPage(TDevicePage *page)
 {
-    if (page && page->pnParam1)
-        m_host.showPageRoot(page->pnParam1);
+    if (!page || !page->pnParam1)
+        return;
+    // A page object shows one booster at a time: nothing another booster left in it may stay,
+    // not even where the ordinary clear leaves values (hidden boxes, tag 11).
+    QString &shows = m_pageBooster[page];
+    if (shows != m_boosterCode) {
+        ClearAllValues(page->pnParam1);
+        shows = m_boosterCode;
+    }
+    m_host.showPageRoot(page->pnParam1);
 }
 
 void TPageFlows::enableButtons(TDevicePage *page, bool enabled)
@@ -197,6 +205,7 @@ void TPageFlows::replayOrRefresh(TDevicePage *page, const QString &code, int typ
 void TPageFlows::BoosterSelected(const QString &code, const QString &name, const QString &type,
                                  const QString &address, const QString &classSuffix, bool online)
 {
+    m_boosterCode = code;
     m_note.clear();
     setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") +
                address);
@@ -227,6 +236,7 @@ void TPageFlows::BoosterSelected(const QString &code, const QString &name, const
 
 void TPageFlows::OnComEquipmentWin(const QString &type, const QString &code)
 {
+    m_boosterCode = code;
     m_note.clear();
     setHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
     m_registry.hideAll();

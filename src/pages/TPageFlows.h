@@ -6,6 +6,7 @@
 #include "IAnswerSink.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class IPageHost;
@@ -69,4 +70,6 @@ private:
     QString m_heading;
     QString m_note;
     QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
+    QString m_boosterCode;  // the booster selected or identified last
+    QHash<const TDevicePage *, QString> m_pageBooster; // whose values each page holds
 };

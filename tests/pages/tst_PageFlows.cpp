@@ -522,6 +522,100 @@ void PageFlowsTest::serialIdentification()
     QCOMPARE(m_host->sent.size(), 2);
 }
 
+namespace
+{
+// Puts a value, the edited mark and a hint into every bound control of a page, shown or not: what
+// a booster's answers and the operator may leave behind.
+void fillEveryBox(QWidget *root)
+{
+    for (QWidget *w : boundControls(root)) {
+        w->setToolTip("hint");
+        if (auto *chk = qobject_cast<QCheckBox *>(w)) {
+            chk->setChecked(true);
+        } else if (auto *lamp = qobject_cast<TShape *>(w)) {
+            lamp->show();
+            lamp->setBrushColor(Qt::red);
+            lamp->setPenColor(Qt::red);
+            continue;
+        } else {
+            setControlText(w, "42");
+        }
+        markEdited(w);
+    }
+}
+
+// Names of the bound controls that are not in their start state.
+QStringList leftOver(QWidget *root)
+{
+    QStringList out;
+    for (QWidget *w : boundControls(root)) {
+        bool clean = w->toolTip().isEmpty() && !isEdited(w);
+        if (auto *chk = qobject_cast<QCheckBox *>(w))
+            clean = clean && !chk->isChecked();
+        else if (auto *lamp = qobject_cast<TShape *>(w))
+            clean =
+                clean && lamp->isHidden() && lamp->brushColor() == Qt::white && lamp->penColor() == Qt::black;
+        else
+            clean = clean && controlText(w).isEmpty();
+        if (!clean)
+            out << w->objectName();
+    }
+    return out;
+}
+} // namespace
+
+void PageFlowsTest::anotherBoosterClearsEveryBox_data()
+{
+    QTest::addColumn<QString>("typeA");
+    QTest::addColumn<QString>("typeB");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("grid page with a tag-11 box") << "01"
+                                                 << "01" << false;
+    QTest::newRow("flat page") << "04"
+                               << "04" << false;
+    QTest::newRow("offset column closed") << "12"
+                                          << "12" << false;
+    QTest::newRow("tabs") << "13"
+                          << "13" << false;
+    QTest::newRow("shared page, types 9 and 11") << "09"
+                                                 << "0B" << false;
+    QTest::newRow("serial link") << "11"
+                                 << "11" << true;
+}
+
+void PageFlowsTest::anotherBoosterClearsEveryBox()
+{
+    QFETCH(QString, typeA);
+    QFETCH(QString, typeB);
+    QFETCH(bool, local);
+    RemoteMode = !local;
+    auto select = [&](const QString &code, const QString &type) {
+        OperateEquipmentCode = code;
+        OperateEquipmentType = type;
+        if (local)
+            m_flows->OnComEquipmentWin(type, code);
+        else
+            m_flows->BoosterSelected(code, code, type, "Hall 2", "", false);
+    };
+    select("A100", typeA);
+    TDevicePage *page = m_registry->showingPage();
+    QVERIFY(page);
+    fillEveryBox(page->pnParam1);
+    QVERIFY(!leftOver(page->pnParam1).isEmpty());
+
+    select("B200", typeB);
+    QCOMPARE(m_registry->showingPage(), page);
+    QCOMPARE(leftOver(page->pnParam1), QStringList());
+
+    // The same booster again: the ordinary clear, which leaves tag 11 and hidden boxes alone.
+    fillEveryBox(page->pnParam1);
+    select("B200", typeB);
+    if (typeA == "01")
+        QCOMPARE(page->component<QLineEdit>("edt058D")->text(), QString("42"));
+    QVERIFY(!leftOver(page->pnParam1).isEmpty());
+    ClearAllValues(page->pnParam1); // nothing of this for the tests that follow
+}
+
 void PageFlowsTest::siteStates()
 {
     TDevicePage *page = m_registry->page(16);

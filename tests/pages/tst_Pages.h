@@ -90,6 +90,8 @@ private slots:
     void selectType20();
     void selectBadType();
     void serialIdentification();
+    void anotherBoosterClearsEveryBox_data();
+    void anotherBoosterClearsEveryBox();
     void siteStates();
     void siteStateType20();
     void type20Switch();
