@@ -157,6 +157,7 @@ private slots:
     void pagesInMainWindow();
     void pageAreaScrollsWidePages();
     void refreshReachesTheServer();
+    void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
 };
