@@ -1,6 +1,7 @@
 // The whole client against the real talvex-sim: the demo account's tree and the selected
 // booster's values, the same when the simulator splits its replies and puts junk between them,
-// a new login after every drop, and a local login on the simulator's serial booster.
+// a new login after every drop, a server killed and started again, and a local login on the
+// simulator's serial booster.
 #include "Catalog.h"
 #include "ClientUnderTest.h"
 #include "Controls.h"
