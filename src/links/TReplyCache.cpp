@@ -10,7 +10,7 @@ void TReplyCache::append(const QString &key, const QString &objects)
     auto found = m_index.find(key);
     List::iterator it;
     if (found == m_index.end()) {
-        m_entries.push_back(Entry{key, {}, 0});
+        m_entries.push_back(Entry{key, {}, 0, {}});
         it = std::prev(m_entries.end());
         m_index.emplace(key, it);
     } else {
@@ -18,6 +18,7 @@ void TReplyCache::append(const QString &key, const QString &objects)
     }
     it->answers.append(objects);
     it->chars += objects.size();
+    it->received = now();
     // The newest answer stays even when it alone is over the bound.
     while (it->chars > m_maxEntryChars && it->answers.size() > 1) {
         it->chars -= it->answers.first().size();
@@ -43,6 +44,12 @@ QString TReplyCache::objects(const QString &key) const
 {
     auto found = m_index.find(key);
     return found == m_index.end() ? QString() : found->second->answers.join(QString());
+}
+
+QDateTime TReplyCache::received(const QString &key) const
+{
+    auto found = m_index.find(key);
+    return found == m_index.end() ? QDateTime() : found->second->received;
 }
 
 QStringList TReplyCache::keysOfCode(const QString &equipmentCode) const

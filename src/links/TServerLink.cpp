@@ -40,7 +40,7 @@ TServerLink::TServerLink(const QString &wireEncoding, QObject *parent) : QObject
 
     registerHandler(0x16, [this](const QString &p) { ServerCdsAgainConnectServer(p); });
     registerHandler(0x21, [this](const QString &p) { writeLog(p); });
-    registerHandler(0x41, [this](const QString &p) { writeLog(p); });
+    registerHandler(0x41, [this](const QString &p) { keepAliveAnswered(p); });
 }
 
 TServerLink::~TServerLink()
@@ -188,6 +188,7 @@ void TServerLink::ClientSocketDisconnect()
     closeSocket();
     if (drop) {
         m_attempts = 0;
+        writeLog(QStringLiteral("Server connection lost"), LogColour::Red);
         emit connectionDropped();
     }
     if (RemoteMode && m_armed == 1)
@@ -266,4 +267,15 @@ void TServerLink::ServerCdsAgainConnectServer(const QString &reply)
     if (reload.ok())
         SendText(reload.text);
     m_attempts = 0;
+    emit reLoggedIn();
+}
+
+void TServerLink::keepAliveAnswered(const QString &payload)
+{
+    static const QString echo = ServerMessages::KeepAlive().text.mid(3).chopped(1);
+    QString line = QStringLiteral("Keep-alive answered by the server");
+    // Anything but the echo of what was sent is worth seeing as it came.
+    if (payload != echo)
+        line += QStringLiteral(": ") + payload;
+    writeLog(line);
 }

@@ -44,7 +44,8 @@ public:
     QString wireEncoding() const { return m_encodingName; }
 
     // Reply code (as the number its two hex digits give) -> handler; a later registration
-    // replaces an earlier one. Codes 16, 21 and 41 are handled here unless replaced.
+    // replaces an earlier one. Codes 16, 21 and 41 are handled here unless replaced: 21 logs the
+    // notice as it came, 41 logs that the keep-alive was answered.
     void registerHandler(int code, Handler handler);
     void unregisterHandler(int code);
     bool hasHandler(int code) const { return m_handlers.contains(code); }
@@ -105,8 +106,10 @@ public:
 signals:
     // After the armed flag went to 1 (first connection) or a reconnection was made.
     void connected(bool reconnection);
-    // The socket was closed by the peer or by an error.
+    // An established connection was closed by the peer or by an error.
     void connectionDropped();
+    // The automatic re-login after a drop was accepted (the tree reload has been asked for).
+    void reLoggedIn();
     // A message went out on the socket.
     void textSent(const QString &message);
     // A reply was cut and handed to its handler (or dropped when none); for observers.
@@ -116,6 +119,8 @@ private:
     void openSocket();
     void closeSocket();
     void writeLog(const QString &text, int colour = LogColour::Normal);
+    // Reply 41.
+    void keepAliveAnswered(const QString &payload);
 
     QHash<int, Handler> m_handlers;
     TReplyCutter m_cutter;

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace
@@ -112,6 +113,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         if (pageAreaShowing() && refreshShowingPage)
             refreshShowingPage();
     };
+    connect(m_link.get(), &TServerLink::connectionDropped, this, &TfrmMain::linkDropped);
+    connect(m_link.get(), &TServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
+    connect(m_link.get(), &TServerLink::replyDispatched, this, &TfrmMain::linkReplyDispatched);
+    connect(m_link.get(), &TServerLink::connected, this, [this](bool reconnection) {
+        // A connection made for a login starts a session of its own.
+        if (!reconnection)
+            m_linkDown = m_restoreTree = false;
+    });
     m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
@@ -144,6 +153,89 @@ void TfrmMain::SendServerText(const QString &text)
         sendText(text);
     else
         m_link->SendText(text);
+}
+
+void TfrmMain::linkDropped()
+{
+    // Answers cached before a drop may be long out of date by the time the link is back.
+    m_dispatch->lstHistoryQueryPack.clear();
+    if (!RemoteMode)
+        return;
+    // A refresh now would only empty the page: nothing can answer it.
+    timRepeatQuery->stop();
+    const QString disconnected = QStringLiteral("Disconnected \u2014 reconnecting");
+    // A drop of a reconnection that had not logged in yet keeps the text from before the first.
+    if (statusText() != disconnected)
+        m_statusBeforeDrop = statusText();
+    m_linkDown = true;
+    setStatusText(disconnected);
+}
+
+void TfrmMain::linkReLoggedIn()
+{
+    if (!m_linkDown)
+        return;
+    m_linkDown = false;
+    setStatusText(m_statusBeforeDrop);
+    // The reload just asked for replaces the tree; what the operator had open comes back.
+    m_treeBeforeReload = treeViewState();
+    m_restoreTree = true;
+}
+
+void TfrmMain::linkReplyDispatched(const QString &code, const QString &payload)
+{
+    const bool treeBuilt = code == QLatin1String("10") ||
+                           (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
+    if (!m_restoreTree || !treeBuilt)
+        return;
+    m_restoreTree = false;
+    restoreTreeViewState(m_treeBeforeReload);
+}
+
+namespace
+{
+// The texts from the top level down to the node; a unit separator never occurs in a name.
+QString NodePath(const QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (; item; item = item->parent())
+        texts.prepend(item->text(0));
+    return texts.join(QChar(0x1F));
+}
+} // namespace
+
+TfrmMain::TTreeViewState TfrmMain::treeViewState() const
+{
+    TTreeViewState state;
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
+        if (NodeData(*it).isEmpty() && (*it)->isExpanded())
+            state.expanded.insert(NodePath(*it));
+    if (const auto *node = dynamic_cast<const TTreeNode *>(TreeView->currentItem())) {
+        state.selectedCode = node->code();
+        state.selectedPath = NodePath(node->code().isEmpty() ? node : node->parent());
+    }
+    return state;
+}
+
+void TfrmMain::restoreTreeViewState(const TTreeViewState &state)
+{
+    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
+        if (NodeData(*it).isEmpty())
+            (*it)->setExpanded(state.expanded.contains(NodePath(*it)));
+    QTreeWidgetItem *select = nullptr;
+    if (!state.selectedCode.isEmpty()) {
+        // The booster where it was, or where it has been moved to.
+        const QList<TTreeNode *> nodes = TreeView->nodesOfCode(state.selectedCode);
+        for (TTreeNode *n : nodes)
+            if (!select || NodePath(n->parent()) == state.selectedPath)
+                select = n;
+    } else if (!state.selectedPath.isEmpty()) {
+        for (QTreeWidgetItemIterator it(TreeView); *it && !select; ++it)
+            if (NodeData(*it).isEmpty() && NodePath(*it) == state.selectedPath)
+                select = *it;
+    }
+    if (select && select != TreeView->currentItem())
+        TreeView->setCurrentItem(select);
 }
 
 void TfrmMain::buildLayout()
@@ -461,6 +553,8 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
+    // Each login (the first one, Change User) starts without the answers of the one before.
+    m_dispatch->lstHistoryQueryPack.clear();
     MainWindowTextDisplay();
     if (!m_pagesLoaded) {
         m_pagesLoaded = true;

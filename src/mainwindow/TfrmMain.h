@@ -224,6 +224,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tree's selection and open folders and accounts, by path of node texts (boosters by
+    // their code), to be put back after the tree is rebuilt.
+    struct TTreeViewState {
+        QString selectedCode;   // a booster: its code, and the path of its parent
+        QString selectedPath;   // the selected node (a folder or account), or the booster's parent
+        QSet<QString> expanded; // open folders and accounts
+    };
+    TTreeViewState treeViewState() const;
+    void restoreTreeViewState(const TTreeViewState &state);
+    // The link to the server: dropped, automatic re-login accepted, a reply worked off.
+    void linkDropped();
+    void linkReLoggedIn();
+    void linkReplyDispatched(const QString &code, const QString &payload);
+
     void buildLayout();
     void buildMenus();
     void registerReplyHandlers();
@@ -239,4 +253,10 @@ private:
     bool m_flashPhase = false;
     bool m_pagesLoaded = false;
     int m_createFolderTag = 0;
+    // From a drop until the re-login: the status text to bring back afterwards.
+    bool m_linkDown = false;
+    QString m_statusBeforeDrop;
+    // From the re-login until its tree reload is built.
+    bool m_restoreTree = false;
+    TTreeViewState m_treeBeforeReload;
 };

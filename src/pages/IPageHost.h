@@ -21,6 +21,9 @@ public:
     virtual void restartKeepAlive() = 0;
     // timRepeatQuery: stopped, and started again when start is true.
     virtual void restartRepeatQuery(bool start) = 0;
+    // Automatic refresh ("Open" ticked) and the interval of timRepeatQuery.
+    virtual bool autoRefreshOn() const = 0;
+    virtual int autoRefreshIntervalMs() const = 0;
 
     // SendDataToAdd of the device dispatch.
     virtual void sendDataToAdd(const QString &operateFlag, const QString &dictate) = 0;

@@ -52,4 +52,6 @@ inline constexpr unsigned Green = 0x008000;
 inline constexpr unsigned Red = 0xFF0000;
 inline constexpr unsigned Yellow = 0xFFFF00;
 inline constexpr unsigned White = 0xFFFFFF;
+// A lamp whose state is no longer known (the link to the booster is lost).
+inline constexpr unsigned Grey = 0xA0A0A0;
 } // namespace LampColour

@@ -100,6 +100,10 @@ void TPageController::attach(TfrmMain &main)
     main.onQueryPage = [this](int entry) { m_flows->CheckOperateEquipment(entry); };
     main.onSetPage = [this](int entry) { m_flows->CheckOperateBooster(entry); };
     main.onShowOffline = [this] { m_flows->ShowOffline(); };
+    connect(&main.serverLink(), &TServerLink::connectionDropped, this, [this] {
+        if (RemoteMode)
+            m_flows->MarkNotCurrent();
+    });
 }
 
 void TPageController::OnComEquipmentWin(const QString &type, const QString &code)
@@ -131,6 +135,17 @@ void TPageController::restartRepeatQuery(bool start)
     m_main->timRepeatQuery->stop();
     if (start)
         m_main->timRepeatQuery->start();
+}
+
+bool TPageController::autoRefreshOn() const
+{
+    const QAction *open = m_main ? m_main->menuItem(QStringLiteral("miOpenQuery")) : nullptr;
+    return open && open->isChecked();
+}
+
+int TPageController::autoRefreshIntervalMs() const
+{
+    return m_main ? m_main->timRepeatQuery->interval() : TfrmMain::kRepeatQueryMs;
 }
 
 void TPageController::sendDataToAdd(const QString &operateFlag, const QString &dictate)

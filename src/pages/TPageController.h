@@ -35,6 +35,8 @@ public:
     void startGuard() override;
     void restartKeepAlive() override;
     void restartRepeatQuery(bool start) override;
+    bool autoRefreshOn() const override;
+    int autoRefreshIntervalMs() const override;
     void sendDataToAdd(const QString &operateFlag, const QString &dictate) override;
     TReplyCache &replyCache() override;
     void routeAnswer(const QString &equipmentCode, const TCommPackList &items) override;

@@ -22,6 +22,8 @@ namespace
 constexpr int kClassBEntry = 15;
 constexpr int kClassAEntry = 19;
 
+const QString kNotCurrentSince = QStringLiteral("   Not current since ");
+
 bool showing(const TDevicePage *page)
 {
     return page && page->pnParam1 && !page->pnParam1->isHidden();
@@ -42,10 +44,47 @@ QString TPageFlows::TypeHeading(const QString &type)
     return QStringLiteral("   Type: ") + EquipmentTypeToName(TypeNumber(type));
 }
 
+QString TPageFlows::ValuesNote(const QDateTime &received)
+{
+    return QStringLiteral("   Values of ") + received.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString TPageFlows::NotCurrentNote(const QDateTime &since)
+{
+    return kNotCurrentSince + since.toString(QStringLiteral("hh:mm:ss"));
+}
+
+void TPageFlows::setHeading(const QString &text)
+{
+    m_heading = text;
+    m_host.setSiteHeading(m_heading + m_note);
+}
+
+void TPageFlows::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    m_host.setSiteHeading(m_heading + m_note);
+}
+
+int TPageFlows::replayMaxAgeMs() const
+{
+    return m_host.autoRefreshOn() ? m_host.autoRefreshIntervalMs() : kReplayMaxAgeMs;
+}
+
 void TPageFlows::showPage(TDevicePage *page)
 {
-    if (page && page->pnParam1)
-        m_host.showPageRoot(page->pnParam1);
+    if (!page || !page->pnParam1)
+        return;
+    // A page object shows one booster at a time: nothing another booster left in it may stay,
+    // not even where the ordinary clear leaves values (hidden boxes, tag 11).
+    QString &shows = m_pageBooster[page];
+    if (shows != m_boosterCode) {
+        ClearAllValues(page->pnParam1);
+        shows = m_boosterCode;
+    }
+    m_host.showPageRoot(page->pnParam1);
 }
 
 void TPageFlows::enableButtons(TDevicePage *page, bool enabled)
@@ -76,6 +115,8 @@ void TPageFlows::CheckOperateEquipment(int entry)
     if (!page)
         return;
     UsualTextClear(page->pnParam1, true);
+    if (showing(page))
+        setNote(QString());
     const int tab = page->PageControl1 ? page->PageControl1->currentIndex() : -1;
     m_host.replyCache().remove(TReplyCache::Key(OperateEquipmentCode, tab));
     QString dictate;
@@ -125,6 +166,7 @@ void TPageFlows::replayOrRefresh(TDevicePage *page, const QString &code, int typ
     TReplyCache &cache = m_host.replyCache();
     const QString noTab = TReplyCache::Key(code, -1);
     QString joined;
+    QDateTime oldest;
     bool cached = false;
     for (const QString &key : cache.keysOfCode(code)) {
         // A type-20 booster's answers are kept per page: the ClassB page has no tabs.
@@ -132,14 +174,28 @@ void TPageFlows::replayOrRefresh(TDevicePage *page, const QString &code, int typ
             continue;
         cached = true;
         joined += cache.objects(key);
+        const QDateTime received = cache.received(key);
+        if (!oldest.isValid() || received < oldest)
+            oldest = received;
+    }
+    // Values older than the automatic refresh would let them get are read again when the booster
+    // can be asked; otherwise they are shown with their time in the heading.
+    TDevicePage *front = m_registry.showingPage();
+    const bool stale = cached && online && front && !m_host.testPanelShowing() && !m_host.guardActive() &&
+                       oldest.msecsTo(cache.now()) > replayMaxAgeMs();
+    if (stale) {
+        front->btnQuery2Click();
+        return;
     }
     if (cached) {
+        m_replayedAt = oldest;
         try {
             const TCommPackList items = ResolveCommPack(joined, OperateEquipmentType);
             m_host.routeAnswer(code, items);
         } catch (const EConvertError &) {
             // An undecodable cache shows nothing, like an undecodable answer.
         }
+        m_replayedAt = QDateTime();
         return;
     }
     if (page && classSuffix.isEmpty() && !m_host.testPanelShowing() && online)
@@ -149,8 +205,10 @@ void TPageFlows::replayOrRefresh(TDevicePage *page, const QString &code, int typ
 void TPageFlows::BoosterSelected(const QString &code, const QString &name, const QString &type,
                                  const QString &address, const QString &classSuffix, bool online)
 {
-    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name +
-                          QStringLiteral("   Address: ") + address);
+    m_boosterCode = code;
+    m_note.clear();
+    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") +
+               address);
     m_registry.hideAll();
     const int n = TypeNumber(type);
     TDevicePage *page = n >= 1 && n <= TPageRegistry::kEntries ? m_registry.page(n - 1) : nullptr;
@@ -178,7 +236,9 @@ void TPageFlows::BoosterSelected(const QString &code, const QString &name, const
 
 void TPageFlows::OnComEquipmentWin(const QString &type, const QString &code)
 {
-    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
+    m_boosterCode = code;
+    m_note.clear();
+    setHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
     m_registry.hideAll();
     m_host.restartRepeatQuery(false);
     const int n = TypeNumber(type);
@@ -198,6 +258,9 @@ void TPageFlows::OnComEquipmentWin(const QString &type, const QString &code)
     clearPage(page);
     enableButtons(page, true);
     m_host.restartRepeatQuery(true);
+    // Nothing is cached on the serial link: the booster is asked at once, as a selection does.
+    if (!m_host.testPanelShowing())
+        page->btnQuery2Click();
 }
 
 void TPageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage)
@@ -208,8 +271,8 @@ void TPageFlows::SelectedSiteState(const QString &type, bool online, const QStri
         return;
     TDevicePage *page = m_registry.page(n - 1);
     OperateEquipmentType = type;
-    m_host.setSiteHeading(TypeHeading(type) + QStringLiteral("   Name: ") + OperateEquipmentName +
-                          QStringLiteral("   Address: ") + OperateInstallAddress);
+    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + OperateEquipmentName +
+               QStringLiteral("   Address: ") + OperateInstallAddress);
     enableButtons(page, online);
     m_host.enableTestButtons(online);
     m_host.restartRepeatQuery(online);
@@ -225,13 +288,15 @@ void TPageFlows::SelectedSiteState(const QString &type, bool online, const QStri
         }
         clearPage(page);
         clearPage(classB);
+        setNote(QString());
         return;
     }
     if (n == 16 || n == 19)
         showRfType(page, false);
-    if (!online)
+    if (!online) {
         clearPage(page);
-    else if (nodeType != type || nodeImage != 2)
+        setNote(QString());
+    } else if (nodeType != type || nodeImage != 2)
         CheckOperateEquipment(n - 1);
 }
 
@@ -246,6 +311,17 @@ void TPageFlows::ShowOffline()
     for (const auto &page : m_registry.pages())
         enableButtons(page.get(), false);
     m_host.enableTestButtons(false);
+}
+
+void TPageFlows::MarkNotCurrent()
+{
+    TDevicePage *page = m_registry.showingPage();
+    if (!page)
+        return;
+    GreyLamps(page->pnParam1);
+    // Another drop before the values were read again does not move the time on.
+    if (!m_note.startsWith(kNotCurrentSince))
+        setNote(NotCurrentNote(m_host.replyCache().now()));
 }
 
 int TPageFlows::showingPageTab() const
@@ -277,5 +353,6 @@ void TPageFlows::showAnswer(const TCommPackList &items, const QString &hideList)
     if (TDevicePage *page = m_registry.showingPage()) {
         WindowValueShow(page->pnParam1, items, hideList);
         m_host.focusRightArea();
+        setNote(ValuesNote(m_replayedAt.isValid() ? m_replayedAt : m_host.replyCache().now()));
     }
 }

@@ -5,6 +5,8 @@
 
 #include "IAnswerSink.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class IPageHost;
@@ -33,6 +35,9 @@ public:
     void RefreshShowingPage();
     // Query and set of every page and the test panel off (the link is lost).
     void ShowOffline();
+    // The link to the server dropped: the page in front keeps its values, marked as not current
+    // (grey lamps, the heading says since when).
+    void MarkNotCurrent();
 
     // IPageAnswerSink
     int showingPageTab() const override;
@@ -41,6 +46,13 @@ public:
 
     // "   Type: " + the type's name.
     static QString TypeHeading(const QString &type);
+    // What the site heading adds after its text: when the values shown were received.
+    static QString ValuesNote(const QDateTime &received);
+    static QString NotCurrentNote(const QDateTime &since);
+
+    // With automatic refresh off, cached values older than this are read again from an on-line
+    // booster instead of being shown.
+    static constexpr int kReplayMaxAgeMs = 60000;
 
 private:
     void showPage(TDevicePage *page);
@@ -48,7 +60,16 @@ private:
     void showRfType(TDevicePage *page, bool shown);
     void replayOrRefresh(TDevicePage *page, const QString &code, int type, const QString &classSuffix,
                          bool online);
+    // The heading is its text plus a note on the values shown; either part may change alone.
+    void setHeading(const QString &text);
+    void setNote(const QString &note);
+    int replayMaxAgeMs() const;
 
     TPageRegistry &m_registry;
     IPageHost &m_host;
+    QString m_heading;
+    QString m_note;
+    QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
+    QString m_boosterCode;  // the booster selected or identified last
+    QHash<const TDevicePage *, QString> m_pageBooster; // whose values each page holds
 };

@@ -194,6 +194,35 @@ void UsualTextClear(QWidget *WinControl, bool CurrentTab)
         clearWalk(WinControl, CurrentTab);
 }
 
+void ClearAllValues(QWidget *WinControl)
+{
+    if (!WinControl)
+        return;
+    for (QWidget *w : WinControl->findChildren<QWidget *>()) {
+        const ControlKind kind = controlKind(w);
+        const QString name = w->objectName();
+        if (controlTag(w) == 0 || name.size() < 7 || !prefixMatches(name, kind))
+            continue;
+        clearControl(w, kind);
+        w->setToolTip(QString());
+        if (kind == ControlKind::Lamp)
+            static_cast<TShape *>(w)->setPenColor(Qt::black);
+    }
+}
+
+void GreyLamps(QWidget *WinControl)
+{
+    if (!WinControl)
+        return;
+    for (TShape *lamp : WinControl->findChildren<TShape *>()) {
+        if (controlTag(lamp) == 0 || lamp->brushColor() == lampColour(LampColour::White))
+            continue;
+        lamp->setBrushColor(lampColour(LampColour::Grey));
+        lamp->setPenColor(lampColour(LampColour::Grey));
+        lamp->show();
+    }
+}
+
 QString HidePanelList(const TCommPackList &lst)
 {
     QString out;

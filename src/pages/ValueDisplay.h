@@ -17,6 +17,15 @@ void WindowValueShow(QWidget *WinControl, const TCommPackList &lst, const QStrin
 // controls to their active page.
 void UsualTextClear(QWidget *WinControl, bool CurrentTab);
 
+// Puts every bound control under WinControl back to its start state, hidden ones and tag 11
+// included: empty text without marks or hints, check boxes unchecked, lamps hidden and white.
+// For a page that is to show another booster.
+void ClearAllValues(QWidget *WinControl);
+
+// Greys every coloured lamp under WinControl (and shows it, should blinking have hidden it): the
+// values shown are no longer current.
+void GreyLamps(QWidget *WinControl);
+
 // The hide list of a reply: "pn" + code for every item with an error text.
 QString HidePanelList(const TCommPackList &lst);
 

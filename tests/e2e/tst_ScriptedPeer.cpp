@@ -8,10 +8,12 @@
 #include "E2eSupport.h"
 #include "PublicU.h"
 #include "ScriptedServer.h"
+#include "TDeviceDispatch.h"
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
 #include "TPageController.h"
 #include "TPageRegistry.h"
+#include "TReplyCache.h"
 #include "TServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -424,7 +426,7 @@ private slots:
             QCOMPARE(treeAtStatusRequest, kTree2);
             QCOMPARE(MaxPackageLen, 500);
         }
-        QCOMPARE(LogTexts(main), QStringList({"Server Connected"}));
+        QCOMPARE(LogTexts(main), QStringList({"Server connection lost", "Server Connected"}));
     }
 
     // A connection that ends in the middle of a reply: the piece can never be completed, so it
@@ -467,12 +469,18 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         server->answer(kReLogin, {"*1600*"});
+        const QString status = client->main().statusText();
+        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        cache.append("A1#", "0470040C");
         const quint16 port = server->port();
         server->stopListening();
         server->dropClient();
         QTRY_COMPARE_WITH_TIMEOUT(
             client->treeLines(),
             QStringList({"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"}), 10000);
+        // Nothing cached before the drop can be shown as if it were current.
+        QCOMPARE(cache.size(), 0);
+        QCOMPARE(client->main().statusText(), QStringLiteral("Disconnected \u2014 reconnecting"));
         TDevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
         QVERIFY(!page->btnSet2->isEnabled());
@@ -486,6 +494,7 @@ private slots:
                  QStringList({kReLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"}));
         QVERIFY(page->btnQuery2->isEnabled());
         QVERIFY(page->btnSet2->isEnabled());
+        QCOMPARE(client->main().statusText(), status);
     }
 
     void superUser()
@@ -541,6 +550,9 @@ private slots:
         server->answer("*10field*", {"*10" + EquipmentRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
         server->answer("*0000field*", {"*12F7@05&01,#500*"});
         const qsizetype sentBefore = client->sent.size();
+        // An answer of the first user's booster, as if it had come.
+        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        cache.append("A1#", "0470040C");
         QWidget *caret = nullptr;
         QVERIFY(client->loginThrough([this] { client->main().miChangeUserClick(); },
                                      [&](TfrmLogin &l) {
@@ -561,6 +573,8 @@ private slots:
         QCOMPARE(server->connectionCount(), 1);
         QCOMPARE(OperateUserName, QString("field"));
         QVERIFY(client->main().statusText().contains("   UserName:field   LoginTime:"));
+        // The new session shows nothing the last one cached.
+        QCOMPARE(cache.size(), 0);
     }
 
     void windowTexts()
@@ -615,7 +629,8 @@ private slots:
         QTRY_VERIFY(server->messages(0).contains("*419B979709236D*"));
         keepAlive->stop();
         settle();
-        QCOMPARE(LogTexts(main).mid(0, 2), QStringList({"Maintenance at 12:00", "9B979709236D"}));
+        QCOMPARE(LogTexts(main).mid(0, 2),
+                 QStringList({"Maintenance at 12:00", "Keep-alive answered by the server"}));
     }
 };
 

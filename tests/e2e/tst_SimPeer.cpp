@@ -1,13 +1,15 @@
 // The whole client against the real talvex-sim: the demo account's tree and the selected
 // booster's values, the same when the simulator splits its replies and puts junk between them,
-// a new login after every drop, and a local login on the simulator's serial booster.
+// a new login after every drop, a server killed and started again, and a local login on the
+// simulator's serial booster.
 #include "Catalog.h"
 #include "ClientUnderTest.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "E2eSupport.h"
-#include "SimProcess.h"
 #include "PublicU.h"
+#include "SimProcess.h"
+#include "TDeviceDispatch.h"
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
 #include "TPageController.h"
@@ -15,6 +17,7 @@
 #include "TPanel.h"
 #include "TReplyCache.h"
 #include "TServerLink.h"
+#include "TShape.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
 
@@ -28,12 +31,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <memory>
 
 namespace
 {
-
 
 // Alarm icons come and go with the boosters' answers and the periodic site states; the tree's
 // shape and who is on line do not.
@@ -62,6 +65,27 @@ int ShownValues(ClientUnderTest &client)
     for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
         n += e->text().isEmpty() ? 0 : 1;
     return n;
+}
+
+// Object names of the bound lamps of a page that show an alert level's colour.
+QStringList ColouredLamps(TDevicePage *page)
+{
+    QStringList out;
+    for (const TShape *lamp : page->pnParam1->findChildren<TShape *>())
+        if (controlTag(lamp) != 0 &&
+            (lamp->brushColor() == QColor(0, 128, 0) || lamp->brushColor() == QColor(255, 0, 0) ||
+             lamp->brushColor() == QColor(255, 255, 0)))
+            out << lamp->objectName();
+    return out;
+}
+
+// The log's lines without their time stamps.
+QStringList LogLines(const TfrmMain &main)
+{
+    QStringList out;
+    for (const QString &line : main.mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
+        out << line.section(QStringLiteral("->"), 1);
+    return out;
 }
 
 } // namespace
@@ -209,6 +233,139 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(WithoutAlarms(client.treeLines()), expected, 10000);
     }
 
+    // The server is killed and started again on its port: meanwhile the client says so in the log
+    // and the status bar, and marks the page as not current; the automatic re-login brings back
+    // the status text, the selected booster and the open folders, and the values are read anew
+    // rather than taken from before the restart.
+    void serverRestart()
+    {
+        auto sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--quiet"}), qPrintable(sim->output));
+        const int port = sim->port;
+        ClientUnderTest client(dir.path());
+        startDemo(client, port);
+        QVERIFY(demoLogin(client));
+        TfrmMain &main = client.main();
+        main.Panel3DblClick(); // diagnostic mode: the log shows its lines
+        const QString normalStatus = main.statusText();
+        QVERIFY(normalStatus.startsWith(" Server Address:127.0.0.1   UserName:demo   LoginTime:"));
+
+        // An on-line booster in a folder, of a type whose page has lamps: its folder open, every
+        // other one closed.
+        TEquipmentTree *tree = main.TreeView;
+        TTreeNode *booster = nullptr;
+        QStringList folders;
+        auto hasLamps = [&](const TTreeNode *n) {
+            const TDevicePage *p = client.pages().registry().pageOfType(NodeData(n).section('@', 1).left(2));
+            if (!p)
+                return false;
+            const QList<TShape *> lamps = p->pnParam1->findChildren<TShape *>();
+            return std::any_of(lamps.cbegin(), lamps.cend(),
+                               [](const TShape *l) { return controlTag(l) == 1 || controlTag(l) == 2; });
+        };
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *top = tree->topLevelItem(i);
+            if (NodeImage(top) != imgFolder)
+                continue;
+            folders << top->text(0);
+            for (int k = 0; k < top->childCount() && !booster; ++k) {
+                auto *n = static_cast<TTreeNode *>(top->child(k));
+                if ((NodeImage(n) == imgOnline || NodeImage(n) == imgAlarm) && hasLamps(n))
+                    booster = n;
+            }
+        }
+        QVERIFY2(booster && folders.size() == 2,
+                 "the demo account has an on-line booster with lamps in a folder");
+        const QString code = booster->code();
+        const QString folder = booster->parent()->text(0);
+        // Another on-line booster seen before: its answers are cached.
+        QString other;
+        for (int i = 0; i < tree->topLevelItemCount() && other.isEmpty(); ++i)
+            if (NodeImage(tree->topLevelItem(i)) == imgOnline)
+                other = static_cast<TTreeNode *>(tree->topLevelItem(i))->code();
+        QVERIFY(!other.isEmpty());
+        tree->setCurrentItem(tree->nodesOfCode(other).value(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(other).isEmpty(), 10000);
+        booster->parent()->setExpanded(true);
+        tree->setCurrentItem(booster);
+        QCOMPARE(OperateEquipmentCode, code);
+        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(code).isEmpty(), 10000);
+        static const QRegularExpression valuesOf(QStringLiteral("^(.+)   Values of \\d\\d:\\d\\d:\\d\\d$"));
+        QTRY_VERIFY(valuesOf.match(main.siteHeading()).hasMatch());
+        const QString heading = valuesOf.match(main.siteHeading()).captured(1);
+        QVERIFY(heading.contains("   Name: " + booster->text(0) + "   Address: "));
+        TDevicePage *page = client.pages().registry().showingPage();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
+        // Every piece of the answer is in.
+        QTRY_VERIFY_WITH_TIMEOUT(client.main().deviceDispatch().lstSendData.value(code).lstValue.isEmpty(),
+                                 10000);
+        const int shown = ShownValues(client);
+
+        sim->process.kill();
+        QVERIFY(sim->process.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(main.statusText(), QString("Disconnected \u2014 reconnecting"), 10000);
+        QVERIFY(LogLines(main).contains("Server connection lost"));
+        static const QRegularExpression notCurrent(
+            QStringLiteral("^(.+)   Not current since \\d\\d:\\d\\d:\\d\\d$"));
+        const auto marked = notCurrent.match(main.siteHeading());
+        QVERIFY2(marked.hasMatch(), qPrintable(main.siteHeading()));
+        QCOMPARE(marked.captured(1), heading);
+        // The values stay, their lamps no longer say anything.
+        QCOMPARE(client.pages().registry().showingPage(), page);
+        QCOMPARE(ShownValues(client), shown);
+        QCOMPARE(ColouredLamps(page), QStringList());
+        const QList<TShape *> lamps = page->pnParam1->findChildren<TShape *>();
+        QVERIFY(std::any_of(lamps.cbegin(), lamps.cend(), [](const TShape *l) {
+            return l->brushColor() == QColor(0xA0, 0xA0, 0xA0) && !l->isHidden();
+        }));
+        QCOMPARE(client.pages().replyCache().size(), 0);
+        // The outage goes on: the tree shows the boosters off line, the status stays.
+        QTRY_VERIFY_WITH_TIMEOUT(CountOf(client.treeLines(), "[2]") + CountOf(client.treeLines(), "[4]") == 0,
+                                 10000);
+        QCOMPARE(main.statusText(), QString("Disconnected \u2014 reconnecting"));
+
+        // Back on the same port: re-login, reload, selection and folders as they were.
+        const qsizetype sentBefore = client.sent.size();
+        auto restarted = std::make_unique<SimProcess>();
+        QVERIFY2(restarted->start({"--quiet", "--port", QString::number(port)}),
+                 qPrintable(restarted->output));
+        QTRY_COMPARE_WITH_TIMEOUT(main.statusText(), normalStatus, 15000);
+        QVERIFY(client.sent.indexOf("*16demo;@demo*", sentBefore) >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(client.sent.indexOf("*10demo*", sentBefore) >= 0, 10000);
+        auto selected = [&] {
+            auto *n = dynamic_cast<TTreeNode *>(tree->currentItem());
+            return n ? n->code() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(selected(), code, 10000);
+        QCOMPARE(OperateEquipmentCode, code);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *top = tree->topLevelItem(i);
+            if (NodeImage(top) == imgFolder)
+                QCOMPARE(top->isExpanded(), top->text(0) == folder);
+        }
+        QVERIFY(!main.pnSite->isHidden());
+        // Nothing from before the restart is replayed: the booster is asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(client.sent.cbegin() + sentBefore, client.sent.cend(),
+                        [&](const QString &m) { return m.startsWith("*01" + code + "@02"); }),
+            15000);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf.match(main.siteHeading()).hasMatch(), 10000);
+        QCOMPARE(valuesOf.match(main.siteHeading()).captured(1), heading);
+        QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
+
+        // The other booster, seen just before the restart, is asked again too.
+        auto *otherNode = tree->nodesOfCode(other).value(0);
+        QVERIFY(otherNode);
+        QTRY_VERIFY_WITH_TIMEOUT(NodeImage(otherNode) == imgOnline || NodeImage(otherNode) == imgAlarm,
+                                 15000);
+        const qsizetype sentAtOther = client.sent.size();
+        tree->setCurrentItem(otherNode);
+        QVERIFY(std::any_of(client.sent.cbegin() + sentAtOther, client.sent.cend(),
+                            [&](const QString &m) { return m.startsWith("*01" + other + "@02"); }));
+    }
+
     // Local mode on the simulator's pseudo-terminal: the port from the settings, Enter in the
     // port list, the main window arranged for one booster, which identifies itself.
     void localLogin()
@@ -248,9 +405,12 @@ private slots:
         // The identification answer names the booster's type and code.
         QTRY_VERIFY_WITH_TIMEOUT(main.siteHeading().contains("   Norvane ID Code: "), 10000);
         QVERIFY(OperateEquipmentType != "00");
-        QCOMPARE(main.siteHeading(),
-                 "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
-                     "   Norvane ID Code: " + OperateEquipmentCode);
+        const QString heading = "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
+                                "   Norvane ID Code: " + OperateEquipmentCode;
+        QVERIFY(main.siteHeading().startsWith(heading));
+        // Its page is filled without a click on Refresh.
+        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 20000);
+        QTRY_VERIFY(main.siteHeading().startsWith(heading + "   Values of "));
     }
 };
 

@@ -59,6 +59,7 @@ private slots:
     void dispatchByCode_data();
     void dispatchByCode();
     void handlerFailureDropsOnlyItsReply();
+    void noticesAreLogged_data();
     void noticesAreLogged();
     void connectAndSend();
     void connectFailsFast();
@@ -120,17 +121,29 @@ void TestServerLink::handlerFailureDropsOnlyItsReply()
     QCOMPARE(rec.calls, QStringList{"09:01"});
 }
 
+void TestServerLink::noticesAreLogged_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("notice as it came") << "*21Maintenance at noon*"
+                                       << "Maintenance at noon";
+    QTest::newRow("keep-alive echo") << "*419B979709236D*"
+                                     << "Keep-alive answered by the server";
+    QTest::newRow("keep-alive with another body") << "*41ABC*"
+                                                  << "Keep-alive answered by the server: ABC";
+}
+
 void TestServerLink::noticesAreLogged()
 {
+    QFETCH(QString, reply);
+    QFETCH(QString, line);
     TServerLink link;
     QList<QPair<QString, int>> lines;
     link.log = [&](const QString &t, int c) { lines.append({t, c}); };
-    link.appendReceived("*21Maintenance at noon**419B979709236D*");
+    link.appendReceived(reply);
     link.timRecPackageTimer();
-    link.timRecPackageTimer();
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0].first, QStringLiteral("Maintenance at noon"));
-    QCOMPARE(lines[1].first, QStringLiteral("9B979709236D"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].first, line);
     QCOMPARE(lines[0].second, LogColour::Normal);
 }
 
@@ -207,13 +220,17 @@ void TestServerLink::reloginAfterDrop()
     link.timTryConnect->setInterval(20);
     link.timRecPackage->setInterval(10);
     link.timRecPackage->start();
+    QList<QPair<QString, int>> log;
+    link.log = [&](const QString &t, int c) { log.append({t, c}); };
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     QTRY_COMPARE(peer.sockets.size(), 1);
 
     QSignalSpy dropped(&link, &TServerLink::connectionDropped);
     QSignalSpy connected(&link, &TServerLink::connected);
+    QSignalSpy reLoggedIn(&link, &TServerLink::reLoggedIn);
     peer.last()->disconnectFromHost();
     QVERIFY(dropped.wait(5000));
+    QCOMPARE(log.value(1), (QPair<QString, int>("Server connection lost", LogColour::Red)));
     QVERIFY(link.timTryConnect->isActive() || connected.size() > 0);
     QVERIFY(connected.wait(5000));
     QCOMPARE(connected.last().at(0).toBool(), true);
@@ -232,6 +249,13 @@ void TestServerLink::reloginAfterDrop()
         QCOMPARE(link.attemptCount(), 0);
     }
     QCOMPARE(SuperUser, superAfter);
+    QCOMPARE(reLoggedIn.size(), reload.isEmpty() ? 0 : 1);
+    // One drop, one line: the new connection was made at the first attempt.
+    QCOMPARE(dropped.size(), 1);
+    QStringList texts;
+    for (const auto &l : log)
+        texts << l.first;
+    QCOMPARE(texts, QStringList({"Server Connected", "Server connection lost", "Server Connected"}));
 }
 
 void TestServerLink::offlineAfterSecondFailedAttempt()
@@ -249,6 +273,9 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
         attemptsAtLoss = link.attemptCount();
         startedAtLoss = attempts;
     };
+    QStringList log;
+    link.log = [&](const QString &t, int) { log << t; };
+    QSignalSpy dropped(&link, &TServerLink::connectionDropped);
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     QTRY_COMPARE(peer->sockets.size(), 1);
     connect(link.ClientSocket, &QTcpSocket::stateChanged, this, [&](QAbstractSocket::SocketState st) {
@@ -264,6 +291,9 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
     QTRY_VERIFY(attempts >= 6);
     QCOMPARE(lost, 1);
     QCOMPARE(link.attemptCount(), 3);
+    // The drop is told once; refused attempts are no further drops.
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(log.count("Server connection lost"), 1);
     QVERIFY(link.timTryConnect->isActive() ||
             link.ClientSocket->state() != QAbstractSocket::UnconnectedState);
 }

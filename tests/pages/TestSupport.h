@@ -58,6 +58,8 @@ public:
     int guardStarts = 0;
     int keepAliveRestarts = 0;
     QList<bool> repeatRestarts;
+    bool autoRefresh = false;
+    int autoRefreshMs = 60000;
     QList<Sent> sent;
     TReplyCache cache;
     QList<QPair<QString, int>> routed; // code, item count
@@ -74,6 +76,8 @@ public:
     void startGuard() override { ++guardStarts; }
     void restartKeepAlive() override { ++keepAliveRestarts; }
     void restartRepeatQuery(bool start) override { repeatRestarts << start; }
+    bool autoRefreshOn() const override { return autoRefresh; }
+    int autoRefreshIntervalMs() const override { return autoRefreshMs; }
     void sendDataToAdd(const QString &flag, const QString &dictate) override { sent.append({flag, dictate}); }
     TReplyCache &replyCache() override { return cache; }
     void routeAnswer(const QString &code, const TCommPackList &items) override

@@ -9,6 +9,7 @@
 #include "TDevicePage.h"
 #include "TEquipmentTree.h"
 #include "TPageController.h"
+#include "TReplyCache.h"
 #include "TShape.h"
 #include "TTestParamPanel.h"
 #include "TestSupport.h"
@@ -162,6 +163,43 @@ void PageControllerTest::refreshReachesTheServer()
     pages.registry().page(2)->btnSet2->click();
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts[1], QString("*01A100@0304740406#Lobby*"));
+}
+
+void PageControllerTest::replayAgeFollowsAutomaticRefresh()
+{
+    TfrmMain main;
+    QStringList texts;
+    main.sendText = [&texts](const QString &t) { texts << t; };
+    TPageController pages;
+    pages.attach(main);
+    main.onLoadTypeForm();
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateEquipmentType = "03";
+    const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
+    QDateTime now;
+    TReplyCache &cache = main.deviceDispatch().lstHistoryQueryPack;
+    cache.setClock([&now] { return now; });
+    // True when selecting the booster asked it, false when its cached answer was shown.
+    auto queriedAfter = [&](int ageS) {
+        cache.clear();
+        now = received;
+        cache.append("A100#", "04740407");
+        now = received.addSecs(ageS);
+        texts.clear();
+        main.timIntervalClick->stop();
+        pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+        return texts.size() == 1 && texts[0].startsWith("*01A100@02");
+    };
+    main.timRepeatQuery->setInterval(10000);
+    QAction *open = main.menuItem("miOpenQuery");
+    QVERIFY(open && !open->isChecked());
+    QVERIFY(!queriedAfter(30)); // automatic refresh off: a minute counts, not its interval
+    QCOMPARE(pages.registry().page(2)->component<QLineEdit>("edt0474")->text(), QString("7"));
+    QVERIFY(queriedAfter(61));
+    open->setChecked(true);
+    QVERIFY(!queriedAfter(9));
+    QVERIFY(queriedAfter(11));
 }
 
 void PageControllerTest::answersAndTestPanel()

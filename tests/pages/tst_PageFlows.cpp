@@ -315,6 +315,143 @@ void PageFlowsTest::selectBoosterReplaysCache()
     QCOMPARE(m_host->focusMoves, 1);
 }
 
+void PageFlowsTest::replayOrQuery_data()
+{
+    QTest::addColumn<bool>("autoRefresh");
+    QTest::addColumn<int>("intervalS");
+    QTest::addColumn<int>("ageS");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("query");
+    // With automatic refresh off its interval does not count: 60 s do.
+    QTest::newRow("refresh off, younger than 60 s") << false << 10 << 59 << true << false;
+    QTest::newRow("refresh off, exactly 60 s") << false << 10 << 60 << true << false;
+    QTest::newRow("refresh off, older than 60 s") << false << 300 << 61 << true << true;
+    QTest::newRow("refresh on, within its interval") << true << 300 << 200 << true << false;
+    QTest::newRow("refresh on, older than its interval") << true << 30 << 31 << true << true;
+    QTest::newRow("old, but the booster is off line") << false << 60 << 3600 << false << false;
+}
+
+void PageFlowsTest::replayOrQuery()
+{
+    QFETCH(bool, autoRefresh);
+    QFETCH(int, intervalS);
+    QFETCH(int, ageS);
+    QFETCH(bool, online);
+    QFETCH(bool, query);
+    OperateEquipmentType = "11";
+    m_host->autoRefresh = autoRefresh;
+    m_host->autoRefreshMs = intervalS * 1000;
+    const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
+    QDateTime now = received;
+    m_host->cache.setClock([&now] { return now; });
+    m_host->cache.append("A100#", "0470040C");
+    now = received.addSecs(ageS);
+
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", online);
+    TDevicePage *page = m_registry->page(16);
+    const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
+    if (query) {
+        QCOMPARE(m_host->sent.size(), 1);
+        QCOMPARE(m_host->sent[0].flag, QString("02"));
+        QVERIFY(m_host->routed.isEmpty());
+        QVERIFY(!m_host->cache.contains("A100#"));
+        QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+        QCOMPARE(m_host->heading, heading);
+    } else {
+        QVERIFY(m_host->sent.isEmpty());
+        QCOMPARE(m_host->routed.size(), 1);
+        QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
+        // The time of the cached answer, not of the replay.
+        QCOMPARE(m_host->heading, heading + "   Values of 07:08:09");
+    }
+}
+
+void PageFlowsTest::valuesHeading()
+{
+    OperateEquipmentType = "11";
+    QDateTime now(QDate(2024, 5, 6), QTime(23, 59, 58));
+    m_host->cache.setClock([&now] { return now; });
+    const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
+    m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->heading, heading);
+
+    // A fresh answer: its arrival time; a later piece moves it on.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 23:59:58");
+    now = now.addSecs(3);
+    m_flows->showAnswer(makeItems({{"0471", "8"}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
+
+    // Site states that leave the values standing keep the note; those that clear the page drop it.
+    m_flows->SelectedSiteState("11", true, "11", 2);
+    QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
+    m_flows->SelectedSiteState("11", false, "11", 2);
+    QCOMPARE(m_host->heading, heading);
+
+    // A refresh clears the page and the note with it.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    QVERIFY(m_host->heading.endsWith("   Values of 00:00:01"));
+    m_flows->CheckOperateEquipment(16);
+    QCOMPARE(m_host->heading, heading);
+
+    // Another booster starts without a note, local identification as well.
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    m_flows->BoosterSelected("B200", "Dock", "11", "Pier", "", false);
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Dock   Address: Pier"));
+    m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
+    RemoteMode = false;
+    m_flows->OnComEquipmentWin("11", "N-1");
+    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Norvane ID Code: N-1"));
+}
+
+void PageFlowsTest::notCurrent()
+{
+    OperateEquipmentType = "03";
+    QDateTime now(QDate(2024, 5, 6), QTime(10, 0, 0));
+    m_host->cache.setClock([&now] { return now; });
+    // No page in front: nothing to mark.
+    m_flows->MarkNotCurrent();
+    QCOMPARE(m_host->heading, QString());
+
+    m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    TDevicePage *page = m_registry->page(2);
+    QList<TShape *> lamps;
+    for (TShape *l : page->pnParam1->findChildren<TShape *>())
+        if (controlTag(l) == 1 || controlTag(l) == 2)
+            lamps << l;
+    QVERIFY(lamps.size() >= 3);
+    const QString green = lamps[0]->objectName().mid(3, 4);
+    const QString red = lamps[1]->objectName().mid(3, 4);
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}, {red, "Alert", 1}, {"0474", "5"}}), QString());
+    lamps[1]->hide();              // blinking had it off
+    QVERIFY(lamps[2]->isHidden()); // not in the answer: cleared
+
+    now = now.addSecs(75);
+    m_flows->MarkNotCurrent();
+    const QString heading = "   Type: DualStratt   Name: Lobby   Address: Hall 2";
+    QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
+    const QColor grey(0xA0, 0xA0, 0xA0);
+    for (TShape *l : {lamps[0], lamps[1]}) {
+        QCOMPARE(l->brushColor(), grey);
+        QCOMPARE(l->penColor(), grey);
+        QVERIFY(!l->isHidden());
+    }
+    QVERIFY(lamps[2]->isHidden());
+    QCOMPARE(lamps[2]->brushColor(), QColor(Qt::white));
+    // The values stay where they are.
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("5"));
+
+    // A second drop before anything was read again keeps the first time.
+    now = now.addSecs(30);
+    m_flows->MarkNotCurrent();
+    QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
+    // Fresh values end the mark.
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}}), QString());
+    QCOMPARE(m_host->heading, heading + "   Values of 10:01:45");
+    QCOMPARE(lamps[0]->brushColor(), QColor(0, 128, 0));
+}
+
 void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.
@@ -364,12 +501,119 @@ void PageFlowsTest::serialIdentification()
     QVERIFY(page->btnQuery2->isEnabled());
     QVERIFY(m_registry->page(15)->btnQuery2->isEnabled());
     QVERIFY(!page->lbl031FCaption->isHidden());
-    QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true}));
-    QVERIFY(m_host->sent.isEmpty());
+    // The identified booster is asked for the page's values once, as a refresh asks.
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_host->sent[0].flag, QString("02"));
+    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(page->pnParam1));
+    QCOMPARE(m_host->guardStarts, 1);
+    QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true, true}));
 
     m_flows->OnComEquipmentWin("03", "N-2");
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"2"});
     QVERIFY(m_registry->page(2)->btnSet2->isEnabled());
+    QCOMPARE(m_host->sent.size(), 2);
+    QCOMPARE(codesOf(m_host->sent[1].dictate), refreshCodes(m_registry->page(2)->pnParam1));
+
+    // Lost again (hang-up): no page, nothing asked. The test panel in front takes no page query.
+    m_flows->OnComEquipmentWin("00", "");
+    QVERIFY(shownRootsOf(*m_registry).isEmpty());
+    m_host->testPanel = true;
+    m_flows->OnComEquipmentWin("03", "N-2");
+    QCOMPARE(m_host->sent.size(), 2);
+}
+
+namespace
+{
+// Puts a value, the edited mark and a hint into every bound control of a page, shown or not: what
+// a booster's answers and the operator may leave behind.
+void fillEveryBox(QWidget *root)
+{
+    for (QWidget *w : boundControls(root)) {
+        w->setToolTip("hint");
+        if (auto *chk = qobject_cast<QCheckBox *>(w)) {
+            chk->setChecked(true);
+        } else if (auto *lamp = qobject_cast<TShape *>(w)) {
+            lamp->show();
+            lamp->setBrushColor(Qt::red);
+            lamp->setPenColor(Qt::red);
+            continue;
+        } else {
+            setControlText(w, "42");
+        }
+        markEdited(w);
+    }
+}
+
+// Names of the bound controls that are not in their start state.
+QStringList leftOver(QWidget *root)
+{
+    QStringList out;
+    for (QWidget *w : boundControls(root)) {
+        bool clean = w->toolTip().isEmpty() && !isEdited(w);
+        if (auto *chk = qobject_cast<QCheckBox *>(w))
+            clean = clean && !chk->isChecked();
+        else if (auto *lamp = qobject_cast<TShape *>(w))
+            clean =
+                clean && lamp->isHidden() && lamp->brushColor() == Qt::white && lamp->penColor() == Qt::black;
+        else
+            clean = clean && controlText(w).isEmpty();
+        if (!clean)
+            out << w->objectName();
+    }
+    return out;
+}
+} // namespace
+
+void PageFlowsTest::anotherBoosterClearsEveryBox_data()
+{
+    QTest::addColumn<QString>("typeA");
+    QTest::addColumn<QString>("typeB");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("grid page with a tag-11 box") << "01"
+                                                 << "01" << false;
+    QTest::newRow("flat page") << "04"
+                               << "04" << false;
+    QTest::newRow("offset column closed") << "12"
+                                          << "12" << false;
+    QTest::newRow("tabs") << "13"
+                          << "13" << false;
+    QTest::newRow("shared page, types 9 and 11") << "09"
+                                                 << "0B" << false;
+    QTest::newRow("serial link") << "11"
+                                 << "11" << true;
+}
+
+void PageFlowsTest::anotherBoosterClearsEveryBox()
+{
+    QFETCH(QString, typeA);
+    QFETCH(QString, typeB);
+    QFETCH(bool, local);
+    RemoteMode = !local;
+    auto select = [&](const QString &code, const QString &type) {
+        OperateEquipmentCode = code;
+        OperateEquipmentType = type;
+        if (local)
+            m_flows->OnComEquipmentWin(type, code);
+        else
+            m_flows->BoosterSelected(code, code, type, "Hall 2", "", false);
+    };
+    select("A100", typeA);
+    TDevicePage *page = m_registry->showingPage();
+    QVERIFY(page);
+    fillEveryBox(page->pnParam1);
+    QVERIFY(!leftOver(page->pnParam1).isEmpty());
+
+    select("B200", typeB);
+    QCOMPARE(m_registry->showingPage(), page);
+    QCOMPARE(leftOver(page->pnParam1), QStringList());
+
+    // The same booster again: the ordinary clear, which leaves tag 11 and hidden boxes alone.
+    fillEveryBox(page->pnParam1);
+    select("B200", typeB);
+    if (typeA == "01")
+        QCOMPARE(page->component<QLineEdit>("edt058D")->text(), QString("42"));
+    QVERIFY(!leftOver(page->pnParam1).isEmpty());
+    ClearAllValues(page->pnParam1); // nothing of this for the tests that follow
 }
 
 void PageFlowsTest::siteStates()

@@ -83,9 +83,15 @@ private slots:
     void applyGuarded();
     void selectBooster();
     void selectBoosterReplaysCache();
+    void replayOrQuery_data();
+    void replayOrQuery();
+    void valuesHeading();
+    void notCurrent();
     void selectType20();
     void selectBadType();
     void serialIdentification();
+    void anotherBoosterClearsEveryBox_data();
+    void anotherBoosterClearsEveryBox();
     void siteStates();
     void siteStateType20();
     void type20Switch();
@@ -153,6 +159,7 @@ private slots:
     void pageButtonsStayReachable_data();
     void pageButtonsStayReachable();
     void refreshReachesTheServer();
+    void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
 };
