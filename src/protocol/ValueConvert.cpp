@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "ParamType.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -132,43 +133,6 @@ QString scaleFactor(const QString &unit)
     return factor;
 }
 
-// Two-value types: the text for "00", the text otherwise, and which of them raises the alarm.
-struct TwoValue {
-    QString zero;
-    QString other;
-    bool zeroAlarms;
-    QString zeroTyped; // what a typed text must be to give 0
-};
-
-const TwoValue *twoValue(int type)
-{
-    static const TwoValue table[] = {
-        {QStringLiteral("OFF"), QStringLiteral("ON"), true, QStringLiteral("OFF")},
-        {QStringLiteral("Disable"), QStringLiteral("Enable"), true, QStringLiteral("Disable")},
-        {QStringLiteral("  Normal"), QStringLiteral("  Alert"), false, QStringLiteral("Normal")},
-        {QStringLiteral("Normal"), QStringLiteral("Bypass"), false, QStringLiteral("Normal")},
-        {QStringLiteral("Normal"), QStringLiteral("Abnormal"), false, QStringLiteral("Normal")},
-        {QStringLiteral("Normal"), QStringLiteral("Saturation"), false, QStringLiteral("Normal")},
-        {QStringLiteral("Locking"), QStringLiteral("Losinglock"), false, QStringLiteral("Locking")},
-        {QStringLiteral("Success"), QStringLiteral("Failure"), false, QStringLiteral("Success")},
-    };
-    return type >= 0x01 && type <= 0x08 ? &table[type - 1] : nullptr;
-}
-
-} // namespace
-
-QStringList TypedValueNames(int type)
-{
-    if (type == 0x09)
-        return {QStringLiteral("Active"), QStringLiteral("Sleep"), QStringLiteral("OFF")};
-    if (const TwoValue *t = twoValue(type))
-        return {t->zeroTyped, t->other.trimmed()};
-    return {};
-}
-
-namespace
-{
-
 // True when v is the one byte "0" + last (the one-byte flags compare exactly).
 inline bool isByte(const QString &v, char16_t last)
 {
@@ -194,59 +158,6 @@ HexNumber parseHexLE(const QString &v)
         n.value = (n.value << 8) | quint64((hi << 4) | lo);
     }
     return n;
-}
-
-// Number of hex digits kept by an integer type; 0 for the other types.
-int integerDigits(int type)
-{
-    switch (type) {
-    case 0x11:
-    case 0x12:
-        return 2;
-    case 0x14:
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x27:
-        return 4;
-    case 0x19:
-    case 0x41:
-        return 8;
-    case 0x42:
-        return 16;
-    default:
-        return 0;
-    }
-}
-
-// The raw numbers an integer type takes: what its bytes hold, except that type 19 keeps to the
-// signed 32-bit range the conversion has always had.
-struct IntegerRange {
-    qint64 min;
-    qint64 max;
-};
-
-IntegerRange integerRange(int type)
-{
-    switch (type) {
-    case 0x11:
-        return {-128, 127};
-    case 0x12:
-        return {0, 255};
-    case 0x14:
-        return {-32768, 32767};
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x27:
-        return {0, 65535};
-    case 0x19:
-        return {0, std::numeric_limits<qint32>::max()};
-    case 0x41:
-        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    default:
-        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
-    }
 }
 
 // How a scaled unit turns the typed number into the raw one; factor 1 for plain units.
@@ -280,13 +191,12 @@ QString typedBound(qint64 raw, const TypedScale &scale, bool upper)
 }
 
 // Worded like the catalog's range hints, so the operator meets one form of refusal.
-[[noreturn]] void failRange(int type, const TypedScale &scale)
+[[noreturn]] void failRange(const ParamTypeInfo &type, const TypedScale &scale)
 {
-    const IntegerRange r = integerRange(type);
     const bool flip = scale.factor < 0;
     fail(QStringLiteral("Out of range, range:%1 to %2")
-             .arg(typedBound(flip ? r.max : r.min, scale, false),
-                  typedBound(flip ? r.min : r.max, scale, true)));
+             .arg(typedBound(flip ? type.max : type.min, scale, false),
+                  typedBound(flip ? type.min : type.max, scale, true)));
 }
 
 bool isWholeNumberText(const QString &s)
@@ -295,7 +205,7 @@ bool isWholeNumberText(const QString &s)
     return re.match(s.trimmed()).hasMatch();
 }
 
-QString integerToValue(const QString &text, int type, int digits, const TypedScale &scale)
+QString integerToValue(const QString &text, const ParamTypeInfo &type, int digits, const TypedScale &scale)
 {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 10);
@@ -304,11 +214,11 @@ QString integerToValue(const QString &text, int type, int digits, const TypedSca
             failRange(type, scale); // beyond 64 bits
         fail(QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
-    const IntegerRange r = integerRange(type);
-    if (v < r.min || v > r.max)
+    if (v < type.min || v > type.max)
         failRange(type, scale);
-    const quint64 bits = type == 0x42 ? quint64(v) : quint64(quint32(qint32(v)));
-    const int keep = integerDigits(type);
+    // Negative numbers of the narrower types in 32-bit two's complement; only the low digits stay.
+    const quint64 bits = type.bytes == 8 ? quint64(v) : quint64(quint32(qint32(v)));
+    const int keep = type.integerDigits();
     const QString hex = hexPadded(bits, digits).right(keep);
     return keep > 2 ? reversePairs(hex) : hex;
 }
@@ -331,61 +241,55 @@ QString latin1Trimmed(const QByteArray &bytes)
     return QString::fromLatin1(bytes.constData() + begin, end - begin);
 }
 
-QString displayOf(const QString &code, const QString &v, int type, uint8_t &alert)
+// The state a one-byte value names: "00", "01" ... for all but the last, which takes the rest.
+int stateIndex(const ParamTypeInfo &type, const QString &v)
 {
-    if (const TwoValue *tv = twoValue(type)) {
-        const bool zero = isByte(v, u'0');
-        alert = zero == tv->zeroAlarms ? 1 : 0;
-        return zero ? tv->zero : tv->other;
+    for (int i = 0; i + 1 < type.stateCount; ++i) {
+        if (isByte(v, char16_t(u'0' + i)))
+            return i;
     }
-    switch (type) {
-    case 0x00:
+    return type.stateCount - 1;
+}
+
+// The low bytes of a little-endian integer, sign-extended when the type is signed.
+qint64 integerOf(const ParamTypeInfo &type, const QString &v)
+{
+    const quint64 n = parseHexLE(v).value;
+    const int bits = 8 * type.bytes;
+    const quint64 low = bits >= 64 ? n : n & ((quint64(1) << bits) - 1);
+    if (type.isSigned && bits < 64 && (low >> (bits - 1)) != 0)
+        return qint64(low) - qint64(quint64(1) << bits);
+    return qint64(low);
+}
+
+QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &type, uint8_t &alert)
+{
+    switch (type.form) {
+    case ValueForm::Raw:
         return v;
-    case 0x09: {
-        static const QString active = QStringLiteral("Active");
-        static const QString sleep = QStringLiteral("Sleep");
-        static const QString off = QStringLiteral("OFF");
-        if (isByte(v, u'0'))
-            return active;
-        if (isByte(v, u'1')) {
-            alert = 2;
-            return sleep;
-        }
-        alert = 1;
-        return off;
+    case ValueForm::States: {
+        const ParamTypeState &state = type.states[size_t(stateIndex(type, v))];
+        alert = state.alert;
+        return staticText(state.shown);
     }
-    case 0x10: {
+    case ValueForm::ReversedHex:
         requireHex(v);
         return HexDelLeft0(reversePairs(v));
-    }
-    case 0x11:
-        return NumberText(qint8(uint8_t(parseHexLE(v).value)));
-    case 0x12:
-        return NumberText(uint8_t(parseHexLE(v).value));
-    case 0x14:
-        return NumberText(qint16(uint16_t(parseHexLE(v).value)));
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x27:
-        return NumberText(uint16_t(parseHexLE(v).value));
-    case 0x19:
-        return NumberText(quint32(parseHexLE(v).value));
-    case 0x41:
-        return NumberText(qint32(quint32(parseHexLE(v).value)));
-    case 0x42: {
+    case ValueForm::Integer:
+        return NumberText(integerOf(type, v));
+    case ValueForm::WideInteger: {
         const HexNumber n = parseHexLE(v);
         if (n.wide || n.value > std::numeric_limits<quint32>::max())
             fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
         return QString::number(n.value);
     }
-    case 0x21:
+    case ValueForm::String:
         return latin1Trimmed(valueBytes(v));
-    case 0x22:
+    case ValueForm::DateTime:
         return v.mid(0, 4) + QLatin1Char('-') + v.mid(4, 2) + QLatin1Char('-') + v.mid(6, 2) +
                QLatin1Char(' ') + v.mid(8, 2) + QLatin1Char(':') + v.mid(10, 2) + QLatin1Char(':') +
                v.mid(12, 2);
-    case 0x23: {
+    case ValueForm::IpAddress: {
         const QByteArray bytes = valueBytes(v);
         QString out;
         for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -395,7 +299,7 @@ QString displayOf(const QString &code, const QString &v, int type, uint8_t &aler
         }
         return out;
     }
-    case 0x24: {
+    case ValueForm::MacAddress: {
         requireHex(v);
         QString out;
         for (qsizetype i = 0; i < v.size(); i += 2) {
@@ -405,20 +309,19 @@ QString displayOf(const QString &code, const QString &v, int type, uint8_t &aler
         }
         return out;
     }
-    case 0x30: {
+    case ValueForm::EquipmentType: {
         const quint64 n = parseHex(v).value;
         return n <= quint64(std::numeric_limits<int>::max()) ? EquipmentTypeToName(int(n)) : QString();
     }
-    case 0x31: {
+    case ValueForm::Enumeration: {
         const quint64 n = parseHex(v).value;
         alert = uint8_t(n);
         return n <= quint64(std::numeric_limits<int>::max()) ? CodeToParamName(code, int(n)) : QString();
     }
-    case 0x71:
+    case ValueForm::Float:
         return v.size() % 2 ? QString() : HexToFloat(reversePairs(v), 2);
-    default:
-        return v;
     }
+    return v;
 }
 
 // Text of the general notation with 15 significant digits.
@@ -488,11 +391,12 @@ TUnitScale UnitScale(const QString &Proportional)
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                        const TUnitScale &Scale)
 {
+    const ParamTypeInfo &type = paramTypeInfo(DataType);
     AlertLevel = 0;
-    QString display = displayOf(Code, ParamSetValue, DataType, AlertLevel);
-    if (DataType == 0x30 || DataType == 0x31)
+    QString display = displayOf(Code, ParamSetValue, type, AlertLevel);
+    if (!type.scaled)
         return display;
-    if (display.isEmpty() && DataType != 0x21)
+    if (display.isEmpty() && !type.emptyIsText)
         return ParamSetValue;
     if (!Scale.error.isEmpty())
         fail(Scale.error);
@@ -516,8 +420,8 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len)
 {
+    const ParamTypeInfo &type = paramTypeInfo(DataType);
     QString text = ParamSetValue;
-    const bool integer = integerDigits(DataType) != 0;
     TypedScale scale;
     if (IsScaledUnit(Proportional)) {
         scale.factorText = scaleFactor(Proportional);
@@ -525,25 +429,28 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
         const double raw = truncateScaled(parseDouble(text) * scale.factor);
         // Within qint64, so that the conversion below is defined.
         if (!(raw >= -0x1p63 && raw < 0x1p63)) {
-            if (integer)
-                failRange(DataType, scale);
+            if (type.isInteger())
+                failRange(type, scale);
             fail(QStringLiteral("'%1' is out of range").arg(ParamSetValue));
         }
         text = QString::number(qint64(raw));
     }
     const int digits = 2 * Len;
 
-    if (const TwoValue *tv = twoValue(DataType))
-        return hexPadded(text.trimmed() == tv->zeroTyped ? 0 : 1, digits);
-    if (integer)
-        return integerToValue(text, DataType, digits, scale);
-
-    switch (DataType) {
-    case 0x09: {
+    switch (type.form) {
+    case ValueForm::Raw:
+        return QString();
+    case ValueForm::States: {
         const QString t = text.trimmed();
-        return hexPadded(t == QLatin1String("Active") ? 0 : t == QLatin1String("Sleep") ? 1 : 2, digits);
+        int n = 0;
+        while (n + 1 < type.stateCount && t != type.states[size_t(n)].typed)
+            ++n;
+        return hexPadded(uint(n), digits);
     }
-    case 0x10: {
+    case ValueForm::Integer:
+    case ValueForm::WideInteger:
+        return integerToValue(text, type, digits, scale);
+    case ValueForm::ReversedHex: {
         QString t = text.trimmed().toUpper();
         requireHex(t);
         if (t.size() < digits)
@@ -552,7 +459,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
             fail(QStringLiteral("'%1' is longer than %2 digits").arg(text).arg(digits));
         return reversePairs(t);
     }
-    case 0x21: {
+    case ValueForm::String: {
         QString hex;
         if (text != QLatin1String("NULL")) {
             hex.reserve(text.size() * 2);
@@ -566,13 +473,13 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
             hex += QString(digits - hex.size(), QLatin1Char('0'));
         return hex.left(digits);
     }
-    case 0x22: {
+    case ValueForm::DateTime: {
         const QString out = text.mid(0, 4) + text.mid(5, 2) + text.mid(8, 2) + text.mid(11, 2) +
                             text.mid(14, 2) + text.mid(17, 2);
         requireHex(out);
         return out;
     }
-    case 0x23: {
+    case ValueForm::IpAddress: {
         QString out;
         for (const QString &part : text.split(QLatin1Char('.'))) {
             const qint64 v = parseInteger(part);
@@ -582,24 +489,23 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
         }
         return out;
     }
-    case 0x24: {
+    case ValueForm::MacAddress: {
         const QString out = text.split(QLatin1Char('-')).join(QString()).toUpper();
         requireHex(out);
         return out;
     }
-    case 0x30:
+    case ValueForm::EquipmentType:
         return hexByte(uint(NameToEquipmentType(text)));
-    case 0x31: {
+    case ValueForm::Enumeration: {
         const int n = ParamNameToCode(Code, text);
         if (n < 0)
             fail(QStringLiteral("'%1' is not a value of parameter %2").arg(text, Code));
         return hexByte(uint(n));
     }
-    case 0x71:
+    case ValueForm::Float:
         return reversePairs(FloatToHex(float(parseDouble(text)), Len));
-    default:
-        return QString();
     }
+    return QString();
 }
 
 uint8_t GetDecimalPlaces(const QString &s)
@@ -737,43 +643,15 @@ bool CheckIPAddress(const QString &s)
 
 QString ParamTypeDescription(int type)
 {
-    if (type >= 0x01 && type <= 0x09)
-        return QStringLiteral("uint1");
-    switch (type) {
-    case 0x00:
-        return QStringLiteral("Source Data");
-    case 0x10:
-        return QStringLiteral("Head tail Replace(Example 12FF56->56FF12)");
-    case 0x11:
-        return QStringLiteral("sint1 -127\uFF5E127");
-    case 0x12:
-        return QStringLiteral("uint1 0\uFF5E255");
-    case 0x14:
-        return QStringLiteral("sint2 -32767\uFF5E32767");
-    case 0x16:
-    case 0x17:
-    case 0x18:
-    case 0x27:
-        return QStringLiteral("uint2 0\uFF5E65535  17:Work Channel 18:shift Frequency Channel");
-    case 0x19:
-        return QStringLiteral("uint4 0\uFF5E4294967295");
-    case 0x21:
-        return QStringLiteral("String");
-    case 0x22:
-        return QStringLiteral("Date Time yyyy-mm-dd hh:mm:ss");
-    case 0x23:
-        return QStringLiteral("Ip Address");
-    case 0x24:
-        return QStringLiteral("MAC Address");
-    case 0x30:
-        return QStringLiteral("Equipment type");
-    case 0x41:
-        return QStringLiteral("sint4 -2147483648\uFF5E2147483647");
-    case 0x42:
-        return QStringLiteral("uint8 -2^63\uFF5E2^63-1");
-    case 0x71:
-        return QStringLiteral("Float number");
-    default:
-        return QString();
-    }
+    const QStringView text = paramTypeInfo(type).description;
+    return text.isEmpty() ? QString() : staticText(text);
+}
+
+QStringList TypedValueNames(int type)
+{
+    const ParamTypeInfo &t = paramTypeInfo(type);
+    QStringList names;
+    for (int i = 0; i < t.stateCount; ++i)
+        names << staticText(t.states[size_t(i)].typed);
+    return names;
 }

@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "ParamType.h"
 #include "ValueConvert.h"
 
 #include <QRegularExpression>
@@ -76,27 +77,14 @@ private:
 
 // Plausible display text of a parameter that is not part of the booster's identity, or a raw
 // value marked with a leading "#".
-QString plausibleText(const QString &code, int ptype, const QString &name, Rng &rng,
+QString plausibleText(const QString &code, const ParamTypeInfo &ptype, const QString &name, Rng &rng,
                       const ChannelPlan &channels)
 {
+    if (const ParamTypeState *state = ptype.normalState())
+        return staticText(state->typed);
     const bool uplink = name.contains(QLatin1String("Uplink"));
-    switch (ptype) {
-    case 0x01:
-        return QStringLiteral("ON");
-    case 0x02:
-        return QStringLiteral("Enable");
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x06:
-        return QStringLiteral("Normal");
-    case 0x07:
-        return QStringLiteral("Locking");
-    case 0x08:
-        return QStringLiteral("Success");
-    case 0x09:
-        return QStringLiteral("Active");
-    case 0x11:
+    switch (ptype.type) {
+    case ParamType::Int8:
         if (name.contains(QLatin1String("Gain Bais")) || name.contains(QLatin1String("Power Offset")) ||
             name.contains(QLatin1String("AGC")))
             return QStringLiteral("0");
@@ -113,7 +101,7 @@ QString plausibleText(const QString &code, int ptype, const QString &name, Rng &
         if (name.contains(QLatin1String("Sleep Threshold")))
             return QString::number(uplink ? -90 : -85);
         return QStringLiteral("0");
-    case 0x12:
+    case ParamType::UInt8:
         if (name.contains(QLatin1String("Offset")) || name.contains(QLatin1String("Bais")) ||
             name.contains(QLatin1String("Oscillation AGC")))
             return QStringLiteral("0");
@@ -124,8 +112,8 @@ QString plausibleText(const QString &code, int ptype, const QString &name, Rng &
         if (code == QLatin1String("0170"))
             return QStringLiteral("1");
         return QStringLiteral("0");
-    case 0x16:
-    case 0x18:
+    case ParamType::UInt16:
+    case ParamType::ShiftChannel:
         if (name.contains(QLatin1String("Operation Power")))
             return QString::number(uplink ? 0.5 : 2.0 + rng.range(0, 10) / 10.0, 'f', 1);
         if (name.contains(QLatin1String("Sum Power")))
@@ -135,11 +123,11 @@ QString plausibleText(const QString &code, int ptype, const QString &name, Rng &
         if (name.contains(QLatin1String("Vol Bais")))
             return QStringLiteral("#0000"); // its unit has no factor: raw zero
         return QStringLiteral("0");
-    case 0x19:
+    case ParamType::UInt32:
         if (name.contains(QLatin1String("Center Frequency")))
             return channels.frequency(name.startsWith(QLatin1String("700MHz")), trailingNumber(name));
         return QStringLiteral("0");
-    case 0x31:
+    case ParamType::Enumeration:
         if (code == QLatin1String("0138"))
             return QStringLiteral("#01"); // Static IP
         if (code == QLatin1String("0404"))
@@ -150,6 +138,18 @@ QString plausibleText(const QString &code, int ptype, const QString &name, Rng &
     default:
         return QString();
     }
+}
+
+// Status parameters that the simulation may put in alarm: the alert and sleep lamps, and 0308.
+bool isLamp(const QString &code, const ParamTypeInfo &ptype)
+{
+    return ptype.type == ParamType::NormalAlert || ptype.type == ParamType::ActiveSleepOff ||
+           code == QLatin1String("0308");
+}
+
+const ParamTypeInfo &typeOf(const TParameterRecord &rec)
+{
+    return paramTypeInfo(rec.ParamType.toInt(nullptr, 16));
 }
 
 } // namespace
@@ -225,8 +225,9 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
         const int len = rec.Len.toInt(nullptr, 16) - 3;
         if (!ok || len < 0)
             continue;
+        const ParamTypeInfo &info = paramTypeInfo(ptype);
         QString text =
-            identity.contains(code) ? identity.value(code) : plausibleText(code, ptype, name, rng, channels);
+            identity.contains(code) ? identity.value(code) : plausibleText(code, info, name, rng, channels);
         QString valueHex;
         try {
             if (text.startsWith(QLatin1Char('#')))
@@ -239,7 +240,7 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
         // Exactly the catalog length, whatever the conversion gave.
         valueHex = valueHex.left(2 * len).leftJustified(2 * len, QLatin1Char('0'));
         m_defaults.insert(code, valueHex);
-        if (ptype == 0x03 || ptype == 0x09 || code == QLatin1String("0308"))
+        if (isLamp(code, info))
             alarmCandidates << code;
     }
 
@@ -297,10 +298,7 @@ int VirtualBooster::alarmCount() const
 {
     int n = 0;
     for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
-        const TParameterRecord rec = lstParamProperty.value(it.key());
-        const int ptype = rec.ParamType.toInt(nullptr, 16);
-        if ((ptype == 0x03 || ptype == 0x09 || it.key() == QLatin1String("0308")) &&
-            it.value() != QLatin1String("00"))
+        if (isLamp(it.key(), typeOf(lstParamProperty.value(it.key()))) && it.value() != QLatin1String("00"))
             ++n;
     }
     return n;
@@ -367,16 +365,15 @@ QByteArray VirtualBooster::answerObject(uint8_t command, uint16_t rawCode, const
         return withError(3); // read-only
     const QString valueHex = BytesToHex(object.mid(3));
     const int ptype = rec.ParamType.toInt(nullptr, 16);
+    const ParamTypeInfo &info = paramTypeInfo(ptype);
     bool valid = true;
     try {
         uint8_t alert = 0;
         const QString display = FromAscToNormal(code, valueHex, ptype, alert, rec.ParamUnit).trimmed();
-        if (ptype >= 0x01 && ptype <= 0x08)
-            valid = valueHex == QLatin1String("00") || valueHex == QLatin1String("01");
-        else if (ptype == 0x09)
-            valid = valueHex == QLatin1String("00") || valueHex == QLatin1String("01") ||
-                    valueHex == QLatin1String("02");
-        else if (ptype == 0x31 && lstCodeNameParam.contains(code))
+        if (info.stateCount > 0) // one byte naming one of its states, nothing else
+            valid = valueHex.size() == 2 && valueHex[0] == u'0' && valueHex[1] >= u'0' &&
+                    valueHex[1].unicode() < u'0' + info.stateCount;
+        else if (info.type == ParamType::Enumeration && lstCodeNameParam.contains(code))
             valid = !CodeToParamName(code, int(valueHex.toUInt(nullptr, 16))).isEmpty();
         QString hint;
         if (valid && AnalysisParameterHint(lstParameterHint1, code, m_type, hint, display))
@@ -447,8 +444,7 @@ void VirtualBooster::toggleRandomAlarm(quint32 random)
 {
     QStringList lamps; // switches in the status list stay as they are
     for (const QString &code : std::as_const(m_statusCodes)) {
-        const int ptype = lstParamProperty.value(code).ParamType.toInt(nullptr, 16);
-        if (ptype == 0x03 || ptype == 0x09 || code == QLatin1String("0308"))
+        if (isLamp(code, typeOf(lstParamProperty.value(code))))
             lamps << code;
     }
     if (lamps.isEmpty())
