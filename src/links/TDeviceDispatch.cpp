@@ -140,8 +140,9 @@ void TDeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &D
 void TDeviceDispatch::NetPackageShow(const QString &payload)
 {
     try {
-        const std::optional<ServerMessages::TRelayReply> r = ServerMessages::ParseRelayReply(payload);
-        if (!r)
+        const ServerMessages::Parsed<ServerMessages::TRelayReply> r =
+            ServerMessages::ParseRelayReply(payload);
+        if (!r.ok())
             return;
         const QString trueFrame = ReceiveTransFormat(r->frame);
         const QString shown = trueFrame == r->frame

@@ -389,7 +389,7 @@ void TfrmMain::registerReplyHandlers()
     m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {
         const auto reply = ServerMessages::ParseAllListsReply(body);
-        if (!reply)
+        if (!reply.ok())
             return;
         if (reply->part == 1)
             ServerCdsLoadAllUserEquipment1(reply->rest);

@@ -170,7 +170,10 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
 
 void TfrmMain::SiteLineState(const QString &body)
 {
-    const ServerMessages::TSiteStates states = ServerMessages::ParseSiteStates(body);
+    const ServerMessages::Parsed<ServerMessages::TSiteStates> parsed = ServerMessages::ParseSiteStates(body);
+    if (!parsed.ok())
+        return;
+    const ServerMessages::TSiteStates &states = *parsed;
     if (states.maxPackageLen)
         MaxPackageLen = *states.maxPackageLen;
     struct Item {
