@@ -127,8 +127,11 @@ private slots:
             login.btnExit->click();
         });
         QTimer::singleShot(0, &main, [&main] { main.show(); });
-        // Only for a broken exit: the loop would never end.
-        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+        // Only for a broken exit, which would never end the loop; gone with the test.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(60000);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(clicked);
         QCOMPARE(dialogs.texts("confirm"), QStringList{"Exit Software?"});
