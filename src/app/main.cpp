@@ -9,6 +9,7 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
         pages.OnComEquipmentWin(type, code);
     };
 
-    frmMain.show();
+    // Shown from inside the event loop: the login window that the first showing opens can then
+    // end the run through that loop.
+    QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.show(); });
     return QApplication::exec();
 }

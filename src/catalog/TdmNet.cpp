@@ -63,6 +63,11 @@ const QStringList &TdmNet::TableNames()
 bool TdmNet::DataModuleCreate(const QString &path, QString *error)
 {
     DefaultDomainName.clear();
+    const auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     try {
         m_db.close();
         if (!QFileInfo::exists(path))
@@ -93,10 +98,10 @@ bool TdmNet::DataModuleCreate(const QString &path, QString *error)
             CanvasSelect = canvas.trimmed().toInt(); // 0 when it is no number
         DefaultDomainName = domain;
         return true;
-    } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return false;
+    } catch (const ECatalogError &e) {
+        return failed(e.text());
+    } catch (const ESqliteError &e) {
+        return failed(e.text());
     }
 }
 

@@ -256,27 +256,23 @@ TMessage ExchangeOrder(const QString &userName, const TTreeItemRef &x, const TTr
 
 // ---- replies ----
 
-std::optional<TRelayReply> ParseRelayReply(const QString &payload)
+Parsed<TRelayReply> ParseRelayReply(const QString &payload)
 {
     const qsizetype at = payload.indexOf(QLatin1Char('@'));
-    if (at < 0)
-        return std::nullopt;
-    const qsizetype amp = payload.indexOf(QLatin1Char('&'), at + 1);
-    if (amp < 0)
-        return std::nullopt;
-    const qsizetype caret = payload.indexOf(QLatin1Char('^'), amp + 1);
-    if (caret < 0)
-        return std::nullopt;
-    const qsizetype hash = payload.indexOf(QLatin1Char('#'), caret + 1);
-    if (hash < 0)
-        return std::nullopt;
+    const qsizetype amp = at < 0 ? -1 : payload.indexOf(QLatin1Char('&'), at + 1);
+    const qsizetype caret = amp < 0 ? -1 : payload.indexOf(QLatin1Char('^'), amp + 1);
+    const qsizetype hash = caret < 0 ? -1 : payload.indexOf(QLatin1Char('#'), caret + 1);
+    if (hash < 0) {
+        const char missing = at < 0 ? '@' : amp < 0 ? '&' : caret < 0 ? '^' : '#';
+        return {std::nullopt, QStringLiteral("relayed frame without '%1'").arg(QLatin1Char(missing))};
+    }
     TRelayReply r;
     r.equipmentCode = payload.left(at);
     r.ip = payload.mid(at + 1, amp - at - 1);
     r.port = payload.mid(amp + 1, caret - amp - 1);
     r.frame = payload.mid(caret + 1, hash - caret - 1);
     r.name = payload.mid(hash + 1).trimmed();
-    return r;
+    return {std::move(r)};
 }
 
 TResultReply ParseResult(const QString &payload)
@@ -384,20 +380,14 @@ QString ModifyEquipmentResultText(const QString &payload)
     return QStringLiteral("Edit Complete.");
 }
 
-std::optional<QString> CreateFolderResult(const QString &payload, QString *error)
+Parsed<QString> CreateFolderResult(const QString &payload)
 {
     const TResultReply r = ParseResult(payload);
-    QString e;
     if (r.result == QLatin1String("01"))
-        e = QStringLiteral("Folder name already used.");
-    else if (r.result == QLatin1String("02"))
-        e = QStringLiteral("Add folder failed.");
-    if (!e.isEmpty()) {
-        if (error)
-            *error = e;
-        return std::nullopt;
-    }
-    return r.rest;
+        return {std::nullopt, QStringLiteral("Folder name already used.")};
+    if (r.result == QLatin1String("02"))
+        return {std::nullopt, QStringLiteral("Add folder failed.")};
+    return {r.rest};
 }
 
 bool RestartServerSucceeded(const QString &payload)
@@ -405,16 +395,17 @@ bool RestartServerSucceeded(const QString &payload)
     return payload == QLatin1String("01");
 }
 
-std::optional<TFindPasswordReply> ParseFindPassword(const QString &payload)
+Parsed<TFindPasswordReply> ParseFindPassword(const QString &payload)
 {
     const qsizetype sep = payload.indexOf(MailSep);
     if (sep < 0)
-        return std::nullopt;
+        return {std::nullopt, QStringLiteral("password reply without '%1'").arg(MailSep)};
+    const QString digit = payload.mid(sep + MailSep.size()).trimmed();
     bool ok = false;
-    const int result = payload.mid(sep + MailSep.size()).trimmed().toInt(&ok, 10);
+    const int result = digit.toInt(&ok, 10);
     if (!ok)
-        return std::nullopt;
-    return TFindPasswordReply{payload.left(sep), result};
+        return {std::nullopt, QStringLiteral("password reply result '%1' is no number").arg(digit)};
+    return {TFindPasswordReply{payload.left(sep), result}};
 }
 
 QString FindPasswordResultText(int result)
@@ -431,7 +422,7 @@ QString FindPasswordResultText(int result)
     }
 }
 
-std::optional<TAllListsReply> ParseAllListsReply(const QString &payload)
+Parsed<TAllListsReply> ParseAllListsReply(const QString &payload)
 {
     const QString sel = payload.left(2);
     int part = 0;
@@ -440,8 +431,8 @@ std::optional<TAllListsReply> ParseAllListsReply(const QString &payload)
     else if (sel == QLatin1String("02"))
         part = 2;
     else
-        return std::nullopt;
-    return TAllListsReply{part, payload.mid(2).trimmed()};
+        return {std::nullopt, QStringLiteral("list reply of part '%1'").arg(sel)};
+    return {TAllListsReply{part, payload.mid(2).trimmed()}};
 }
 
 QList<QStringList> SplitRows(const QString &body, int fieldCount)
@@ -489,12 +480,12 @@ QList<TRecycleRow> ParseRecycleRows(const QString &body)
     return out;
 }
 
-TSiteStates ParseSiteStates(const QString &payload)
+Parsed<TSiteStates> ParseSiteStates(const QString &payload)
 {
-    TSiteStates out;
     const qsizetype hash = payload.indexOf(QLatin1Char('#'));
     if (hash < 0)
-        return out;
+        return {std::nullopt, QStringLiteral("site states without '#'")};
+    TSiteStates out;
     const QString list = payload.left(hash);
     qsizetype from = 0;
     for (qsizetype comma = list.indexOf(QLatin1Char(',')); comma >= 0;
@@ -511,7 +502,7 @@ TSiteStates ParseSiteStates(const QString &payload)
     const int len = payload.mid(hash + 1).trimmed().toInt(&ok, 10);
     if (ok)
         out.maxPackageLen = len;
-    return out;
+    return {std::move(out)};
 }
 
 } // namespace ServerMessages

@@ -77,7 +77,17 @@ QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, c
 
 // ---- replies ----
 
-// Reply 01: code "@" IP "&" port "^" frame "#" name. Nothing when a separator is missing.
+// What a parser that can refuse a reply gives: the value, or why the reply was refused. The
+// other parsers cannot refuse (list parsers skip the rows they cannot read).
+template <class T> struct Parsed {
+    std::optional<T> value;
+    QString error = {}; // empty when value holds one
+    bool ok() const { return value.has_value(); }
+    const T &operator*() const { return *value; }
+    const T *operator->() const { return &*value; }
+};
+
+// Reply 01: code "@" IP "&" port "^" frame "#" name. Refused when a separator is missing.
 struct TRelayReply {
     QString equipmentCode;
     QString ip;
@@ -85,7 +95,7 @@ struct TRelayReply {
     QString frame;
     QString name; // trimmed
 };
-std::optional<TRelayReply> ParseRelayReply(const QString &payload);
+Parsed<TRelayReply> ParseRelayReply(const QString &payload);
 
 // Two-character result and what follows it (trimmed): replies 07, 08, 09, 0A-0C, 0E, 16, 50.
 struct TResultReply {
@@ -111,26 +121,26 @@ QString AddEquipmentResultText(const QString &payload); // 08
 bool AddEquipmentSucceeded(const QString &payload);
 QString ModifyEquipmentResultText(const QString &payload); // 0A
 bool ModifyEquipmentSucceeded(const QString &payload);
-// 07: the folder name on success, nothing on failure (error text in *error).
-std::optional<QString> CreateFolderResult(const QString &payload, QString *error = nullptr);
+// 07: the folder name on success; refused with the window's text on failure.
+Parsed<QString> CreateFolderResult(const QString &payload);
 // 50: true when the restart succeeded ("01").
 bool RestartServerSucceeded(const QString &payload);
 
-// Reply 14: user name "%@%" result digit. Nothing when the separator is missing or the digit
+// Reply 14: user name "%@%" result digit. Refused when the separator is missing or the digit
 // is not a number.
 struct TFindPasswordReply {
     QString userName;
     int result = 0;
 };
-std::optional<TFindPasswordReply> ParseFindPassword(const QString &payload);
+Parsed<TFindPasswordReply> ParseFindPassword(const QString &payload);
 QString FindPasswordResultText(int result);
 
-// Reply 15: the part selector (1 or 2) and the rest, trimmed; nothing for other selectors.
+// Reply 15: the part selector (1 or 2) and the rest, trimmed; refused for other selectors.
 struct TAllListsReply {
     int part = 0;
     QString rest;
 };
-std::optional<TAllListsReply> ParseAllListsReply(const QString &payload);
+Parsed<TAllListsReply> ParseAllListsReply(const QString &payload);
 
 // List rows: split on "##@@", fields on ";@"; empty rows and rows with fewer fields than the
 // format are skipped; extra fields are ignored.
@@ -172,7 +182,7 @@ struct TRecycleRow {
 };
 QList<TRecycleRow> ParseRecycleRows(const QString &body);
 
-// Reply 12: list "#" largest frame length.
+// Reply 12: list "#" largest frame length. Refused without the "#".
 struct TSiteState {
     QString equipmentCode;
     QString equipmentType; // as sent
@@ -182,6 +192,6 @@ struct TSiteStates {
     QList<TSiteState> items;
     std::optional<int> maxPackageLen; // when the number after "#" is a decimal number
 };
-TSiteStates ParseSiteStates(const QString &payload);
+Parsed<TSiteStates> ParseSiteStates(const QString &payload);
 
 } // namespace ServerMessages

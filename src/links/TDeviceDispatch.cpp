@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "LinksLog.h"
 #include "ServerMessages.h"
 #include "TLocalCom.h"
 #include "TServerLink.h"
@@ -139,10 +140,12 @@ void TDeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &D
 
 void TDeviceDispatch::NetPackageShow(const QString &payload)
 {
+    const ServerMessages::Parsed<ServerMessages::TRelayReply> r = ServerMessages::ParseRelayReply(payload);
+    if (!r.ok()) {
+        qCWarning(lcLinks).noquote() << "reply 01 dropped:" << r.error;
+        return;
+    }
     try {
-        const std::optional<ServerMessages::TRelayReply> r = ServerMessages::ParseRelayReply(payload);
-        if (!r)
-            return;
         const QString trueFrame = ReceiveTransFormat(r->frame);
         const QString shown = trueFrame == r->frame
                                   ? r->frame
@@ -213,8 +216,10 @@ void TDeviceDispatch::NetPackageShow(const QString &payload)
         } else if (cmd == QLatin1String("03") && onLastSetAnswered) {
             onLastSetAnswered();
         }
-    } catch (...) {
-        // A malformed payload or undecodable objects end the handling silently.
+    } catch (const EConvertError &e) {
+        // A frame holding a pair that is not hexadecimal.
+        qCWarning(lcLinks).noquote() << "relayed frame of" << r->equipmentCode << "dropped:" << e.text();
+        writeLog(QStringLiteral("Receive frame error:") + e.text(), LogColour::Red);
     }
 }
 

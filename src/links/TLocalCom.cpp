@@ -4,6 +4,8 @@
 #include "ComPortList.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "LinkLog.h"
+#include "LinksLog.h"
 #include "TQtSerialPort.h"
 
 #include <QScopedValueRollback>
@@ -48,10 +50,10 @@ TLocalCom::~TLocalCom()
     m_port->close();
 }
 
-void TLocalCom::writeLog(const QString &text)
+void TLocalCom::writeLog(const QString &text, int colour)
 {
     if (FCommInfoHint)
-        FCommInfoHint(text, kLogColour);
+        FCommInfoHint(text, colour);
 }
 
 void TLocalCom::closePort()
@@ -228,8 +230,10 @@ void TLocalCom::ComPackageShow(const QString &s)
                      QStringLiteral("  SerialId:") + QString::number(rec.SerialId) + QStringLiteral(")\r") +
                      shown + QLatin1Char(' ') + error);
         }
-    } catch (...) {
-        // A malformed frame or a conversion error drops the frame.
+    } catch (const EConvertError &e) {
+        // A conversion error drops the frame.
+        qCWarning(lcLinks).noquote() << "serial frame dropped:" << e.text();
+        writeLog(QStringLiteral("Receive frame error:") + e.text(), LogColour::Red);
     }
 }
 

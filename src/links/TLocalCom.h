@@ -99,7 +99,7 @@ public:
     qsizetype pendingReceived() const { return m_received.pendingSize(); }
 
 private:
-    void writeLog(const QString &text);
+    void writeLog(const QString &text, int colour = kLogColour);
     // Closes the port and forgets any half-received frame.
     void closePort();
 

@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "MainWindowLog.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
 #include "SettingsInteger.h"
@@ -481,8 +482,10 @@ void TfrmMain::registerReplyHandlers()
     m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {
         const auto reply = ServerMessages::ParseAllListsReply(body);
-        if (!reply)
+        if (!reply.ok()) {
+            qCWarning(lcMainWindow).noquote() << "reply 15 dropped:" << reply.error;
             return;
+        }
         if (reply->part == 1)
             ServerCdsLoadAllUserEquipment1(reply->rest);
         else if (reply->part == 2)

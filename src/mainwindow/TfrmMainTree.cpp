@@ -2,6 +2,7 @@
 // the timers that act on the shown page.
 #include "Catalog.h"
 #include "Controls.h"
+#include "MainWindowLog.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
 #include "TShape.h"
@@ -163,14 +164,20 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
         sel.Online = image == imgOnline || image == imgAlarm;
         if (onBoosterSelected)
             onBoosterSelected(sel);
-    } catch (const std::exception &) {
-        // The page steps end silently on any failure.
+    } catch (const EConvertError &e) {
+        // The page steps end here; the operator is not told.
+        qCWarning(lcMainWindow).noquote() << "booster selection of" << data << "stopped:" << e.text();
     }
 }
 
 void TfrmMain::SiteLineState(const QString &body)
 {
-    const ServerMessages::TSiteStates states = ServerMessages::ParseSiteStates(body);
+    const ServerMessages::Parsed<ServerMessages::TSiteStates> parsed = ServerMessages::ParseSiteStates(body);
+    if (!parsed.ok()) {
+        qCWarning(lcMainWindow).noquote() << "reply 12 dropped:" << parsed.error;
+        return;
+    }
+    const ServerMessages::TSiteStates &states = *parsed;
     if (states.maxPackageLen)
         MaxPackageLen = *states.maxPackageLen;
     struct Item {
@@ -220,7 +227,8 @@ void TfrmMain::SiteLineState(const QString &body)
             s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
             try {
                 onSelectedSiteState(s);
-            } catch (const std::exception &) {
+            } catch (const EConvertError &e) {
+                qCWarning(lcMainWindow).noquote() << "site state of" << i.code << "stopped:" << e.text();
                 return;
             }
             break;

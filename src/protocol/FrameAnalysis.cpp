@@ -132,7 +132,7 @@ TFrameAnalysis AnalyseFrame(const QString &text)
         buildAccessLayer(addNode(roots, QStringLiteral("Access layer(AP)")), r);
         buildNetworkLayer(addNode(roots, QStringLiteral("Network layer(NP)")), r);
         buildApplicationLayer(addNode(roots, QStringLiteral("Application Layer(MAP)")), r);
-    } catch (const std::exception &) {
+    } catch (const EConvertError &) {
         result.Error = kBuildError;
         return result;
     }

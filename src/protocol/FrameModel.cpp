@@ -10,10 +10,6 @@
 namespace
 {
 
-// Raised inside the splitter when the frame cannot give the next field.
-struct ShortFrame {
-};
-
 int pairValue(const QChar *d, qsizetype pos)
 {
     const int hi = HexDigitValue(d[pos]);
@@ -61,15 +57,16 @@ TOnePackRecord ResolveOnePackRecord(const QString &HexStr)
         return r;
     const qsizetype n = HexStr.size() / 2;
     const QChar *d = HexStr.constData();
+    // The frame cannot give the next field: filling stops.
     const auto need = [n](qsizetype bytes) {
         if (n < bytes)
-            throw ShortFrame{};
+            throw EConvertError(QStringLiteral("frame shorter than %1 bytes").arg(bytes));
     };
     const auto text = [&](qsizetype first, qsizetype count) { return HexStr.mid(first * 2, count * 2); };
     const auto number = [&](qsizetype at) {
         const int v = pairValue(d, at * 2);
         if (v < 0)
-            throw ShortFrame{};
+            throw EConvertError(QStringLiteral("byte %1 of the frame is not hexadecimal").arg(at));
         return v;
     };
     try {
@@ -101,7 +98,6 @@ TOnePackRecord ResolveOnePackRecord(const QString &HexStr)
         r.CheckCode[0] = uint8_t(number(n - 3));
         r.CheckCode[1] = uint8_t(number(n - 2));
         r.EndFlag = text(n - 1, 1);
-    } catch (const ShortFrame &) {
     } catch (const EConvertError &) {
     }
     return r;

@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -95,10 +93,9 @@ TfrmLogin::TfrmLogin(TLoginBackend &backend, QWidget *parent) : QDialog(parent),
     setObjectName(QStringLiteral("frmLogin"));
     // No close box and no system menu: a login or "Exit" are the only ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    exitProgram = [] {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    };
+    // Ends every running event loop, this window's and the application's: the program leaves
+    // its main, so destructors run.
+    exitProgram = [] { QCoreApplication::exit(0); };
     buildControls();
     m_backend.setLoginReplyHandler([this](const QString &result) { ServerCdsUserLogin(result); });
     readSettingsAtCreation();

@@ -49,7 +49,7 @@ public:
     // Hooks of the account windows and of the program end; empty hooks do nothing.
     std::function<void()> onShowRegistration; // after a successful connect
     std::function<void(const QString &userName)> onShowFindPassword;
-    std::function<void()> exitProgram; // default: ends the process at once
+    std::function<void()> exitProgram; // default: ends the application's event loop
 
     // ---- controls ----
     QLabel *imgLogoPic1 = nullptr;

@@ -1,6 +1,8 @@
 #include "SimConnection.h"
 
+#include "PublicU.h"
 #include "SimLog.h"
+#include "SqliteDb.h"
 
 #include <QTcpSocket>
 
@@ -40,14 +42,20 @@ void SimConnection::onReadyRead()
     m_cutter.append(m_decoder.decode(m_socket->readAll()));
     while (auto request = m_cutter.next()) {
         SimLog::line(QStringLiteral("#%1 -> %2").arg(m_session.id).arg(RequestHandler::loggable(*request)));
+        // A failing data file costs this request its reply, not the server its life.
+        const auto failed = [&](const QString &why) {
+            const QString text =
+                QStringLiteral("#%1 failed %2: %3").arg(m_session.id).arg(request->code, why);
+            qCWarning(lcSim).noquote() << text;
+            SimLog::line(text);
+        };
         QStringList replies;
         try {
             replies = m_handler.handle(m_session, *request);
-        } catch (const std::exception &e) {
-            // A failing data file costs this request its reply, not the server its life.
-            SimLog::line(QStringLiteral("#%1 failed %2: %3")
-                             .arg(m_session.id)
-                             .arg(request->code, QString::fromLocal8Bit(e.what())));
+        } catch (const ESqliteError &e) {
+            failed(e.text());
+        } catch (const EConvertError &e) {
+            failed(e.text());
         }
         for (const QString &reply : std::as_const(replies))
             send(reply);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+Q_LOGGING_CATEGORY(lcSim, "talvex.sim")
+
 namespace
 {
 bool g_quiet = false;

@@ -1,7 +1,11 @@
 #pragma once
-// One line per event on stdout, flushed at once (tests and operators read it live).
+// One line per event on stdout, flushed at once (tests and operators read it live). Failures
+// the simulator survives also go to the category "talvex.sim" (stderr, even when quiet).
 
+#include <QLoggingCategory>
 #include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSim)
 
 namespace SimLog
 {

@@ -1,8 +1,10 @@
 #include "SimServer.h"
 
 #include "BoosterFleet.h"
+#include "PublicU.h"
 #include "SimLog.h"
 #include "SimStore.h"
+#include "SqliteDb.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -17,10 +19,16 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
         if (ms <= 0)
             return;
         connect(&timer, &QTimer::timeout, this, [this, step] {
+            const auto failed = [](const QString &why) {
+                qCWarning(lcSim).noquote() << "periodic step failed:" << why;
+                SimLog::line(QStringLiteral("periodic step failed: ") + why);
+            };
             try {
                 (this->*step)();
-            } catch (const std::exception &e) {
-                SimLog::line(QStringLiteral("periodic step failed: ") + QString::fromLocal8Bit(e.what()));
+            } catch (const ESqliteError &e) {
+                failed(e.text());
+            } catch (const EConvertError &e) {
+                failed(e.text());
             }
         });
         timer.start(ms);

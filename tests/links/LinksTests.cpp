@@ -71,3 +71,30 @@ QString MakeWireFrame(const TFrameFields &fields)
 {
     return BytesToHex(SendTransFormatBytes(MakeTrueFrame(fields)));
 }
+
+namespace
+{
+CategoryMessages *capturing = nullptr;
+}
+
+CategoryMessages::CategoryMessages(const char *category) : m_category(category)
+{
+    Q_ASSERT(!capturing);
+    capturing = this;
+    m_previous = qInstallMessageHandler(handler);
+}
+
+CategoryMessages::~CategoryMessages()
+{
+    qInstallMessageHandler(m_previous);
+    capturing = nullptr;
+}
+
+void CategoryMessages::handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, capturing->m_category) == 0) {
+        capturing->lines << (type == QtWarningMsg ? QStringLiteral("W:") : QString()) + message;
+        return;
+    }
+    capturing->m_previous(type, context, message);
+}

@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <functional>
 
 int registerLinksTest(const char *name, std::function<QObject *()> make);
@@ -29,3 +31,22 @@ struct TFrameFields {
 QString MakeTrueFrame(const TFrameFields &fields);
 // The same frame escaped for the wire, as hex text.
 QString MakeWireFrame(const TFrameFields &fields);
+
+// While it lives, the messages of one logging category are kept in lines ("W:" marks
+// warnings) instead of being printed; other messages go on as before.
+class CategoryMessages
+{
+public:
+    explicit CategoryMessages(const char *category);
+    ~CategoryMessages();
+    CategoryMessages(const CategoryMessages &) = delete;
+    CategoryMessages &operator=(const CategoryMessages &) = delete;
+
+    QStringList lines;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+    const char *m_category;
+    QtMessageHandler m_previous;
+};

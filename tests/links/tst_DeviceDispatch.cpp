@@ -6,6 +6,7 @@
 #include "PublicU.h"
 #include "TDeviceDispatch.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace
@@ -85,6 +86,8 @@ private slots:
     void relayedFrameChecks_data();
     void relayedFrameChecks();
     void answerForAnotherBooster();
+    void unreadableRelayIsDropped_data();
+    void unreadableRelayIsDropped();
     void reportDropsLeadingObject();
     void routingOrder();
     void type20PageSwitch();
@@ -406,6 +409,50 @@ void TestDeviceDispatch::answerForAnotherBooster()
     QCOMPARE(log[0].text, "Receive (Equipment:Lobby  EquipmentIP:10.1.2.3  EquipmentPort:6001)\r" + bad +
                               "  Check code error");
     QCOMPARE(icons.size(), 1);
+}
+
+void TestDeviceDispatch::unreadableRelayIsDropped_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QStringList>("developerLines"); // "talvex.links"
+    QTest::addColumn<QStringList>("logLines");       // communication log; "R:" marks red
+
+    const QString wire = MakeWireFrame({.cmd = "02", .objects = kAnswerObjects});
+    QString notHex = wire;
+    notHex.replace(12, 2, "ZZ"); // inside the site number
+    QTest::newRow("frame not hexadecimal")
+        << relay("A100", notHex)
+        << QStringList{"W:relayed frame of A100 dropped: 'ZZ' is not a valid hexadecimal byte"}
+        << QStringList{"R:Receive frame error:'ZZ' is not a valid hexadecimal byte"};
+    QTest::newRow("no caret before the frame")
+        << "A100@10.1.2.3&6001 " + wire + "#Lobby"
+        << QStringList{"W:reply 01 dropped: relayed frame without '^'"} << QStringList{};
+}
+
+void TestDeviceDispatch::unreadableRelayIsDropped()
+{
+    QFETCH(QString, payload);
+    QFETCH(QStringList, developerLines);
+    QFETCH(QStringList, logLines);
+    QSignalSpy accepted(d.get(), &TDeviceDispatch::answerAccepted);
+    MaxPackageLen = 50;
+    d->SendDataToAdd("03", twentyObjects()); // three pieces: two wait for answers
+    QCOMPARE(sent.size(), 1);
+    log.clear();
+
+    CategoryMessages messages("talvex.links");
+    d->NetPackageShow(payload);
+    QCOMPARE(messages.lines, developerLines);
+    QStringList got;
+    for (const LogLine &l : log)
+        got << (l.colour == LogColour::Red ? "R:" : "") + l.text;
+    QCOMPARE(got, logLines);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(d->lstSendData["A100"].RecRecord, 0);
+    QCOMPARE(accepted.size(), 0);
+    QVERIFY(icons.isEmpty());
+    QVERIFY(pages.shown.isEmpty());
+    QCOMPARE(d->lstHistoryQueryPack.size(), 0);
 }
 
 void TestDeviceDispatch::reportDropsLeadingObject()

@@ -78,7 +78,7 @@ void TestEndToEnd::loginListAndRelay()
     std::optional<TSiteStates> states;
     link.registerHandler(0x09, [&](const QString &p) { logins << p; });
     link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
-    link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p); });
+    link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p).value; });
 
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     link.timRecPackage->start();

@@ -200,26 +200,29 @@ void TestServerMessages::exchangeOrder()
 void TestServerMessages::relayReply_data()
 {
     QTest::addColumn<QString>("payload");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error"); // empty: accepted
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("full") << "A100@10.0.0.5&6000^7E01027E#Lobby " << true
+    QTest::newRow("full") << "A100@10.0.0.5&6000^7E01027E#Lobby " << QString()
                           << QStringList{"A100", "10.0.0.5", "6000", "7E01027E", "Lobby"};
-    QTest::newRow("empty address parts") << "A@&^7E7E#" << true << QStringList{"A", "", "", "7E7E", ""};
+    QTest::newRow("empty address parts") << "A@&^7E7E#" << QString() << QStringList{"A", "", "", "7E7E", ""};
     QTest::newRow("name with separators")
-        << "A@ip&1^F#N#2@x" << true << QStringList{"A", "ip", "1", "F", "N#2@x"};
-    QTest::newRow("no caret") << "A@ip&1 7E#N" << false << QStringList{};
-    QTest::newRow("no at") << "A ip&1^7E#N" << false << QStringList{};
-    QTest::newRow("no hash") << "A@ip&1^7E" << false << QStringList{};
+        << "A@ip&1^F#N#2@x" << QString() << QStringList{"A", "ip", "1", "F", "N#2@x"};
+    QTest::newRow("no caret") << "A@ip&1 7E#N" << QString("relayed frame without '^'") << QStringList{};
+    QTest::newRow("no at") << "A ip&1^7E#N" << QString("relayed frame without '@'") << QStringList{};
+    QTest::newRow("no ampersand after at")
+        << "A&ip@1^7E#N" << QString("relayed frame without '&'") << QStringList{};
+    QTest::newRow("no hash") << "A@ip&1^7E" << QString("relayed frame without '#'") << QStringList{};
 }
 
 void TestServerMessages::relayReply()
 {
     QFETCH(QString, payload);
-    QFETCH(bool, ok);
+    QFETCH(QString, error);
     QFETCH(QStringList, fields);
     const auto r = ParseRelayReply(payload);
-    QCOMPARE(r.has_value(), ok);
-    if (ok)
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok(), error.isEmpty());
+    if (r.ok())
         QCOMPARE((QStringList{r->equipmentCode, r->ip, r->port, r->frame, r->name}), fields);
 }
 
@@ -228,13 +231,15 @@ void TestServerMessages::siteStates_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QStringList>("items"); // code/type/online
     QTest::addColumn<int>("maxLen");        // -1: none
-    QTest::newRow("example") << "A100@03&01,B200@05&00,#500" << QStringList{"A100/03/1", "B200/05/0"} << 500;
-    QTest::newRow("no comma, no hash") << "A100@03&01" << QStringList{} << -1;
-    QTest::newRow("comma but no hash") << "A100@03&01," << QStringList{} << -1;
-    QTest::newRow("text after last comma") << "A@01&01,B@02&01#250" << QStringList{"A/01/1"} << 250;
-    QTest::newRow("extra characters after state") << "A@01&01xyz,#" << QStringList{"A/01/1"} << -1;
-    QTest::newRow("malformed item skipped") << "junk,A@01&01,#1" << QStringList{"A/01/1"} << 1;
-    QTest::newRow("empty list") << "#500" << QStringList{} << 500;
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("example") << "A100@03&01,B200@05&00,#500" << QStringList{"A100/03/1", "B200/05/0"} << 500
+                             << true;
+    QTest::newRow("no comma, no hash") << "A100@03&01" << QStringList{} << -1 << false;
+    QTest::newRow("comma but no hash") << "A100@03&01," << QStringList{} << -1 << false;
+    QTest::newRow("text after last comma") << "A@01&01,B@02&01#250" << QStringList{"A/01/1"} << 250 << true;
+    QTest::newRow("extra characters after state") << "A@01&01xyz,#" << QStringList{"A/01/1"} << -1 << true;
+    QTest::newRow("malformed item skipped") << "junk,A@01&01,#1" << QStringList{"A/01/1"} << 1 << true;
+    QTest::newRow("empty list") << "#500" << QStringList{} << 500 << true;
 }
 
 void TestServerMessages::siteStates()
@@ -242,7 +247,11 @@ void TestServerMessages::siteStates()
     QFETCH(QString, payload);
     QFETCH(QStringList, items);
     QFETCH(int, maxLen);
-    const TSiteStates s = ParseSiteStates(payload);
+    QFETCH(bool, ok);
+    const Parsed<TSiteStates> parsed = ParseSiteStates(payload);
+    QCOMPARE(parsed.ok(), ok);
+    QCOMPARE(parsed.error.isEmpty(), ok);
+    const TSiteStates s = parsed.value.value_or(TSiteStates{});
     QStringList got;
     for (const TSiteState &i : s.items)
         got << i.equipmentCode + "/" + i.equipmentType + "/" + (i.online ? "1" : "0");
@@ -310,10 +319,11 @@ void TestServerMessages::resultTexts_data()
     QTest::newRow("08 ok") << AddEquipmentResultText("00") << "Booster Added.";
     QTest::newRow("0A 01") << ModifyEquipmentResultText("01") << "Booster name already exist.";
     QTest::newRow("0A ok") << ModifyEquipmentResultText("00") << "Edit Complete.";
-    QString error;
-    QTest::newRow("07 01") << (CreateFolderResult("01", &error) ? QString("made") : error)
-                           << "Folder name already used.";
-    QTest::newRow("07 ok") << CreateFolderResult("00Projects").value_or("none") << "Projects";
+    QTest::newRow("07 01") << CreateFolderResult("01").error << "Folder name already used.";
+    QTest::newRow("07 01 names no folder") << CreateFolderResult("01 x").value.value_or("none") << "none";
+    QTest::newRow("07 02") << CreateFolderResult("02").error << "Add folder failed.";
+    QTest::newRow("07 ok") << CreateFolderResult("00Projects").value.value_or("none") << "Projects";
+    QTest::newRow("07 ok has no error") << CreateFolderResult("00Projects").error << "";
 }
 
 void TestServerMessages::resultTexts()
@@ -326,22 +336,24 @@ void TestServerMessages::resultTexts()
 void TestServerMessages::findPassword()
 {
     auto r = ParseFindPassword("demo%@% 2");
-    QVERIFY(r);
+    QVERIFY(r.ok());
     QCOMPARE(r->userName, QStringLiteral("demo"));
     QCOMPARE(r->result, 2);
     QCOMPARE(FindPasswordResultText(r->result), QStringLiteral("Incorrect user name or E-mail."));
-    QVERIFY(!ParseFindPassword("demo 2"));
-    QVERIFY(!ParseFindPassword("demo%@%x"));
+    QCOMPARE(ParseFindPassword("demo 2").error, QStringLiteral("password reply without '%@%'"));
+    QCOMPARE(ParseFindPassword("demo%@%x").error, QStringLiteral("password reply result 'x' is no number"));
+    QVERIFY(!ParseFindPassword("demo%@%x").ok());
 }
 
 void TestServerMessages::allLists()
 {
     auto one = ParseAllListsReply("01 rows");
-    QVERIFY(one);
+    QVERIFY(one.ok());
     QCOMPARE(one->part, 1);
     QCOMPARE(one->rest, QStringLiteral("rows"));
     QCOMPARE(ParseAllListsReply("02")->part, 2);
-    QVERIFY(!ParseAllListsReply("03abc"));
+    QVERIFY(!ParseAllListsReply("03abc").ok());
+    QCOMPARE(ParseAllListsReply("03abc").error, QStringLiteral("list reply of part '03'"));
 }
 
 LINKS_TEST(TestServerMessages)

@@ -110,6 +110,32 @@ private slots:
         QVERIFY(main.pnAddBooster->isHidden());
         QCOMPARE(TClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
     }
+
+    // The program shows its main window from inside the application's event loop; "Exit" in
+    // the login window that this opens ends that loop (and with it the program's main).
+    void loginExitEndsTheEventLoop()
+    {
+        dialogs = RecordingDialogs();
+        OpenClientSettings(dir.filePath("ClientConfig.ini"));
+        TfrmMain main;
+        TClientSession session(main);
+        TfrmLogin &login = session.login();
+        bool clicked = false;
+        whenLoginShows(login, [&] {
+            dialogs.confirmAnswers = {true};
+            clicked = true;
+            login.btnExit->click();
+        });
+        QTimer::singleShot(0, &main, [&main] { main.show(); });
+        // Only for a broken exit, which would never end the loop; gone with the test.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(60000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(clicked);
+        QCOMPARE(dialogs.texts("confirm"), QStringList{"Exit Software?"});
+    }
 };
 
 SESSION_TEST(TestStartup)
