@@ -1,8 +1,11 @@
 #include "TServerLink.h"
 
+#include "Catalog.h"
 #include "FrameCodec.h"
+#include "LinksLog.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
+#include "SqliteDb.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -250,7 +253,12 @@ void TServerLink::dispatch(const TCutReply &reply)
         const Handler handler = *it; // a handler may re-register itself
         try {
             handler(reply.payload);
-        } catch (...) {
+        } catch (const EConvertError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
+        } catch (const ECatalogError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
+        } catch (const ESqliteError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
         }
     }
     emit replyDispatched(reply.code, reply.payload);

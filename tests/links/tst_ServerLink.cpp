@@ -113,7 +113,7 @@ void TestServerLink::handlerFailureDropsOnlyItsReply()
 {
     TServerLink link;
     Recorder rec;
-    link.registerHandler(0x07, [](const QString &) { throw std::runtime_error("bad reply"); });
+    link.registerHandler(0x07, [](const QString &) { throw EConvertError(QStringLiteral("bad reply")); });
     link.registerHandler(0x09, rec.handler("09"));
     link.appendReceived("*07x**0901*");
     link.timRecPackageTimer();
