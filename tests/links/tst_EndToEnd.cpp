@@ -37,7 +37,7 @@ struct Pages : IPageAnswerSink {
 } // namespace
 
 #define START_SIM(sim, args)                                                                                 \
-    if (!QFileInfo(qEnvironmentVariable("TALVEX_BIN_DIR") + "/talvex-sim").isExecutable())                   \
+    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
         QSKIP("talvex-sim is not built");                                                                    \
     QVERIFY2((sim).start(QStringList{"--quiet", "--encoding", "UTF-8"} + (args)), qPrintable((sim).output))
 
