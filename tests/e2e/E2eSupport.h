@@ -2,6 +2,7 @@
 // Shared pieces of the end-to-end tests: list rows in wire form, the shape of relayed device
 // queries, and the test-class registry of the one test program.
 
+#include "RecordingDialogs.h"
 #include "TestRegistry.h"
 
 #include <QApplication>

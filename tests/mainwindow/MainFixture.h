@@ -4,8 +4,8 @@
 
 #include "Catalog.h"
 #include "Controls.h"
-#include "Dialogs.h"
 #include "PublicU.h"
+#include "RecordingDialogs.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 

@@ -4,6 +4,7 @@
 
 #include "IPageHost.h"
 #include "PublicU.h"
+#include "RecordingDialogs.h"
 #include "TReplyCache.h"
 
 #include <QString>

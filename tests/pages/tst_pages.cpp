@@ -1,8 +1,7 @@
 // One program for the pages layer: every test class runs in turn.
 
+#include "RecordingDialogs.h"
 #include "tst_Pages.h"
-
-#include "Dialogs.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -1,6 +1,7 @@
 #pragma once
 // Every test class of this folder runs in the one test program.
 
+#include "RecordingDialogs.h"
 #include "TestRegistry.h"
 
 #define SESSION_TEST(Class) TALVEX_TEST_CLASS(Class)

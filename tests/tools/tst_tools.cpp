@@ -1,6 +1,6 @@
-#include "Dialogs.h"
 #include "FrameCodec.h"
 #include "PublicU.h"
+#include "RecordingDialogs.h"
 #include "TdmNet.h"
 #include "TfrmMapDataResolve.h"
 #include "TfrmResolve.h"
