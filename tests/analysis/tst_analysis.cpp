@@ -1,9 +1,8 @@
 #include "Catalog.h"
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
-#include "TdmNet.h"
+#include "ShippedCatalog.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,14 +42,8 @@ QStringList childTexts(const TAnalysisNode *n)
 
 class TestAnalysis : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    }
+    void initTestCase() { loadShippedCatalog(); }
 
     void identificationFrame_data()
     {

@@ -1,9 +1,7 @@
 #include "LinksTests.h"
 
 #include "FrameCodec.h"
-#include "TdmNet.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <utility>
 #include <vector>
@@ -43,16 +41,6 @@ int runLinksTests(int argc, char **argv)
         failed += QTest::qExec(test.get(), args);
     }
     return failed;
-}
-
-void LoadTestCatalog()
-{
-    static QTemporaryDir dir;
-    static bool loaded = false;
-    if (loaded)
-        return;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    loaded = true;
 }
 
 QString MakeTrueFrame(const TFrameFields &s)

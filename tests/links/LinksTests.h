@@ -1,6 +1,8 @@
 #pragma once
-// Shared pieces of the links tests: the test class registry, the catalog fixture and a frame
+// Shared pieces of the links tests: the test class registry, the shipped catalog and a frame
 // builder for booster frames.
+
+#include "ShippedCatalog.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +13,6 @@ int runLinksTests(int argc, char **argv);
 
 #define LINKS_TEST(Class)                                                                                    \
     static const int Class##Registered = registerLinksTest(#Class, [] { return new Class; });
-
-// Loads the shipped catalog once per program (into a temporary store).
-void LoadTestCatalog();
 
 // A true booster frame (flags, fields, CRC). site: eight hex digits as they stand in the frame.
 struct TFrameFields {

@@ -72,7 +72,7 @@ class TestDeviceDispatch : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init();
     void split_data();
     void split();

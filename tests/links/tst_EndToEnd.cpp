@@ -45,7 +45,7 @@ class TestEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init() { ResetSessionState(); }
     void loginListAndRelay_data();
     void loginListAndRelay();

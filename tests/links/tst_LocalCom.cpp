@@ -33,7 +33,7 @@ class TestLocalCom : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init();
     void identificationFrameIsSound();
     void openWaitsThenReports();

@@ -1,12 +1,12 @@
 #pragma once
-// Shared set-up of the main window tests: the catalog in a scratch store, answered dialogs,
-// and a main window whose server messages are recorded instead of sent.
+// Shared set-up of the main window tests: the shipped catalog, answered dialogs, and a main
+// window whose server messages are recorded instead of sent.
 
 #include "Catalog.h"
 #include "Controls.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
-#include "TdmNet.h"
+#include "ShippedCatalog.h"
 #include "TfrmMain.h"
 
 #include <QStringList>
@@ -20,8 +20,6 @@ struct MainFixture {
     std::unique_ptr<TfrmMain> w;
     QStringList sent;
 
-    void loadCatalog() { LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db"))); }
-
     // A fresh window and session for every test function.
     void fresh()
     {
@@ -30,8 +28,7 @@ struct MainFixture {
         dialogs.confirmAnswers.clear();
         dialogs.textAnswers.clear();
         Dialogs::setInstance(&dialogs);
-        if (lstParamProperty.isEmpty())
-            loadCatalog();
+        loadShippedCatalog();
         w = std::make_unique<TfrmMain>();
         sent.clear();
         w->sendText = [this](const QString &t) { sent << t; };

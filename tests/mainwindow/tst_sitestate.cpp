@@ -40,7 +40,7 @@ private slots:
     void cleanup()
     {
         f.release();
-        f.loadCatalog();
+        loadShippedCatalog();
     }
 
     void onlineAndOffline()

@@ -41,7 +41,7 @@ private slots:
     {
         f.release();
         if (lstParamProperty.isEmpty())
-            f.loadCatalog();
+            loadShippedCatalog();
     }
 
     void creation()

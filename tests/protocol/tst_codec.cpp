@@ -1,6 +1,6 @@
 #include "FrameCodec.h"
+#include "ProtocolTests.h"
 #include "PublicU.h"
-#include "TestCatalog.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "RequestHandler.h"
+#include "ShippedCatalog.h"
 #include "SimLog.h"
 #include "SimMessage.h"
 #include "SimSeed.h"
@@ -93,7 +94,7 @@ void SimCoreTest::initTestCase()
 {
     SimLog::setQuiet(true);
     QVERIFY(m_dir.isValid());
-    LoadCatalogFile(m_dir.filePath(QStringLiteral("LocalData.db")));
+    loadShippedCatalog();
     QVERIFY(lstParamProperty.size() > 600);
 }
 
