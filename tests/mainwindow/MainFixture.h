@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
+#include "ServerRows.h"
 #include "ShippedCatalog.h"
 #include "TfrmMain.h"
 
@@ -54,25 +55,6 @@ inline QStringList TreeLines(QTreeWidget *tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         DumpTree(tree->topLevelItem(i), 0, out);
     return out;
-}
-
-// One equipment row of replies 10 and 15/01.
-inline QString EquipmentRow(const QString &user, const QString &folder, const QString &code,
-                            const QString &name, const QString &type = QStringLiteral("03"),
-                            const QString &address = QStringLiteral("Addr"))
-{
-    return QStringList{user, folder, code, name, address, QStringLiteral("2024-01-01"), type}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
-}
-
-// One account row of reply 15/02.
-inline QString AccountRow(const QString &user, int state, const QString &folder, const QString &name = {},
-                          const QString &code = {}, const QString &type = {}, const QString &address = {})
-{
-    return QStringList{user, QString::number(state), folder, name, code, type, address}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
 }
 
 inline QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)

@@ -423,9 +423,10 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, disabled);
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(
-            EquipmentRow("u", "", "A1", "Alpha") + EquipmentRow("u", "", "B2", "Bravo") +
-            EquipmentRow("u", "F", "", "") + EquipmentRow("u", "F", "C3", "Charlie"));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                                        EquipmentListRow("u", "", "B2", "Bravo", "Addr", "03") +
+                                        EquipmentListRow("u", "F", "", "") +
+                                        EquipmentListRow("u", "F", "C3", "Charlie", "Addr", "03"));
         DictateTest = diagnostic;
         f.w->TreeView->setCurrentItem(select.isEmpty() ? nullptr : FindNode(f.w->TreeView, select));
         f.w->PopupMenu1Popup();
