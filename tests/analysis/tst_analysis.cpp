@@ -2,6 +2,7 @@
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "ShippedCatalog.h"
+#include "TestRegistry.h"
 
 #include <QtTest>
 
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnalysis)
+TALVEX_TEST_CLASS(TestAnalysis)
 #include "tst_analysis.moc"

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the end-to-end tests: the test-class registry of the one test program,
-// answered dialogs, list rows in wire form, the shape of relayed device queries and typing.
+// Shared pieces of the end-to-end tests: the class registry, answered dialogs, list rows in wire
+// form, the shape of relayed device queries and typing.
 
 #include "RecordingDialogs.h"
 #include "ServerRows.h"
@@ -52,5 +52,3 @@ inline void TypeText(QWidget *control, const QString &text)
 }
 
 } // namespace E2e
-
-#define E2E_TEST(Class) TALVEX_TEST_CLASS(Class)

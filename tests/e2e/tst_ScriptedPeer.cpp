@@ -621,5 +621,5 @@ private slots:
     }
 };
 
-E2E_TEST(TestScriptedPeer)
+TALVEX_TEST_CLASS(TestScriptedPeer)
 #include "tst_ScriptedPeer.moc"

@@ -493,5 +493,5 @@ void TestDeviceDispatch::cacheIsBounded()
     QVERIFY(!big.contains("C0#"));
 }
 
-LINKS_TEST(TestDeviceDispatch)
+TALVEX_TEST_CLASS(TestDeviceDispatch)
 #include "tst_DeviceDispatch.moc"

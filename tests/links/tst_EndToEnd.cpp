@@ -199,5 +199,5 @@ void TestEndToEnd::serialLink()
     com.CloseCom();
 }
 
-LINKS_TEST(TestEndToEnd)
+TALVEX_TEST_CLASS(TestEndToEnd)
 #include "tst_EndToEnd.moc"

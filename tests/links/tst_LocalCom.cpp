@@ -411,5 +411,5 @@ void TestLocalCom::hangUpRestartsIdentification()
     QVERIFY(!port->isOpen());
 }
 
-LINKS_TEST(TestLocalCom)
+TALVEX_TEST_CLASS(TestLocalCom)
 #include "tst_LocalCom.moc"

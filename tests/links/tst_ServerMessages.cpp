@@ -344,5 +344,5 @@ void TestServerMessages::allLists()
     QVERIFY(!ParseAllListsReply("03abc"));
 }
 
-LINKS_TEST(TestServerMessages)
+TALVEX_TEST_CLASS(TestServerMessages)
 #include "tst_ServerMessages.moc"

@@ -8,6 +8,7 @@
 #include "RecordingDialogs.h"
 #include "ServerRows.h"
 #include "ShippedCatalog.h"
+#include "TestRegistry.h"
 #include "TfrmMain.h"
 
 #include <QStringList>

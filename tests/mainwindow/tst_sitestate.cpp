@@ -418,10 +418,6 @@ private slots:
     }
 };
 
-int runSiteStateTests(int argc, char **argv)
-{
-    TestSiteState t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestSiteState)
 
 #include "tst_sitestate.moc"

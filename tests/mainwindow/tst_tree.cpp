@@ -297,10 +297,6 @@ private slots:
     }
 };
 
-int runTreeTests(int argc, char **argv)
-{
-    TestTree t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestTree)
 
 #include "tst_tree.moc"

@@ -454,10 +454,6 @@ private slots:
     }
 };
 
-int runWindowTests(int argc, char **argv)
-{
-    TestWindow t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestWindow)
 
 #include "tst_window.moc"

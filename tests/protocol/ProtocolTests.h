@@ -1,8 +1,9 @@
 #pragma once
-// Shared pieces of the protocol tests: the shipped catalog and the identification frame the
-// serial link sends.
+// Shared pieces of the protocol tests: the class registry, the shipped catalog and the
+// identification frame the serial link sends.
 
 #include "ShippedCatalog.h"
+#include "TestRegistry.h"
 
 #include <QString>
 

@@ -458,10 +458,6 @@ void TestFrameModel::frameChecks()
     QCOMPARE(c.responseName, responseName);
 }
 
-int runFrameModelTests(int argc, char **argv)
-{
-    TestFrameModel t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestFrameModel)
 
 #include "tst_framemodel.moc"

@@ -158,10 +158,6 @@ private:
     }
 };
 
-int runRobustnessTests(int argc, char **argv)
-{
-    TestRobustness t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestRobustness)
 
 #include "tst_robustness.moc"

@@ -168,10 +168,6 @@ void TestRoundTrip::scaledTypedNumbers()
     QCOMPARE(FromNormalToASC(QStringLiteral("0200"), typed, type, unit, len), value);
 }
 
-int runRoundTripTests(int argc, char **argv)
-{
-    TestRoundTrip t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestRoundTrip)
 
 #include "tst_roundtrip.moc"

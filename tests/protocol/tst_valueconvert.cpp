@@ -620,10 +620,6 @@ void TestValueConvert::typeDescription()
     QCOMPARE(ParamTypeDescription(0x13), QString());
 }
 
-int runValueConvertTests(int argc, char **argv)
-{
-    TestValueConvert t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestValueConvert)
 
 #include "tst_valueconvert.moc"

@@ -112,5 +112,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestStartup)
+TALVEX_TEST_CLASS(TestStartup)
 #include "tst_startup.moc"

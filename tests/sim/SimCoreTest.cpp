@@ -11,6 +11,7 @@
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "TdmNet.h"
+#include "TestRegistry.h"
 #include "ValueConvert.h"
 #include "VirtualBooster.h"
 
@@ -777,3 +778,5 @@ void SimCoreTest::handlerRelay()
     QVERIFY(handler.handle(s, {"00", "00field"}).isEmpty());
     QVERIFY(handler.handle(s, {"00", "01demo"}).isEmpty()); // the all-accounts view needs the super account
 }
+
+TALVEX_TEST_CLASS(SimCoreTest)

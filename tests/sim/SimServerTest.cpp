@@ -2,6 +2,7 @@
 
 #include "SimClient.h"
 #include "SimProcess.h"
+#include "TestRegistry.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -711,3 +712,5 @@ void SimServerTest::generate()
     QVERIFY(c.connectTo(again.port));
     QCOMPARE(c.ask("*09scale0001;@pw*", "09")->body, QStringLiteral("00"));
 }
+
+TALVEX_TEST_CLASS(SimServerTest)

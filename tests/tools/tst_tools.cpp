@@ -2,6 +2,7 @@
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "ShippedCatalog.h"
+#include "TestRegistry.h"
 #include "TfrmMapDataResolve.h"
 #include "TfrmResolve.h"
 
@@ -404,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTools)
+TALVEX_TEST_CLASS(TestTools)
 #include "tst_tools.moc"
