@@ -166,8 +166,7 @@ const QString IdentificationQuery = QStringLiteral("7E030178563412FF0100800102FF
 void SimServerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(QFileInfo::exists(qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim")),
-             "TALVEX_BIN_DIR must name the folder of talvex-sim");
+    QVERIFY2(QFileInfo::exists(SimProcess::program()), "TALVEX_BIN_DIR must name the folder of talvex-sim");
 }
 
 void SimServerTest::startUp()
