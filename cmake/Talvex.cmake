@@ -14,13 +14,30 @@ function(talvex_library name)
   talvex_warnings(${name})
 endfunction()
 
-# talvex_test(name SOURCES ... LIBS ... [GUI]): one QtTest program registered with CTest.
+# talvex_test(name CLASSES ... SOURCES ... LIBS ... [GUI] [OWN_MAIN] [TIMEOUT s]): one QtTest
+# program whose classes register with TALVEX_TEST_CLASS. Every class in CLASSES is a CTest test
+# of its own, "<name>.<Class>", so the classes run in parallel and "ctest -R <Class>" runs one;
+# "<name>.classes" fails when the program registers other classes than CLASSES lists. GUI
+# programs get a QApplication, the answered dialogs and the offscreen platform. Without OWN_MAIN
+# the program gets the shared main (tests/support/TestMain.cpp); with it, its own main does the
+# program-wide set-up and calls runRegisteredTests.
 function(talvex_test name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  cmake_parse_arguments(ARG "GUI;OWN_MAIN" "TIMEOUT" "CLASSES;SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CLASSES)
+    message(FATAL_ERROR "talvex_test(${name}): CLASSES lists no test class")
+  endif()
+  set(sources ${ARG_SOURCES})
+  if(NOT ARG_OWN_MAIN)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE Qt6::Test talvex_testsupport ${ARG_LIBS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE talvex_testsupport_gui)
+    target_compile_definitions(${name} PRIVATE TALVEX_TEST_GUI)
+  endif()
   talvex_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+
   set(env "TALVEX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
   if(ARG_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
@@ -28,8 +45,13 @@ function(talvex_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  foreach(class IN LISTS ARG_CLASSES)
+    add_test(NAME ${name}.${class} COMMAND ${name} -class ${class})
+    set_tests_properties(${name}.${class} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endforeach()
+  add_test(NAME ${name}.classes COMMAND ${name} --check-classes ${ARG_CLASSES})
+  set_tests_properties(${name}.classes PROPERTIES ENVIRONMENT "${env}" TIMEOUT 60)
 endfunction()
 
 # talvex_embed_text(var FILE path SYMBOL name): compiles a text file into the program as the byte

@@ -1,9 +1,9 @@
 #include "Catalog.h"
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
-#include "TdmNet.h"
+#include "ShippedCatalog.h"
+#include "TestRegistry.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,14 +43,8 @@ QStringList childTexts(const TAnalysisNode *n)
 
 class TestAnalysis : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    }
+    void initTestCase() { loadShippedCatalog(); }
 
     void identificationFrame_data()
     {
@@ -222,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnalysis)
+TALVEX_TEST_CLASS(TestAnalysis)
 #include "tst_analysis.moc"

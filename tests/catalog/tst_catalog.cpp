@@ -1,5 +1,6 @@
 #include "Catalog.h"
 #include "TdmNet.h"
+#include "TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -922,5 +923,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalog)
+TALVEX_TEST_CLASS(TestCatalog)
 #include "tst_catalog.moc"

@@ -1,5 +1,7 @@
 // Runs the built talvex-frame as a field engineer would and checks what it prints.
 
+#include "TestRegistry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -249,5 +251,5 @@ void TestCli::help()
     QCOMPARE(run({}).status, 2);
 }
 
-QTEST_GUILESS_MAIN(TestCli)
+TALVEX_TEST_CLASS(TestCli)
 #include "tst_cli.moc"

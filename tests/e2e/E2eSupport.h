@@ -1,7 +1,9 @@
 #pragma once
-// Shared pieces of the end-to-end tests: list rows in wire form, the shape of relayed device
-// queries, and the test-class registry of the one test program.
+// Shared pieces of the end-to-end tests: the class registry, answered dialogs, list rows in wire
+// form, the shape of relayed device queries and typing.
 
+#include "RecordingDialogs.h"
+#include "ServerRows.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
@@ -15,24 +17,6 @@
 
 namespace E2e
 {
-
-// One equipment row of replies 10 and 15/01.
-inline QString EquipmentRow(const QString &user, const QString &folder, const QString &code,
-                            const QString &name, const QString &address = {}, const QString &type = {})
-{
-    return QStringList{user, folder, code, name, address, QStringLiteral("2024-05-06 07:08:09"), type}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
-}
-
-// One account row of reply 15/02.
-inline QString AccountRow(const QString &user, int state, const QString &folder, const QString &name = {},
-                          const QString &code = {}, const QString &type = {}, const QString &address = {})
-{
-    return QStringList{user, QString::number(state), folder, name, code, type, address}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
-}
 
 // A relayed device command with its object list replaced by "<objects>": which objects a page
 // collects is the pages' business; that a query for this booster went out is the point here.
@@ -68,5 +52,3 @@ inline void TypeText(QWidget *control, const QString &text)
 }
 
 } // namespace E2e
-
-#define E2E_TEST(Class) TALVEX_TEST_CLASS(Class)

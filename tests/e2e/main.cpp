@@ -1,4 +1,5 @@
-// Runs every end-to-end test class in one program; "-class Name" runs only that one.
+// The end-to-end tests' main: the client under test gets application names, as in the client,
+// that keep its per-user folder apart from the installed client's.
 #include "E2eSupport.h"
 
 #include <QApplication>

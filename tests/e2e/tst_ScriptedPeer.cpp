@@ -49,11 +49,12 @@ const QString kStatusRequest = QStringLiteral("*0000demo*");
 
 // A booster filed before its folder's record (Süd 南: two- and three-byte characters, which the
 // split deliveries cut apart), one whose folder has no record (Ghost).
-const QString kList1 =
-    EquipmentRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
-    EquipmentRow("demo", "Süd 南", "C3", "Gamma", "Pier 1", "05") + EquipmentRow("demo", "North", "", "") +
-    EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05") + EquipmentRow("demo", "Süd 南", "", "") +
-    EquipmentRow("demo", "Ghost", "D4", "Delta", "Nowhere", "03");
+const QString kList1 = EquipmentListRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
+                       EquipmentListRow("demo", "Süd 南", "C3", "Gamma", "Pier 1", "05") +
+                       EquipmentListRow("demo", "North", "", "") +
+                       EquipmentListRow("demo", "North", "B2", "Beta", "Dock 2", "05") +
+                       EquipmentListRow("demo", "Süd 南", "", "") +
+                       EquipmentListRow("demo", "Ghost", "D4", "Delta", "Nowhere", "03");
 const QStringList kTree1 = {"Alpha[0]", "North[8]", "  Beta[0]", "Süd 南[8]", "  Gamma[0]"};
 // Type 85 is model 05; ZZ9 is in no tree.
 const QString kStates1 = QStringLiteral("*12A1@03&01,B2@85&00,C3@05&01,ZZ9@03&01,#400*");
@@ -62,10 +63,10 @@ const QStringList kTree1Online = {"Alpha[2]", "North[8]", "  Beta[0]", "Süd 南
 const QStringList kSession1 = {kLogin, kListRequest, kStatusRequest, "*01A1@02<objects>#Alpha*"};
 
 // What the server holds after the outage: Gamma gone, Epsilon new.
-const QString kList2 = EquipmentRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
-                       EquipmentRow("demo", "", "E5", "Epsilon", "Hill 3", "03") +
-                       EquipmentRow("demo", "North", "", "") +
-                       EquipmentRow("demo", "North", "B2", "Beta", "Dock 2", "05");
+const QString kList2 = EquipmentListRow("demo", "", "A1", "Alpha", "Main street 5", "03") +
+                       EquipmentListRow("demo", "", "E5", "Epsilon", "Hill 3", "03") +
+                       EquipmentListRow("demo", "North", "", "") +
+                       EquipmentListRow("demo", "North", "B2", "Beta", "Dock 2", "05");
 const QStringList kTree2 = {"Alpha[0]", "Epsilon[0]", "North[8]", "  Beta[0]"};
 const QString kStates2 = QStringLiteral("*12A1@03&00,E5@03&01,B2@05&01,#500*");
 const QStringList kTree2Online = {"Alpha[0]", "Epsilon[2]", "North[8]", "  Beta[2]"};
@@ -501,7 +502,7 @@ private slots:
     {
         const QString login = QStringLiteral("*09admin;@pw2*");
         const QString relogin = QStringLiteral("*16admin;@pw2*");
-        const QString boosters = EquipmentRow("u1", "F", "B2", "Beta", "Dock 2", "05");
+        const QString boosters = EquipmentListRow("u1", "F", "B2", "Beta", "Dock 2", "05");
         const QString accounts = AccountRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
                                  AccountRow("u1", 0, "F") +
                                  AccountRow("u2", 1, "", "Gamma", "C3", "05", "Pier 1");
@@ -547,7 +548,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         server->answer("*09field;@pw3*", {"*0900*"});
-        server->answer("*10field*", {"*10" + EquipmentRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
+        server->answer("*10field*",
+                       {"*10" + EquipmentListRow("field", "", "F7", "Foxtrot", "Yard", "05") + "*"});
         server->answer("*0000field*", {"*12F7@05&01,#500*"});
         const qsizetype sentBefore = client->sent.size();
         // An answer of the first user's booster, as if it had come.
@@ -634,5 +636,5 @@ private slots:
     }
 };
 
-E2E_TEST(TestScriptedPeer)
+TALVEX_TEST_CLASS(TestScriptedPeer)
 #include "tst_ScriptedPeer.moc"

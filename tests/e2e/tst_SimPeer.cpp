@@ -414,5 +414,5 @@ private slots:
     }
 };
 
-E2E_TEST(TestSimPeer)
+TALVEX_TEST_CLASS(TestSimPeer)
 #include "tst_SimPeer.moc"

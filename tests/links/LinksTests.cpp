@@ -1,59 +1,6 @@
 #include "LinksTests.h"
 
 #include "FrameCodec.h"
-#include "TdmNet.h"
-
-#include <QTemporaryDir>
-#include <QTest>
-#include <utility>
-#include <vector>
-
-namespace
-{
-std::vector<std::pair<const char *, std::function<QObject *()>>> &registry()
-{
-    static std::vector<std::pair<const char *, std::function<QObject *()>>> r;
-    return r;
-}
-} // namespace
-
-int registerLinksTest(const char *name, std::function<QObject *()> make)
-{
-    registry().emplace_back(name, std::move(make));
-    return int(registry().size());
-}
-
-int runLinksTests(int argc, char **argv)
-{
-    // "-class Name" runs one class; every other argument goes to QTest.
-    QString only;
-    QStringList args;
-    for (int i = 0; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "-class" && i + 1 < argc) {
-            only = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        args << QString::fromLocal8Bit(argv[i]);
-    }
-    int failed = 0;
-    for (auto &[name, make] : registry()) {
-        if (!only.isEmpty() && only != QLatin1String(name))
-            continue;
-        std::unique_ptr<QObject> test(make());
-        failed += QTest::qExec(test.get(), args);
-    }
-    return failed;
-}
-
-void LoadTestCatalog()
-{
-    static QTemporaryDir dir;
-    static bool loaded = false;
-    if (loaded)
-        return;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    loaded = true;
-}
 
 QString MakeTrueFrame(const TFrameFields &s)
 {

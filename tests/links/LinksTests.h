@@ -1,21 +1,13 @@
 #pragma once
-// Shared pieces of the links tests: the test class registry, the catalog fixture and a frame
-// builder for booster frames.
+// Shared pieces of the links tests: the class registry, the shipped catalog and a frame builder
+// for booster frames.
 
-#include <QObject>
+#include "ShippedCatalog.h"
+#include "TestRegistry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <functional>
-
-int registerLinksTest(const char *name, std::function<QObject *()> make);
-int runLinksTests(int argc, char **argv);
-
-#define LINKS_TEST(Class)                                                                                    \
-    static const int Class##Registered = registerLinksTest(#Class, [] { return new Class; });
-
-// Loads the shipped catalog once per program (into a temporary store).
-void LoadTestCatalog();
 
 // A true booster frame (flags, fields, CRC). site: eight hex digits as they stand in the frame.
 struct TFrameFields {

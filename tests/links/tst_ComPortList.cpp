@@ -53,5 +53,5 @@ void TestComPorts::systemName()
     QCOMPARE(SerialPortSystemName(name), systemName);
 }
 
-LINKS_TEST(TestComPorts)
+TALVEX_TEST_CLASS(TestComPorts)
 #include "tst_ComPortList.moc"

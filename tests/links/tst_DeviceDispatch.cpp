@@ -73,7 +73,7 @@ class TestDeviceDispatch : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init();
     void split_data();
     void split();
@@ -540,5 +540,5 @@ void TestDeviceDispatch::cacheIsBounded()
     QVERIFY(!big.contains("C0#"));
 }
 
-LINKS_TEST(TestDeviceDispatch)
+TALVEX_TEST_CLASS(TestDeviceDispatch)
 #include "tst_DeviceDispatch.moc"

@@ -37,7 +37,7 @@ struct Pages : IPageAnswerSink {
 } // namespace
 
 #define START_SIM(sim, args)                                                                                 \
-    if (!QFileInfo(qEnvironmentVariable("TALVEX_BIN_DIR") + "/talvex-sim").isExecutable())                   \
+    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
         QSKIP("talvex-sim is not built");                                                                    \
     QVERIFY2((sim).start(QStringList{"--quiet", "--encoding", "UTF-8"} + (args)), qPrintable((sim).output))
 
@@ -45,7 +45,7 @@ class TestEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init() { ResetSessionState(); }
     void loginListAndRelay_data();
     void loginListAndRelay();
@@ -199,5 +199,5 @@ void TestEndToEnd::serialLink()
     com.CloseCom();
 }
 
-LINKS_TEST(TestEndToEnd)
+TALVEX_TEST_CLASS(TestEndToEnd)
 #include "tst_EndToEnd.moc"

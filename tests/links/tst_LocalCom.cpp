@@ -33,7 +33,7 @@ class TestLocalCom : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LoadTestCatalog(); }
+    void initTestCase() { loadShippedCatalog(); }
     void init();
     void identificationFrameIsSound();
     void openWaitsThenReports();
@@ -411,5 +411,5 @@ void TestLocalCom::hangUpRestartsIdentification()
     QVERIFY(!port->isOpen());
 }
 
-LINKS_TEST(TestLocalCom)
+TALVEX_TEST_CLASS(TestLocalCom)
 #include "tst_LocalCom.moc"

@@ -101,5 +101,5 @@ void TestQtSerialPort::hangUpWhenTheDeviceGoes()
     QCOMPARE(hangups, 1);
 }
 
-LINKS_TEST(TestQtSerialPort)
+TALVEX_TEST_CLASS(TestQtSerialPort)
 #include "tst_QtSerialPort.moc"

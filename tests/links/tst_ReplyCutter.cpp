@@ -154,5 +154,5 @@ void TestReplyCutter::longBufferStaysInOrder()
     QCOMPARE(cutter.pendingSize(), 0);
 }
 
-LINKS_TEST(TestReplyCutter)
+TALVEX_TEST_CLASS(TestReplyCutter)
 #include "tst_ReplyCutter.moc"

@@ -340,5 +340,5 @@ void TestServerLink::wireEncodingAcrossReads()
     QTRY_COMPARE(peer.lastText(), QStringLiteral("*07demo;@Süd*"));
 }
 
-LINKS_TEST(TestServerLink)
+TALVEX_TEST_CLASS(TestServerLink)
 #include "tst_ServerLink.moc"

@@ -356,5 +356,5 @@ void TestServerMessages::allLists()
     QCOMPARE(ParseAllListsReply("03abc").error, QStringLiteral("list reply of part '03'"));
 }
 
-LINKS_TEST(TestServerMessages)
+TALVEX_TEST_CLASS(TestServerMessages)
 #include "tst_ServerMessages.moc"

@@ -1,12 +1,14 @@
 #pragma once
-// Shared set-up of the main window tests: the catalog in a scratch store, answered dialogs,
-// and a main window whose server messages are recorded instead of sent.
+// Shared set-up of the main window tests: the shipped catalog, answered dialogs, and a main
+// window whose server messages are recorded instead of sent.
 
 #include "Catalog.h"
 #include "Controls.h"
-#include "Dialogs.h"
 #include "PublicU.h"
-#include "TdmNet.h"
+#include "RecordingDialogs.h"
+#include "ServerRows.h"
+#include "ShippedCatalog.h"
+#include "TestRegistry.h"
 #include "TfrmMain.h"
 
 #include <QStringList>
@@ -20,8 +22,6 @@ struct MainFixture {
     std::unique_ptr<TfrmMain> w;
     QStringList sent;
 
-    void loadCatalog() { LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db"))); }
-
     // A fresh window and session for every test function.
     void fresh()
     {
@@ -30,8 +30,7 @@ struct MainFixture {
         dialogs.confirmAnswers.clear();
         dialogs.textAnswers.clear();
         Dialogs::setInstance(&dialogs);
-        if (lstParamProperty.isEmpty())
-            loadCatalog();
+        loadShippedCatalog();
         w = std::make_unique<TfrmMain>();
         sent.clear();
         w->sendText = [this](const QString &t) { sent << t; };
@@ -57,25 +56,6 @@ inline QStringList TreeLines(QTreeWidget *tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         DumpTree(tree->topLevelItem(i), 0, out);
     return out;
-}
-
-// One equipment row of replies 10 and 15/01.
-inline QString EquipmentRow(const QString &user, const QString &folder, const QString &code,
-                            const QString &name, const QString &type = QStringLiteral("03"),
-                            const QString &address = QStringLiteral("Addr"))
-{
-    return QStringList{user, folder, code, name, address, QStringLiteral("2024-01-01"), type}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
-}
-
-// One account row of reply 15/02.
-inline QString AccountRow(const QString &user, int state, const QString &folder, const QString &name = {},
-                          const QString &code = {}, const QString &type = {}, const QString &address = {})
-{
-    return QStringList{user, QString::number(state), folder, name, code, type, address}.join(
-               QStringLiteral(";@")) +
-           QStringLiteral("##@@");
 }
 
 inline QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)

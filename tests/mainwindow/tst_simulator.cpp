@@ -167,10 +167,6 @@ private slots:
     }
 };
 
-int runSimulatorTests(int argc, char **argv)
-{
-    TestSimulator t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestSimulator)
 
 #include "tst_simulator.moc"

@@ -20,10 +20,10 @@ class TestSiteState : public QObject
     void loadTree()
     {
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A100", "Alpha", "03", "Main street 5") +
-                                        EquipmentRow("u", "", "B200", "Bravo", "05") +
-                                        EquipmentRow("u", "F", "", "") +
-                                        EquipmentRow("u", "F", "C300", "Charlie", "01"));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
+                                        EquipmentListRow("u", "", "B200", "Bravo", "Addr", "05") +
+                                        EquipmentListRow("u", "F", "", "") +
+                                        EquipmentListRow("u", "F", "C300", "Charlie", "Addr", "01"));
     }
     TTreeNode *node(const char *text) { return static_cast<TTreeNode *>(FindNode(f.w->TreeView, text)); }
 
@@ -40,7 +40,7 @@ private slots:
     void cleanup()
     {
         f.release();
-        f.loadCatalog();
+        loadShippedCatalog();
     }
 
     void onlineAndOffline()
@@ -418,10 +418,6 @@ private slots:
     }
 };
 
-int runSiteStateTests(int argc, char **argv)
-{
-    TestSiteState t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestSiteState)
 
 #include "tst_sitestate.moc"

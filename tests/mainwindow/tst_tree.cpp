@@ -34,22 +34,26 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("tree");
         QTest::newRow("top booster, folder with child")
-            << EquipmentRow("u", "", "A1", "Alpha") + EquipmentRow("u", "North", "", "") +
-                   EquipmentRow("u", "North", "B2", "Beta")
+            << EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                   EquipmentListRow("u", "North", "", "") +
+                   EquipmentListRow("u", "North", "B2", "Beta", "Addr", "03")
             << QStringList{"Alpha[0]", "North[8]", "  Beta[0]"};
         QTest::newRow("filed booster before its folder")
-            << EquipmentRow("u", "North", "B2", "Beta") + EquipmentRow("u", "", "A1", "Alpha") +
-                   EquipmentRow("u", "North", "", "")
+            << EquipmentListRow("u", "North", "B2", "Beta", "Addr", "03") +
+                   EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                   EquipmentListRow("u", "North", "", "")
             << QStringList{"Alpha[0]", "North[8]", "  Beta[0]"};
         QTest::newRow("folder without record hides its booster")
-            << EquipmentRow("u", "South", "C3", "Gamma") + EquipmentRow("u", "", "A1", "Alpha")
+            << EquipmentListRow("u", "South", "C3", "Gamma", "Addr", "03") +
+                   EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03")
             << QStringList{"Alpha[0]"};
         QTest::newRow("boosters keep list order in folders")
-            << EquipmentRow("u", "F", "", "") + EquipmentRow("u", "F", "B2", "Beta") +
-                   EquipmentRow("u", "F", "A1", "Alpha") + EquipmentRow("u", "G", "", "")
+            << EquipmentListRow("u", "F", "", "") + EquipmentListRow("u", "F", "B2", "Beta", "Addr", "03") +
+                   EquipmentListRow("u", "F", "A1", "Alpha", "Addr", "03") +
+                   EquipmentListRow("u", "G", "", "")
             << QStringList{"F[8]", "  Beta[0]", "  Alpha[0]", "G[8]"};
         QTest::newRow("short row skipped")
-            << QStringLiteral("u;@;@A1;@Alpha##@@") + EquipmentRow("u", "", "B2", "Beta")
+            << QStringLiteral("u;@;@A1;@Alpha##@@") + EquipmentListRow("u", "", "B2", "Beta", "Addr", "03")
             << QStringList{"Beta[0]"};
         QTest::newRow("empty body") << QString() << QStringList{};
     }
@@ -78,7 +82,7 @@ private slots:
     void boosterNodeData()
     {
         OperateUserName = QStringLiteral("u");
-        feed(QStringLiteral("*10") + EquipmentRow("u", "", "A1", "Alpha", "05", "Main street 5") +
+        feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A1", "Alpha", "Main street 5", "05") +
              QStringLiteral("*"));
         QTreeWidgetItem *alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
         QCOMPARE(NodeData(alpha), QStringLiteral("A1@05Main street 5*"));
@@ -125,9 +129,9 @@ private slots:
     {
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
-        feed(QStringLiteral("*1501") + EquipmentRow("u1", "F", "B2", "Beta") +
-             EquipmentRow("u2", "F", "D4", "Delta") + EquipmentRow("u1", "G", "E5", "Eps") +
-             QStringLiteral("*"));
+        feed(QStringLiteral("*1501") + EquipmentListRow("u1", "F", "B2", "Beta", "Addr", "03") +
+             EquipmentListRow("u2", "F", "D4", "Delta", "Addr", "03") +
+             EquipmentListRow("u1", "G", "E5", "Eps", "Addr", "03") + QStringLiteral("*"));
         QCOMPARE(f.sent, QStringList{"*1502*"});
         QCOMPARE(f.w->lstAllUserEquipmentTable.size(), 3);
         feed(QStringLiteral("*1502") + AccountRow("u1", 0, "", "Alpha", "A1", "03") +
@@ -153,7 +157,7 @@ private slots:
     void folderOfOtherAccountMakesItOperated()
     {
         SuperUser = true;
-        f.w->ServerCdsLoadAllUserEquipment1(EquipmentRow("u2", "Nest", "D4", "Delta"));
+        f.w->ServerCdsLoadAllUserEquipment1(EquipmentListRow("u2", "Nest", "D4", "Delta", "Addr", "03"));
         f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "", "Alpha", "A1", "03") +
                                             AccountRow("u2", 0, "Nest"));
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Alpha"));
@@ -173,8 +177,8 @@ private slots:
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
         OperateUserName = QStringLiteral("u2");
         f.sent.clear();
-        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u2", "", "C9", "Omega") +
-                                        EquipmentRow("u2", "K", "", ""));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u2", "", "C9", "Omega", "Addr", "03") +
+                                        EquipmentListRow("u2", "K", "", ""));
         QCOMPARE(TreeLines(f.w->TreeView),
                  (QStringList{"u1[6]", "  Alpha[0]", "u2[6]", "  Omega[0]", "  K[8]"}));
         QCOMPARE(f.w->lstAlertImage.count(), 0);
@@ -218,9 +222,10 @@ private slots:
     {
         const QString longName = QStringLiteral("Library DualStratt second floor east wing, room 214");
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", longName) +
-                                        EquipmentRow("u", "North Campus Folder", "", "") +
-                                        EquipmentRow("u", "North Campus Folder", "B2", "Beta"));
+        f.w->ServerCdsLoadUserEquipment(
+            EquipmentListRow("u", "", "A1", longName, "Addr", "03") +
+            EquipmentListRow("u", "North Campus Folder", "", "") +
+            EquipmentListRow("u", "North Campus Folder", "B2", "Beta", "Addr", "03"));
         TEquipmentTree *tree = f.w->TreeView;
         for (const QString &name : {longName, QStringLiteral("North Campus Folder"), QStringLiteral("Beta")})
             QCOMPARE(FindNode(tree, name)->data(0, Qt::ToolTipRole).toString(), name);
@@ -245,8 +250,9 @@ private slots:
     void indexFollowsEdits()
     {
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", "Alpha") +
-                                        EquipmentRow("u", "", "B2", "Beta") + EquipmentRow("u", "F", "", ""));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                                        EquipmentListRow("u", "", "B2", "Beta", "Addr", "03") +
+                                        EquipmentListRow("u", "F", "", ""));
         TEquipmentTree *tree = f.w->TreeView;
         QTreeWidgetItem *beta = FindNode(tree, "Beta");
         QTreeWidgetItem *folder = FindNode(tree, "F");
@@ -270,8 +276,8 @@ private slots:
     void treeInput()
     {
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", "Alpha") +
-                                        EquipmentRow("u", "F", "", ""));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                                        EquipmentListRow("u", "F", "", ""));
         QStringList triggered;
         for (const char *name : {"miSearchSite", "miDelEquipment", "miDelFolder"})
             connect(f.w->menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
@@ -291,10 +297,6 @@ private slots:
     }
 };
 
-int runTreeTests(int argc, char **argv)
-{
-    TestTree t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestTree)
 
 #include "tst_tree.moc"

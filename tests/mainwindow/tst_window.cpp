@@ -41,7 +41,7 @@ private slots:
     {
         f.release();
         if (lstParamProperty.isEmpty())
-            f.loadCatalog();
+            loadShippedCatalog();
     }
 
     void creation()
@@ -423,9 +423,10 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, disabled);
         OperateUserName = QStringLiteral("u");
-        f.w->ServerCdsLoadUserEquipment(
-            EquipmentRow("u", "", "A1", "Alpha") + EquipmentRow("u", "", "B2", "Bravo") +
-            EquipmentRow("u", "F", "", "") + EquipmentRow("u", "F", "C3", "Charlie"));
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
+                                        EquipmentListRow("u", "", "B2", "Bravo", "Addr", "03") +
+                                        EquipmentListRow("u", "F", "", "") +
+                                        EquipmentListRow("u", "F", "C3", "Charlie", "Addr", "03"));
         DictateTest = diagnostic;
         f.w->TreeView->setCurrentItem(select.isEmpty() ? nullptr : FindNode(f.w->TreeView, select));
         f.w->PopupMenu1Popup();
@@ -453,10 +454,6 @@ private slots:
     }
 };
 
-int runWindowTests(int argc, char **argv)
-{
-    TestWindow t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestWindow)
 
 #include "tst_window.moc"

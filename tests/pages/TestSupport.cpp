@@ -3,10 +3,8 @@
 #include "Catalog.h"
 #include "ParameterCollect.h"
 #include "TDevicePage.h"
-#include "TdmNet.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 RootOnScreen::RootOnScreen(TDevicePage *page, QWidget *host) : m_page(page)
@@ -21,14 +19,6 @@ RootOnScreen::~RootOnScreen()
 {
     m_page->pnParam1->hide();
     m_page->pnParam1->setParent(m_page);
-}
-
-void loadShippedCatalog()
-{
-    if (!lstParamProperty.isEmpty())
-        return;
-    static QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
 }
 
 QString codesOf(const QString &d)

@@ -1,9 +1,11 @@
 #pragma once
-// Shared pieces of the page tests: the shipped catalog, object list decoding, reply items and a
-// host that records what the flows asked for.
+// Shared pieces of the page tests: the shipped catalog, answered dialogs, object list decoding,
+// reply items and a host that records what the flows asked for.
 
 #include "IPageHost.h"
 #include "PublicU.h"
+#include "RecordingDialogs.h"
+#include "ShippedCatalog.h"
 #include "TReplyCache.h"
 
 #include <QString>
@@ -23,10 +25,6 @@ public:
 private:
     TDevicePage *m_page;
 };
-
-// Loads the shipped catalog into the containers when they are empty (a fresh LocalData.db in a
-// temp folder).
-void loadShippedCatalog();
 
 // The codes of an object list, in order ("0470 054B ...").
 QString codesOf(const QString &dictate);

@@ -1,5 +1,5 @@
 #pragma once
-// The test classes of the pages layer; tst_pages.cpp runs them in one program.
+// The test classes of the pages layer; tst_pages.cpp registers them.
 
 #include "TPageFlows.h"
 #include "TPageRegistry.h"

@@ -1,26 +1,25 @@
-// One program for the pages layer: every test class runs in turn.
+// The program of the pages layer: its test classes, with a recorder answering every dialog.
 
 #include "tst_Pages.h"
-
-#include "Dialogs.h"
+#include "RecordingDialogs.h"
+#include "TestRegistry.h"
 
 #include <QApplication>
-#include <QtTest>
+
+TALVEX_TEST_CLASS(PageCatalogueTest)
+TALVEX_TEST_CLASS(ValueDisplayTest)
+TALVEX_TEST_CLASS(PageFlowsTest)
+TALVEX_TEST_CLASS(FrequencyPageTest)
+TALVEX_TEST_CLASS(TestParamPanelTest)
+TALVEX_TEST_CLASS(PageControllerTest)
+TALVEX_TEST_CLASS(RangeRefusalTest)
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     RecordingDialogs dialogs;
     Dialogs::setInstance(&dialogs);
-    int status = 0;
-    auto run = [&](QObject &&test) { status |= QTest::qExec(&test, argc, argv); };
-    run(PageCatalogueTest());
-    run(ValueDisplayTest());
-    run(PageFlowsTest());
-    run(FrequencyPageTest());
-    run(TestParamPanelTest());
-    run(PageControllerTest());
-    run(RangeRefusalTest());
+    const int failed = runRegisteredTests(argc, argv);
     Dialogs::setInstance(nullptr);
-    return status;
+    return failed;
 }

@@ -1,6 +1,6 @@
 #include "FrameCodec.h"
+#include "ProtocolTests.h"
 #include "PublicU.h"
-#include "TestCatalog.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -185,10 +185,6 @@ void TestCodec::hexBytes()
     QVERIFY_THROWS_EXCEPTION(EConvertError, HexToBytes(QStringLiteral("0g")));
 }
 
-int runCodecTests(int argc, char **argv)
-{
-    TestCodec t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestCodec)
 
 #include "tst_codec.moc"

@@ -1,8 +1,8 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "ProtocolTests.h"
 #include "TLocalBase.h"
-#include "TestCatalog.h"
 
 #include <QTest>
 
@@ -56,7 +56,7 @@ QString identificationObjects()
 void TestFrameModel::initTestCase()
 {
     QString error;
-    QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
 }
 
 void TestFrameModel::init()
@@ -458,10 +458,6 @@ void TestFrameModel::frameChecks()
     QCOMPARE(c.responseName, responseName);
 }
 
-int runFrameModelTests(int argc, char **argv)
-{
-    TestFrameModel t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestFrameModel)
 
 #include "tst_framemodel.moc"

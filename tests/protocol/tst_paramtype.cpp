@@ -1,6 +1,6 @@
 #include "Catalog.h"
 #include "ParamType.h"
-#include "TestCatalog.h"
+#include "ProtocolTests.h"
 #include "ValueConvert.h"
 
 #include <QTest>
@@ -18,7 +18,7 @@ private slots:
 void TestParamType::initTestCase()
 {
     QString error;
-    QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
 }
 
 // A catalog type without a row would show its values as raw hex; a length that disagrees with
@@ -68,10 +68,6 @@ void TestParamType::pickListRoundTrips()
     }
 }
 
-int runParamTypeTests(int argc, char **argv)
-{
-    TestParamType t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestParamType)
 
 #include "tst_paramtype.moc"

@@ -5,7 +5,7 @@
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
-#include "TestCatalog.h"
+#include "ProtocolTests.h"
 #include "ValueConvert.h"
 
 #include <QRandomGenerator>
@@ -65,7 +65,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+        QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
         codes = lstParamProperty.keys();
         codes.sort();
     }
@@ -158,10 +158,6 @@ private:
     }
 };
 
-int runRobustnessTests(int argc, char **argv)
-{
-    TestRobustness t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestRobustness)
 
 #include "tst_robustness.moc"

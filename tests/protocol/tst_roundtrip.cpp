@@ -1,7 +1,7 @@
 // Every parameter of the shipped catalog: a value shown and typed back gives the same bytes.
 
 #include "Catalog.h"
-#include "TestCatalog.h"
+#include "ProtocolTests.h"
 #include "ValueConvert.h"
 
 #include <QTest>
@@ -81,7 +81,7 @@ QStringList samples(const QString &code, int type, int len)
 void TestRoundTrip::initTestCase()
 {
     QString error;
-    QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
 }
 
 void TestRoundTrip::everyCatalogParameter_data()
@@ -168,10 +168,6 @@ void TestRoundTrip::scaledTypedNumbers()
     QCOMPARE(FromNormalToASC(QStringLiteral("0200"), typed, type, unit, len), value);
 }
 
-int runRoundTripTests(int argc, char **argv)
-{
-    TestRoundTrip t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestRoundTrip)
 
 #include "tst_roundtrip.moc"

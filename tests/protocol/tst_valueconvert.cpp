@@ -1,6 +1,6 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
-#include "TestCatalog.h"
+#include "ProtocolTests.h"
 #include "ValueConvert.h"
 
 #include <QTest>
@@ -36,7 +36,7 @@ private slots:
 void TestValueConvert::initTestCase()
 {
     QString error;
-    QVERIFY2(LoadTestCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
 }
 
 // Enumerated parameter of the shipped catalog used below: its first entry.
@@ -620,10 +620,6 @@ void TestValueConvert::typeDescription()
     QCOMPARE(ParamTypeDescription(0x13), QString());
 }
 
-int runValueConvertTests(int argc, char **argv)
-{
-    TestValueConvert t;
-    return QTest::qExec(&t, argc, argv);
-}
+TALVEX_TEST_CLASS(TestValueConvert)
 
 #include "tst_valueconvert.moc"

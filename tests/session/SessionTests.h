@@ -1,10 +1,9 @@
 #pragma once
-// Every test class of this folder runs in the one test program.
+// Shared pieces of the session tests: the class registry, answered dialogs and a shorter wait
+// for the login reply.
 
+#include "RecordingDialogs.h"
 #include "TestRegistry.h"
-
-#define SESSION_TEST(Class) TALVEX_TEST_CLASS(Class)
-
 #include "TfrmLogin.h"
 
 // Shortens the login's wait for reply 09 for one test and puts it back afterwards.

@@ -1,4 +1,5 @@
-// Runs every test class of the session folder in one program.
+// The session tests' main: application names, as in the client, that keep the per-user folder
+// apart from the installed client's.
 #include <QApplication>
 #include <QTest>
 

@@ -698,5 +698,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestLogin)
+TALVEX_TEST_CLASS(TestLogin)
 #include "tst_login.moc"

@@ -317,5 +317,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestLoginServer)
+TALVEX_TEST_CLASS(TestLoginServer)
 #include "tst_loginsim.moc"

@@ -115,5 +115,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestServerAddress)
+TALVEX_TEST_CLASS(TestServerAddress)
 #include "tst_serveraddress.moc"

@@ -238,5 +238,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestSettings)
+TALVEX_TEST_CLASS(TestSettings)
 #include "tst_settings.moc"

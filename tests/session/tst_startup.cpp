@@ -138,5 +138,5 @@ private slots:
     }
 };
 
-SESSION_TEST(TestStartup)
+TALVEX_TEST_CLASS(TestStartup)
 #include "tst_startup.moc"

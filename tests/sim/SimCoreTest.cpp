@@ -5,11 +5,13 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "RequestHandler.h"
+#include "ShippedCatalog.h"
 #include "SimLog.h"
 #include "SimMessage.h"
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "TdmNet.h"
+#include "TestRegistry.h"
 #include "ValueConvert.h"
 #include "VirtualBooster.h"
 
@@ -93,7 +95,7 @@ void SimCoreTest::initTestCase()
 {
     SimLog::setQuiet(true);
     QVERIFY(m_dir.isValid());
-    LoadCatalogFile(m_dir.filePath(QStringLiteral("LocalData.db")));
+    loadShippedCatalog();
     QVERIFY(lstParamProperty.size() > 600);
 }
 
@@ -776,3 +778,5 @@ void SimCoreTest::handlerRelay()
     QVERIFY(handler.handle(s, {"00", "00field"}).isEmpty());
     QVERIFY(handler.handle(s, {"00", "01demo"}).isEmpty()); // the all-accounts view needs the super account
 }
+
+TALVEX_TEST_CLASS(SimCoreTest)

@@ -1,6 +1,8 @@
 #include "SimServerTest.h"
 
-#include "SimTestClient.h"
+#include "SimClient.h"
+#include "SimProcess.h"
+#include "TestRegistry.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -164,15 +166,14 @@ const QString IdentificationQuery = QStringLiteral("7E030178563412FF0100800102FF
 void SimServerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(QFileInfo::exists(qEnvironmentVariable("TALVEX_BIN_DIR") + QStringLiteral("/talvex-sim")),
-             "TALVEX_BIN_DIR must name the folder of talvex-sim");
+    QVERIFY2(QFileInfo::exists(SimProcess::program()), "TALVEX_BIN_DIR must name the folder of talvex-sim");
 }
 
 void SimServerTest::startUp()
 {
     SimProcess sim;
-    QString error;
-    QVERIFY2(sim.start({}, m_dir.path(), &error), qPrintable(error));
+    QVERIFY2(sim.start({}, m_dir.path()), qPrintable(sim.output));
+    QVERIFY2(sim.output.startsWith(QLatin1String("listening on ")), qPrintable(sim.output));
     QVERIFY(sim.waitForLine(QStringLiteral("demo login: demo / demo")));
     QVERIFY(sim.waitForLine(QStringLiteral("demo login: admin / admin")));
     // The catalog is made in the working directory when missing.
@@ -210,7 +211,7 @@ void SimServerTest::loginResults()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
     SimClient c;
-    QVERIFY(c.connectTo(sim.port()));
+    QVERIFY(c.connectTo(sim.port));
     const auto r = c.ask(request, reply.mid(1, 2));
     QVERIFY(r);
     QCOMPARE(QStringLiteral("*%1%2*").arg(r->code, r->body), reply);
@@ -222,7 +223,7 @@ void SimServerTest::listFormats()
     QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--max-package"), QStringLiteral("250")},
                       m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
 
     auto r = c.ask("*10demo*", "10");
     QVERIFY(r);
@@ -254,7 +255,7 @@ void SimServerTest::listFormats()
     QVERIFY(c.received().isEmpty());
 
     SimClient admin;
-    QVERIFY(loginAs(admin, sim.port(), "admin"));
+    QVERIFY(loginAs(admin, sim.port, "admin"));
     r = admin.ask("*1501*", "15");
     QVERIFY(r && r->body.startsWith(QLatin1String("01")));
     const auto all = ListRows(r->body.mid(2));
@@ -272,7 +273,7 @@ void SimServerTest::listFormats()
     QCOMPARE(r->body.section('#', 0, 0).split(',', Qt::SkipEmptyParts).size(), 26);
     // Requests before a login are refused.
     SimClient anonymous;
-    QVERIFY(anonymous.connectTo(sim.port()));
+    QVERIFY(anonymous.connectTo(sim.port));
     anonymous.send("*10demo*");
     QVERIFY(anonymous.sync());
     QVERIFY(anonymous.received().isEmpty());
@@ -283,7 +284,7 @@ void SimServerTest::accountRequests()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
     SimClient c;
-    QVERIFY(c.connectTo(sim.port()));
+    QVERIFY(c.connectTo(sim.port));
     auto r = c.ask("*0Enewbie;@secret;@newbie@example.com;@555-1;@1;@Corner Shop*", "0E");
     QVERIFY(r);
     QCOMPARE(r->body, QStringLiteral("00"));
@@ -322,11 +323,11 @@ void SimServerTest::accountRequests()
     // Suspending is for the super account only.
     c.send("*0201demo*");
     SimClient admin;
-    QVERIFY(loginAs(admin, sim.port(), "admin"));
+    QVERIFY(loginAs(admin, sim.port, "admin"));
     admin.send("*0201field*");
     QVERIFY(admin.sync());
     SimClient f2;
-    QVERIFY(f2.connectTo(sim.port()));
+    QVERIFY(f2.connectTo(sim.port));
     QCOMPARE(f2.ask("*09field;@field*", "09")->body, QStringLiteral("03"));
     QCOMPARE(f2.ask("*09demo;@demo*", "09")->body, QStringLiteral("00"));
     admin.send("*0200field*");
@@ -339,8 +340,8 @@ void SimServerTest::statementSafety()
     SimProcess sim;
     QVERIFY(sim.start({}, m_dir.path()));
     SimClient field, demo;
-    QVERIFY(loginAs(field, sim.port(), "field"));
-    QVERIFY(loginAs(demo, sim.port(), "demo"));
+    QVERIFY(loginAs(field, sim.port, "field"));
+    QVERIFY(loginAs(demo, sim.port, "demo"));
     const auto before = field.ask("*10field*", "10");
     QVERIFY(before);
     const auto binBefore = field.ask("*0Dfield*", "0D");
@@ -376,7 +377,7 @@ void SimServerTest::statementsAndReorderShowInLists()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
     // Move a booster out of its folder, exchange two items, delete a booster into the bin.
     c.send("*05update UserEquipment set FolderClassify='' where UserName='demo' and "
            "EquipmentCode='NV04-100104'*");
@@ -448,7 +449,7 @@ void SimServerTest::relayAnswers()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
     const auto r = c.ask(QStringLiteral("*01%1@02%2#%3*").arg(code, objects, name), "01");
     QVERIFY(r);
     QVERIFY(r->body.startsWith(code + QLatin1Char('@')));
@@ -471,7 +472,7 @@ void SimServerTest::relaySetAndReadBack()
     SimProcess sim;
     QVERIFY(sim.start({QStringLiteral("--quiet")}, m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
     const QString head = QStringLiteral("*01NV20-100120@");
     // 0200 = 772.5 MHz, 0470 = 9 dB; 0200 = 780 MHz is outside the catalog's range.
     auto r =
@@ -502,7 +503,7 @@ void SimServerTest::periodicMessages()
                        QStringLiteral("--churn"), QStringLiteral("0.2")},
                       m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "field"));
+    QVERIFY(loginAs(c, sim.port, "field"));
     QVERIFY(c.ask("*0000field*", "12"));
     QVERIFY(c.waitFor("12")); // again, unasked
     const auto notice = c.waitFor("21");
@@ -544,7 +545,7 @@ void SimServerTest::encoding()
     SimProcess sim;
     QVERIFY(sim.start(arguments << QStringLiteral("--quiet"), m_dir.path()));
     QTcpSocket s;
-    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.port);
     QVERIFY(s.waitForConnected(5000));
     s.write("*09demo;@demo**07demo;@" + folder + "**10demo*");
     QByteArray received;
@@ -572,7 +573,7 @@ void SimServerTest::faults()
     SimProcess sim;
     QVERIFY(sim.start(arguments << QStringLiteral("--quiet"), m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
     const auto r = c.ask("*10demo*", "10");
     QVERIFY(r);
     QCOMPARE(ListRows(r->body).size(), 24);
@@ -587,12 +588,12 @@ void SimServerTest::dropAfter()
     QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--drop-after"), QStringLiteral("2")},
                       m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo")); // reply 1
+    QVERIFY(loginAs(c, sim.port, "demo"));   // reply 1
     QVERIFY(c.ask(Keep, "41"));              // reply 2, then the server hangs up
     QVERIFY(c.waitForDisconnect());
     // A new connection is served again.
     SimClient again;
-    QVERIFY(loginAs(again, sim.port(), "demo"));
+    QVERIFY(loginAs(again, sim.port, "demo"));
 }
 
 void SimServerTest::silentBooster()
@@ -601,7 +602,7 @@ void SimServerTest::silentBooster()
     QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--silent"), QStringLiteral("NV03-100103")},
                       m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port(), "demo"));
+    QVERIFY(loginAs(c, sim.port, "demo"));
     c.send("*01NV03-100103@02" + object("0003", "00") + "#Library DualStratt*");
     QVERIFY(c.sync());
     QVERIFY(c.received().isEmpty());
@@ -697,7 +698,7 @@ void SimServerTest::generate()
                           m_dir.path()));
         QVERIFY(gen.waitForLine(QStringLiteral("generated 20 accounts")));
         SimClient c;
-        QVERIFY(c.connectTo(gen.port()));
+        QVERIFY(c.connectTo(gen.port));
         QCOMPARE(c.ask("*09scale0020;@pw*", "09")->body, QStringLiteral("00"));
         const auto rows = ListRows(c.ask("*10scale0020*", "10")->body);
         QCOMPARE(rows.size(), 12);
@@ -707,6 +708,8 @@ void SimServerTest::generate()
     SimProcess again;
     QVERIFY(again.start({QStringLiteral("--quiet"), QStringLiteral("--data"), data}, m_dir.path()));
     SimClient c;
-    QVERIFY(c.connectTo(again.port()));
+    QVERIFY(c.connectTo(again.port));
     QCOMPARE(c.ask("*09scale0001;@pw*", "09")->body, QStringLiteral("00"));
 }
+
+TALVEX_TEST_CLASS(SimServerTest)

@@ -1,7 +1,8 @@
-#include "Dialogs.h"
 #include "FrameCodec.h"
 #include "PublicU.h"
-#include "TdmNet.h"
+#include "RecordingDialogs.h"
+#include "ShippedCatalog.h"
+#include "TestRegistry.h"
 #include "TfrmMapDataResolve.h"
 #include "TfrmResolve.h"
 
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -47,7 +47,6 @@ QStringList childTexts(const QTreeWidgetItem *item)
 class TestTools : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir;
     RecordingDialogs dialogs;
 
     // Runs a modal window's exec and closes it from the event loop once it is up.
@@ -59,8 +58,7 @@ class TestTools : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+        loadShippedCatalog();
         Dialogs::setInstance(&dialogs);
     }
     void cleanupTestCase() { Dialogs::setInstance(nullptr); }
@@ -407,5 +405,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTools)
+TALVEX_TEST_CLASS(TestTools)
 #include "tst_tools.moc"

@@ -1,33 +1,10 @@
 #pragma once
-// A small client of the simulator for the tests: starts talvex-sim, speaks its text protocol.
+// A small client of the simulator for the tests: speaks its text protocol (SimProcess starts it).
 
-#include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
 #include <optional>
-
-// One talvex-sim process on a free port, in its own working directory.
-class SimProcess
-{
-public:
-    ~SimProcess();
-    // Starts talvex-sim with --port 0 and the given arguments; waits for "listening on PORT".
-    bool start(const QStringList &arguments, const QString &workDir, QString *error = nullptr);
-    quint16 port() const { return m_port; }
-    // Output lines so far (after the listening line).
-    QStringList output();
-    // Waits until a line containing text has been printed.
-    bool waitForLine(const QString &text, int ms = 5000);
-    void stop();
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-    QByteArray m_pending;
-    QStringList m_lines;
-};
 
 struct Reply {
     QString code;

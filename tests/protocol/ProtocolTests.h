@@ -1,10 +1,11 @@
 #pragma once
-// The shipped catalog, loaded once into the containers from a store made in a temporary folder.
+// Shared pieces of the protocol tests: the class registry, the shipped catalog and the
+// identification frame the serial link sends.
+
+#include "ShippedCatalog.h"
+#include "TestRegistry.h"
 
 #include <QString>
-
-// Loads the seeded catalog; false (and a message) when the store cannot be made.
-bool LoadTestCatalog(QString *error);
 
 // The identification frame the serial link sends, as a true frame.
 inline const QString kIdentificationFrame = QStringLiteral(
