@@ -116,10 +116,10 @@ public:
     QLabel *pnEquipmenAddress = nullptr; // site heading
     QFrame *Panel3 = nullptr;
     QFrame *Panel5 = nullptr;
-    QFrame *pnParam1 = nullptr; // page area: device pages put their root panels here
+    QFrame *pnParam1 = nullptr;        // page area: device pages put their root panels here
     QScrollArea *sbPageArea = nullptr; // scrolls pnParam1 when a page is larger than the window
     QFrame *pnPageButtons = nullptr;   // the shown page's action buttons, never scrolled away
-    QFrame *pnParam2 = nullptr; // test panel (filled by the pages layer)
+    QFrame *pnParam2 = nullptr;        // test panel (filled by the pages layer)
     QFrame *pnSendRecHint = nullptr;
     QLabel *lblParameterHint = nullptr;
     QFrame *Panel4 = nullptr; // log pane
@@ -185,10 +185,12 @@ public:
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 
-    // Window messages from the pages.
+public slots:
+    // Refresh and apply asked by a page, with the page's registry entry.
     void WMQueryPage(int entry);
     void WMSetPage(int entry);
 
+public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
     // its action buttons into pnPageButtons, where they show while the page does.
     void addPageRoot(QWidget *root);

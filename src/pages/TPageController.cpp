@@ -75,14 +75,14 @@ void TPageController::attach(TfrmMain &main)
 
     main.onLoadTypeForm = [this] {
         m_registry->LoadTypeForm();
-        for (TDevicePage *page : m_registry->lstTypeForm) {
+        for (TDevicePage *page : m_registry->lstTypeForm)
             m_main->addPageRoot(page->pnParam1);
-            page->SendMessage = [this](unsigned msg, int entry) {
-                if (msg == WM_QUERYPAGE)
-                    m_main->WMQueryPage(entry);
-                else if (msg == WM_SETPAGE)
-                    m_main->WMSetPage(entry);
-            };
+        // Direct: the handler has run, and started the click guard, when the click returns.
+        // Unique: loading may run more than once.
+        const auto kind = Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection);
+        for (const auto &page : m_registry->pages()) {
+            connect(page.get(), &TDevicePage::queryRequested, m_main, &TfrmMain::WMQueryPage, kind);
+            connect(page.get(), &TDevicePage::setRequested, m_main, &TfrmMain::WMSetPage, kind);
         }
     };
     main.typeFormCount = [this] { return int(m_registry->lstTypeForm.size()); };
