@@ -98,8 +98,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         for (TTreeNode *n : TreeView->codeIndex())
             n->setImages(imgOffline, imgOfflineSel, false);
         TreeView->refreshView();
-        if (onShowOffline)
-            onShowOffline();
+        emit showOffline();
         timRepeatQuery->stop();
     };
     m_dispatch->attachTo(*m_link);
@@ -110,8 +109,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     };
     m_dispatch->onLastSetAnswered = [this] {
         timIntervalClick->stop();
-        if (pageAreaShowing() && refreshShowingPage)
-            refreshShowingPage();
+        if (pageAreaShowing())
+            emit refreshShowingPageRequested();
     };
     connect(m_link.get(), &TServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &TServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
@@ -149,10 +148,7 @@ TDeviceDispatch &TfrmMain::deviceDispatch()
 
 void TfrmMain::SendServerText(const QString &text)
 {
-    if (sendText)
-        sendText(text);
-    else
-        m_link->SendText(text);
+    m_link->SendText(text);
 }
 
 void TfrmMain::linkDropped()
@@ -492,12 +488,14 @@ void TfrmMain::registerReplyHandlers()
 
 void TfrmMain::LoadSettings()
 {
-    if (!readSetting)
+    if (!m_host)
         return;
-    ServerPort = parseSettingsInteger(readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
-                     .value_or(5212);
+    ServerPort =
+        parseSettingsInteger(m_host->readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
+            .value_or(5212);
     const int flash =
-        parseSettingsInteger(readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0"))).value_or(0);
+        parseSettingsInteger(m_host->readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0")))
+            .value_or(0);
     menuItem(QStringLiteral("miAlarmFlash"))->setChecked(flash != 0);
 }
 
@@ -558,13 +556,12 @@ void TfrmMain::FormShow()
     MainWindowTextDisplay();
     if (!m_pagesLoaded) {
         m_pagesLoaded = true;
-        if (onLoadTypeForm)
-            onLoadTypeForm();
+        emit loadTypeFormRequested();
     }
     if (menuItem(QStringLiteral("miAlarmFlash"))->isChecked())
         timAlarmFlash->start();
-    if (onShowLogin)
-        onShowLogin();
+    // Returns when the login window has closed (a direct connection).
+    emit showLoginRequested();
     ArrangeForMode();
 }
 
@@ -581,8 +578,8 @@ void TfrmMain::ArrangeForMode()
         Splitter1->setSizes({kTreePanelRemote, rest});
         const QString name = SuperUser ? QStringLiteral("SuperUser") : OperateUserName;
         setStatusText(QStringLiteral(" Server Address:") +
-                      (loginServerAddress ? loginServerAddress() : QString()) +
-                      QStringLiteral("   UserName:") + name + QStringLiteral("   LoginTime:") + loginTime);
+                      (m_host ? m_host->loginServerAddress() : QString()) + QStringLiteral("   UserName:") +
+                      name + QStringLiteral("   LoginTime:") + loginTime);
         timIntervalClick->setInterval(kIntervalClickRemoteMs);
         m_link->timKeepConnect->start();
         if (SuperUser) {
@@ -600,7 +597,7 @@ void TfrmMain::ArrangeForMode()
             if (auto *b = pnParam2->findChild<QWidget *>(QString::fromLatin1(name)))
                 b->setEnabled(true);
         timIntervalClick->setInterval(kIntervalClickLocalMs);
-        setStatusText(QStringLiteral(" Local:") + (loginComPort ? loginComPort() : QString()) +
+        setStatusText(QStringLiteral(" Local:") + (m_host ? m_host->loginComPort() : QString()) +
                       QStringLiteral("   LoginTime:") + loginTime);
     }
 }
@@ -611,8 +608,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (onReleaseSettings)
-        onReleaseSettings();
+    emit releaseSettingsRequested();
     ClearCatalog();
     event->accept();
 }
@@ -663,12 +659,10 @@ void TfrmMain::Panel5DblClick()
 
 void TfrmMain::WMQueryPage(int entry)
 {
-    if (onQueryPage)
-        onQueryPage(entry);
+    emit queryPageRequested(entry);
 }
 
 void TfrmMain::WMSetPage(int entry)
 {
-    if (onSetPage)
-        onSetPage(entry);
+    emit setPageRequested(entry);
 }

@@ -2,16 +2,17 @@
 // The main window: tree panel, site area with the page area, communication log, menus,
 // status bar, the main window's timers, and the server link and device dispatch it owns.
 //
-// The session and page layers act through the hooks below (app/main.cpp wires them); this
-// layer includes none of their headers.
+// The session and page layers connect to its signals and answer its questions through
+// IMainHost; this layer includes none of their headers.
 
+#include "IMainHost.h"
 #include "TAlertImageList.h"
 #include "TEquipmentTree.h"
 
 #include <QColor>
 #include <QHash>
 #include <QMainWindow>
-#include <functional>
+#include <QMetaType>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ class TfrmResolve;
 inline QString ApplicationTitle;
 
 // What the tree selection hands to the pages when a booster node becomes selected (the session
-// values are already set when the hook runs).
+// values are already set when the signal goes out).
 struct TBoosterSelection {
     QTreeWidgetItem *Node = nullptr;
     QString Code;
@@ -54,6 +55,9 @@ struct TSelectedSiteState {
     int NodeImage = 0; // image index before the update
 };
 
+Q_DECLARE_METATYPE(TBoosterSelection)
+Q_DECLARE_METATYPE(TSelectedSiteState)
+
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -61,52 +65,23 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // ---- hooks (filled by app/main.cpp; each may stay empty) ----
-    // Show handler, step 1: register the device-type pages (lstTypeForm).
-    std::function<void()> onLoadTypeForm;
-    // Show handler, step 3: show the login window modally and return when it closes.
-    std::function<void()> onShowLogin;
-    // Texts of the login window used by the status bar: server address box, serial port text.
-    std::function<QString()> loginServerAddress;
-    std::function<QString()> loginComPort;
-    // Change User, between hiding and showing the main window (sets the login's FocusUserName).
-    std::function<void()> onChangeUser;
-    // Settings "Set" section access (the session's settings object); empty: defaults, no write.
-    // Fill both, then call LoadSettings().
-    std::function<QString(const QString &key, const QString &def)> readSetting;
-    std::function<void(const QString &key, const QString &value)> writeSetting;
-    // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing").
+    // The host answering the main window's questions; nullptr: defaults. Set once, by the
+    // object that implements it, and kept while that object lives.
+    void setHost(IMainHost *host) { m_host = host; }
+    IMainHost *host() const { return m_host; }
+    // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing") through the
+    // host; nothing without one.
     void LoadSettings();
-    // Called when closing is confirmed, before the catalogs are released.
-    std::function<void()> onReleaseSettings;
-
-    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh,
-    // test panel buttons, periodic query).
-    std::function<void(const TBoosterSelection &)> onBoosterSelected;
-    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
-    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
-    std::function<void(const TSelectedSiteState &)> onSelectedSiteState;
-    // Number of registered device-type pages (lstTypeForm size).
-    std::function<int()> typeFormCount;
-    // Refresh of the showing page (as a click of its btnQuery2): run by the timRepeatQuery tick
-    // with "Open" ticked and by the answer to the last piece of a set, both only while the page
-    // area (not the test panel) is showing.
-    std::function<void()> refreshShowingPage;
-    // timAlarmFlash tick with the page area showing and a page type: walk the showing page's lamps
-    // (AlarmFlashSum below does the walk; the hook picks the root panel).
-    std::function<void(bool visible)> onAlarmFlash;
-    // Window messages of the pages (refresh and apply of the page with this registry entry).
-    std::function<void(int entry)> onQueryPage;
-    std::function<void(int entry)> onSetPage;
-    // The reconnect tick found the link lost: disable query/set of every page and the test panel.
-    std::function<void()> onShowOffline;
+    // Number of registered device-type pages (lstTypeForm size), given by the pages once loaded.
+    void setTypeFormCount(int count) { m_typeFormCount = count; }
+    int typeFormCount() const { return m_typeFormCount; }
 
     // ---- owned objects ----
     TServerLink &serverLink();
     TDeviceDispatch &deviceDispatch();
-    // Sends one complete server message ("*" code body "*"). Tests may replace sendText.
-    void SendServerText(const QString &text);
-    std::function<void(const QString &text)> sendText;
+    // Sends one complete server message ("*" code body "*") over the server link. Tests
+    // override it to record the messages instead.
+    virtual void SendServerText(const QString &text);
 
     // ---- controls other layers reach ----
     TEquipmentTree *TreeView = nullptr;
@@ -190,6 +165,35 @@ public slots:
     void WMQueryPage(int entry);
     void WMSetPage(int entry);
 
+signals:
+    // Show handler, step 1 (the first showing only): register the device-type pages.
+    void loadTypeFormRequested();
+    // Show handler, step 3: show the login window modally; the handler goes on when it closes.
+    void showLoginRequested();
+    // Change User, between hiding and showing the main window.
+    void changeUserRequested();
+    // Closing is confirmed; the catalogs are released after it.
+    void releaseSettingsRequested();
+    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
+    // panel buttons, periodic query).
+    void boosterSelected(const TBoosterSelection &selection);
+    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
+    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
+    // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
+    void selectedSiteState(const TSelectedSiteState &state);
+    // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
+    // "Open" ticked and the answer to the last piece of a set, both only while the page area
+    // (not the test panel) is showing.
+    void refreshShowingPageRequested();
+    // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
+    // showing page's lamps (AlarmFlashSum does the walk).
+    void alarmFlash(bool visible);
+    // Refresh and apply of the page with this registry entry, from WMQueryPage and WMSetPage.
+    void queryPageRequested(int entry);
+    void setPageRequested(int entry);
+    // The reconnect tick found the link lost: query and set of every page and the test panel off.
+    void showOffline();
+
 public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
     // its action buttons into pnPageButtons, where they show while the page does.
@@ -249,6 +253,8 @@ private:
 
     std::unique_ptr<TServerLink> m_link;
     std::unique_ptr<TDeviceDispatch> m_dispatch;
+    IMainHost *m_host = nullptr;
+    int m_typeFormCount = 0;
     QHash<QString, QAction *> m_items;
     QHash<QWidget *, QWidget *> m_pageButtons; // page root -> its group in pnPageButtons
     QLabel *m_status = nullptr;

@@ -280,8 +280,8 @@ void TfrmMain::miAlarmFlashClick()
         timAlarmFlash->start();
     else
         timAlarmFlash->stop();
-    if (writeSetting)
-        writeSetting(QStringLiteral("AlarmFlash"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (m_host)
+        m_host->writeSetting(QStringLiteral("AlarmFlash"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TfrmMain::miChangeUserClick()
@@ -291,7 +291,6 @@ void TfrmMain::miChangeUserClick()
         return;
     pnSite->hide();
     hide();
-    if (onChangeUser)
-        onChangeUser();
+    emit changeUserRequested();
     show();
 }

@@ -25,7 +25,8 @@ private slots:
     {
         f.fresh();
         selections.clear();
-        f.w->onBoosterSelected = [this](const TBoosterSelection &s) { selections << s; };
+        connect(f.w.get(), &TfrmMain::boosterSelected, this,
+                [this](const TBoosterSelection &s) { selections << s; });
     }
     void cleanup() { f.release(); }
 

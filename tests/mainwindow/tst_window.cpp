@@ -126,12 +126,14 @@ private slots:
     void showRemoteOrdinary()
     {
         QStringList order;
-        f.w->onLoadTypeForm = [&] { order << "pages"; };
-        f.w->onShowLogin = [&] {
+        bool focus = false;
+        QObject receiver; // its connections end with this test
+        connect(f.w.get(), &TfrmMain::loadTypeFormRequested, &receiver, [&] { order << "pages"; });
+        connect(f.w.get(), &TfrmMain::showLoginRequested, &receiver, [&] {
             order << "login";
             OperateUserName = QStringLiteral("demo");
-        };
-        f.w->loginServerAddress = [] { return QStringLiteral("10.0.0.5"); };
+        });
+        f.host.serverAddress = QStringLiteral("10.0.0.5");
         f.w->show();
         QCOMPARE(order, (QStringList{"pages", "login"}));
         QVERIFY(f.w->statusText().startsWith(
@@ -151,8 +153,7 @@ private slots:
         f.dialogs.confirmAnswers = {false};
         f.w->menuItem("miChangeUser")->trigger();
         QCOMPARE(order.size(), 2);
-        bool focus = false;
-        f.w->onChangeUser = [&] { focus = true; };
+        connect(f.w.get(), &TfrmMain::changeUserRequested, &receiver, [&] { focus = true; });
         f.w->pnSite->show();
         f.w->menuItem("miChangeUser")->trigger();
         QCOMPARE(f.dialogs.texts("confirm"),
@@ -165,10 +166,10 @@ private slots:
 
     void showRemoteSuperUser()
     {
-        f.w->onShowLogin = [] {
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] {
             SuperUser = true;
             OperateUserName = QStringLiteral("admin");
-        };
+        });
         f.w->show();
         QVERIFY(f.w->statusText().contains(QStringLiteral("   UserName:SuperUser   LoginTime:")));
         QVERIFY(f.w->pnAddBooster->isHidden());
@@ -181,8 +182,8 @@ private slots:
         auto *query = new QPushButton(f.w->pnParam2);
         query->setObjectName(QStringLiteral("btnQueryParam"));
         query->setEnabled(false);
-        f.w->onShowLogin = [] { RemoteMode = false; };
-        f.w->loginComPort = [] { return QStringLiteral("ttyUSB0"); };
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] { RemoteMode = false; });
+        f.host.comPort = QStringLiteral("ttyUSB0");
         f.w->show();
         QVERIFY(f.w->statusText().startsWith(QStringLiteral(" Local:ttyUSB0   LoginTime:")));
         QVERIFY(f.w->TreeView->isHidden());
@@ -265,16 +266,15 @@ private slots:
 
     void closeAsks()
     {
-        bool released = false;
-        f.w->onReleaseSettings = [&] { released = true; };
+        QSignalSpy released(f.w.get(), &TfrmMain::releaseSettingsRequested);
         f.w->show();
         f.dialogs.confirmAnswers = {false};
         QVERIFY(!f.w->close());
-        QVERIFY(!released);
+        QCOMPARE(released.size(), 0);
         QVERIFY(!lstParamProperty.isEmpty());
         f.dialogs.confirmAnswers = {true};
         QVERIFY(f.w->close());
-        QVERIFY(released);
+        QCOMPARE(released.size(), 1);
         QVERIFY(lstParamProperty.isEmpty());
         QCOMPARE(f.dialogs.texts("confirm"), QStringList(2, QStringLiteral("Exit Software?")));
     }

@@ -162,6 +162,7 @@ private slots:
     void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
+    void mainWindowOutlivesPages();
 };
 
 class RangeRefusalTest : public QObject

@@ -110,6 +110,23 @@ private slots:
         QVERIFY(main.pnAddBooster->isHidden());
         QCOMPARE(TClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
     }
+
+    void mainWindowOutlivesSession()
+    {
+        OpenClientSettings(dir.filePath("ClientConfig.ini"));
+        TfrmMain main;
+        {
+            TClientSession session(main);
+            QCOMPARE(main.host(), &session);
+        }
+        QCOMPARE(main.host(), nullptr);
+        // No login window is left to show or to ask for its texts.
+        emit main.showLoginRequested();
+        emit main.changeUserRequested();
+        RemoteMode = false;
+        main.ArrangeForMode();
+        QVERIFY(main.statusText().startsWith(" Local:   LoginTime:"));
+    }
 };
 
 SESSION_TEST(TestStartup)
