@@ -269,11 +269,10 @@ void TfrmMain::buildLayout()
     TreeView = new TEquipmentTree(Panel1);
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
-    connect(btnAddBooster, &QPushButton::clicked, this,
-            [this] { menuItem(QStringLiteral("miAddEquipment"))->trigger(); });
+    connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });
     connect(btnCreateFolder, &QPushButton::clicked, this, [this, btnCreateFolder] {
         m_createFolderTag = controlTag(btnCreateFolder);
-        menuItem(QStringLiteral("miCreateFolder"))->trigger();
+        miCreateFolder->trigger();
         m_createFolderTag = 0;
     });
 
@@ -466,11 +465,6 @@ QString TfrmMain::statusText() const
     return m_status->text();
 }
 
-QAction *TfrmMain::menuItem(const QString &name) const
-{
-    return m_items.value(name);
-}
-
 void TfrmMain::registerReplyHandlers()
 {
     m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
@@ -496,45 +490,44 @@ void TfrmMain::LoadSettings()
     const int flash =
         parseSettingsInteger(m_host->readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0")))
             .value_or(0);
-    menuItem(QStringLiteral("miAlarmFlash"))->setChecked(flash != 0);
+    miAlarmFlash->setChecked(flash != 0);
 }
 
 void TfrmMain::MainWindowTextDisplay()
 {
     ApplicationTitle = kProductTitle;
     setWindowTitle(kProductTitle + QLatin1Char('(') + SoftWareVerNumber + QLatin1Char(')'));
-    static const std::pair<const char *, const char *> captions[] = {
-        {"miTool", "Tools"},
-        {"miEquipmentRecycle", "Booster Recycle Bin"},
-        {"miEquipmentRecycle2", "Booster Recycle Bin"},
-        {"miTestParameter", "Test Parameter"},
-        {"miSearchSite", "Search Booster"},
-        {"miCommResolverPack", "Agreements Analyzing"},
-        {"miCommClearInfo", "Clear Information"},
-        {"miRegisterOperate", "Accounts"},
-        {"miModifyPassword", "Modify User Information"},
-        {"miAddEquipment", "Add Booster"},
-        {"miCreateFolder", "Create Folder"},
-        {"miDelFolder", "Delete Folder"},
-        {"miModifyEquipment", "Edit Booster Info"},
-        {"miDelEquipment", "Delete Booster"},
-        {"miRefreshLoad", "Refresh"},
-        {"miRepeatQuery", "Automatic Refresh"},
-        {"miRssiPosition", "Antenna Position Debug"},
-        {"miSuspend", "Suspend User"},
-        {"miReboot", "Reboot Norvane"},
-        {"miRestoreDefault", "Restore Default Settings"},
-        {"miMoveUp", "Move Up"},
-        {"miMoveDown", "Move Down"},
-        {"miOutofFolder", "Move out of Folder"},
-        {"miIntoFolder", "Move into Folder"},
-        {"miAlarmFlash", "Alarm Status Flashing"},
-        {"miReport", "Monthly report"},
-        {"miExit", "Exit"},
+    const std::pair<QAction *, const char *> captions[] = {
+        {miTool->menuAction(), "Tools"},
+        {miEquipmentRecycle, "Booster Recycle Bin"},
+        {miEquipmentRecycle2, "Booster Recycle Bin"},
+        {miTestParameter, "Test Parameter"},
+        {miSearchSite, "Search Booster"},
+        {miCommResolverPack, "Agreements Analyzing"},
+        {miCommClearInfo, "Clear Information"},
+        {miRegisterOperate->menuAction(), "Accounts"},
+        {miModifyPassword, "Modify User Information"},
+        {miAddEquipment, "Add Booster"},
+        {miCreateFolder, "Create Folder"},
+        {miDelFolder, "Delete Folder"},
+        {miModifyEquipment, "Edit Booster Info"},
+        {miDelEquipment, "Delete Booster"},
+        {miRefreshLoad, "Refresh"},
+        {miRepeatQuery->menuAction(), "Automatic Refresh"},
+        {miRssiPosition, "Antenna Position Debug"},
+        {miSuspend, "Suspend User"},
+        {miReboot, "Reboot Norvane"},
+        {miRestoreDefault, "Restore Default Settings"},
+        {miMoveUp, "Move Up"},
+        {miMoveDown, "Move Down"},
+        {miOutofFolder, "Move out of Folder"},
+        {miIntoFolder, "Move into Folder"},
+        {miAlarmFlash, "Alarm Status Flashing"},
+        {miReport, "Monthly report"},
+        {miExit, "Exit"},
     };
-    for (const auto &[name, caption] : captions)
-        if (QAction *a = menuItem(QString::fromLatin1(name)))
-            a->setText(QString::fromLatin1(caption));
+    for (const auto &[item, caption] : captions)
+        item->setText(QString::fromLatin1(caption));
     if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnQueryParam")))
         b->setText(QStringLiteral("Query"));
     if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnSetParam")))
@@ -558,7 +551,7 @@ void TfrmMain::FormShow()
         m_pagesLoaded = true;
         emit loadTypeFormRequested();
     }
-    if (menuItem(QStringLiteral("miAlarmFlash"))->isChecked())
+    if (miAlarmFlash->isChecked())
         timAlarmFlash->start();
     // Returns when the login window has closed (a direct connection).
     emit showLoginRequested();
@@ -648,7 +641,7 @@ void TfrmMain::Panel3DblClick()
         Splitter3->setSizes({h * 3 / 4, h / 4});
     }
     if (!RemoteMode)
-        menuItem(QStringLiteral("miTestParameter2"))->setVisible(DictateTest);
+        miTestParameter2->setVisible(DictateTest);
 }
 
 void TfrmMain::Panel5DblClick()

@@ -101,15 +101,47 @@ public:
     QTextEdit *mmoCommInfo = nullptr;
     QSplitter *Splitter1 = nullptr;
     QSplitter *Splitter3 = nullptr;
-    QMenu *PopupMenu1 = nullptr; // tree pop-up menu
-    QMenu *PopupMenu2 = nullptr; // log pop-up menu
-    QMenu *miTool = nullptr;
-    QMenu *miRepeatQuery = nullptr;
-    QMenu *miRegisterOperate = nullptr;
+    QMenu *PopupMenu1 = nullptr;        // tree pop-up menu
+    QMenu *PopupMenu2 = nullptr;        // log pop-up menu
+    QMenu *miTool = nullptr;            // Tools
+    QMenu *miRepeatQuery = nullptr;     // Tools > Automatic Refresh
+    QMenu *miRegisterOperate = nullptr; // Tools > Accounts
     TfrmResolve *frmResolve = nullptr;
 
-    // Menu entry by object name (miAddEquipment, miOpenQuery, ...); nullptr when unknown.
-    QAction *menuItem(const QString &name) const;
+    // Menu entries, each with its member's name as object name. Tools and its submenus:
+    QAction *miTestParameter2 = nullptr;
+    QAction *miModifyPassword = nullptr;
+    QAction *miEquipmentRecycle = nullptr;
+    QAction *miOpenQuery = nullptr;
+    QAction *miIntervalTime = nullptr;
+    QAction *miAlarmFlash = nullptr;
+    QAction *miRouter = nullptr;
+    QAction *miChangeUser = nullptr;
+    QAction *miSetEquipmentProperty = nullptr;
+    QAction *miRestartComputer = nullptr;
+    QAction *miExit = nullptr;
+    // The tree's pop-up menu:
+    QAction *miTestParameter = nullptr;
+    QAction *miAddEquipment = nullptr;
+    QAction *miCreateFolder = nullptr;
+    QAction *miDelFolder = nullptr;
+    QAction *miModifyEquipment = nullptr;
+    QAction *miDelEquipment = nullptr;
+    QAction *miRefreshLoad = nullptr;
+    QAction *miRssiPosition = nullptr;
+    QAction *miReport = nullptr;
+    QAction *miSearchSite = nullptr;
+    QAction *miEquipmentRecycle2 = nullptr;
+    QAction *miSuspend = nullptr;
+    QAction *miReboot = nullptr;
+    QAction *miRestoreDefault = nullptr;
+    QAction *miMoveUp = nullptr;
+    QAction *miMoveDown = nullptr;
+    QAction *miOutofFolder = nullptr;
+    QAction *miIntoFolder = nullptr;
+    // The log's pop-up menu:
+    QAction *miCommResolverPack = nullptr;
+    QAction *miCommClearInfo = nullptr;
 
     // Timers of the main window (disabled at creation).
     QTimer *timRepeatQuery = nullptr;   // 60000 ms, operator-settable
@@ -249,13 +281,12 @@ private:
     void registerReplyHandlers();
     void applyAlarmFlashSetting();
     void updatePageButtons();
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+    static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
     std::unique_ptr<TServerLink> m_link;
     std::unique_ptr<TDeviceDispatch> m_dispatch;
     IMainHost *m_host = nullptr;
     int m_typeFormCount = 0;
-    QHash<QString, QAction *> m_items;
     QHash<QWidget *, QWidget *> m_pageButtons; // page root -> its group in pnPageButtons
     QLabel *m_status = nullptr;
     bool m_flashPhase = false;

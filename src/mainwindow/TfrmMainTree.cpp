@@ -295,7 +295,7 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
 
 void TfrmMain::timRepeatQueryTimer()
 {
-    if (menuItem(QStringLiteral("miOpenQuery"))->isChecked() && pageAreaShowing())
+    if (miOpenQuery->isChecked() && pageAreaShowing())
         emit refreshShowingPageRequested();
 }
 

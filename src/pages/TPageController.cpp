@@ -48,19 +48,14 @@ void TPageController::attach(TfrmMain &main)
         }
     };
     m_test->showPageArea = [this](bool shown) { m_main->pnParam1->setVisible(shown); };
-    QAction *restart = main.menuItem(QStringLiteral("miRestartComputer"));
-    m_test->onShowRestart = [restart] {
-        if (restart)
-            restart->setVisible(true);
-    };
-    if (restart)
-        connect(restart, &QAction::triggered, this, [this, restart] {
-            restart->setVisible(false);
-            setControlTag(m_test->lblShowRestart, 0);
-        });
-    for (const char *name : {"miTestParameter", "miTestParameter2"})
-        if (QAction *a = main.menuItem(QString::fromLatin1(name)))
-            connect(a, &QAction::triggered, m_test, &TTestParamPanel::open);
+    QAction *restart = main.miRestartComputer;
+    m_test->onShowRestart = [restart] { restart->setVisible(true); };
+    connect(restart, &QAction::triggered, this, [this, restart] {
+        restart->setVisible(false);
+        setControlTag(m_test->lblShowRestart, 0);
+    });
+    for (QAction *a : {main.miTestParameter, main.miTestParameter2})
+        connect(a, &QAction::triggered, m_test, &TTestParamPanel::open);
 
     dispatch.setPageSink(m_flows.get());
     dispatch.setAnswerConsumer(TAnswerRole::TestPanel, m_test);
@@ -138,8 +133,7 @@ void TPageController::restartRepeatQuery(bool start)
 
 bool TPageController::autoRefreshOn() const
 {
-    const QAction *open = m_main ? m_main->menuItem(QStringLiteral("miOpenQuery")) : nullptr;
-    return open && open->isChecked();
+    return m_main && m_main->miOpenQuery->isChecked();
 }
 
 int TPageController::autoRefreshIntervalMs() const

@@ -335,7 +335,7 @@ private slots:
 
     void alarmFlashMenu()
     {
-        QAction *flash = f.w->menuItem("miAlarmFlash");
+        QAction *flash = f.w->miAlarmFlash;
         flash->trigger();
         QVERIFY(flash->isChecked());
         QVERIFY(f.w->timAlarmFlash->isActive());
@@ -370,15 +370,15 @@ private slots:
         QFETCH(int, interval);
         QFETCH(QString, caption);
         f.dialogs.textAnswers = answers;
-        QAction *item = f.w->menuItem("miIntervalTime");
+        QAction *item = f.w->miIntervalTime;
         QVERIFY(!item->isVisible());
-        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->miOpenQuery->trigger();
         QVERIFY(item->isVisible());
         item->trigger();
         QCOMPARE(f.dialogs.texts("textInput"), QStringList{"Please input interval time(seconds):"});
         QCOMPARE(f.w->timRepeatQuery->interval(), interval);
         QCOMPARE(item->text(), caption);
-        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->miOpenQuery->trigger();
         QVERIFY(!item->isVisible());
     }
 
@@ -387,7 +387,7 @@ private slots:
         QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 0); // "Open" not ticked
-        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->miOpenQuery->trigger();
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 1);
         f.w->pnParam1->hide(); // test panel in its place

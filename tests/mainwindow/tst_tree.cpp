@@ -274,9 +274,8 @@ private slots:
         f.w->ServerCdsLoadUserEquipment(EquipmentRow("u", "", "A1", "Alpha") +
                                         EquipmentRow("u", "F", "", ""));
         QStringList triggered;
-        for (const char *name : {"miSearchSite", "miDelEquipment", "miDelFolder"})
-            connect(f.w->menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
-                    [&triggered, name] { triggered << QString::fromLatin1(name); });
+        for (QAction *a : {f.w->miSearchSite, f.w->miDelEquipment, f.w->miDelFolder})
+            connect(a, &QAction::triggered, this, [&triggered, a] { triggered << a->objectName(); });
         f.w->show();
         TEquipmentTree *tree = f.w->TreeView;
         QTreeWidgetItem *folder = FindNode(tree, "F");

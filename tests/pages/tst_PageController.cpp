@@ -209,7 +209,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
         return texts.size() == 1 && texts[0].startsWith("*01A100@02");
     };
     main.timRepeatQuery->setInterval(10000);
-    QAction *open = main.menuItem("miOpenQuery");
+    QAction *open = main.miOpenQuery;
     QVERIFY(open && !open->isChecked());
     QVERIFY(!queriedAfter(30)); // automatic refresh off: a minute counts, not its interval
     QCOMPARE(pages.registry().page(2)->component<QLineEdit>("edt0474")->text(), QString("7"));
@@ -232,7 +232,7 @@ void PageControllerTest::answersAndTestPanel()
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0170", "1", 0, "bad"}}));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     // The test panel takes answers while it shows; the page does not change meanwhile.
-    main.menuItem("miTestParameter")->trigger();
+    main.miTestParameter->trigger();
     QVERIFY(!main.pnParam2->isHidden());
     QVERIFY(main.pnParam1->isHidden());
     TTestParamPanel *panel = pages.testPanel();
@@ -263,7 +263,7 @@ void PageControllerTest::answersAndTestPanel()
     QVERIFY(!page->btnQuery2->isEnabled());
     QVERIFY(!panel->btnQueryParam->isEnabled());
     // The hidden restart item appears after six double-clicks and hides again when chosen.
-    QAction *restart = main.menuItem("miRestartComputer");
+    QAction *restart = main.miRestartComputer;
     QVERIFY(restart && !restart->isVisible());
     for (int i = 0; i < 6; ++i)
         panel->lblShowRestartDblClick();
