@@ -83,7 +83,6 @@ TfrmMain &Window()
 {
     static TfrmMain *w = [] {
         auto *m = new TfrmMain;
-        m->sendText = [](const QString &) {};
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
         return m;

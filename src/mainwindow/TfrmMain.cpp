@@ -99,8 +99,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         for (TTreeNode *n : TreeView->codeIndex())
             n->setImages(imgOffline, imgOfflineSel, false);
         TreeView->refreshView();
-        if (onShowOffline)
-            onShowOffline();
+        emit showOffline();
         timRepeatQuery->stop();
     };
     m_dispatch->attachTo(*m_link);
@@ -111,8 +110,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     };
     m_dispatch->onLastSetAnswered = [this] {
         timIntervalClick->stop();
-        if (pageAreaShowing() && refreshShowingPage)
-            refreshShowingPage();
+        if (pageAreaShowing())
+            emit refreshShowingPageRequested();
     };
     connect(m_link.get(), &TServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &TServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
@@ -150,10 +149,7 @@ TDeviceDispatch &TfrmMain::deviceDispatch()
 
 void TfrmMain::SendServerText(const QString &text)
 {
-    if (sendText)
-        sendText(text);
-    else
-        m_link->SendText(text);
+    m_link->SendText(text);
 }
 
 void TfrmMain::linkDropped()
@@ -274,11 +270,10 @@ void TfrmMain::buildLayout()
     TreeView = new TEquipmentTree(Panel1);
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
-    connect(btnAddBooster, &QPushButton::clicked, this,
-            [this] { menuItem(QStringLiteral("miAddEquipment"))->trigger(); });
+    connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });
     connect(btnCreateFolder, &QPushButton::clicked, this, [this, btnCreateFolder] {
         m_createFolderTag = controlTag(btnCreateFolder);
-        menuItem(QStringLiteral("miCreateFolder"))->trigger();
+        miCreateFolder->trigger();
         m_createFolderTag = 0;
     });
 
@@ -471,11 +466,6 @@ QString TfrmMain::statusText() const
     return m_status->text();
 }
 
-QAction *TfrmMain::menuItem(const QString &name) const
-{
-    return m_items.value(name);
-}
-
 void TfrmMain::registerReplyHandlers()
 {
     m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
@@ -495,51 +485,52 @@ void TfrmMain::registerReplyHandlers()
 
 void TfrmMain::LoadSettings()
 {
-    if (!readSetting)
+    if (!m_host)
         return;
-    ServerPort = parseSettingsInteger(readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
-                     .value_or(5212);
+    ServerPort =
+        parseSettingsInteger(m_host->readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
+            .value_or(5212);
     const int flash =
-        parseSettingsInteger(readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0"))).value_or(0);
-    menuItem(QStringLiteral("miAlarmFlash"))->setChecked(flash != 0);
+        parseSettingsInteger(m_host->readSetting(QStringLiteral("AlarmFlash"), QStringLiteral("0")))
+            .value_or(0);
+    miAlarmFlash->setChecked(flash != 0);
 }
 
 void TfrmMain::MainWindowTextDisplay()
 {
     ApplicationTitle = kProductTitle;
     setWindowTitle(kProductTitle + QLatin1Char('(') + SoftWareVerNumber + QLatin1Char(')'));
-    static const std::pair<const char *, const char *> captions[] = {
-        {"miTool", "Tools"},
-        {"miEquipmentRecycle", "Booster Recycle Bin"},
-        {"miEquipmentRecycle2", "Booster Recycle Bin"},
-        {"miTestParameter", "Test Parameter"},
-        {"miSearchSite", "Search Booster"},
-        {"miCommResolverPack", "Agreements Analyzing"},
-        {"miCommClearInfo", "Clear Information"},
-        {"miRegisterOperate", "Accounts"},
-        {"miModifyPassword", "Modify User Information"},
-        {"miAddEquipment", "Add Booster"},
-        {"miCreateFolder", "Create Folder"},
-        {"miDelFolder", "Delete Folder"},
-        {"miModifyEquipment", "Edit Booster Info"},
-        {"miDelEquipment", "Delete Booster"},
-        {"miRefreshLoad", "Refresh"},
-        {"miRepeatQuery", "Automatic Refresh"},
-        {"miRssiPosition", "Antenna Position Debug"},
-        {"miSuspend", "Suspend User"},
-        {"miReboot", "Reboot Norvane"},
-        {"miRestoreDefault", "Restore Default Settings"},
-        {"miMoveUp", "Move Up"},
-        {"miMoveDown", "Move Down"},
-        {"miOutofFolder", "Move out of Folder"},
-        {"miIntoFolder", "Move into Folder"},
-        {"miAlarmFlash", "Alarm Status Flashing"},
-        {"miReport", "Monthly report"},
-        {"miExit", "Exit"},
+    const std::pair<QAction *, const char *> captions[] = {
+        {miTool->menuAction(), "Tools"},
+        {miEquipmentRecycle, "Booster Recycle Bin"},
+        {miEquipmentRecycle2, "Booster Recycle Bin"},
+        {miTestParameter, "Test Parameter"},
+        {miSearchSite, "Search Booster"},
+        {miCommResolverPack, "Agreements Analyzing"},
+        {miCommClearInfo, "Clear Information"},
+        {miRegisterOperate->menuAction(), "Accounts"},
+        {miModifyPassword, "Modify User Information"},
+        {miAddEquipment, "Add Booster"},
+        {miCreateFolder, "Create Folder"},
+        {miDelFolder, "Delete Folder"},
+        {miModifyEquipment, "Edit Booster Info"},
+        {miDelEquipment, "Delete Booster"},
+        {miRefreshLoad, "Refresh"},
+        {miRepeatQuery->menuAction(), "Automatic Refresh"},
+        {miRssiPosition, "Antenna Position Debug"},
+        {miSuspend, "Suspend User"},
+        {miReboot, "Reboot Norvane"},
+        {miRestoreDefault, "Restore Default Settings"},
+        {miMoveUp, "Move Up"},
+        {miMoveDown, "Move Down"},
+        {miOutofFolder, "Move out of Folder"},
+        {miIntoFolder, "Move into Folder"},
+        {miAlarmFlash, "Alarm Status Flashing"},
+        {miReport, "Monthly report"},
+        {miExit, "Exit"},
     };
-    for (const auto &[name, caption] : captions)
-        if (QAction *a = menuItem(QString::fromLatin1(name)))
-            a->setText(QString::fromLatin1(caption));
+    for (const auto &[item, caption] : captions)
+        item->setText(QString::fromLatin1(caption));
     if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnQueryParam")))
         b->setText(QStringLiteral("Query"));
     if (auto *b = pnParam2->findChild<QAbstractButton *>(QStringLiteral("btnSetParam")))
@@ -561,13 +552,12 @@ void TfrmMain::FormShow()
     MainWindowTextDisplay();
     if (!m_pagesLoaded) {
         m_pagesLoaded = true;
-        if (onLoadTypeForm)
-            onLoadTypeForm();
+        emit loadTypeFormRequested();
     }
-    if (menuItem(QStringLiteral("miAlarmFlash"))->isChecked())
+    if (miAlarmFlash->isChecked())
         timAlarmFlash->start();
-    if (onShowLogin)
-        onShowLogin();
+    // Returns when the login window has closed (a direct connection).
+    emit showLoginRequested();
     ArrangeForMode();
 }
 
@@ -584,8 +574,8 @@ void TfrmMain::ArrangeForMode()
         Splitter1->setSizes({kTreePanelRemote, rest});
         const QString name = SuperUser ? QStringLiteral("SuperUser") : OperateUserName;
         setStatusText(QStringLiteral(" Server Address:") +
-                      (loginServerAddress ? loginServerAddress() : QString()) +
-                      QStringLiteral("   UserName:") + name + QStringLiteral("   LoginTime:") + loginTime);
+                      (m_host ? m_host->loginServerAddress() : QString()) + QStringLiteral("   UserName:") +
+                      name + QStringLiteral("   LoginTime:") + loginTime);
         timIntervalClick->setInterval(kIntervalClickRemoteMs);
         m_link->timKeepConnect->start();
         if (SuperUser) {
@@ -603,7 +593,7 @@ void TfrmMain::ArrangeForMode()
             if (auto *b = pnParam2->findChild<QWidget *>(QString::fromLatin1(name)))
                 b->setEnabled(true);
         timIntervalClick->setInterval(kIntervalClickLocalMs);
-        setStatusText(QStringLiteral(" Local:") + (loginComPort ? loginComPort() : QString()) +
+        setStatusText(QStringLiteral(" Local:") + (m_host ? m_host->loginComPort() : QString()) +
                       QStringLiteral("   LoginTime:") + loginTime);
     }
 }
@@ -614,8 +604,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (onReleaseSettings)
-        onReleaseSettings();
+    emit releaseSettingsRequested();
     ClearCatalog();
     event->accept();
 }
@@ -655,7 +644,7 @@ void TfrmMain::Panel3DblClick()
         Splitter3->setSizes({h * 3 / 4, h / 4});
     }
     if (!RemoteMode)
-        menuItem(QStringLiteral("miTestParameter2"))->setVisible(DictateTest);
+        miTestParameter2->setVisible(DictateTest);
 }
 
 void TfrmMain::Panel5DblClick()
@@ -666,12 +655,10 @@ void TfrmMain::Panel5DblClick()
 
 void TfrmMain::WMQueryPage(int entry)
 {
-    if (onQueryPage)
-        onQueryPage(entry);
+    emit queryPageRequested(entry);
 }
 
 void TfrmMain::WMSetPage(int entry)
 {
-    if (onSetPage)
-        onSetPage(entry);
+    emit setPageRequested(entry);
 }

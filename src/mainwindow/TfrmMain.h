@@ -2,16 +2,17 @@
 // The main window: tree panel, site area with the page area, communication log, menus,
 // status bar, the main window's timers, and the server link and device dispatch it owns.
 //
-// The session and page layers act through the hooks below (app/main.cpp wires them); this
-// layer includes none of their headers.
+// The session and page layers connect to its signals and answer its questions through
+// IMainHost; this layer includes none of their headers.
 
+#include "IMainHost.h"
 #include "TAlertImageList.h"
 #include "TEquipmentTree.h"
 
 #include <QColor>
 #include <QHash>
 #include <QMainWindow>
-#include <functional>
+#include <QMetaType>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ class TfrmResolve;
 inline QString ApplicationTitle;
 
 // What the tree selection hands to the pages when a booster node becomes selected (the session
-// values are already set when the hook runs).
+// values are already set when the signal goes out).
 struct TBoosterSelection {
     QTreeWidgetItem *Node = nullptr;
     QString Code;
@@ -54,6 +55,9 @@ struct TSelectedSiteState {
     int NodeImage = 0; // image index before the update
 };
 
+Q_DECLARE_METATYPE(TBoosterSelection)
+Q_DECLARE_METATYPE(TSelectedSiteState)
+
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -61,52 +65,23 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // ---- hooks (filled by app/main.cpp; each may stay empty) ----
-    // Show handler, step 1: register the device-type pages (lstTypeForm).
-    std::function<void()> onLoadTypeForm;
-    // Show handler, step 3: show the login window modally and return when it closes.
-    std::function<void()> onShowLogin;
-    // Texts of the login window used by the status bar: server address box, serial port text.
-    std::function<QString()> loginServerAddress;
-    std::function<QString()> loginComPort;
-    // Change User, between hiding and showing the main window (sets the login's FocusUserName).
-    std::function<void()> onChangeUser;
-    // Settings "Set" section access (the session's settings object); empty: defaults, no write.
-    // Fill both, then call LoadSettings().
-    std::function<QString(const QString &key, const QString &def)> readSetting;
-    std::function<void(const QString &key, const QString &value)> writeSetting;
-    // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing").
+    // The host answering the main window's questions; nullptr: defaults. Set once, by the
+    // object that implements it, and kept while that object lives.
+    void setHost(IMainHost *host) { m_host = host; }
+    IMainHost *host() const { return m_host; }
+    // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing") through the
+    // host; nothing without one.
     void LoadSettings();
-    // Called when closing is confirmed, before the catalogs are released.
-    std::function<void()> onReleaseSettings;
-
-    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh,
-    // test panel buttons, periodic query).
-    std::function<void(const TBoosterSelection &)> onBoosterSelected;
-    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
-    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
-    std::function<void(const TSelectedSiteState &)> onSelectedSiteState;
-    // Number of registered device-type pages (lstTypeForm size).
-    std::function<int()> typeFormCount;
-    // Refresh of the showing page (as a click of its btnQuery2): run by the timRepeatQuery tick
-    // with "Open" ticked and by the answer to the last piece of a set, both only while the page
-    // area (not the test panel) is showing.
-    std::function<void()> refreshShowingPage;
-    // timAlarmFlash tick with the page area showing and a page type: walk the showing page's lamps
-    // (AlarmFlashSum below does the walk; the hook picks the root panel).
-    std::function<void(bool visible)> onAlarmFlash;
-    // Window messages of the pages (refresh and apply of the page with this registry entry).
-    std::function<void(int entry)> onQueryPage;
-    std::function<void(int entry)> onSetPage;
-    // The reconnect tick found the link lost: disable query/set of every page and the test panel.
-    std::function<void()> onShowOffline;
+    // Number of registered device-type pages (lstTypeForm size), given by the pages once loaded.
+    void setTypeFormCount(int count) { m_typeFormCount = count; }
+    int typeFormCount() const { return m_typeFormCount; }
 
     // ---- owned objects ----
     TServerLink &serverLink();
     TDeviceDispatch &deviceDispatch();
-    // Sends one complete server message ("*" code body "*"). Tests may replace sendText.
-    void SendServerText(const QString &text);
-    std::function<void(const QString &text)> sendText;
+    // Sends one complete server message ("*" code body "*") over the server link. Tests
+    // override it to record the messages instead.
+    virtual void SendServerText(const QString &text);
 
     // ---- controls other layers reach ----
     TEquipmentTree *TreeView = nullptr;
@@ -116,25 +91,57 @@ public:
     QLabel *pnEquipmenAddress = nullptr; // site heading
     QFrame *Panel3 = nullptr;
     QFrame *Panel5 = nullptr;
-    QFrame *pnParam1 = nullptr; // page area: device pages put their root panels here
+    QFrame *pnParam1 = nullptr;        // page area: device pages put their root panels here
     QScrollArea *sbPageArea = nullptr; // scrolls pnParam1 when a page is larger than the window
     QFrame *pnPageButtons = nullptr;   // the shown page's action buttons, never scrolled away
-    QFrame *pnParam2 = nullptr; // test panel (filled by the pages layer)
+    QFrame *pnParam2 = nullptr;        // test panel (filled by the pages layer)
     QFrame *pnSendRecHint = nullptr;
     QLabel *lblParameterHint = nullptr;
     QFrame *Panel4 = nullptr; // log pane
     QTextEdit *mmoCommInfo = nullptr;
     QSplitter *Splitter1 = nullptr;
     QSplitter *Splitter3 = nullptr;
-    QMenu *PopupMenu1 = nullptr; // tree pop-up menu
-    QMenu *PopupMenu2 = nullptr; // log pop-up menu
-    QMenu *miTool = nullptr;
-    QMenu *miRepeatQuery = nullptr;
-    QMenu *miRegisterOperate = nullptr;
+    QMenu *PopupMenu1 = nullptr;        // tree pop-up menu
+    QMenu *PopupMenu2 = nullptr;        // log pop-up menu
+    QMenu *miTool = nullptr;            // Tools
+    QMenu *miRepeatQuery = nullptr;     // Tools > Automatic Refresh
+    QMenu *miRegisterOperate = nullptr; // Tools > Accounts
     TfrmResolve *frmResolve = nullptr;
 
-    // Menu entry by object name (miAddEquipment, miOpenQuery, ...); nullptr when unknown.
-    QAction *menuItem(const QString &name) const;
+    // Menu entries, each with its member's name as object name. Tools and its submenus:
+    QAction *miTestParameter2 = nullptr;
+    QAction *miModifyPassword = nullptr;
+    QAction *miEquipmentRecycle = nullptr;
+    QAction *miOpenQuery = nullptr;
+    QAction *miIntervalTime = nullptr;
+    QAction *miAlarmFlash = nullptr;
+    QAction *miRouter = nullptr;
+    QAction *miChangeUser = nullptr;
+    QAction *miSetEquipmentProperty = nullptr;
+    QAction *miRestartComputer = nullptr;
+    QAction *miExit = nullptr;
+    // The tree's pop-up menu:
+    QAction *miTestParameter = nullptr;
+    QAction *miAddEquipment = nullptr;
+    QAction *miCreateFolder = nullptr;
+    QAction *miDelFolder = nullptr;
+    QAction *miModifyEquipment = nullptr;
+    QAction *miDelEquipment = nullptr;
+    QAction *miRefreshLoad = nullptr;
+    QAction *miRssiPosition = nullptr;
+    QAction *miReport = nullptr;
+    QAction *miSearchSite = nullptr;
+    QAction *miEquipmentRecycle2 = nullptr;
+    QAction *miSuspend = nullptr;
+    QAction *miReboot = nullptr;
+    QAction *miRestoreDefault = nullptr;
+    QAction *miMoveUp = nullptr;
+    QAction *miMoveDown = nullptr;
+    QAction *miOutofFolder = nullptr;
+    QAction *miIntoFolder = nullptr;
+    // The log's pop-up menu:
+    QAction *miCommResolverPack = nullptr;
+    QAction *miCommClearInfo = nullptr;
 
     // Timers of the main window (disabled at creation).
     QTimer *timRepeatQuery = nullptr;   // 60000 ms, operator-settable
@@ -185,10 +192,41 @@ public:
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 
-    // Window messages from the pages.
+public slots:
+    // Refresh and apply asked by a page, with the page's registry entry.
     void WMQueryPage(int entry);
     void WMSetPage(int entry);
 
+signals:
+    // Show handler, step 1 (the first showing only): register the device-type pages.
+    void loadTypeFormRequested();
+    // Show handler, step 3: show the login window modally; the handler goes on when it closes.
+    void showLoginRequested();
+    // Change User, between hiding and showing the main window.
+    void changeUserRequested();
+    // Closing is confirmed; the catalogs are released after it.
+    void releaseSettingsRequested();
+    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
+    // panel buttons, periodic query).
+    void boosterSelected(const TBoosterSelection &selection);
+    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
+    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
+    // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
+    void selectedSiteState(const TSelectedSiteState &state);
+    // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
+    // "Open" ticked and the answer to the last piece of a set, both only while the page area
+    // (not the test panel) is showing.
+    void refreshShowingPageRequested();
+    // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
+    // showing page's lamps (AlarmFlashSum does the walk).
+    void alarmFlash(bool visible);
+    // Refresh and apply of the page with this registry entry, from WMQueryPage and WMSetPage.
+    void queryPageRequested(int entry);
+    void setPageRequested(int entry);
+    // The reconnect tick found the link lost: query and set of every page and the test panel off.
+    void showOffline();
+
+public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
     // its action buttons into pnPageButtons, where they show while the page does.
     void addPageRoot(QWidget *root);
@@ -243,11 +281,12 @@ private:
     void registerReplyHandlers();
     void applyAlarmFlashSetting();
     void updatePageButtons();
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+    static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
     std::unique_ptr<TServerLink> m_link;
     std::unique_ptr<TDeviceDispatch> m_dispatch;
-    QHash<QString, QAction *> m_items;
+    IMainHost *m_host = nullptr;
+    int m_typeFormCount = 0;
     QHash<QWidget *, QWidget *> m_pageButtons; // page root -> its group in pnPageButtons
     QLabel *m_status = nullptr;
     bool m_flashPhase = false;

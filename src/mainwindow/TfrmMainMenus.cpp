@@ -16,7 +16,6 @@ QAction *TfrmMain::addItem(QMenu *menu, const QString &name, const QString &capt
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(name);
-    m_items.insert(name, a);
     return a;
 }
 
@@ -26,69 +25,85 @@ void TfrmMain::buildMenus()
     miTool = menuBar()->addMenu(QStringLiteral("工具"));
     miTool->setObjectName(QStringLiteral("miTool"));
     miTool->menuAction()->setObjectName(QStringLiteral("miTool"));
-    m_items.insert(QStringLiteral("miTool"), miTool->menuAction());
 
-    addItem(miTool, QStringLiteral("miTestParameter2"), QStringLiteral("Test Parameter"))->setVisible(false);
+    miTestParameter2 = addItem(miTool, QStringLiteral("miTestParameter2"), QStringLiteral("Test Parameter"));
+    miTestParameter2->setVisible(false);
     miRegisterOperate = miTool->addMenu(QStringLiteral("帐户"));
     miRegisterOperate->setObjectName(QStringLiteral("miRegisterOperate"));
     miRegisterOperate->menuAction()->setObjectName(QStringLiteral("miRegisterOperate"));
-    m_items.insert(QStringLiteral("miRegisterOperate"), miRegisterOperate->menuAction());
     miRegisterOperate->menuAction()->setVisible(false);
-    addItem(miRegisterOperate, QStringLiteral("miModifyPassword"), QStringLiteral("修改用户信息"));
-    addItem(miTool, QStringLiteral("miEquipmentRecycle"), QStringLiteral("回收站"))->setVisible(false);
+    miModifyPassword =
+        addItem(miRegisterOperate, QStringLiteral("miModifyPassword"), QStringLiteral("修改用户信息"));
+    miEquipmentRecycle = addItem(miTool, QStringLiteral("miEquipmentRecycle"), QStringLiteral("回收站"));
+    miEquipmentRecycle->setVisible(false);
     miRepeatQuery = miTool->addMenu(QStringLiteral("自动刷新"));
     miRepeatQuery->setObjectName(QStringLiteral("miRepeatQuery"));
     miRepeatQuery->menuAction()->setObjectName(QStringLiteral("miRepeatQuery"));
-    m_items.insert(QStringLiteral("miRepeatQuery"), miRepeatQuery->menuAction());
-    QAction *open = addItem(miRepeatQuery, QStringLiteral("miOpenQuery"), QStringLiteral("Open"));
-    open->setCheckable(true);
-    addItem(miRepeatQuery, QStringLiteral("miIntervalTime"), QStringLiteral("60 seconds"))->setVisible(false);
-    QAction *flash = addItem(miTool, QStringLiteral("miAlarmFlash"), QStringLiteral("告警闪烁"));
-    flash->setCheckable(true);
-    addItem(miTool, QStringLiteral("miRouter"), QStringLiteral("Router Operate"))->setVisible(false);
-    addItem(miTool, QStringLiteral("miChangeUser"), QStringLiteral("Change User"));
-    addItem(miTool, QStringLiteral("miSetEquipmentProperty"), QStringLiteral("Set Norvane Property"))
-        ->setVisible(false);
-    addItem(miTool, QStringLiteral("miRestartComputer"), QStringLiteral("Restart Server Computer"))
-        ->setVisible(false);
-    addItem(miTool, QStringLiteral("miExit"), QStringLiteral("退出"));
+    miOpenQuery = addItem(miRepeatQuery, QStringLiteral("miOpenQuery"), QStringLiteral("Open"));
+    miOpenQuery->setCheckable(true);
+    miIntervalTime = addItem(miRepeatQuery, QStringLiteral("miIntervalTime"), QStringLiteral("60 seconds"));
+    miIntervalTime->setVisible(false);
+    miAlarmFlash = addItem(miTool, QStringLiteral("miAlarmFlash"), QStringLiteral("告警闪烁"));
+    miAlarmFlash->setCheckable(true);
+    miRouter = addItem(miTool, QStringLiteral("miRouter"), QStringLiteral("Router Operate"));
+    miRouter->setVisible(false);
+    miChangeUser = addItem(miTool, QStringLiteral("miChangeUser"), QStringLiteral("Change User"));
+    miSetEquipmentProperty =
+        addItem(miTool, QStringLiteral("miSetEquipmentProperty"), QStringLiteral("Set Norvane Property"));
+    miSetEquipmentProperty->setVisible(false);
+    miRestartComputer =
+        addItem(miTool, QStringLiteral("miRestartComputer"), QStringLiteral("Restart Server Computer"));
+    miRestartComputer->setVisible(false);
+    miExit = addItem(miTool, QStringLiteral("miExit"), QStringLiteral("退出"));
 
-    connect(open, &QAction::triggered, this, &TfrmMain::miOpenQueryClick);
-    connect(menuItem(QStringLiteral("miIntervalTime")), &QAction::triggered, this,
-            &TfrmMain::miIntervalTimeClick);
-    connect(flash, &QAction::triggered, this, &TfrmMain::miAlarmFlashClick);
-    connect(menuItem(QStringLiteral("miChangeUser")), &QAction::triggered, this,
-            &TfrmMain::miChangeUserClick);
-    connect(menuItem(QStringLiteral("miExit")), &QAction::triggered, this, &TfrmMain::close);
+    connect(miOpenQuery, &QAction::triggered, this, &TfrmMain::miOpenQueryClick);
+    connect(miIntervalTime, &QAction::triggered, this, &TfrmMain::miIntervalTimeClick);
+    connect(miAlarmFlash, &QAction::triggered, this, &TfrmMain::miAlarmFlashClick);
+    connect(miChangeUser, &QAction::triggered, this, &TfrmMain::miChangeUserClick);
+    connect(miExit, &QAction::triggered, this, &TfrmMain::close);
 
     // The tree's pop-up menu, each entry followed by a separator.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    static const std::pair<const char *, const char *> treeItems[] = {
-        {"miTestParameter", "测试参数"}, {"miAddEquipment", "添加设备"},    {"miCreateFolder", "创建文件夹"},
-        {"miDelFolder", "删除文件夹"},   {"miModifyEquipment", "修改设备"}, {"miDelEquipment", "删除设备"},
-        {"miRefreshLoad", "刷新"},       {"miRssiPosition", "天线调试"},    {"miReport", "月报表"},
-        {"miSearchSite", "查找设备"},    {"miEquipmentRecycle2", "回收站"}, {"miSuspend", "暂停用户"},
-        {"miReboot", "重启设备"},        {"miRestoreDefault", "恢复默认"},  {"miMoveUp", "上移"},
-        {"miMoveDown", "下移"},          {"miOutofFolder", "移出文件夹"},   {"miIntoFolder", "移入文件夹"},
+    const struct {
+        QAction **item;
+        const char *name;
+        const char *caption;
+    } treeItems[] = {
+        {&miTestParameter, "miTestParameter", "测试参数"},
+        {&miAddEquipment, "miAddEquipment", "添加设备"},
+        {&miCreateFolder, "miCreateFolder", "创建文件夹"},
+        {&miDelFolder, "miDelFolder", "删除文件夹"},
+        {&miModifyEquipment, "miModifyEquipment", "修改设备"},
+        {&miDelEquipment, "miDelEquipment", "删除设备"},
+        {&miRefreshLoad, "miRefreshLoad", "刷新"},
+        {&miRssiPosition, "miRssiPosition", "天线调试"},
+        {&miReport, "miReport", "月报表"},
+        {&miSearchSite, "miSearchSite", "查找设备"},
+        {&miEquipmentRecycle2, "miEquipmentRecycle2", "回收站"},
+        {&miSuspend, "miSuspend", "暂停用户"},
+        {&miReboot, "miReboot", "重启设备"},
+        {&miRestoreDefault, "miRestoreDefault", "恢复默认"},
+        {&miMoveUp, "miMoveUp", "上移"},
+        {&miMoveDown, "miMoveDown", "下移"},
+        {&miOutofFolder, "miOutofFolder", "移出文件夹"},
+        {&miIntoFolder, "miIntoFolder", "移入文件夹"},
     };
-    for (const auto &[name, caption] : treeItems) {
-        addItem(PopupMenu1, QString::fromLatin1(name), QString::fromUtf8(caption));
+    for (const auto &[item, name, caption] : treeItems) {
+        *item = addItem(PopupMenu1, QString::fromLatin1(name), QString::fromUtf8(caption));
         PopupMenu1->addSeparator();
     }
-    setControlTag(menuItem(QStringLiteral("miMoveUp")), 1);
-    setControlTag(menuItem(QStringLiteral("miMoveDown")), 2);
-    menuItem(QStringLiteral("miSuspend"))->setCheckable(true);
-    menuItem(QStringLiteral("miReport"))->setVisible(false);
+    setControlTag(miMoveUp, 1);
+    setControlTag(miMoveDown, 2);
+    miSuspend->setCheckable(true);
+    miReport->setVisible(false);
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1Popup();
         PopupMenu1->popup(TreeView->viewport()->mapToGlobal(pos));
     });
-    connect(TreeView, &TEquipmentTree::searchRequested, this,
-            [this] { menuItem(QStringLiteral("miSearchSite"))->trigger(); });
+    connect(TreeView, &TEquipmentTree::searchRequested, miSearchSite, &QAction::trigger);
     connect(TreeView, &TEquipmentTree::deleteRequested, this, [this](QTreeWidgetItem *node) {
-        menuItem(IsBoosterNode(node) ? QStringLiteral("miDelEquipment") : QStringLiteral("miDelFolder"))
-            ->trigger();
+        (IsBoosterNode(node) ? miDelEquipment : miDelFolder)->trigger();
     });
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { TreeViewChange(current); });
@@ -96,13 +111,12 @@ void TfrmMain::buildMenus()
     // The log's pop-up menu.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    addItem(PopupMenu2, QStringLiteral("miCommResolverPack"), QStringLiteral("解析协议包"));
+    miCommResolverPack =
+        addItem(PopupMenu2, QStringLiteral("miCommResolverPack"), QStringLiteral("解析协议包"));
     PopupMenu2->addSeparator();
-    addItem(PopupMenu2, QStringLiteral("miCommClearInfo"), QStringLiteral("清除信息"));
-    connect(menuItem(QStringLiteral("miCommResolverPack")), &QAction::triggered, this,
-            &TfrmMain::miCommResolverPackClick);
-    connect(menuItem(QStringLiteral("miCommClearInfo")), &QAction::triggered, this,
-            &TfrmMain::miCommClearInfoClick);
+    miCommClearInfo = addItem(PopupMenu2, QStringLiteral("miCommClearInfo"), QStringLiteral("清除信息"));
+    connect(miCommResolverPack, &QAction::triggered, this, &TfrmMain::miCommResolverPackClick);
+    connect(miCommClearInfo, &QAction::triggered, this, &TfrmMain::miCommClearInfoClick);
     connect(mmoCommInfo, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu2Popup();
         PopupMenu2->popup(mmoCommInfo->viewport()->mapToGlobal(pos));
@@ -129,23 +143,23 @@ bool HideEmptySubmenus(QMenu *menu)
 void TfrmMain::arrangeMenus()
 {
     const bool ordinary = RemoteMode && !SuperUser;
-    const std::pair<const char *, bool> entries[] = {
+    const std::pair<QAction *, bool> entries[] = {
         // Remote mode has the tree's own "Test Parameter".
-        {"miTestParameter2", !RemoteMode && DictateTest},
+        {miTestParameter2, !RemoteMode && DictateTest},
         // The super user's accounts are edited on their own tree nodes, bins included.
-        {"miModifyPassword", ordinary},
-        {"miEquipmentRecycle", ordinary},
-        {"miOpenQuery", true},
-        {"miAlarmFlash", true},
-        {"miRouter", false},
-        {"miChangeUser", true},
-        {"miSetEquipmentProperty", !RemoteMode},
+        {miModifyPassword, ordinary},
+        {miEquipmentRecycle, ordinary},
+        {miOpenQuery, true},
+        {miAlarmFlash, true},
+        {miRouter, false},
+        {miChangeUser, true},
+        {miSetEquipmentProperty, !RemoteMode},
         // Shown again only by the test panel's hidden double-clicks.
-        {"miRestartComputer", false},
-        {"miExit", true},
+        {miRestartComputer, false},
+        {miExit, true},
     };
-    for (const auto &[name, visible] : entries)
-        menuItem(QString::fromLatin1(name))->setVisible(visible);
+    for (const auto &[item, visible] : entries)
+        item->setVisible(visible);
     // The tree's entries are chosen each time its menu opens.
     for (QAction *a : PopupMenu1->actions())
         if (!a->isSeparator())
@@ -155,20 +169,16 @@ void TfrmMain::arrangeMenus()
 
 void TfrmMain::PopupMenu1Popup()
 {
-    static const char *const hidden[] = {
-        "miTestParameter", "miAddEquipment",   "miCreateFolder", "miDelFolder",         "miModifyEquipment",
-        "miDelEquipment",  "miRefreshLoad",    "miRssiPosition", "miEquipmentRecycle2", "miSuspend",
-        "miReboot",        "miRestoreDefault", "miMoveUp",       "miMoveDown",          "miOutofFolder",
-        "miIntoFolder"};
-    for (const char *name : hidden)
-        menuItem(QString::fromLatin1(name))->setVisible(false);
-    auto show = [this](const char *name, bool enabled = true) {
-        QAction *a = menuItem(QString::fromLatin1(name));
+    for (QAction *a : {miTestParameter, miAddEquipment, miCreateFolder, miDelFolder, miModifyEquipment,
+                       miDelEquipment, miRefreshLoad, miRssiPosition, miEquipmentRecycle2, miSuspend,
+                       miReboot, miRestoreDefault, miMoveUp, miMoveDown, miOutofFolder, miIntoFolder})
+        a->setVisible(false);
+    auto show = [](QAction *a, bool enabled = true) {
         a->setVisible(true);
         a->setEnabled(enabled);
     };
 
-    menuItem(QStringLiteral("miSearchSite"))->setVisible(false);
+    miSearchSite->setVisible(false);
     // Local mode has no tree of its own: the nodes left from a remote session offer nothing.
     if (!RemoteMode)
         return;
@@ -187,53 +197,53 @@ void TfrmMain::PopupMenu1Popup()
     };
     if (!node) {
         if (!SuperUser)
-            show("miAddEquipment");
+            show(miAddEquipment);
         if (DictateTest && !SuperUser)
-            show("miRefreshLoad");
+            show(miRefreshLoad);
     } else if (IsBoosterNode(node)) {
         const bool online = image == imgOnline || image == imgAlarm;
         if (DictateTest)
-            show("miTestParameter", online);
-        show("miModifyEquipment");
-        show("miDelEquipment");
-        show("miRssiPosition", online);
-        show("miReboot", online);
-        show("miRestoreDefault", online);
+            show(miTestParameter, online);
+        show(miModifyEquipment);
+        show(miDelEquipment);
+        show(miRssiPosition, online);
+        show(miReboot, online);
+        show(miRestoreDefault, online);
         if (siblingAt(-1))
-            show("miMoveUp");
+            show(miMoveUp);
         QTreeWidgetItem *next = siblingAt(1);
         if (next)
-            show("miMoveDown");
+            show(miMoveDown);
         if (NodeImage(node->parent()) == imgFolder)
-            show("miOutofFolder");
+            show(miOutofFolder);
         if (NodeImage(next) == imgFolder)
-            show("miIntoFolder");
+            show(miIntoFolder);
     } else if (image == imgFolder) {
-        show("miAddEquipment");
-        show("miDelFolder");
+        show(miAddEquipment);
+        show(miDelFolder);
         if (siblingAt(-1))
-            show("miMoveUp");
+            show(miMoveUp);
         if (siblingAt(1))
-            show("miMoveDown");
+            show(miMoveDown);
     } else if (image == imgUser || image == imgUserSuspended) {
         if (image == imgUser) {
-            show("miAddEquipment");
-            show("miCreateFolder");
+            show(miAddEquipment);
+            show(miCreateFolder);
         }
         if (DictateTest)
-            show("miRefreshLoad");
-        show("miEquipmentRecycle2");
-        show("miSuspend");
-        menuItem(QStringLiteral("miSuspend"))->setChecked(image == imgUserSuspended);
+            show(miRefreshLoad);
+        show(miEquipmentRecycle2);
+        show(miSuspend);
+        miSuspend->setChecked(image == imgUserSuspended);
     }
-    menuItem(QStringLiteral("miSearchSite"))->setVisible(TreeView->hasNodes());
-    menuItem(QStringLiteral("miReport"))->setVisible(false);
+    miSearchSite->setVisible(TreeView->hasNodes());
+    miReport->setVisible(false);
 }
 
 void TfrmMain::PopupMenu2Popup()
 {
-    menuItem(QStringLiteral("miCommClearInfo"))->setVisible(!mmoCommInfo->document()->isEmpty());
-    menuItem(QStringLiteral("miCommResolverPack"))->setVisible(mmoCommInfo->textCursor().hasSelection());
+    miCommClearInfo->setVisible(!mmoCommInfo->document()->isEmpty());
+    miCommResolverPack->setVisible(mmoCommInfo->textCursor().hasSelection());
 }
 
 void TfrmMain::miCommResolverPackClick()
@@ -254,8 +264,7 @@ void TfrmMain::miCommClearInfoClick()
 
 void TfrmMain::miOpenQueryClick()
 {
-    menuItem(QStringLiteral("miIntervalTime"))
-        ->setVisible(menuItem(QStringLiteral("miOpenQuery"))->isChecked());
+    miIntervalTime->setVisible(miOpenQuery->isChecked());
 }
 
 void TfrmMain::miIntervalTimeClick()
@@ -269,19 +278,18 @@ void TfrmMain::miIntervalTimeClick()
     if (!ok || seconds <= 2)
         return;
     timRepeatQuery->setInterval(seconds * 1000);
-    menuItem(QStringLiteral("miIntervalTime"))
-        ->setText(QString::number(seconds) + QStringLiteral(" seconds"));
+    miIntervalTime->setText(QString::number(seconds) + QStringLiteral(" seconds"));
 }
 
 void TfrmMain::miAlarmFlashClick()
 {
-    const bool on = menuItem(QStringLiteral("miAlarmFlash"))->isChecked();
+    const bool on = miAlarmFlash->isChecked();
     if (on)
         timAlarmFlash->start();
     else
         timAlarmFlash->stop();
-    if (writeSetting)
-        writeSetting(QStringLiteral("AlarmFlash"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (m_host)
+        m_host->writeSetting(QStringLiteral("AlarmFlash"), on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TfrmMain::miChangeUserClick()
@@ -291,7 +299,6 @@ void TfrmMain::miChangeUserClick()
         return;
     pnSite->hide();
     hide();
-    if (onChangeUser)
-        onChangeUser();
+    emit changeUserRequested();
     show();
 }

@@ -162,8 +162,7 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
         sel.Address = f.address;
         sel.ClassSuffix = f.suffix;
         sel.Online = image == imgOnline || image == imgAlarm;
-        if (onBoosterSelected)
-            onBoosterSelected(sel);
+        emit boosterSelected(sel);
     } catch (const EConvertError &e) {
         // The page steps end here; the operator is not told.
         qCWarning(lcMainWindow).noquote() << "booster selection of" << data << "stopped:" << e.text();
@@ -209,7 +208,7 @@ void TfrmMain::SiteLineState(const QString &body)
 
     // 2. The selected booster's page.
     QTreeWidgetItem *selected = TreeView->currentItem();
-    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty() && onSelectedSiteState) {
+    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
         const TNodeFields f = SplitNodeData(NodeData(selected));
         for (const Item &i : items) {
             if (i.code != f.code)
@@ -226,7 +225,7 @@ void TfrmMain::SiteLineState(const QString &body)
             const int image = NodeImage(selected);
             s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
             try {
-                onSelectedSiteState(s);
+                emit selectedSiteState(s);
             } catch (const EConvertError &e) {
                 qCWarning(lcMainWindow).noquote() << "site state of" << i.code << "stopped:" << e.text();
                 return;
@@ -304,20 +303,18 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
 
 void TfrmMain::timRepeatQueryTimer()
 {
-    if (menuItem(QStringLiteral("miOpenQuery"))->isChecked() && pageAreaShowing() && refreshShowingPage)
-        refreshShowingPage();
+    if (miOpenQuery->isChecked() && pageAreaShowing())
+        emit refreshShowingPageRequested();
 }
 
 void TfrmMain::timAlarmFlashTimer()
 {
     bool ok = false;
     const int type = OperateEquipmentType.toInt(&ok, 16);
-    const int pages = typeFormCount ? typeFormCount() : 0;
-    if (!ok || !pageAreaShowing() || type < 1 || type > pages)
+    if (!ok || !pageAreaShowing() || type < 1 || type > m_typeFormCount)
         return;
     m_flashPhase = !m_flashPhase;
-    if (onAlarmFlash)
-        onAlarmFlash(m_flashPhase);
+    emit alarmFlash(m_flashPhase);
 }
 
 void TfrmMain::timIntervalClickTimer()

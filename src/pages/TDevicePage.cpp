@@ -83,14 +83,12 @@ void TDevicePage::bindHandlers()
 
 void TDevicePage::btnQuery2Click()
 {
-    if (SendMessage)
-        SendMessage(WM_QUERYPAGE, controlTag(btnQuery2));
+    emit queryRequested(controlTag(btnQuery2));
 }
 
 void TDevicePage::btnSet2Click()
 {
-    if (SendMessage)
-        SendMessage(WM_SETPAGE, controlTag(btnQuery2));
+    emit setRequested(controlTag(btnQuery2));
 }
 
 void TDevicePage::Label74DblClick()

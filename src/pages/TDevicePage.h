@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -17,10 +16,6 @@ class QToolButton;
 class TPickList;
 class TScrollBox;
 struct PageSpec;
-
-// The window messages a page sends to the main window, with its registry entry.
-inline constexpr unsigned WM_QUERYPAGE = 0x408;
-inline constexpr unsigned WM_SETPAGE = 0x40A;
 
 class TDevicePage : public QWidget
 {
@@ -54,9 +49,6 @@ public:
     QWidget *component(const QString &name) const;
     template <class T> T *component(const QString &name) const { return qobject_cast<T *>(component(name)); }
 
-    // Sends a window message to the main window (synchronously; set by the registry).
-    std::function<void(unsigned msg, int entry)> SendMessage;
-
     // Page handlers.
     void btnQuery2Click();
     virtual void btnSet2Click();
@@ -64,6 +56,12 @@ public:
     void sbCheckClick();
     void hideBandSelect();
     void bandCheckClick(QCheckBox *chk);
+
+signals:
+    // Refresh and apply of this page, with its registry entry. Connected directly to the main
+    // window: the click guard the handler starts is running when the click returns.
+    void queryRequested(int entry);
+    void setRequested(int entry);
 
 protected:
     // For pages that build themselves (the frequency page).

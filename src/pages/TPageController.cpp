@@ -28,18 +28,10 @@ TPageController::~TPageController()
 {
     if (!m_main)
         return;
-    // The main window may outlive the pages: nothing of them stays reachable from it.
+    // The main window may outlive the pages: its signals let go of them by themselves, the
+    // dispatch's registrations do not.
     m_main->deviceDispatch().setPageSink(nullptr);
     m_main->deviceDispatch().setAnswerConsumer(TAnswerRole::TestPanel, nullptr);
-    m_main->onLoadTypeForm = nullptr;
-    m_main->typeFormCount = nullptr;
-    m_main->onBoosterSelected = nullptr;
-    m_main->onSelectedSiteState = nullptr;
-    m_main->refreshShowingPage = nullptr;
-    m_main->onAlarmFlash = nullptr;
-    m_main->onQueryPage = nullptr;
-    m_main->onSetPage = nullptr;
-    m_main->onShowOffline = nullptr;
 }
 
 void TPageController::attach(TfrmMain &main)
@@ -56,54 +48,56 @@ void TPageController::attach(TfrmMain &main)
         }
     };
     m_test->showPageArea = [this](bool shown) { m_main->pnParam1->setVisible(shown); };
-    QAction *restart = main.menuItem(QStringLiteral("miRestartComputer"));
-    m_test->onShowRestart = [restart] {
-        if (restart)
-            restart->setVisible(true);
-    };
-    if (restart)
-        connect(restart, &QAction::triggered, this, [this, restart] {
-            restart->setVisible(false);
-            setControlTag(m_test->lblShowRestart, 0);
-        });
-    for (const char *name : {"miTestParameter", "miTestParameter2"})
-        if (QAction *a = main.menuItem(QString::fromLatin1(name)))
-            connect(a, &QAction::triggered, m_test, &TTestParamPanel::open);
+    QAction *restart = main.miRestartComputer;
+    m_test->onShowRestart = [restart] { restart->setVisible(true); };
+    connect(restart, &QAction::triggered, this, [this, restart] {
+        restart->setVisible(false);
+        setControlTag(m_test->lblShowRestart, 0);
+    });
+    for (QAction *a : {main.miTestParameter, main.miTestParameter2})
+        connect(a, &QAction::triggered, m_test, &TTestParamPanel::open);
 
     dispatch.setPageSink(m_flows.get());
     dispatch.setAnswerConsumer(TAnswerRole::TestPanel, m_test);
 
-    main.onLoadTypeForm = [this] {
-        m_registry->LoadTypeForm();
-        for (TDevicePage *page : m_registry->lstTypeForm) {
-            m_main->addPageRoot(page->pnParam1);
-            page->SendMessage = [this](unsigned msg, int entry) {
-                if (msg == WM_QUERYPAGE)
-                    m_main->WMQueryPage(entry);
-                else if (msg == WM_SETPAGE)
-                    m_main->WMSetPage(entry);
-            };
-        }
-    };
-    main.typeFormCount = [this] { return int(m_registry->lstTypeForm.size()); };
-    main.onBoosterSelected = [this](const TBoosterSelection &s) {
+    // Every connection is direct (one thread): each handler has finished when the main window's
+    // emit returns, as its next steps expect.
+    connect(&main, &TfrmMain::loadTypeFormRequested, this, &TPageController::loadTypeForm);
+    connect(&main, &TfrmMain::boosterSelected, this, [this](const TBoosterSelection &s) {
         m_flows->BoosterSelected(s.Code, s.Name, s.Type, s.Address, s.ClassSuffix, s.Online);
-    };
-    main.onSelectedSiteState = [this](const TSelectedSiteState &s) {
+    });
+    connect(&main, &TfrmMain::selectedSiteState, this, [this](const TSelectedSiteState &s) {
         m_flows->SelectedSiteState(s.Type, s.Online, s.NodeType, s.NodeImage);
-    };
-    main.refreshShowingPage = [this] { m_flows->RefreshShowingPage(); };
-    main.onAlarmFlash = [this](bool visible) {
+    });
+    connect(&main, &TfrmMain::refreshShowingPageRequested, this, [this] { m_flows->RefreshShowingPage(); });
+    connect(&main, &TfrmMain::alarmFlash, this, [this](bool visible) {
         if (TDevicePage *page = m_registry->showingPage())
             TfrmMain::AlarmFlashSum(page->pnParam1, visible);
-    };
-    main.onQueryPage = [this](int entry) { m_flows->CheckOperateEquipment(entry); };
-    main.onSetPage = [this](int entry) { m_flows->CheckOperateBooster(entry); };
-    main.onShowOffline = [this] { m_flows->ShowOffline(); };
+    });
+    connect(&main, &TfrmMain::queryPageRequested, this,
+            [this](int entry) { m_flows->CheckOperateEquipment(entry); });
+    connect(&main, &TfrmMain::setPageRequested, this,
+            [this](int entry) { m_flows->CheckOperateBooster(entry); });
+    connect(&main, &TfrmMain::showOffline, this, [this] { m_flows->ShowOffline(); });
     connect(&main.serverLink(), &TServerLink::connectionDropped, this, [this] {
         if (RemoteMode)
             m_flows->MarkNotCurrent();
     });
+}
+
+void TPageController::loadTypeForm()
+{
+    m_registry->LoadTypeForm();
+    for (TDevicePage *page : m_registry->lstTypeForm)
+        m_main->addPageRoot(page->pnParam1);
+    m_main->setTypeFormCount(int(m_registry->lstTypeForm.size()));
+    // Direct: the handler has run, and started the click guard, when the click returns.
+    // Unique: loading may run more than once.
+    const auto kind = Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection);
+    for (const auto &page : m_registry->pages()) {
+        connect(page.get(), &TDevicePage::queryRequested, m_main, &TfrmMain::WMQueryPage, kind);
+        connect(page.get(), &TDevicePage::setRequested, m_main, &TfrmMain::WMSetPage, kind);
+    }
 }
 
 void TPageController::OnComEquipmentWin(const QString &type, const QString &code)
@@ -139,8 +133,7 @@ void TPageController::restartRepeatQuery(bool start)
 
 bool TPageController::autoRefreshOn() const
 {
-    const QAction *open = m_main ? m_main->menuItem(QStringLiteral("miOpenQuery")) : nullptr;
-    return open && open->isChecked();
+    return m_main && m_main->miOpenQuery->isChecked();
 }
 
 int TPageController::autoRefreshIntervalMs() const

@@ -1,7 +1,7 @@
 #pragma once
-// The pages layer in the running client: creates the page objects, fills the main window's
-// hooks, builds the Test Parameter panel, and registers with the device dispatch as the page
-// sink and the test panel's answer consumer. app/main.cpp calls attach() once.
+// The pages layer in the running client: creates the page objects, connects to the main
+// window's signals, builds the Test Parameter panel, and registers with the device dispatch as
+// the page sink and the test panel's answer consumer. app/main.cpp calls attach() once.
 
 #include "IPageHost.h"
 
@@ -49,6 +49,10 @@ public:
     void processEvents() override;
 
 private:
+    // Show handler, step 1: the registry, the page roots in the page area, the pages' requests
+    // to the main window.
+    void loadTypeForm();
+
     std::unique_ptr<TPageRegistry> m_registry;
     std::unique_ptr<TPageFlows> m_flows;
     TfrmMain *m_main = nullptr;

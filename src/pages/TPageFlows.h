@@ -1,7 +1,8 @@
 #pragma once
-// The page flows: refresh and apply of a page (the WM_QUERYPAGE / WM_SETPAGE handlers), the
-// preparation of a page when a booster is selected in the tree or identified on the serial
-// link, the reaction to site states, and the answers shown on the page in front.
+// The page flows: refresh and apply of a page (what the main window's WMQueryPage and
+// WMSetPage hand on), the preparation of a page when a booster is selected in the tree or
+// identified on the serial link, the reaction to site states, and the answers shown on the page
+// in front.
 
 #include "IAnswerSink.h"
 
@@ -18,9 +19,9 @@ class TPageFlows : public IPageAnswerSink
 public:
     TPageFlows(TPageRegistry &registry, IPageHost &host);
 
-    // WM_QUERYPAGE: clear the page's front tab, drop its cache entry, query every shown code.
+    // Refresh (WMQueryPage): clear the page's front tab, drop its cache entry, query every shown code.
     void CheckOperateEquipment(int entry);
-    // WM_SETPAGE: send the edited values, unless a range rule or a conversion refuses one.
+    // Apply (WMSetPage): send the edited values, unless a range rule or a conversion refuses one.
     void CheckOperateBooster(int entry);
 
     // Tree selection of a booster (remote mode); the session values are already set.

@@ -9,12 +9,10 @@
 namespace
 {
 
-// The main window's settings hooks must be in place before the login window reads them.
-TfrmMain &withSettings(TfrmMain &main)
+// The main window's settings must be read before the login window reads its own.
+TfrmMain &withSettings(TfrmMain &main, IMainHost *host)
 {
-    main.readSetting = [](const QString &key, const QString &def) { return ReadSetting(key, def); };
-    main.writeSetting = [](const QString &key, const QString &value) { WriteSetting(key, value); };
-    main.onReleaseSettings = [] { ReleaseClientSettings(); };
+    main.setHost(host);
     main.LoadSettings();
     main.serverLink().setWireEncoding(ReadSetting(QStringLiteral("WireEncoding"), QString()));
     return main;
@@ -23,24 +21,46 @@ TfrmMain &withSettings(TfrmMain &main)
 } // namespace
 
 TClientSession::TClientSession(TfrmMain &main)
-    : m_main(withSettings(main)), m_backend(
-                                      main.serverLink(), main.deviceDispatch(),
-                                      [&main](const QString &text, int colour) {
-                                          main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
-                                      },
-                                      [&main](const QString &text) { main.SendServerText(text); }),
+    : m_main(withSettings(main, this)),
+      m_backend(
+          main.serverLink(), main.deviceDispatch(),
+          [&main](const QString &text, int colour) {
+              main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
+          },
+          [&main](const QString &text) { main.SendServerText(text); }),
       m_login(m_backend)
 {
-    main.onShowLogin = [this] { m_login.exec(); };
-    main.loginServerAddress = [this] { return m_login.serverAddress(); };
-    main.loginComPort = [this] { return m_login.comPortText(); };
-    main.onChangeUser = [this] { m_login.FocusUserName = true; };
+    // Direct connections: the show handler goes on once the login window has closed.
+    QObject::connect(&main, &TfrmMain::showLoginRequested, &m_login, [this] { m_login.exec(); });
+    QObject::connect(&main, &TfrmMain::changeUserRequested, &m_login,
+                     [this] { m_login.FocusUserName = true; });
+    // The settings object belongs to the run, not to this session.
+    QObject::connect(&main, &TfrmMain::releaseSettingsRequested, &main, [] { ReleaseClientSettings(); });
 }
 
 TClientSession::~TClientSession()
 {
-    m_main.onShowLogin = nullptr;
-    m_main.loginServerAddress = nullptr;
-    m_main.loginComPort = nullptr;
-    m_main.onChangeUser = nullptr;
+    // The one pointer a connection cannot take back by itself.
+    if (m_main.host() == this)
+        m_main.setHost(nullptr);
+}
+
+QString TClientSession::readSetting(const QString &key, const QString &def) const
+{
+    return ReadSetting(key, def);
+}
+
+void TClientSession::writeSetting(const QString &key, const QString &value)
+{
+    WriteSetting(key, value);
+}
+
+QString TClientSession::loginServerAddress() const
+{
+    return m_login.serverAddress();
+}
+
+QString TClientSession::loginComPort() const
+{
+    return m_login.comPortText();
 }

@@ -1,23 +1,30 @@
 #pragma once
-// Ties the session layer to the main window: the settings hooks, the login window and its
-// backend over the main window's links, Change User.
+// Ties the session layer to the main window: its host (the settings, the login window's texts),
+// the login window and its backend over the main window's links, Change User.
 
+#include "IMainHost.h"
 #include "TLinkLoginBackend.h"
 #include "TfrmLogin.h"
 
 class TfrmMain;
 
-class TClientSession
+class TClientSession : public IMainHost
 {
 public:
-    // FParamIni must be open (OpenClientSettings). Fills the main window's settings and login
-    // hooks and reads its settings.
+    // FParamIni must be open (OpenClientSettings). Becomes the main window's host and reads its
+    // settings; the main window must outlive the session.
     explicit TClientSession(TfrmMain &main);
-    ~TClientSession();
+    ~TClientSession() override;
 
     TfrmMain &main() { return m_main; }
     TLinkLoginBackend &backend() { return m_backend; }
     TfrmLogin &login() { return m_login; }
+
+    // IMainHost
+    QString readSetting(const QString &key, const QString &def) const override;
+    void writeSetting(const QString &key, const QString &value) override;
+    QString loginServerAddress() const override;
+    QString loginComPort() const override;
 
 private:
     TfrmMain &m_main;

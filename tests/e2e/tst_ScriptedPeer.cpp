@@ -528,7 +528,7 @@ private slots:
         QVERIFY(client->main().statusText().startsWith(
             " Server Address:127.0.0.1   UserName:SuperUser   LoginTime:"));
         QVERIFY(client->main().pnAddBooster->isHidden());
-        QVERIFY(!client->main().menuItem("miModifyPassword")->isVisible());
+        QVERIFY(!client->main().miModifyPassword->isVisible());
 
         // Re-login under the super user's own name; the all-accounts lists are loaded anew.
         server->answer(relogin, {"*1610*"});
@@ -602,9 +602,9 @@ private slots:
 
         QCOMPARE(main.windowTitle(), kTitle + "(" + SoftWareVerNumber + ")");
         QCOMPARE(ApplicationTitle, kTitle);
-        QCOMPARE(main.menuItem("miTool")->text(), QString("Tools"));
-        QCOMPARE(main.menuItem("miRefreshLoad")->text(), QString("Refresh"));
-        QCOMPARE(main.menuItem("miAlarmFlash")->text(), QString("Alarm Status Flashing"));
+        QCOMPARE(main.miTool->menuAction()->text(), QString("Tools"));
+        QCOMPARE(main.miRefreshLoad->text(), QString("Refresh"));
+        QCOMPARE(main.miAlarmFlash->text(), QString("Alarm Status Flashing"));
 
         static const QRegularExpression status(
             QStringLiteral("^ Server Address:127\\.0\\.0\\.1   UserName:demo   LoginTime:"

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the main window tests: the shipped catalog, answered dialogs, and a main
-// window whose server messages are recorded instead of sent.
+// Shared set-up of the main window tests: the shipped catalog, answered dialogs, a main window
+// whose server messages are recorded instead of sent, and its host.
 
 #include "Catalog.h"
 #include "Controls.h"
@@ -11,16 +11,52 @@
 #include "TestRegistry.h"
 #include "TfrmMain.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <memory>
 
+// Records the server messages, or sends them over the real link when recording is off.
+class RecordingMain : public TfrmMain
+{
+public:
+    explicit RecordingMain(QStringList &sent) : m_sent(sent) {}
+    bool recording = true;
+    void SendServerText(const QString &text) override
+    {
+        if (recording)
+            m_sent << text;
+        else
+            TfrmMain::SendServerText(text);
+    }
+
+private:
+    QStringList &m_sent;
+};
+
+// Answers the main window from the values the test puts here and records what it writes.
+struct FixtureHost : IMainHost {
+    QHash<QString, QString> settings; // a key not here reads as its default
+    QStringList written;              // "key=value"
+    QString serverAddress;
+    QString comPort;
+
+    QString readSetting(const QString &key, const QString &def) const override
+    {
+        return settings.value(key, def);
+    }
+    void writeSetting(const QString &key, const QString &value) override { written << key + '=' + value; }
+    QString loginServerAddress() const override { return serverAddress; }
+    QString loginComPort() const override { return comPort; }
+};
+
 struct MainFixture {
     QTemporaryDir dir;
     RecordingDialogs dialogs;
-    std::unique_ptr<TfrmMain> w;
+    FixtureHost host;
     QStringList sent;
+    std::unique_ptr<RecordingMain> w;
 
     // A fresh window and session for every test function.
     void fresh()
@@ -31,9 +67,10 @@ struct MainFixture {
         dialogs.textAnswers.clear();
         Dialogs::setInstance(&dialogs);
         loadShippedCatalog();
-        w = std::make_unique<TfrmMain>();
         sent.clear();
-        w->sendText = [this](const QString &t) { sent << t; };
+        host = FixtureHost();
+        w = std::make_unique<RecordingMain>(sent);
+        w->setHost(&host);
     }
     void release()
     {

@@ -58,7 +58,7 @@ private slots:
     void init()
     {
         f.fresh();
-        f.w->sendText = nullptr; // through the real connection
+        f.w->recording = false; // through the real connection
         ServerPort = port;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();

@@ -32,7 +32,8 @@ private slots:
     {
         f.fresh();
         reactions.clear();
-        f.w->onSelectedSiteState = [this](const TSelectedSiteState &s) { reactions << s; };
+        connect(f.w.get(), &TfrmMain::selectedSiteState, this,
+                [this](const TSelectedSiteState &s) { reactions << s; });
         // A short alarm string for type 03: two alarm codes.
         lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
         loadTree();
@@ -250,28 +251,32 @@ private slots:
 
     void connectionLostShowsOffline()
     {
-        bool offline = false;
-        f.w->onShowOffline = [&] { offline = true; };
+        QSignalSpy offline(f.w.get(), &TfrmMain::showOffline);
         f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->timRepeatQuery->start();
         f.w->serverLink().onConnectionLost();
         QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
         QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline));
-        QVERIFY(offline);
+        QCOMPARE(offline.size(), 1);
         QVERIFY(!f.w->timRepeatQuery->isActive());
     }
 
     void alarmFlashPhases()
     {
-        QList<bool> phases;
-        f.w->onAlarmFlash = [&](bool v) { phases << v; };
-        f.w->typeFormCount = [] { return 20; };
+        QSignalSpy spy(f.w.get(), &TfrmMain::alarmFlash);
+        auto phases = [&spy] {
+            QList<bool> out;
+            for (const QList<QVariant> &args : std::as_const(spy))
+                out << args.at(0).toBool();
+            return out;
+        };
+        f.w->setTypeFormCount(20);
         OperateEquipmentType = QStringLiteral("03");
         f.w->timAlarmFlashTimer();
         f.w->timAlarmFlashTimer();
         f.w->timAlarmFlashTimer();
-        QCOMPARE(phases, (QList<bool>{true, false, true}));
+        QCOMPARE(phases(), (QList<bool>{true, false, true}));
         // No page type, or the test panel in place of the page area: nothing, phase kept.
         OperateEquipmentType = QStringLiteral("15");
         f.w->timAlarmFlashTimer();
@@ -280,7 +285,7 @@ private slots:
         f.w->timAlarmFlashTimer();
         f.w->pnParam1->show();
         f.w->timAlarmFlashTimer();
-        QCOMPARE(phases, (QList<bool>{true, false, true, false}));
+        QCOMPARE(phases(), (QList<bool>{true, false, true, false}));
     }
 
     void alarmFlashWalk()
@@ -330,20 +335,16 @@ private slots:
 
     void alarmFlashMenu()
     {
-        QStringList written;
-        f.w->writeSetting = [&](const QString &k, const QString &v) { written << k + "=" + v; };
-        QAction *flash = f.w->menuItem("miAlarmFlash");
+        QAction *flash = f.w->miAlarmFlash;
         flash->trigger();
         QVERIFY(flash->isChecked());
         QVERIFY(f.w->timAlarmFlash->isActive());
         QCOMPARE(f.w->timAlarmFlash->interval(), 900);
         flash->trigger();
         QVERIFY(!f.w->timAlarmFlash->isActive());
-        QCOMPARE(written, (QStringList{"AlarmFlash=1", "AlarmFlash=0"}));
+        QCOMPARE(f.host.written, (QStringList{"AlarmFlash=1", "AlarmFlash=0"}));
 
-        f.w->readSetting = [](const QString &k, const QString &def) {
-            return k == QLatin1String("AlarmFlash") ? QStringLiteral("2") : def;
-        };
+        f.host.settings.insert(QStringLiteral("AlarmFlash"), QStringLiteral("2"));
         f.w->LoadSettings();
         QVERIFY(flash->isChecked());
         QVERIFY(!f.w->timAlarmFlash->isActive()); // started with the window
@@ -369,41 +370,39 @@ private slots:
         QFETCH(int, interval);
         QFETCH(QString, caption);
         f.dialogs.textAnswers = answers;
-        QAction *item = f.w->menuItem("miIntervalTime");
+        QAction *item = f.w->miIntervalTime;
         QVERIFY(!item->isVisible());
-        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->miOpenQuery->trigger();
         QVERIFY(item->isVisible());
         item->trigger();
         QCOMPARE(f.dialogs.texts("textInput"), QStringList{"Please input interval time(seconds):"});
         QCOMPARE(f.w->timRepeatQuery->interval(), interval);
         QCOMPARE(item->text(), caption);
-        f.w->menuItem("miOpenQuery")->trigger();
+        f.w->miOpenQuery->trigger();
         QVERIFY(!item->isVisible());
     }
 
     void repeatTick()
     {
-        int refreshes = 0;
-        f.w->refreshShowingPage = [&] { ++refreshes; };
+        QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
         f.w->timRepeatQueryTimer();
-        QCOMPARE(refreshes, 0); // "Open" not ticked
-        f.w->menuItem("miOpenQuery")->trigger();
+        QCOMPARE(refreshes.size(), 0); // "Open" not ticked
+        f.w->miOpenQuery->trigger();
         f.w->timRepeatQueryTimer();
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(refreshes.size(), 1);
         f.w->pnParam1->hide(); // test panel in its place
         f.w->timRepeatQueryTimer();
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(refreshes.size(), 1);
         // Through the real timer, shortened.
         f.w->pnParam1->show();
         f.w->timRepeatQuery->setInterval(10);
         f.w->timRepeatQuery->start();
-        QTRY_VERIFY(refreshes >= 2);
+        QTRY_VERIFY(refreshes.size() >= 2);
     }
 
     void clickGuard()
     {
-        int refreshes = 0;
-        f.w->refreshShowingPage = [&] { ++refreshes; };
+        QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
         f.w->timIntervalClick->setInterval(5);
         f.w->timIntervalClick->start();
         QTRY_VERIFY(!f.w->timIntervalClick->isActive()); // stops at its first tick
@@ -411,10 +410,10 @@ private slots:
         f.w->timIntervalClick->start();
         f.w->deviceDispatch().onLastSetAnswered();
         QVERIFY(!f.w->timIntervalClick->isActive());
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(refreshes.size(), 1);
         f.w->pnParam1->hide();
         f.w->deviceDispatch().onLastSetAnswered();
-        QCOMPARE(refreshes, 1);
+        QCOMPARE(refreshes.size(), 1);
     }
 };
 

@@ -25,7 +25,8 @@ private slots:
     {
         f.fresh();
         selections.clear();
-        f.w->onBoosterSelected = [this](const TBoosterSelection &s) { selections << s; };
+        connect(f.w.get(), &TfrmMain::boosterSelected, this,
+                [this](const TBoosterSelection &s) { selections << s; });
     }
     void cleanup() { f.release(); }
 
@@ -279,9 +280,8 @@ private slots:
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
         QStringList triggered;
-        for (const char *name : {"miSearchSite", "miDelEquipment", "miDelFolder"})
-            connect(f.w->menuItem(QString::fromLatin1(name)), &QAction::triggered, this,
-                    [&triggered, name] { triggered << QString::fromLatin1(name); });
+        for (QAction *a : {f.w->miSearchSite, f.w->miDelEquipment, f.w->miDelFolder})
+            connect(a, &QAction::triggered, this, [&triggered, a] { triggered << a->objectName(); });
         f.w->show();
         TEquipmentTree *tree = f.w->TreeView;
         QTreeWidgetItem *folder = FindNode(tree, "F");

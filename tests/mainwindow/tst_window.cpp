@@ -63,17 +63,18 @@ private slots:
         QVERIFY(w.pnParam2->isHidden());
         QVERIFY(!w.pnParam1->isHidden());
         QCOMPARE(w.pnEquipmenAddress->height(), 32);
-        for (const char *name : {"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle", "miRouter",
-                                 "miSetEquipmentProperty", "miRestartComputer", "miIntervalTime", "miReport"})
-            QVERIFY2(!w.menuItem(QString::fromLatin1(name))->isVisible(), name);
+        for (QAction *a :
+             {w.miTestParameter2, w.miRegisterOperate->menuAction(), w.miEquipmentRecycle, w.miRouter,
+              w.miSetEquipmentProperty, w.miRestartComputer, w.miIntervalTime, w.miReport})
+            QVERIFY2(!a->isVisible(), qPrintable(a->objectName()));
         QStringList tools;
         for (QAction *a : w.miTool->actions())
             tools << a->objectName();
         QCOMPARE(tools, (QStringList{"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle",
                                      "miRepeatQuery", "miAlarmFlash", "miRouter", "miChangeUser",
                                      "miSetEquipmentProperty", "miRestartComputer", "miExit"}));
-        QCOMPARE(controlTag(w.menuItem("miMoveUp")), 1);
-        QCOMPARE(controlTag(w.menuItem("miMoveDown")), 2);
+        QCOMPARE(controlTag(w.miMoveUp), 1);
+        QCOMPARE(controlTag(w.miMoveDown), 2);
         QCOMPARE(controlTag(w.findChild<QPushButton *>("btnCreateFolder")), 1);
     }
 
@@ -119,19 +120,24 @@ private slots:
         f.w->MainWindowTextDisplay();
         QCOMPARE(f.w->windowTitle(), QStringLiteral("Norvane Remote Monitoring and Control System(V2.3)"));
         QCOMPARE(ApplicationTitle, QStringLiteral("Norvane Remote Monitoring and Control System"));
-        QCOMPARE(f.w->menuItem(item)->text(), caption);
+        // By object name, as the accessibility tree finds it.
+        const QAction *entry = f.w->findChild<QAction *>(item);
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), caption);
         QCOMPARE(testPanelQuery->text(), QStringLiteral("Query"));
     }
 
     void showRemoteOrdinary()
     {
         QStringList order;
-        f.w->onLoadTypeForm = [&] { order << "pages"; };
-        f.w->onShowLogin = [&] {
+        bool focus = false;
+        QObject receiver; // its connections end with this test
+        connect(f.w.get(), &TfrmMain::loadTypeFormRequested, &receiver, [&] { order << "pages"; });
+        connect(f.w.get(), &TfrmMain::showLoginRequested, &receiver, [&] {
             order << "login";
             OperateUserName = QStringLiteral("demo");
-        };
-        f.w->loginServerAddress = [] { return QStringLiteral("10.0.0.5"); };
+        });
+        f.host.serverAddress = QStringLiteral("10.0.0.5");
         f.w->show();
         QCOMPARE(order, (QStringList{"pages", "login"}));
         QVERIFY(f.w->statusText().startsWith(
@@ -139,8 +145,8 @@ private slots:
         QCOMPARE(f.w->statusText().size(),
                  QStringLiteral(" Server Address:10.0.0.5   UserName:demo   LoginTime:").size() + 19);
         QCOMPARE(f.sent, QStringList{"*10demo*"});
-        QVERIFY(f.w->menuItem("miRegisterOperate")->isVisible());
-        QVERIFY(f.w->menuItem("miEquipmentRecycle")->isVisible());
+        QVERIFY(f.w->miRegisterOperate->menuAction()->isVisible());
+        QVERIFY(f.w->miEquipmentRecycle->isVisible());
         QVERIFY(!f.w->pnAddBooster->isHidden());
         QVERIFY(!f.w->TreeView->isHidden());
         QCOMPARE(f.w->timIntervalClick->interval(), 1500);
@@ -149,12 +155,11 @@ private slots:
 
         // Showing again (Change User) registers the pages once only and logs in again.
         f.dialogs.confirmAnswers = {false};
-        f.w->menuItem("miChangeUser")->trigger();
+        f.w->miChangeUser->trigger();
         QCOMPARE(order.size(), 2);
-        bool focus = false;
-        f.w->onChangeUser = [&] { focus = true; };
+        connect(f.w.get(), &TfrmMain::changeUserRequested, &receiver, [&] { focus = true; });
         f.w->pnSite->show();
-        f.w->menuItem("miChangeUser")->trigger();
+        f.w->miChangeUser->trigger();
         QCOMPARE(f.dialogs.texts("confirm"),
                  QStringList(2, QStringLiteral("Do you want to quit of the current user and log in again?")));
         QVERIFY(focus);
@@ -165,14 +170,14 @@ private slots:
 
     void showRemoteSuperUser()
     {
-        f.w->onShowLogin = [] {
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] {
             SuperUser = true;
             OperateUserName = QStringLiteral("admin");
-        };
+        });
         f.w->show();
         QVERIFY(f.w->statusText().contains(QStringLiteral("   UserName:SuperUser   LoginTime:")));
         QVERIFY(f.w->pnAddBooster->isHidden());
-        QVERIFY(!f.w->menuItem("miModifyPassword")->isVisible());
+        QVERIFY(!f.w->miModifyPassword->isVisible());
         QCOMPARE(f.sent, QStringList{"*1501*"});
     }
 
@@ -181,13 +186,13 @@ private slots:
         auto *query = new QPushButton(f.w->pnParam2);
         query->setObjectName(QStringLiteral("btnQueryParam"));
         query->setEnabled(false);
-        f.w->onShowLogin = [] { RemoteMode = false; };
-        f.w->loginComPort = [] { return QStringLiteral("ttyUSB0"); };
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] { RemoteMode = false; });
+        f.host.comPort = QStringLiteral("ttyUSB0");
         f.w->show();
         QVERIFY(f.w->statusText().startsWith(QStringLiteral(" Local:ttyUSB0   LoginTime:")));
         QVERIFY(f.w->TreeView->isHidden());
         QVERIFY(!f.w->pnSite->isHidden());
-        QVERIFY(f.w->menuItem("miSetEquipmentProperty")->isVisible());
+        QVERIFY(f.w->miSetEquipmentProperty->isVisible());
         QVERIFY(query->isEnabled());
         QCOMPARE(f.w->timIntervalClick->interval(), 300);
         QVERIFY(!f.w->serverLink().timKeepConnect->isActive());
@@ -195,9 +200,9 @@ private slots:
         QVERIFY(f.sent.isEmpty());
         // Diagnostic mode shows "Test Parameter" of the main menu in local mode.
         f.w->Panel3DblClick();
-        QVERIFY(f.w->menuItem("miTestParameter2")->isVisible());
+        QVERIFY(f.w->miTestParameter2->isVisible());
         f.w->Panel3DblClick();
-        QVERIFY(!f.w->menuItem("miTestParameter2")->isVisible());
+        QVERIFY(!f.w->miTestParameter2->isVisible());
     }
 
     // Sessions one after another in one run ("remote" ordinary account, "super", "local"; "diag"
@@ -251,7 +256,7 @@ private slots:
                 SuperUser = step == QLatin1String("super");
                 OperateUserName = QStringLiteral("demo");
                 // Entries a session may reveal by itself; the next one must not inherit them.
-                f.w->menuItem("miRestartComputer")->setVisible(true);
+                f.w->miRestartComputer->setVisible(true);
                 f.w->ArrangeForMode();
             }
             QCOMPARE(visibleItems(f.w->miTool), tools[i]);
@@ -265,16 +270,15 @@ private slots:
 
     void closeAsks()
     {
-        bool released = false;
-        f.w->onReleaseSettings = [&] { released = true; };
+        QSignalSpy released(f.w.get(), &TfrmMain::releaseSettingsRequested);
         f.w->show();
         f.dialogs.confirmAnswers = {false};
         QVERIFY(!f.w->close());
-        QVERIFY(!released);
+        QCOMPARE(released.size(), 0);
         QVERIFY(!lstParamProperty.isEmpty());
         f.dialogs.confirmAnswers = {true};
         QVERIFY(f.w->close());
-        QVERIFY(released);
+        QCOMPARE(released.size(), 1);
         QVERIFY(lstParamProperty.isEmpty());
         QCOMPARE(f.dialogs.texts("confirm"), QStringList(2, QStringLiteral("Exit Software?")));
     }
@@ -369,7 +373,7 @@ private slots:
         f.w->mmoCommInfo->setTextCursor(c);
         f.w->PopupMenu2Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommResolverPack", "miCommClearInfo"}));
-        f.w->menuItem("miCommResolverPack")->trigger();
+        f.w->miCommResolverPack->trigger();
         QVERIFY(!opened);
 
         // The frame selected: the resolver opens with it.
@@ -378,11 +382,11 @@ private slots:
         fc.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, frame.size());
         f.w->mmoCommInfo->setTextCursor(fc);
         watch();
-        f.w->menuItem("miCommResolverPack")->trigger();
+        f.w->miCommResolverPack->trigger();
         QVERIFY(opened);
         QCOMPARE(f.w->frmResolve->mmoResolvePack->toPlainText(), frame);
 
-        f.w->menuItem("miCommClearInfo")->trigger();
+        f.w->miCommClearInfo->trigger();
         QCOMPARE(f.w->logLineCount(), 0);
     }
 
@@ -432,7 +436,7 @@ private slots:
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1), shown);
         for (const QString &name : shown)
-            QCOMPARE(f.w->menuItem(name)->isEnabled(), !disabled.contains(name));
+            QCOMPARE(f.w->findChild<QAction *>(name)->isEnabled(), !disabled.contains(name));
     }
 
     void accountMenu()
@@ -445,12 +449,12 @@ private slots:
         QCOMPARE(visibleItems(f.w->PopupMenu1),
                  (QStringList{"miAddEquipment", "miCreateFolder", "miSearchSite", "miEquipmentRecycle2",
                               "miSuspend"}));
-        QVERIFY(!f.w->menuItem("miSuspend")->isChecked());
+        QVERIFY(!f.w->miSuspend->isChecked());
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1),
                  (QStringList{"miSearchSite", "miEquipmentRecycle2", "miSuspend"}));
-        QVERIFY(f.w->menuItem("miSuspend")->isChecked());
+        QVERIFY(f.w->miSuspend->isChecked());
     }
 };
 

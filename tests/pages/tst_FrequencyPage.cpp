@@ -34,7 +34,12 @@ void FrequencyPageTest::initTestCase()
 {
     loadShippedCatalog();
     m_page = std::make_unique<TfrmDIFrequency>();
-    m_page->SendMessage = [this](unsigned msg, int entry) { m_messages.append({msg, entry}); };
+    connect(m_page.get(), &TDevicePage::queryRequested, this, [this](int entry) {
+        m_messages.append({QStringLiteral("query"), entry});
+    });
+    connect(m_page.get(), &TDevicePage::setRequested, this, [this](int entry) {
+        m_messages.append({QStringLiteral("set"), entry});
+    });
 }
 
 void FrequencyPageTest::cleanupTestCase()
@@ -96,7 +101,7 @@ void FrequencyPageTest::spacing()
     m_page->component<QLineEdit>("edt0215")->setText(second);
     m_page->btnSet2->click();
     if (sent) {
-        QCOMPARE(m_messages, (QList<QPair<unsigned, int>>{{WM_SETPAGE, 18}}));
+        QCOMPARE(m_messages, (QList<QPair<QString, int>>{{"set", 18}}));
         QVERIFY(dialogs().calls.isEmpty());
     } else {
         QVERIFY(m_messages.isEmpty());
@@ -191,7 +196,7 @@ void FrequencyPageTest::defaultValues700Apply()
     QCOMPARE(controlText(m_page->component("edt02F1")), QString("763"));
     QCOMPARE(controlText(m_page->component("cbo02F2")), QString("ON"));
     m_page->btnSet2->click();
-    QCOMPARE(m_messages, (QList<QPair<unsigned, int>>{{WM_SETPAGE, 18}}));
+    QCOMPARE(m_messages, (QList<QPair<QString, int>>{{"set", 18}}));
     OperateEquipmentType = "13";
     QString dictate;
     QVERIFY(BParameterSum(m_page->pnParam1, dictate));

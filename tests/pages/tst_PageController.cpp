@@ -28,6 +28,19 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace
+{
+
+// Records the server messages instead of sending them.
+class RecordingMain : public TfrmMain
+{
+public:
+    QStringList sent;
+    void SendServerText(const QString &text) override { sent << text; }
+};
+
+} // namespace
+
 void PageControllerTest::initTestCase()
 {
     loadShippedCatalog();
@@ -44,8 +57,8 @@ void PageControllerTest::pagesInMainWindow()
     TfrmMain main;
     TPageController pages;
     pages.attach(main);
-    QVERIFY(main.onLoadTypeForm && main.onQueryPage && main.onBoosterSelected && main.refreshShowingPage);
-    main.onLoadTypeForm();
+    QCOMPARE(main.typeFormCount(), 0);
+    emit main.loadTypeFormRequested();
     QCOMPARE(main.typeFormCount(), 20);
     for (TDevicePage *page : pages.registry().lstTypeForm) {
         QCOMPARE(page->pnParam1->parentWidget(), main.pnParam1);
@@ -69,7 +82,7 @@ void PageControllerTest::pageAreaScrollsWidePages()
     TfrmMain main;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     main.resize(900, 700);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -102,7 +115,7 @@ void PageControllerTest::pageButtonsStayReachable()
     TfrmMain main;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     main.resize(size);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -138,16 +151,21 @@ void PageControllerTest::pageButtonsStayReachable()
 
 void PageControllerTest::refreshReachesTheServer()
 {
-    TfrmMain main;
-    QStringList texts;
-    main.sendText = [&texts](const QString &t) { texts << t; };
+    RecordingMain main;
+    QStringList &texts = main.sent;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";
-    pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    TBoosterSelection booster;
+    booster.Code = "A100";
+    booster.Name = "Lobby";
+    booster.Type = "03";
+    booster.Address = "Hall 2";
+    booster.Online = true;
+    emit main.boosterSelected(booster);
     QCOMPARE(texts.size(), 1);
     QString dictate;
     EParameterSum(pages.registry().page(2)->pnParam1, dictate);
@@ -167,12 +185,11 @@ void PageControllerTest::refreshReachesTheServer()
 
 void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 {
-    TfrmMain main;
-    QStringList texts;
-    main.sendText = [&texts](const QString &t) { texts << t; };
+    RecordingMain main;
+    QStringList &texts = main.sent;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";
@@ -192,7 +209,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
         return texts.size() == 1 && texts[0].startsWith("*01A100@02");
     };
     main.timRepeatQuery->setInterval(10000);
-    QAction *open = main.menuItem("miOpenQuery");
+    QAction *open = main.miOpenQuery;
     QVERIFY(open && !open->isChecked());
     QVERIFY(!queriedAfter(30)); // automatic refresh off: a minute counts, not its interval
     QCOMPARE(pages.registry().page(2)->component<QLineEdit>("edt0474")->text(), QString("7"));
@@ -204,11 +221,10 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 
 void PageControllerTest::answersAndTestPanel()
 {
-    TfrmMain main;
-    main.sendText = [](const QString &) {};
+    RecordingMain main;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
     OperateEquipmentType = "03";
     pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", false);
@@ -216,7 +232,7 @@ void PageControllerTest::answersAndTestPanel()
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0170", "1", 0, "bad"}}));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     // The test panel takes answers while it shows; the page does not change meanwhile.
-    main.menuItem("miTestParameter")->trigger();
+    main.miTestParameter->trigger();
     QVERIFY(!main.pnParam2->isHidden());
     QVERIFY(main.pnParam1->isHidden());
     TTestParamPanel *panel = pages.testPanel();
@@ -228,27 +244,26 @@ void PageControllerTest::answersAndTestPanel()
     QVERIFY(main.pnParam2->isHidden());
     QVERIFY(!main.pnParam1->isHidden());
     // The repeat tick and the answer to a set's last piece refresh the page in front.
-    QStringList texts;
-    main.sendText = [&texts](const QString &t) { texts << t; };
-    main.refreshShowingPage();
-    QCOMPARE(texts.size(), 1);
-    QVERIFY(texts[0].startsWith("*01A100@02"));
+    main.sent.clear();
+    emit main.refreshShowingPageRequested();
+    QCOMPARE(main.sent.size(), 1);
+    QVERIFY(main.sent[0].startsWith("*01A100@02"));
     // The blink walks the page in front: red and yellow lamps follow the phase, green stay.
     main.deviceDispatch().OnRecQueryPack("A100",
                                          makeItems({{"0374", "  Alert", 1}, {"0370", "  Normal", 0}}));
     auto *red = page->component<TShape>("shp0374");
     auto *green = page->component<TShape>("shp0370");
-    main.onAlarmFlash(false);
+    emit main.alarmFlash(false);
     QVERIFY(red->isHidden());
     QVERIFY(!green->isHidden());
-    main.onAlarmFlash(true);
+    emit main.alarmFlash(true);
     QVERIFY(!red->isHidden());
     // The link lost: every page's buttons and the test panel's go off.
-    main.onShowOffline();
+    emit main.showOffline();
     QVERIFY(!page->btnQuery2->isEnabled());
     QVERIFY(!panel->btnQueryParam->isEnabled());
     // The hidden restart item appears after six double-clicks and hides again when chosen.
-    QAction *restart = main.menuItem("miRestartComputer");
+    QAction *restart = main.miRestartComputer;
     QVERIFY(restart && !restart->isVisible());
     for (int i = 0; i < 6; ++i)
         panel->lblShowRestartDblClick();
@@ -259,11 +274,10 @@ void PageControllerTest::answersAndTestPanel()
 
 void PageControllerTest::type20NodeSuffix()
 {
-    TfrmMain main;
-    main.sendText = [](const QString &) {};
+    RecordingMain main;
     TPageController pages;
     pages.attach(main);
-    main.onLoadTypeForm();
+    emit main.loadTypeFormRequested();
     auto *node = TEquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
     main.TreeView->addTopLevelItem(node);
     main.TreeView->setCurrentItem(node);
@@ -281,4 +295,30 @@ void PageControllerTest::type20NodeSuffix()
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"031F", "ClassA", 0, "", "00"}}));
     QCOMPARE(node->nodeData(), QString("A100@14Hall 2*00"));
     QVERIFY(!pages.registry().page(19)->pnParam1->isHidden());
+}
+
+void PageControllerTest::mainWindowOutlivesPages()
+{
+    RecordingMain main;
+    {
+        TPageController pages;
+        pages.attach(main);
+        emit main.loadTypeFormRequested();
+    }
+    // What the main window hands on now reaches nobody: nothing is asked of the booster.
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateEquipmentType = "03";
+    TBoosterSelection booster;
+    booster.Code = "A100";
+    booster.Type = "03";
+    booster.Online = true;
+    emit main.boosterSelected(booster);
+    emit main.queryPageRequested(2);
+    emit main.setPageRequested(2);
+    emit main.refreshShowingPageRequested();
+    emit main.alarmFlash(false);
+    emit main.showOffline();
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}}));
+    QVERIFY(main.sent.isEmpty());
 }

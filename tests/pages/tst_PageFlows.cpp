@@ -45,6 +45,13 @@ void PageFlowsTest::initTestCase()
     loadShippedCatalog();
     m_registry = std::make_unique<TPageRegistry>();
     m_registry->LoadTypeForm();
+    // The pages' requests go to the flows of the running test, as the main window hands them on.
+    for (const auto &page : m_registry->pages()) {
+        connect(page.get(), &TDevicePage::queryRequested, this,
+                [this](int entry) { m_flows->CheckOperateEquipment(entry); });
+        connect(page.get(), &TDevicePage::setRequested, this,
+                [this](int entry) { m_flows->CheckOperateBooster(entry); });
+    }
 }
 
 void PageFlowsTest::cleanupTestCase()
@@ -64,13 +71,6 @@ void PageFlowsTest::init()
     m_host->onRoute = [this](const QString &, const TCommPackList &items) {
         m_flows->showAnswer(items, HidePanelList(items));
     };
-    for (TDevicePage *page : m_registry->lstTypeForm)
-        page->SendMessage = [this](unsigned msg, int entry) {
-            if (msg == WM_QUERYPAGE)
-                m_flows->CheckOperateEquipment(entry);
-            else
-                m_flows->CheckOperateBooster(entry);
-        };
     m_registry->hideAll();
     dialogs().calls.clear();
 }

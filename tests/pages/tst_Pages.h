@@ -125,7 +125,7 @@ private slots:
 
 private:
     std::unique_ptr<TfrmDIFrequency> m_page;
-    QList<QPair<unsigned, int>> m_messages;
+    QList<QPair<QString, int>> m_messages; // "query" or "set", with the entry
 };
 
 class TestParamPanelTest : public QObject
@@ -162,6 +162,7 @@ private slots:
     void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
+    void mainWindowOutlivesPages();
 };
 
 class RangeRefusalTest : public QObject

@@ -32,6 +32,10 @@ void RangeRefusalTest::initTestCase()
     loadShippedCatalog();
     m_registry = std::make_unique<TPageRegistry>();
     m_registry->LoadTypeForm();
+    // Apply goes to the flows of the running test, as the main window hands it on.
+    for (const auto &page : m_registry->pages())
+        connect(page.get(), &TDevicePage::setRequested, this,
+                [this](int entry) { m_flows->CheckOperateBooster(entry); });
 }
 
 void RangeRefusalTest::cleanupTestCase()
@@ -46,11 +50,6 @@ void RangeRefusalTest::init()
     OperateEquipmentCode = "A100";
     m_host = std::make_unique<FakeHost>();
     m_flows = std::make_unique<TPageFlows>(*m_registry, *m_host);
-    for (TDevicePage *page : m_registry->lstTypeForm)
-        page->SendMessage = [this](unsigned msg, int entry) {
-            if (msg == WM_SETPAGE)
-                m_flows->CheckOperateBooster(entry);
-        };
     dialogs().calls.clear();
 }
 

@@ -137,10 +137,16 @@ private slots:
         TClientConfig ini(path());
         QCOMPARE(ini.ReadInteger("Set", "ServerPort", 5212), expected);
         QCOMPARE(ini.ReadBool("Set", "ServerPort", false), number && value != 0);
+        struct IniHost : IMainHost {
+            const TClientConfig &ini;
+            explicit IniHost(const TClientConfig &file) : ini(file) {}
+            QString readSetting(const QString &key, const QString &def) const override
+            {
+                return ini.ReadString("Set", key, def);
+            }
+        } host(ini);
         TfrmMain main;
-        main.readSetting = [&ini](const QString &key, const QString &def) {
-            return ini.ReadString("Set", key, def);
-        };
+        main.setHost(&host);
         const int previousPort = ServerPort;
         ServerPort = 0;
         main.LoadSettings();

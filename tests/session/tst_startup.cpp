@@ -136,6 +136,23 @@ private slots:
         QVERIFY(clicked);
         QCOMPARE(dialogs.texts("confirm"), QStringList{"Exit Software?"});
     }
+
+    void mainWindowOutlivesSession()
+    {
+        OpenClientSettings(dir.filePath("ClientConfig.ini"));
+        TfrmMain main;
+        {
+            TClientSession session(main);
+            QCOMPARE(main.host(), &session);
+        }
+        QCOMPARE(main.host(), nullptr);
+        // No login window is left to show or to ask for its texts.
+        emit main.showLoginRequested();
+        emit main.changeUserRequested();
+        RemoteMode = false;
+        main.ArrangeForMode();
+        QVERIFY(main.statusText().startsWith(" Local:   LoginTime:"));
+    }
 };
 
 TALVEX_TEST_CLASS(TestStartup)
