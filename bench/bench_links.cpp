@@ -2,9 +2,9 @@
 // not grow with the buffer), and the splitting of long object lists.
 #include "FrameCodec.h"
 #include "PublicU.h"
-#include "TDeviceDispatch.h"
-#include "TReplyCutter.h"
-#include "TServerLink.h"
+#include "DeviceDispatch.h"
+#include "ReplyCutter.h"
+#include "ServerLink.h"
 #include "TdmNet.h"
 
 #include <QCoreApplication>
@@ -43,11 +43,11 @@ static void BM_CutterBuffer(benchmark::State &state)
 {
     const QString text = replies(int(state.range(0)));
     for (auto _ : state) {
-        TReplyCutter cutter;
+        ReplyCutter cutter;
         cutter.append(text);
-        TCutReply r;
+        CutReply r;
         int n = 0;
-        while (cutter.next(r) == TCutResult::Complete)
+        while (cutter.next(r) == CutResult::Complete)
             ++n;
         benchmark::DoNotOptimize(n);
     }
@@ -61,7 +61,7 @@ static void BM_LinkDispatch(benchmark::State &state)
     const int count = int(state.range(0));
     const QString text = replies(count);
     for (auto _ : state) {
-        TServerLink link;
+        ServerLink link;
         int handled = 0;
         link.registerHandler(0x12, [&handled](const QString &) { ++handled; });
         link.appendReceived(text);
@@ -85,8 +85,8 @@ static void BM_RelayedAnswers(benchmark::State &state)
         text += one;
     int accepted = 0;
     for (auto _ : state) {
-        TServerLink link;
-        TDeviceDispatch dispatch;
+        ServerLink link;
+        DeviceDispatch dispatch;
         dispatch.attachTo(link);
         int icons = 0;
         dispatch.TreeIconCheckShow = [&icons](const QString &, const QString &) { ++icons; };
@@ -106,7 +106,7 @@ static void BM_SplitDictate(benchmark::State &state)
 {
     const QString list = objectList(50000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TDeviceDispatch::SplitDictate(list, 500));
+        benchmark::DoNotOptimize(DeviceDispatch::SplitDictate(list, 500));
 }
 BENCHMARK(BM_SplitDictate)->Unit(benchmark::kMicrosecond);
 
@@ -117,7 +117,7 @@ static void BM_SendDataToAddRemote(benchmark::State &state)
     OperateEquipmentCode = QStringLiteral("A100");
     OperateEquipmentName = QStringLiteral("Lobby");
     const QString list = objectList(50000);
-    TDeviceDispatch dispatch;
+    DeviceDispatch dispatch;
     int sent = 0;
     dispatch.sendServerText = [&sent](const QString &) { ++sent; };
     for (auto _ : state)

@@ -104,7 +104,7 @@ void BM_ResolveCommPack40(benchmark::State &state)
     const QString objects = Answer40();
     size_t items = 0;
     for (auto _ : state) {
-        const TCommPackList list = ResolveCommPack(objects, QStringLiteral("01"));
+        const CommPackList list = ResolveCommPack(objects, QStringLiteral("01"));
         items = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -123,8 +123,8 @@ void BM_ReceiveAnswer40(benchmark::State &state)
     const QString frame = composer.CombinationDataPackage(QStringLiteral("02"), Answer40());
     for (auto _ : state) {
         const TOnePackRecord r = ResolveOnePackRecord(frame);
-        const TFrameChecks checks = CheckFrame(r);
-        const TCommPackList list = ResolveCommPack(r.ObjStr, QStringLiteral("01"));
+        const FrameChecks checks = CheckFrame(r);
+        const CommPackList list = ResolveCommPack(r.ObjStr, QStringLiteral("01"));
         benchmark::DoNotOptimize(checks.crcOk);
         benchmark::DoNotOptimize(list.data());
     }

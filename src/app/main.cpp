@@ -3,8 +3,8 @@
 
 #include "ClientSettings.h"
 #include "Dialogs.h"
-#include "TClientSession.h"
-#include "TPageController.h"
+#include "ClientSession.h"
+#include "PageController.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 
@@ -28,9 +28,9 @@ int main(int argc, char **argv)
     OpenClientSettings();
     TfrmMain frmMain;
     // Every other window, once for the whole run: the device-type pages, then the login window.
-    TPageController pages;
+    PageController pages;
     pages.attach(frmMain);
-    TClientSession session(frmMain);
+    ClientSession session(frmMain);
     // A booster identified on the serial link shows its page.
     session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
         pages.OnComEquipmentWin(type, code);

@@ -24,8 +24,8 @@ inline QHash<QString, QString> lstCommError;
 inline QHash<QString, QStringList> lstCodeNameParam;   // Code -> "KeyNum#name" in table order
 inline QStringList lstEquipmentType;                   // "KeyNum#name" in table order
 inline QHash<QString, QString> lstTypeParameterString; // type -> ListStr + ";" + flag digits
-inline TParameterHintList lstParameterHint1;
-inline TParameterHintList lstParameterHint2;
+inline ParameterHintList lstParameterHint1;
+inline ParameterHintList lstParameterHint2;
 
 QString GetMapCommFlag(const QString &Key);
 QString GetResponseFlag(const QString &Key);

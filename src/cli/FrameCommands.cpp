@@ -19,7 +19,7 @@ const QString kTab = QStringLiteral("\t");
 void requireArgs(const QString &command, const QStringList &args, qsizetype count, const char *form)
 {
     if (args.size() != count)
-        throw EUsageError(QStringLiteral("usage: talvex-frame %1 %2").arg(command, QLatin1String(form)));
+        throw UsageError(QStringLiteral("usage: talvex-frame %1 %2").arg(command, QLatin1String(form)));
 }
 
 // Hex arguments are taken in either case; the library works on upper-case text.
@@ -32,7 +32,7 @@ QString twoHexDigits(const QString &text, const char *what)
 {
     const QString t = hexArg(text);
     if (t.size() != 2 || HexDigitValue(t[0]) < 0 || HexDigitValue(t[1]) < 0)
-        throw EUsageError(
+        throw UsageError(
             QStringLiteral("%1 must be two hex digits, not '%2'").arg(QLatin1String(what), text));
     return t;
 }
@@ -41,7 +41,7 @@ const TParameterRecord &catalogRow(const QString &code)
 {
     const auto it = lstParamProperty.constFind(hexArg(code));
     if (it == lstParamProperty.constEnd())
-        throw EUsageError(QStringLiteral("parameter %1 is not in the catalog").arg(code));
+        throw UsageError(QStringLiteral("parameter %1 is not in the catalog").arg(code));
     return *it;
 }
 
@@ -60,7 +60,7 @@ QString byteHex(uint8_t b)
     return BytesToHex(&b, 1);
 }
 
-TCommandResult splitCommand(const QString &hex)
+CommandResult splitCommand(const QString &hex)
 {
     const TOnePackRecord r = ResolveOnePackRecord(hexArg(hex));
     return {{
@@ -86,9 +86,9 @@ TCommandResult splitCommand(const QString &hex)
             {}};
 }
 
-TCommandResult resolveCommand(const QStringList &args)
+CommandResult resolveCommand(const QStringList &args)
 {
-    TCommandResult result;
+    CommandResult result;
     for (const auto &item : ResolveCommPack(hexArg(args[1]), twoHexDigits(args[0], "TYPE"))) {
         result.lines << QStringList{item->ParamCode,
                                     item->Len,
@@ -101,7 +101,7 @@ TCommandResult resolveCommand(const QStringList &args)
     return result;
 }
 
-TCommandResult composeCommand(const QStringList &args)
+CommandResult composeCommand(const QStringList &args)
 {
     TLocalBase composer;
     QString command;
@@ -111,7 +111,7 @@ TCommandResult composeCommand(const QStringList &args)
     QString objects;
     const auto value = [&](qsizetype &i) {
         if (i + 1 >= args.size())
-            throw EUsageError(QStringLiteral("%1 needs a value").arg(args[i]));
+            throw UsageError(QStringLiteral("%1 needs a value").arg(args[i]));
         return args[++i];
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -129,31 +129,31 @@ TCommandResult composeCommand(const QStringList &args)
             const QString n = value(i);
             counter = n.toInt(&ok);
             if (!ok || counter < 0)
-                throw EUsageError(QStringLiteral("--counter must be a number, not '%1'").arg(n));
+                throw UsageError(QStringLiteral("--counter must be a number, not '%1'").arg(n));
         } else if (a.startsWith(QLatin1String("--")) || !objects.isEmpty()) {
-            throw EUsageError(QStringLiteral("unexpected argument '%1'").arg(a));
+            throw UsageError(QStringLiteral("unexpected argument '%1'").arg(a));
         } else {
             objects = hexArg(a);
         }
     }
     if (!haveSite || !haveEquipment || command.isEmpty())
-        throw EUsageError(QStringLiteral("usage: talvex-frame compose --site DIGITS --equipment HEX "
+        throw UsageError(QStringLiteral("usage: talvex-frame compose --site DIGITS --equipment HEX "
                                          "--command HEX [--counter N] [OBJHEX]"));
     if (composer.OperateSiteNumber.size() > 8)
-        throw EUsageError(QStringLiteral("--site has at most eight hex digits"));
+        throw UsageError(QStringLiteral("--site has at most eight hex digits"));
     HandPackFlagNumber = counter;
     return {{composer.CombinationDataPackage(command, objects)}, {}};
 }
 
-TCommandResult catalogCommand(const QString &table)
+CommandResult catalogCommand(const QString &table)
 {
-    TCommandResult result;
+    CommandResult result;
     for (const QStringList &row : dmNet.TableRows(table))
         result.lines << row.join(kTab);
     return result;
 }
 
-TCommandResult showCommand(const QStringList &args)
+CommandResult showCommand(const QStringList &args)
 {
     const QString code = hexArg(args[0]);
     const TParameterRecord &rec = catalogRow(code);
@@ -163,7 +163,7 @@ TCommandResult showCommand(const QStringList &args)
     return {{text + kTab + QString::number(alert)}, {}};
 }
 
-TCommandResult encodeCommand(const QStringList &args)
+CommandResult encodeCommand(const QStringList &args)
 {
     const QString code = hexArg(args[0]);
     const TParameterRecord &rec = catalogRow(code);
@@ -171,35 +171,35 @@ TCommandResult encodeCommand(const QStringList &args)
     return {{FromNormalToASC(code, args[1], hexField(rec.ParamType, "ParamType"), rec.ParamUnit, len)}, {}};
 }
 
-TCommandResult hintCommand(const QStringList &args)
+CommandResult hintCommand(const QStringList &args)
 {
     bool ok = false;
     const int type = args[1].toInt(&ok, 10);
     if (!ok)
-        throw EUsageError(QStringLiteral("TYPE must be a decimal number, not '%1'").arg(args[1]));
+        throw UsageError(QStringLiteral("TYPE must be a decimal number, not '%1'").arg(args[1]));
     QString hint;
     if (AnalysisParameterHint(lstParameterHint1, hexArg(args[0]), type, hint, args[2]))
         return {{hint}, {}};
     return {{QStringLiteral("accepted")}, {}};
 }
 
-TCommandResult analyseCommand(const QString &hex)
+CommandResult analyseCommand(const QString &hex)
 {
-    const TFrameAnalysis analysis = AnalyseFrame(hexArg(hex));
+    const FrameAnalysis analysis = AnalyseFrame(hexArg(hex));
     return {AnalysisLines(analysis.Roots), analysis.Error};
 }
 
-TCommandResult objectsCommand(QStringList args)
+CommandResult objectsCommand(QStringList args)
 {
     const bool byCode = args.removeAll(QStringLiteral("--by-code")) > 0;
     requireArgs(QStringLiteral("objects"), args, 2, "TYPE OBJHEX [--by-code]");
-    TCommandResult result;
-    for (const TObjectRow &row : ObjectTable(hexArg(args[1]), twoHexDigits(args[0], "TYPE"), byCode))
+    CommandResult result;
+    for (const ObjectRow &row : ObjectTable(hexArg(args[1]), twoHexDigits(args[0], "TYPE"), byCode))
         result.lines << QStringList{row.Object, row.Length, row.Code, row.Name, row.Content}.join(kTab);
     return result;
 }
 
-TCommandResult describeCommand(const QString &code)
+CommandResult describeCommand(const QString &code)
 {
     const QString text = DescribeParameter(hexArg(code));
     if (text.isEmpty())
@@ -216,7 +216,7 @@ bool CommandNeedsCatalog(const QString &command)
     return !plain.contains(command);
 }
 
-TCommandResult RunFrameCommand(const QString &command, const QStringList &args)
+CommandResult RunFrameCommand(const QString &command, const QStringList &args)
 {
     if (command == QLatin1String("crc")) {
         requireArgs(command, args, 1, "HEX");
@@ -268,7 +268,7 @@ TCommandResult RunFrameCommand(const QString &command, const QStringList &args)
         requireArgs(command, args, 1, "CODE");
         return describeCommand(args[0]);
     }
-    throw EUsageError(QStringLiteral("unknown command '%1' (see --help)").arg(command));
+    throw UsageError(QStringLiteral("unknown command '%1' (see --help)").arg(command));
 }
 
 QString FrameUsage()

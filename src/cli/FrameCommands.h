@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 // Bad arguments or input; the message goes to stderr and the exit status is 2.
-class EUsageError : public std::runtime_error
+class UsageError : public std::runtime_error
 {
 public:
-    explicit EUsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
 };
 
-struct TCommandResult {
+struct CommandResult {
     QStringList lines;
     QString error; // when set: printed on stderr after the lines, exit status 2
 };
@@ -21,7 +21,7 @@ struct TCommandResult {
 // True when the command reads the catalog (so the store must be opened first).
 bool CommandNeedsCatalog(const QString &command);
 
-// Runs one command. Throws EUsageError, EConvertError or ECatalogError for bad input.
-TCommandResult RunFrameCommand(const QString &command, const QStringList &args);
+// Runs one command. Throws UsageError, EConvertError or ECatalogError for bad input.
+CommandResult RunFrameCommand(const QString &command, const QStringList &args);
 
 QString FrameUsage();

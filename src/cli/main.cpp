@@ -53,12 +53,12 @@ int main(int argc, char *argv[])
                 return fail(QStringLiteral("cannot open %1: %2").arg(database, error), 1);
             dmNet.LoadLocalParameterList();
         }
-        const TCommandResult result = RunFrameCommand(command, args);
+        const CommandResult result = RunFrameCommand(command, args);
         for (const QString &line : result.lines)
             printLine(stdout, line);
         if (!result.error.isEmpty())
             return fail(result.error);
-    } catch (const EUsageError &e) {
+    } catch (const UsageError &e) {
         return fail(e.text());
     } catch (const EConvertError &e) {
         return fail(e.text());

@@ -33,7 +33,7 @@ struct TParameterHintInfo {
     QString ValueRange;
     QString HintContent;
 };
-using TParameterHintList = std::vector<std::unique_ptr<TParameterHintInfo>>;
+using ParameterHintList = std::vector<std::unique_ptr<TParameterHintInfo>>;
 
 // One received frame split into its fields.
 struct TOnePackRecord {
@@ -68,7 +68,7 @@ public:
     uint8_t AlertLevel = 0;
     QString ErrorHint;
 };
-using TCommPackList = std::vector<std::unique_ptr<TCommPackInfo>>;
+using CommPackList = std::vector<std::unique_ptr<TCommPackInfo>>;
 
 // Global session values.
 inline bool RemoteMode = true;

@@ -31,5 +31,5 @@ public:
     virtual void type20PageSwitch(const QString &rawValue) = 0;
     // WindowValueShow into the first showing page with the items and the hide list ("pn" +
     // code for every item with an error text); nothing when no page is showing.
-    virtual void showAnswer(const TCommPackList &items, const QString &hideList) = 0;
+    virtual void showAnswer(const CommPackList &items, const QString &hideList) = 0;
 };

@@ -12,4 +12,4 @@ inline constexpr int Red = 0xFF0000;
 } // namespace LogColour
 
 // Filled by the owner with the main window's CommInfoHint; empty: nothing is logged.
-using TLogSink = std::function<void(const QString &text, int colour)>;
+using LogSink = std::function<void(const QString &text, int colour)>;

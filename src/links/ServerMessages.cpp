@@ -20,25 +20,25 @@ QString whereAccountAndCode(const QString &userName, const QString &equipmentCod
            SqlQuote(equipmentCode);
 }
 
-TMessage refused(const QString &error)
+Message refused(const QString &error)
 {
-    TMessage m;
+    Message m;
     m.error = error;
     return m;
 }
 
-struct TNamedField {
+struct NamedField {
     QLatin1String name;
     QString value;
 };
 
 // Fields joined with ";@"; the first one holding "*" refuses the request by its name.
-TMessage composeNamed(const QString &code, std::initializer_list<TNamedField> fields)
+Message composeNamed(const QString &code, std::initializer_list<NamedField> fields)
 {
     QStringList values;
-    for (const TNamedField &f : fields) {
+    for (const NamedField &f : fields) {
         if (f.value.contains(kStar)) {
-            TMessage m = refused(f.name + QStringLiteral(" cannot contain '*' char."));
+            Message m = refused(f.name + QStringLiteral(" cannot contain '*' char."));
             m.field = int(values.size());
             return m;
         }
@@ -47,45 +47,45 @@ TMessage composeNamed(const QString &code, std::initializer_list<TNamedField> fi
     return Compose(code, joinFields(values));
 }
 
-TMessage loginRequest(const QString &code, const QString &userName, const QString &password)
+Message loginRequest(const QString &code, const QString &userName, const QString &password)
 {
     return composeNamed(code, {{QLatin1String("UserName"), userName}, {QLatin1String("Password"), password}});
 }
 } // namespace
 
-TMessage Compose(const QString &code, const QString &body)
+Message Compose(const QString &code, const QString &body)
 {
     if (body.contains(kStar))
         return refused(QStringLiteral("Text sent to the server cannot contain '*'."));
-    TMessage m;
+    Message m;
     m.text = kStar + code + body + kStar;
     return m;
 }
 
-TMessage StatusRequest(const QString &userName, bool allAccounts)
+Message StatusRequest(const QString &userName, bool allAccounts)
 {
     return Compose(QStringLiteral("00"),
                    (allAccounts ? QStringLiteral("01") : QStringLiteral("00")) + userName);
 }
 
-TMessage DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
+Message DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
                      const QString &equipmentName)
 {
     return Compose(QStringLiteral("01"),
                    equipmentCode + QLatin1Char('@') + command + objects + QLatin1Char('#') + equipmentName);
 }
 
-TMessage SuspendAccount(const QString &userName, bool suspend)
+Message SuspendAccount(const QString &userName, bool suspend)
 {
     return Compose(QStringLiteral("02"), (suspend ? QStringLiteral("01") : QStringLiteral("00")) + userName);
 }
 
-TMessage FindPassword(const QString &userName, const QString &email)
+Message FindPassword(const QString &userName, const QString &email)
 {
     return Compose(QStringLiteral("04"), userName + MailSep + email);
 }
 
-TMessage ExecuteStatements(const QStringList &statements)
+Message ExecuteStatements(const QStringList &statements)
 {
     // A statement holding the separator would reach the server as two broken ones.
     for (const QString &s : statements) {
@@ -95,35 +95,35 @@ TMessage ExecuteStatements(const QStringList &statements)
     return Compose(QStringLiteral("05"), statements.join(FieldSep));
 }
 
-TMessage CreateFolder(const QString &userName, const QString &folderName)
+Message CreateFolder(const QString &userName, const QString &folderName)
 {
     return Compose(QStringLiteral("07"), joinFields({userName, folderName}));
 }
 
-TMessage AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
+Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
                       const QString &equipmentName, const QString &installAddress)
 {
     return Compose(QStringLiteral("08"),
                    joinFields({userName, folder, equipmentCode, equipmentName, installAddress}));
 }
 
-TMessage Login(const QString &userName, const QString &password)
+Message Login(const QString &userName, const QString &password)
 {
     return loginRequest(QStringLiteral("09"), userName, password);
 }
 
-TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
+Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
                          const QString &newAddress)
 {
     return Compose(QStringLiteral("0A"), joinFields({userName, equipmentCode, newName, newAddress}));
 }
 
-TMessage ChangePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
+Message ChangePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
 {
     return Compose(QStringLiteral("0B"), joinFields({userName, oldPassword, newPassword}));
 }
 
-TMessage ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
+Message ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
                         const QString &purchasedFrom)
 {
     return Compose(QStringLiteral("0C"),
@@ -131,12 +131,12 @@ TMessage ChangeUserInfo(const QString &userName, const QString &email, const QSt
                                purchasedFrom}));
 }
 
-TMessage RecycleBinList(const QString &userName)
+Message RecycleBinList(const QString &userName)
 {
     return Compose(QStringLiteral("0D"), userName);
 }
 
-TMessage RegisterAccount(const QString &userName, const QString &password, const QString &email,
+Message RegisterAccount(const QString &userName, const QString &password, const QString &email,
                          const QString &phone, bool purchased, const QString &purchasedFrom)
 {
     return Compose(QStringLiteral("0E"),
@@ -144,27 +144,27 @@ TMessage RegisterAccount(const QString &userName, const QString &password, const
                                purchased ? QStringLiteral("1") : QStringLiteral("0"), purchasedFrom}));
 }
 
-TMessage EquipmentList(const QString &userName)
+Message EquipmentList(const QString &userName)
 {
     return Compose(QStringLiteral("10"), userName);
 }
 
-TMessage AllAccountsList(int part)
+Message AllAccountsList(int part)
 {
     return Compose(QStringLiteral("15"), part == 2 ? QStringLiteral("02") : QStringLiteral("01"));
 }
 
-TMessage ReLogin(const QString &userName, const QString &password)
+Message ReLogin(const QString &userName, const QString &password)
 {
     return loginRequest(QStringLiteral("16"), userName, password);
 }
 
-TMessage KeepAlive()
+Message KeepAlive()
 {
     return Compose(QStringLiteral("41"), QStringLiteral("9B979709236D"));
 }
 
-TMessage RestartServer()
+Message RestartServer()
 {
     return Compose(QStringLiteral("50"), QStringLiteral("01"));
 }
@@ -228,11 +228,11 @@ QStringList SqlRestoreFromRecycleBin(const QString &userName, const QString &equ
     };
 }
 
-QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y)
+QString ExchangeOrderCondition(const QString &userName, const TreeItemRef &x, const TreeItemRef &y)
 {
     const QString account = QStringLiteral("UserName=") + SqlQuote(userName);
-    auto booster = [](const TTreeItemRef &r) { return QStringLiteral("EquipmentName=") + SqlQuote(r.name); };
-    auto folder = [](const TTreeItemRef &r) {
+    auto booster = [](const TreeItemRef &r) { return QStringLiteral("EquipmentName=") + SqlQuote(r.name); };
+    auto folder = [](const TreeItemRef &r) {
         return QStringLiteral("(EquipmentName='' and FolderClassify=") + SqlQuote(r.name) + QLatin1Char(')');
     };
     QString pair;
@@ -242,21 +242,21 @@ QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, c
         pair = QStringLiteral("EquipmentName='' and (FolderClassify=") + SqlQuote(x.name) +
                QStringLiteral(" or FolderClassify=") + SqlQuote(y.name) + QLatin1Char(')');
     } else {
-        const TTreeItemRef &b = x.folder ? y : x;
-        const TTreeItemRef &f = x.folder ? x : y;
+        const TreeItemRef &b = x.folder ? y : x;
+        const TreeItemRef &f = x.folder ? x : y;
         pair = QLatin1Char('(') + booster(b) + QStringLiteral(" or ") + folder(f) + QLatin1Char(')');
     }
     return account + QStringLiteral(" and ") + pair;
 }
 
-TMessage ExchangeOrder(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y)
+Message ExchangeOrder(const QString &userName, const TreeItemRef &x, const TreeItemRef &y)
 {
     return Compose(QStringLiteral("06"), ExchangeOrderCondition(userName, x, y));
 }
 
 // ---- replies ----
 
-Parsed<TRelayReply> ParseRelayReply(const QString &payload)
+Parsed<RelayReply> ParseRelayReply(const QString &payload)
 {
     const qsizetype at = payload.indexOf(QLatin1Char('@'));
     const qsizetype amp = at < 0 ? -1 : payload.indexOf(QLatin1Char('&'), at + 1);
@@ -266,7 +266,7 @@ Parsed<TRelayReply> ParseRelayReply(const QString &payload)
         const char missing = at < 0 ? '@' : amp < 0 ? '&' : caret < 0 ? '^' : '#';
         return {std::nullopt, QStringLiteral("relayed frame without '%1'").arg(QLatin1Char(missing))};
     }
-    TRelayReply r;
+    RelayReply r;
     r.equipmentCode = payload.left(at);
     r.ip = payload.mid(at + 1, amp - at - 1);
     r.port = payload.mid(amp + 1, caret - amp - 1);
@@ -275,41 +275,41 @@ Parsed<TRelayReply> ParseRelayReply(const QString &payload)
     return {std::move(r)};
 }
 
-TResultReply ParseResult(const QString &payload)
+ResultReply ParseResult(const QString &payload)
 {
     return {payload.left(2), payload.mid(2).trimmed()};
 }
 
-TLoginResult ParseLoginResult(const QString &payload)
+LoginResult ParseLoginResult(const QString &payload)
 {
     if (payload == QLatin1String("01"))
-        return TLoginResult::WrongName;
+        return LoginResult::WrongName;
     if (payload == QLatin1String("02"))
-        return TLoginResult::NoSuchUser;
+        return LoginResult::NoSuchUser;
     if (payload == QLatin1String("03"))
-        return TLoginResult::Suspended;
+        return LoginResult::Suspended;
     if (payload == QLatin1String("04"))
-        return TLoginResult::WrongPassword;
+        return LoginResult::WrongPassword;
     if (payload == QLatin1String("10"))
-        return TLoginResult::SuperUser;
-    return TLoginResult::Ordinary;
+        return LoginResult::SuperUser;
+    return LoginResult::Ordinary;
 }
 
-bool IsLoginFailure(TLoginResult r)
+bool IsLoginFailure(LoginResult r)
 {
-    return r != TLoginResult::SuperUser && r != TLoginResult::Ordinary;
+    return r != LoginResult::SuperUser && r != LoginResult::Ordinary;
 }
 
-QString LoginResultText(TLoginResult r)
+QString LoginResultText(LoginResult r)
 {
     switch (r) {
-    case TLoginResult::WrongName:
+    case LoginResult::WrongName:
         return QStringLiteral("The user name you entered is incorrect.");
-    case TLoginResult::NoSuchUser:
+    case LoginResult::NoSuchUser:
         return QStringLiteral("The username does not exist, please try again or Registration.");
-    case TLoginResult::Suspended:
+    case LoginResult::Suspended:
         return QStringLiteral("Account has been suspended.");
-    case TLoginResult::WrongPassword:
+    case LoginResult::WrongPassword:
         return QStringLiteral("The password you entered is incorrect.");
     default:
         return {};
@@ -356,7 +356,7 @@ bool AddEquipmentSucceeded(const QString &payload)
 
 QString AddEquipmentResultText(const QString &payload)
 {
-    const TResultReply r = ParseResult(payload);
+    const ResultReply r = ParseResult(payload);
     if (r.result == QLatin1String("01"))
         return QStringLiteral("Limit one booster per Norvane(") + r.rest + QStringLiteral(").");
     if (r.result == QLatin1String("02"))
@@ -382,7 +382,7 @@ QString ModifyEquipmentResultText(const QString &payload)
 
 Parsed<QString> CreateFolderResult(const QString &payload)
 {
-    const TResultReply r = ParseResult(payload);
+    const ResultReply r = ParseResult(payload);
     if (r.result == QLatin1String("01"))
         return {std::nullopt, QStringLiteral("Folder name already used.")};
     if (r.result == QLatin1String("02"))
@@ -395,7 +395,7 @@ bool RestartServerSucceeded(const QString &payload)
     return payload == QLatin1String("01");
 }
 
-Parsed<TFindPasswordReply> ParseFindPassword(const QString &payload)
+Parsed<FindPasswordReply> ParseFindPassword(const QString &payload)
 {
     const qsizetype sep = payload.indexOf(MailSep);
     if (sep < 0)
@@ -405,7 +405,7 @@ Parsed<TFindPasswordReply> ParseFindPassword(const QString &payload)
     const int result = digit.toInt(&ok, 10);
     if (!ok)
         return {std::nullopt, QStringLiteral("password reply result '%1' is no number").arg(digit)};
-    return {TFindPasswordReply{payload.left(sep), result}};
+    return {FindPasswordReply{payload.left(sep), result}};
 }
 
 QString FindPasswordResultText(int result)
@@ -422,7 +422,7 @@ QString FindPasswordResultText(int result)
     }
 }
 
-Parsed<TAllListsReply> ParseAllListsReply(const QString &payload)
+Parsed<AllListsReply> ParseAllListsReply(const QString &payload)
 {
     const QString sel = payload.left(2);
     int part = 0;
@@ -432,7 +432,7 @@ Parsed<TAllListsReply> ParseAllListsReply(const QString &payload)
         part = 2;
     else
         return {std::nullopt, QStringLiteral("list reply of part '%1'").arg(sel)};
-    return {TAllListsReply{part, payload.mid(2).trimmed()}};
+    return {AllListsReply{part, payload.mid(2).trimmed()}};
 }
 
 QList<QStringList> SplitRows(const QString &body, int fieldCount)
@@ -451,41 +451,41 @@ QList<QStringList> SplitRows(const QString &body, int fieldCount)
     return rows;
 }
 
-QList<TEquipmentRow> ParseEquipmentRows(const QString &body)
+QList<EquipmentRow> ParseEquipmentRows(const QString &body)
 {
-    QList<TEquipmentRow> out;
+    QList<EquipmentRow> out;
     for (const QStringList &f : SplitRows(body, 7))
-        out.append(TEquipmentRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
+        out.append(EquipmentRow{f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
     return out;
 }
 
-QList<TAccountRow> ParseAccountRows(const QString &body)
+QList<AccountRow> ParseAccountRows(const QString &body)
 {
-    QList<TAccountRow> out;
+    QList<AccountRow> out;
     for (const QStringList &f : SplitRows(body, 7)) {
         bool ok = false;
         const int state = f[1].trimmed().toInt(&ok, 10);
         if (!ok)
             continue;
-        out.append(TAccountRow{f[0], state, f[2], f[3], f[4], f[5], f[6]});
+        out.append(AccountRow{f[0], state, f[2], f[3], f[4], f[5], f[6]});
     }
     return out;
 }
 
-QList<TRecycleRow> ParseRecycleRows(const QString &body)
+QList<RecycleRow> ParseRecycleRows(const QString &body)
 {
-    QList<TRecycleRow> out;
+    QList<RecycleRow> out;
     for (const QStringList &f : SplitRows(body, 6))
-        out.append(TRecycleRow{f[0], f[1], f[2], f[3], f[4], f[5]});
+        out.append(RecycleRow{f[0], f[1], f[2], f[3], f[4], f[5]});
     return out;
 }
 
-Parsed<TSiteStates> ParseSiteStates(const QString &payload)
+Parsed<SiteStates> ParseSiteStates(const QString &payload)
 {
     const qsizetype hash = payload.indexOf(QLatin1Char('#'));
     if (hash < 0)
         return {std::nullopt, QStringLiteral("site states without '#'")};
-    TSiteStates out;
+    SiteStates out;
     const QString list = payload.left(hash);
     qsizetype from = 0;
     for (qsizetype comma = list.indexOf(QLatin1Char(',')); comma >= 0;
@@ -495,7 +495,7 @@ Parsed<TSiteStates> ParseSiteStates(const QString &payload)
         const qsizetype amp = at < 0 ? -1 : item.indexOf(QLatin1Char('&'), at + 1);
         if (amp < 0)
             continue;
-        out.items.append(TSiteState{item.left(at), item.mid(at + 1, amp - at - 1),
+        out.items.append(SiteState{item.left(at), item.mid(at + 1, amp - at - 1),
                                     item.mid(amp + 1, 2) == QLatin1String("01")});
     }
     bool ok = false;

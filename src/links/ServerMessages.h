@@ -18,7 +18,7 @@ inline const QString MailSep = QStringLiteral("%@%");
 // A composed request. A text that contains "*" would end the message early: such a request is
 // refused, ok() is false and error says why. Requests whose fields have names (login and
 // re-login) name the first field holding "*" in error, and give its place in field.
-struct TMessage {
+struct Message {
     QString text;
     QString error;
     int field = -1; // body field that held "*", counted from 0; -1 when none was named
@@ -26,35 +26,35 @@ struct TMessage {
 };
 
 // "*" + code + body + "*", refused when the body contains "*".
-TMessage Compose(const QString &code, const QString &body);
+Message Compose(const QString &code, const QString &body);
 
 // ---- requests ----
-TMessage StatusRequest(const QString &userName, bool allAccounts); // 00
-TMessage DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
+Message StatusRequest(const QString &userName, bool allAccounts); // 00
+Message DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
                      const QString &equipmentName);                        // 01
-TMessage SuspendAccount(const QString &userName, bool suspend);            // 02
-TMessage FindPassword(const QString &userName, const QString &email);      // 04
-TMessage ExecuteStatements(const QStringList &statements);                 // 05
-TMessage CreateFolder(const QString &userName, const QString &folderName); // 07
-TMessage AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
+Message SuspendAccount(const QString &userName, bool suspend);            // 02
+Message FindPassword(const QString &userName, const QString &email);      // 04
+Message ExecuteStatements(const QStringList &statements);                 // 05
+Message CreateFolder(const QString &userName, const QString &folderName); // 07
+Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
                       const QString &equipmentName, const QString &installAddress); // 08
 // Refused with "UserName cannot contain '*' char." (field 0) or
 // "Password cannot contain '*' char." (field 1), the login window's texts.
-TMessage Login(const QString &userName, const QString &password); // 09
-TMessage ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
+Message Login(const QString &userName, const QString &password); // 09
+Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
                          const QString &newAddress); // 0A
-TMessage ChangePassword(const QString &userName, const QString &oldPassword,
+Message ChangePassword(const QString &userName, const QString &oldPassword,
                         const QString &newPassword); // 0B
-TMessage ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
+Message ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
                         const QString &purchasedFrom); // 0C
-TMessage RecycleBinList(const QString &userName);      // 0D
-TMessage RegisterAccount(const QString &userName, const QString &password, const QString &email,
+Message RecycleBinList(const QString &userName);      // 0D
+Message RegisterAccount(const QString &userName, const QString &password, const QString &email,
                          const QString &phone, bool purchased, const QString &purchasedFrom); // 0E
-TMessage EquipmentList(const QString &userName);                                              // 10
-TMessage AllAccountsList(int part);                                 // 15, part 1 or 2
-TMessage ReLogin(const QString &userName, const QString &password); // 16, refused like Login
-TMessage KeepAlive();                                               // 41
-TMessage RestartServer();                                           // 50
+Message EquipmentList(const QString &userName);                                              // 10
+Message AllAccountsList(int part);                                 // 15, part 1 or 2
+Message ReLogin(const QString &userName, const QString &password); // 16, refused like Login
+Message KeepAlive();                                               // 41
+Message RestartServer();                                           // 50
 
 // ---- statements of request 05 (values quoted, single quotes doubled) ----
 QString SqlQuote(const QString &value);
@@ -68,12 +68,12 @@ QString SqlDeleteFromRecycleBin(const QString &userName, const QString &equipmen
 QStringList SqlRestoreFromRecycleBin(const QString &userName, const QString &equipmentCode);
 
 // ---- request 06: the condition selecting two neighbouring tree items ----
-struct TTreeItemRef {
+struct TreeItemRef {
     bool folder = false;
     QString name; // booster name or folder name
 };
-TMessage ExchangeOrder(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y);
-QString ExchangeOrderCondition(const QString &userName, const TTreeItemRef &x, const TTreeItemRef &y);
+Message ExchangeOrder(const QString &userName, const TreeItemRef &x, const TreeItemRef &y);
+QString ExchangeOrderCondition(const QString &userName, const TreeItemRef &x, const TreeItemRef &y);
 
 // ---- replies ----
 
@@ -88,28 +88,28 @@ template <class T> struct Parsed {
 };
 
 // Reply 01: code "@" IP "&" port "^" frame "#" name. Refused when a separator is missing.
-struct TRelayReply {
+struct RelayReply {
     QString equipmentCode;
     QString ip;
     QString port;
     QString frame;
     QString name; // trimmed
 };
-Parsed<TRelayReply> ParseRelayReply(const QString &payload);
+Parsed<RelayReply> ParseRelayReply(const QString &payload);
 
 // Two-character result and what follows it (trimmed): replies 07, 08, 09, 0A-0C, 0E, 16, 50.
-struct TResultReply {
+struct ResultReply {
     QString result;
     QString rest;
 };
-TResultReply ParseResult(const QString &payload);
+ResultReply ParseResult(const QString &payload);
 
-enum class TLoginResult { WrongName, NoSuchUser, Suspended, WrongPassword, SuperUser, Ordinary };
+enum class LoginResult { WrongName, NoSuchUser, Suspended, WrongPassword, SuperUser, Ordinary };
 // Replies 09 and 16: the whole body decides.
-TLoginResult ParseLoginResult(const QString &payload);
-bool IsLoginFailure(TLoginResult r);
+LoginResult ParseLoginResult(const QString &payload);
+bool IsLoginFailure(LoginResult r);
 // The login window's message for a failure; "" for success.
-QString LoginResultText(TLoginResult r);
+QString LoginResultText(LoginResult r);
 
 // The windows' messages for a result; "" where the reply shows nothing special (success of 07,
 // 08 and 0A is the caller's business: it has its own success text here too).
@@ -128,26 +128,26 @@ bool RestartServerSucceeded(const QString &payload);
 
 // Reply 14: user name "%@%" result digit. Refused when the separator is missing or the digit
 // is not a number.
-struct TFindPasswordReply {
+struct FindPasswordReply {
     QString userName;
     int result = 0;
 };
-Parsed<TFindPasswordReply> ParseFindPassword(const QString &payload);
+Parsed<FindPasswordReply> ParseFindPassword(const QString &payload);
 QString FindPasswordResultText(int result);
 
 // Reply 15: the part selector (1 or 2) and the rest, trimmed; refused for other selectors.
-struct TAllListsReply {
+struct AllListsReply {
     int part = 0;
     QString rest;
 };
-Parsed<TAllListsReply> ParseAllListsReply(const QString &payload);
+Parsed<AllListsReply> ParseAllListsReply(const QString &payload);
 
 // List rows: split on "##@@", fields on ";@"; empty rows and rows with fewer fields than the
 // format are skipped; extra fields are ignored.
 QList<QStringList> SplitRows(const QString &body, int fieldCount);
 
 // Reply 10 and reply 15 part 1.
-struct TEquipmentRow {
+struct EquipmentRow {
     QString UserName;
     QString FolderClassify;
     QString EquipmentCode;
@@ -157,10 +157,10 @@ struct TEquipmentRow {
     QString EquipmentType;
     bool isFolder() const { return EquipmentCode.isEmpty(); }
 };
-QList<TEquipmentRow> ParseEquipmentRows(const QString &body);
+QList<EquipmentRow> ParseEquipmentRows(const QString &body);
 
 // Reply 15 part 2. A UseState that is not a decimal number skips the row.
-struct TAccountRow {
+struct AccountRow {
     QString UserName;
     int UseState = 0; // 0 active, other suspended
     QString FolderClassify;
@@ -169,10 +169,10 @@ struct TAccountRow {
     QString EquipmentType;
     QString InstallAddress;
 };
-QList<TAccountRow> ParseAccountRows(const QString &body);
+QList<AccountRow> ParseAccountRows(const QString &body);
 
 // Reply 0D, in the order of the window's columns.
-struct TRecycleRow {
+struct RecycleRow {
     QString EquipmentName;
     QString EquipmentCode;
     QString FolderClassify;
@@ -180,18 +180,18 @@ struct TRecycleRow {
     QString DelTime;
     QString EquipmentType;
 };
-QList<TRecycleRow> ParseRecycleRows(const QString &body);
+QList<RecycleRow> ParseRecycleRows(const QString &body);
 
 // Reply 12: list "#" largest frame length. Refused without the "#".
-struct TSiteState {
+struct SiteState {
     QString equipmentCode;
     QString equipmentType; // as sent
     bool online = false;   // state "01"
 };
-struct TSiteStates {
-    QList<TSiteState> items;
+struct SiteStates {
+    QList<SiteState> items;
     std::optional<int> maxPackageLen; // when the number after "#" is a decimal number
 };
-Parsed<TSiteStates> ParseSiteStates(const QString &payload);
+Parsed<SiteStates> ParseSiteStates(const QString &payload);
 
 } // namespace ServerMessages

@@ -6,7 +6,7 @@
 #include "FrameModel.h"
 #include "LinkLog.h"
 #include "LinksLog.h"
-#include "TQtSerialPort.h"
+#include "QtSerialPort.h"
 
 #include <QScopedValueRollback>
 #include <QThread>
@@ -34,7 +34,7 @@ TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
     OperateEquipmentNumber = QStringLiteral("00");
 
     if (!m_port)
-        m_port = std::make_unique<TQtSerialPort>();
+        m_port = std::make_unique<QtSerialPort>();
     m_port->onReceived = [this](const QByteArray &chunk) { OnCommReceiveData(chunk); };
     m_port->onHangup = [this] { OnCommRequestHangup(); };
     CommTypeFlag = QStringLiteral("01");
@@ -122,32 +122,32 @@ void SerialFrameCutter::clear()
     m_overflowBytes = 0;
 }
 
-TCutResult SerialFrameCutter::next(QString &frameHex)
+CutResult SerialFrameCutter::next(QString &frameHex)
 {
     m_overflowBytes = 0;
     const qsizetype start = m_buffer.indexOf('\x7E');
     if (start < 0) {
         m_buffer.clear(); // nothing here can become a frame
-        return TCutResult::Incomplete;
+        return CutResult::Incomplete;
     }
     if (start > 0)
         m_buffer.remove(0, start);
     const qsizetype end = m_buffer.indexOf('\x7E', 1);
     if (end < 0 || end >= kMaxPending) {
         if (end < 0 && m_buffer.size() < kMaxPending)
-            return TCutResult::Incomplete;
+            return CutResult::Incomplete;
         // No frame is this long: whatever held the flags apart is not a frame.
         m_overflowBytes = end < 0 ? m_buffer.size() : end;
         m_buffer.remove(0, m_overflowBytes);
-        return TCutResult::Invalid;
+        return CutResult::Invalid;
     }
     if ((end + 1) * 2 < kMinFrameChars) {
         m_buffer.remove(0, end); // the closing flag may open the next frame
-        return TCutResult::Invalid;
+        return CutResult::Invalid;
     }
     frameHex = BytesToHex(m_buffer.left(end + 1));
     m_buffer.remove(0, end + 1);
-    return TCutResult::Complete;
+    return CutResult::Complete;
 }
 
 void TLocalCom::OnCommReceiveData(const QByteArray &Buffer)
@@ -160,10 +160,10 @@ void TLocalCom::OnCommReceiveData(const QByteArray &Buffer)
     const QScopedValueRollback<bool> cutting(m_cutting, true);
     QString frame;
     for (;;) {
-        const TCutResult r = m_received.next(frame);
-        if (r == TCutResult::Incomplete)
+        const CutResult r = m_received.next(frame);
+        if (r == CutResult::Incomplete)
             break;
-        if (r == TCutResult::Complete)
+        if (r == CutResult::Complete)
             ComPackageShow(frame);
         else if (const qsizetype dropped = m_received.overflowBytes())
             writeLog(QStringLiteral("Serial receive buffer overflow: ") + QString::number(dropped) +
@@ -191,7 +191,7 @@ void TLocalCom::ComPackageShow(const QString &s)
 
         if (CheckGetEquipmentProperty) {
             // Whatever arrives while identifying is taken as the identification answer.
-            const TCommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+            const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
             for (const auto &item : items) {
                 if (!item->ErrorHint.isEmpty())
                     return;
@@ -222,7 +222,7 @@ void TLocalCom::ComPackageShow(const QString &s)
         if (report && objects.mid(6, 2) == QLatin1String("01")) {
             SendToEquipment(QStringLiteral("01"), trueFrame.mid(16, 4));
         } else if (cmd == QLatin1String("02") || cmd == QLatin1String("03")) {
-            const TCommPackList items = ResolveCommPack(objects, OperateEquipmentType);
+            const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
             if (FRecQueryPack)
                 FRecQueryPack(OperateEquipmentCode, items);
             writeLog(QStringLiteral("Equipment->Client (StationNo.:0x") + rec.SiteNum +

@@ -6,7 +6,7 @@
 #include "ISerialPort.h"
 #include "PublicU.h"
 #include "TLocalBase.h"
-#include "TReplyCutter.h"
+#include "ReplyCutter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +30,7 @@ public:
     // 0x7E, as received. Invalid: a piece was dropped, either too short for a frame or, when
     // overflowBytes() is not 0, that many bytes from a start flag without a closing flag
     // within kMaxPending. Incomplete: nothing more to cut until more bytes arrive.
-    TCutResult next(QString &frameHex);
+    CutResult next(QString &frameHex);
     qsizetype overflowBytes() const { return m_overflowBytes; }
     qsizetype pendingSize() const { return m_buffer.size(); }
     void clear();
@@ -44,7 +44,7 @@ class TLocalCom : public TLocalBase
 {
     Q_OBJECT
 public:
-    using RecQueryPackFn = std::function<void(const QString &EquipmentCode, const TCommPackList &Items)>;
+    using RecQueryPackFn = std::function<void(const QString &EquipmentCode, const CommPackList &Items)>;
     using ComEquipmentWinFn = std::function<void(const QString &EquipmentType, const QString &EquipmentCode)>;
     using ChannelOpenFn = std::function<void(uint8_t Result)>; // 0 opened, 1 failed
     using CommInfoHintFn = std::function<void(const QString &Text, int Colour)>;

@@ -7,8 +7,8 @@
 #include "PublicU.h"
 #include "ServerMessages.h"
 #include "SettingsInteger.h"
-#include "TDeviceDispatch.h"
-#include "TServerLink.h"
+#include "DeviceDispatch.h"
+#include "ServerLink.h"
 #include "TfrmResolve.h"
 
 #include <QAbstractButton>
@@ -92,11 +92,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     frmResolve = new TfrmResolve(this);
 
-    m_link = std::make_unique<TServerLink>();
-    m_dispatch = std::make_unique<TDeviceDispatch>();
+    m_link = std::make_unique<ServerLink>();
+    m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        for (TTreeNode *n : TreeView->codeIndex())
+        for (TreeNode *n : TreeView->codeIndex())
             n->setImages(imgOffline, imgOfflineSel, false);
         TreeView->refreshView();
         emit showOffline();
@@ -113,10 +113,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         if (pageAreaShowing())
             emit refreshShowingPageRequested();
     };
-    connect(m_link.get(), &TServerLink::connectionDropped, this, &TfrmMain::linkDropped);
-    connect(m_link.get(), &TServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
-    connect(m_link.get(), &TServerLink::replyDispatched, this, &TfrmMain::linkReplyDispatched);
-    connect(m_link.get(), &TServerLink::connected, this, [this](bool reconnection) {
+    connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
+    connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
+    connect(m_link.get(), &ServerLink::replyDispatched, this, &TfrmMain::linkReplyDispatched);
+    connect(m_link.get(), &ServerLink::connected, this, [this](bool reconnection) {
         // A connection made for a login starts a session of its own.
         if (!reconnection)
             m_linkDown = m_restoreTree = false;
@@ -138,11 +138,11 @@ TfrmMain::~TfrmMain()
     ClearCatalog();
 }
 
-TServerLink &TfrmMain::serverLink()
+ServerLink &TfrmMain::serverLink()
 {
     return *m_link;
 }
-TDeviceDispatch &TfrmMain::deviceDispatch()
+DeviceDispatch &TfrmMain::deviceDispatch()
 {
     return *m_dispatch;
 }
@@ -201,20 +201,20 @@ QString NodePath(const QTreeWidgetItem *item)
 }
 } // namespace
 
-TfrmMain::TTreeViewState TfrmMain::treeViewState() const
+TfrmMain::TreeViewState TfrmMain::treeViewState() const
 {
-    TTreeViewState state;
+    TreeViewState state;
     for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
         if (NodeData(*it).isEmpty() && (*it)->isExpanded())
             state.expanded.insert(NodePath(*it));
-    if (const auto *node = dynamic_cast<const TTreeNode *>(TreeView->currentItem())) {
+    if (const auto *node = dynamic_cast<const TreeNode *>(TreeView->currentItem())) {
         state.selectedCode = node->code();
         state.selectedPath = NodePath(node->code().isEmpty() ? node : node->parent());
     }
     return state;
 }
 
-void TfrmMain::restoreTreeViewState(const TTreeViewState &state)
+void TfrmMain::restoreTreeViewState(const TreeViewState &state)
 {
     for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
         if (NodeData(*it).isEmpty())
@@ -222,8 +222,8 @@ void TfrmMain::restoreTreeViewState(const TTreeViewState &state)
     QTreeWidgetItem *select = nullptr;
     if (!state.selectedCode.isEmpty()) {
         // The booster where it was, or where it has been moved to.
-        const QList<TTreeNode *> nodes = TreeView->nodesOfCode(state.selectedCode);
-        for (TTreeNode *n : nodes)
+        const QList<TreeNode *> nodes = TreeView->nodesOfCode(state.selectedCode);
+        for (TreeNode *n : nodes)
             if (!select || NodePath(n->parent()) == state.selectedPath)
                 select = n;
     } else if (!state.selectedPath.isEmpty()) {
@@ -267,7 +267,7 @@ void TfrmMain::buildLayout()
         b->setToolTip(b->text());
         bar->addWidget(b);
     }
-    TreeView = new TEquipmentTree(Panel1);
+    TreeView = new EquipmentTree(Panel1);
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
     connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });

@@ -6,8 +6,8 @@
 // IMainHost; this layer includes none of their headers.
 
 #include "IMainHost.h"
-#include "TAlertImageList.h"
-#include "TEquipmentTree.h"
+#include "AlertImageList.h"
+#include "EquipmentTree.h"
 
 #include <QColor>
 #include <QHash>
@@ -24,9 +24,8 @@ class QMenu;
 class QSplitter;
 class QTextEdit;
 class QTimer;
-class TCommLog;
-class TServerLink;
-class TDeviceDispatch;
+class ServerLink;
+class DeviceDispatch;
 class TfrmResolve;
 
 // The application title set with the main window's texts (the task-bar text).
@@ -34,7 +33,7 @@ inline QString ApplicationTitle;
 
 // What the tree selection hands to the pages when a booster node becomes selected (the session
 // values are already set when the signal goes out).
-struct TBoosterSelection {
+struct BoosterSelection {
     QTreeWidgetItem *Node = nullptr;
     QString Code;
     QString Name;
@@ -46,7 +45,7 @@ struct TBoosterSelection {
 
 // The site-state item of the selected booster, with the node as it was before the reply changed
 // it (step 2 of the site-state handling runs before the icons are updated).
-struct TSelectedSiteState {
+struct SelectedSiteItem {
     QTreeWidgetItem *Node = nullptr;
     QString Code;
     QString Type; // normalized: top bit cleared, two upper-case hex digits
@@ -55,8 +54,8 @@ struct TSelectedSiteState {
     int NodeImage = 0; // image index before the update
 };
 
-Q_DECLARE_METATYPE(TBoosterSelection)
-Q_DECLARE_METATYPE(TSelectedSiteState)
+Q_DECLARE_METATYPE(BoosterSelection)
+Q_DECLARE_METATYPE(SelectedSiteItem)
 
 class TfrmMain : public QMainWindow
 {
@@ -77,14 +76,14 @@ public:
     int typeFormCount() const { return m_typeFormCount; }
 
     // ---- owned objects ----
-    TServerLink &serverLink();
-    TDeviceDispatch &deviceDispatch();
+    ServerLink &serverLink();
+    DeviceDispatch &deviceDispatch();
     // Sends one complete server message ("*" code body "*") over the server link. Tests
     // override it to record the messages instead.
     virtual void SendServerText(const QString &text);
 
     // ---- controls other layers reach ----
-    TEquipmentTree *TreeView = nullptr;
+    EquipmentTree *TreeView = nullptr;
     QFrame *Panel1 = nullptr; // tree panel
     QFrame *pnAddBooster = nullptr;
     QFrame *pnSite = nullptr;            // site area
@@ -156,7 +155,7 @@ public:
     QList<TUserEquipmentField> lstUserEquipmentTable;
     QList<TUserEquipmentField> lstAllUserEquipmentTable;
     QList<TEquipmentRegisterField> lstAllEquipmentRegisterTable;
-    TAlertImageList lstAlertImage;
+    AlertImageList lstAlertImage;
     int kFolderTag = 0;
     bool CheckRssiPosition = false;
     bool CheckEquipmentProperty = false;
@@ -208,11 +207,11 @@ signals:
     void releaseSettingsRequested();
     // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
     // panel buttons, periodic query).
-    void boosterSelected(const TBoosterSelection &selection);
+    void boosterSelected(const BoosterSelection &selection);
     // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
     // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
     // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
-    void selectedSiteState(const TSelectedSiteState &state);
+    void selectedSiteState(const SelectedSiteItem &state);
     // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
     // "Open" ticked and the answer to the last piece of a set, both only while the page area
     // (not the test panel) is showing.
@@ -264,13 +263,13 @@ protected:
 private:
     // The tree's selection and open folders and accounts, by path of node texts (boosters by
     // their code), to be put back after the tree is rebuilt.
-    struct TTreeViewState {
+    struct TreeViewState {
         QString selectedCode;   // a booster: its code, and the path of its parent
         QString selectedPath;   // the selected node (a folder or account), or the booster's parent
         QSet<QString> expanded; // open folders and accounts
     };
-    TTreeViewState treeViewState() const;
-    void restoreTreeViewState(const TTreeViewState &state);
+    TreeViewState treeViewState() const;
+    void restoreTreeViewState(const TreeViewState &state);
     // The link to the server: dropped, automatic re-login accepted, a reply worked off.
     void linkDropped();
     void linkReLoggedIn();
@@ -283,8 +282,8 @@ private:
     void updatePageButtons();
     static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
-    std::unique_ptr<TServerLink> m_link;
-    std::unique_ptr<TDeviceDispatch> m_dispatch;
+    std::unique_ptr<ServerLink> m_link;
+    std::unique_ptr<DeviceDispatch> m_dispatch;
     IMainHost *m_host = nullptr;
     int m_typeFormCount = 0;
     QHash<QWidget *, QWidget *> m_pageButtons; // page root -> its group in pnPageButtons
@@ -297,5 +296,5 @@ private:
     QString m_statusBeforeDrop;
     // From the re-login until its tree reload is built.
     bool m_restoreTree = false;
-    TTreeViewState m_treeBeforeReload;
+    TreeViewState m_treeBeforeReload;
 };

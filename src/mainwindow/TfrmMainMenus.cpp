@@ -101,8 +101,8 @@ void TfrmMain::buildMenus()
         PopupMenu1Popup();
         PopupMenu1->popup(TreeView->viewport()->mapToGlobal(pos));
     });
-    connect(TreeView, &TEquipmentTree::searchRequested, miSearchSite, &QAction::trigger);
-    connect(TreeView, &TEquipmentTree::deleteRequested, this, [this](QTreeWidgetItem *node) {
+    connect(TreeView, &EquipmentTree::searchRequested, miSearchSite, &QAction::trigger);
+    connect(TreeView, &EquipmentTree::deleteRequested, this, [this](QTreeWidgetItem *node) {
         (IsBoosterNode(node) ? miDelEquipment : miDelFolder)->trigger();
     });
     connect(TreeView, &QTreeWidget::currentItemChanged, this,

@@ -5,7 +5,7 @@
 #include "MainWindowLog.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
-#include "TShape.h"
+#include "RoundLamp.h"
 #include "TfrmMain.h"
 
 #include <QCoreApplication>
@@ -15,14 +15,14 @@
 
 namespace
 {
-struct TNodeFields {
+struct NodeFields {
     QString code, type, address, suffix;
 };
 
 // code "@" type(2) address "*" suffix(2)
-TNodeFields SplitNodeData(const QString &data)
+NodeFields SplitNodeData(const QString &data)
 {
-    TNodeFields f;
+    NodeFields f;
     const qsizetype at = data.indexOf(QLatin1Char('@'));
     if (at < 0) {
         f.code = data;
@@ -66,7 +66,7 @@ QStringView NodeDataType(const QString &data)
     return at < 0 ? QStringView() : QStringView(data).mid(at + 1, 2);
 }
 
-void SendComposed(TfrmMain *w, const ServerMessages::TMessage &m)
+void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 {
     if (m.ok())
         w->SendServerText(m.text);
@@ -148,13 +148,13 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
     try {
         TakeAccountOf(node);
         pnSite->show();
-        const TNodeFields f = SplitNodeData(data);
+        const NodeFields f = SplitNodeData(data);
         OperateEquipmentName = node->text(0);
         OperateEquipmentCode = f.code;
         OperateEquipmentType = f.type;
         OperateInstallAddress = f.address;
         const int image = NodeImage(node);
-        TBoosterSelection sel;
+        BoosterSelection sel;
         sel.Node = node;
         sel.Code = f.code;
         sel.Name = OperateEquipmentName;
@@ -171,12 +171,12 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
 
 void TfrmMain::SiteLineState(const QString &body)
 {
-    const ServerMessages::Parsed<ServerMessages::TSiteStates> parsed = ServerMessages::ParseSiteStates(body);
+    const ServerMessages::Parsed<ServerMessages::SiteStates> parsed = ServerMessages::ParseSiteStates(body);
     if (!parsed.ok()) {
         qCWarning(lcMainWindow).noquote() << "reply 12 dropped:" << parsed.error;
         return;
     }
-    const ServerMessages::TSiteStates &states = *parsed;
+    const ServerMessages::SiteStates &states = *parsed;
     if (states.maxPackageLen)
         MaxPackageLen = *states.maxPackageLen;
     struct Item {
@@ -185,7 +185,7 @@ void TfrmMain::SiteLineState(const QString &body)
     };
     QList<Item> items;
     items.reserve(states.items.size());
-    for (const ServerMessages::TSiteState &s : states.items) {
+    for (const ServerMessages::SiteState &s : states.items) {
         const QString type = NormalizedType(s.equipmentType);
         if (type.isEmpty())
             return; // a type that is not hexadecimal ends the handler
@@ -209,11 +209,11 @@ void TfrmMain::SiteLineState(const QString &body)
     // 2. The selected booster's page.
     QTreeWidgetItem *selected = TreeView->currentItem();
     if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
-        const TNodeFields f = SplitNodeData(NodeData(selected));
+        const NodeFields f = SplitNodeData(NodeData(selected));
         for (const Item &i : items) {
             if (i.code != f.code)
                 continue;
-            TSelectedSiteState s;
+            SelectedSiteItem s;
             s.Node = selected;
             s.Code = i.code;
             s.Type = i.type;
@@ -238,13 +238,13 @@ void TfrmMain::SiteLineState(const QString &body)
     // leaves every node with the state of the first item of its code. An on-line booster keeps
     // the alarm icon while its register entry holds an alarm: site states carry no alarm
     // levels, only the booster's answers change them.
-    const QMultiHash<QString, TTreeNode *> &index = TreeView->codeIndex();
+    const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
     for (qsizetype k = items.size() - 1; k >= 0; --k) {
         const Item &i = items[k];
         for (auto [it, end] = index.equal_range(i.code); it != end; ++it) {
-            TTreeNode *node = it.value();
+            TreeNode *node = it.value();
             if (NodeDataType(node->nodeData()) != i.type) {
-                const TNodeFields f = SplitNodeData(node->nodeData());
+                const NodeFields f = SplitNodeData(node->nodeData());
                 node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
             }
             if (i.online && lstAlertImage.inAlarm(i.code))
@@ -290,7 +290,7 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
     // The icon follows the register on every answer, not only on a change of digits, so an icon
     // put out of step by anything else comes back with the next answer.
     const bool alarm = digits.contains(QLatin1Char('1'));
-    for (TTreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
+    for (TreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
         const int image = node->imageIndex();
         if (image != imgOnline && image != imgAlarm)
             continue; // off-line boosters never show the alarm
@@ -331,7 +331,7 @@ void TfrmMain::AlarmFlashSum(QWidget *container, bool visible)
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || controlTag(w) == 0)
             continue;
-        if (auto *lamp = qobject_cast<TShape *>(w)) {
+        if (auto *lamp = qobject_cast<RoundLamp *>(w)) {
             const QColor c = lamp->brushColor();
             if (c == QColor(255, 0, 0) || c == QColor(255, 255, 0))
                 lamp->setVisible(visible);

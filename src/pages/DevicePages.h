@@ -1,121 +1,121 @@
 #pragma once
 // The device-type pages built from the catalogue tables (the frequency page has its own file).
 
-#include "TDevicePage.h"
+#include "DevicePage.h"
 
-class TfrmStratt5 : public TDevicePage
+class TfrmStratt5 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmStratt5(QWidget *parent = nullptr);
 };
 
-class TfrmCorva5 : public TDevicePage
+class TfrmCorva5 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmCorva5(QWidget *parent = nullptr);
 };
 
-class TfrmDualStratt : public TDevicePage
+class TfrmDualStratt : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmDualStratt(QWidget *parent = nullptr);
 };
 
-class TfrmTertraT : public TDevicePage
+class TfrmTertraT : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmTertraT(QWidget *parent = nullptr);
 };
 
-class TfrmTertraA : public TDevicePage
+class TfrmTertraA : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmTertraA(QWidget *parent = nullptr);
 };
 
-class TfrmTertraV : public TDevicePage
+class TfrmTertraV : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmTertraV(QWidget *parent = nullptr);
 };
 
-class TfrmCorva7 : public TDevicePage
+class TfrmCorva7 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmCorva7(QWidget *parent = nullptr);
 };
 
-class TfrmFPublic : public TDevicePage
+class TfrmFPublic : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmFPublic(QWidget *parent = nullptr);
 };
 
-class TfrmStratt7 : public TDevicePage
+class TfrmStratt7 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmStratt7(QWidget *parent = nullptr);
 };
 
-class TfrmFPublicNfpa : public TDevicePage
+class TfrmFPublicNfpa : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmFPublicNfpa(QWidget *parent = nullptr);
 };
 
-class TfrmFPublicNfpa2 : public TDevicePage
+class TfrmFPublicNfpa2 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmFPublicNfpa2(QWidget *parent = nullptr);
 };
 
-class TfrmPublicDouble : public TDevicePage
+class TfrmPublicDouble : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmPublicDouble(QWidget *parent = nullptr);
 };
 
-class TfrmEUCorva2 : public TDevicePage
+class TfrmEUCorva2 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmEUCorva2(QWidget *parent = nullptr);
 };
 
-class TfrmCorva5X : public TDevicePage
+class TfrmCorva5X : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmCorva5X(QWidget *parent = nullptr);
 };
 
-class TfrmPublicPADouble : public TDevicePage
+class TfrmPublicPADouble : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmPublicPADouble(QWidget *parent = nullptr);
 };
 
-class TfrmStratt8 : public TDevicePage
+class TfrmStratt8 : public DevicePage
 {
     Q_OBJECT
 public:
     explicit TfrmStratt8(QWidget *parent = nullptr);
 };
 
-class TfrmSolvan : public TDevicePage
+class TfrmSolvan : public DevicePage
 {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@
 #include <QString>
 
 class QWidget;
-class TReplyCache;
+class ReplyCache;
 
 class IPageHost
 {
@@ -27,9 +27,9 @@ public:
 
     // SendDataToAdd of the device dispatch.
     virtual void sendDataToAdd(const QString &operateFlag, const QString &dictate) = 0;
-    virtual TReplyCache &replyCache() = 0;
+    virtual ReplyCache &replyCache() = 0;
     // The answer routing of the dispatch (OnRecQueryPack), for a replayed cache.
-    virtual void routeAnswer(const QString &equipmentCode, const TCommPackList &items) = 0;
+    virtual void routeAnswer(const QString &equipmentCode, const CommPackList &items) = 0;
 
     virtual void setSiteHeading(const QString &text) = 0;
     // Puts a page root in front of the page area and shows it.

@@ -1,8 +1,8 @@
 #include "PageBinding.h"
 
 #include "Controls.h"
-#include "TPickList.h"
-#include "TShape.h"
+#include "PickList.h"
+#include "RoundLamp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 
 ControlKind controlKind(const QWidget *w)
 {
-    if (qobject_cast<const TShape *>(w))
+    if (qobject_cast<const RoundLamp *>(w))
         return ControlKind::Lamp;
     if (qobject_cast<const QLineEdit *>(w))
         return ControlKind::Edit;
@@ -71,7 +71,7 @@ void setControlText(QWidget *w, const QString &text)
 {
     if (auto *e = qobject_cast<QLineEdit *>(w))
         e->setText(text);
-    else if (auto *p = qobject_cast<TPickList *>(w))
+    else if (auto *p = qobject_cast<PickList *>(w))
         p->setText(text);
     else if (auto *c = qobject_cast<QComboBox *>(w))
         c->setCurrentText(text);

@@ -8,10 +8,10 @@
 
 enum class ControlKind {
     Edit,      // QLineEdit ("edt")
-    List,      // TPickList / QComboBox ("cbo")
+    List,      // PickList / QComboBox ("cbo")
     Label,     // QLabel ("lbl")
     Check,     // QCheckBox ("chk")
-    Lamp,      // TShape ("shp")
+    Lamp,      // RoundLamp ("shp")
     Tabs,      // QTabWidget: walked page by page
     ScrollBox, // QScrollArea: its box's children
     Container, // panels and plain widgets holding controls

@@ -1,10 +1,10 @@
 #include "PageBuilder.h"
 
 #include "Controls.h"
-#include "TDevicePage.h"
-#include "TPanel.h"
-#include "TPickList.h"
-#include "TShape.h"
+#include "DevicePage.h"
+#include "DockPanel.h"
+#include "PickList.h"
+#include "RoundLamp.h"
 #include "ValueDisplay.h"
 
 #include <QCheckBox>
@@ -254,10 +254,10 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QRect &r, bool readO
     return e;
 }
 
-TPickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
+PickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
                 int tag)
 {
-    auto *c = new TPickList(parent);
+    auto *c = new PickList(parent);
     c->setObjectName(name);
     setControlTag(c, tag);
     c->setGeometry(r);
@@ -267,9 +267,9 @@ TPickList *list(QWidget *parent, const QString &name, const QRect &r, const QStr
     return c;
 }
 
-TShape *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag)
+RoundLamp *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag)
 {
-    auto *s = new TShape(parent);
+    auto *s = new RoundLamp(parent);
     s->setObjectName(name);
     setControlTag(s, tag);
     s->setGeometry(at.x(), at.y(), 16, 16);
@@ -299,7 +299,7 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
     }
     separator(parent, QRect(0, rowsTop + int(table.rows.size()) * kRowHeight, g.mainEnd, 1));
     const int rowsHeight = int(table.rows.size()) * kRowHeight;
-    t.pnPowerOffset = new TPanel(parent, "pnPowerOffset", 1);
+    t.pnPowerOffset = new DockPanel(parent, "pnPowerOffset", 1);
     t.pnPowerOffset->setGeometry(g.mainEnd, top, g.offsetWidth, kHeadHeight + rowsHeight);
     t.pnPowerOffset->setFrameShape(QFrame::StyledPanel);
     offsetHeadings(t.pnPowerOffset, cols, g, 0);
@@ -312,7 +312,7 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
     return t;
 }
 
-int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
+int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
                int maxWidth, bool withButtons)
 {
     int x = origin.x();
@@ -351,7 +351,7 @@ int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &
         case ItemSpec::HideCheck: {
             const int w = textWidth(parent, item.caption) + 30;
             const int at = place(w);
-            auto *pn = new TPanel(parent, "pn" + code, 1);
+            auto *pn = new DockPanel(parent, "pn" + code, 1);
             pn->setGeometry(at, y, w, kLineHeight);
             auto *chk = new QCheckBox(item.caption, pn);
             chk->setObjectName("chk" + code);
@@ -389,12 +389,12 @@ int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &
     return y + kLine;
 }
 
-void buildPage(TDevicePage &page, const PageSpec &def)
+void buildPage(DevicePage &page, const PageSpec &def)
 {
     const ColumnSet &cols = *def.table.columns;
     const Geometry g = layoutColumns(cols);
     const int width = g.mainEnd + g.offsetWidth + 24;
-    auto *root = new TPanel(&page, "pnParam1", 1);
+    auto *root = new DockPanel(&page, "pnParam1", 1);
     root->hide();
     page.pnParam1 = root;
 
@@ -410,20 +410,20 @@ void buildPage(TDevicePage &page, const PageSpec &def)
                 used |= w->geometry();
         root->setProperty("neededSize", QSize(used.right() + 8, used.bottom() + 8));
     } else {
-        auto *grid = new TPanel(root, "pnGrid", 1);
+        auto *grid = new DockPanel(root, "pnGrid", 1);
         page.pnGrid = grid;
-        auto *head = new TPanel(grid, "pnHead", 0);
+        auto *head = new DockPanel(grid, "pnHead", 0);
         page.pnHead = head;
         head->setGeometry(0, 0, width, kHeadHeight);
         head->setFrameShape(QFrame::StyledPanel);
-        setChildAlign(head, TAlign::Top);
+        setChildAlign(head, DockAlign::Top);
         mainHeadings(head, cols, g, 0);
         page.sbCheck = new QToolButton(head);
         page.sbCheck->setObjectName("sbCheck");
         page.sbCheck->setArrowType(Qt::DownArrow);
         page.sbCheck->setToolTip("Bands shown");
         page.sbCheck->setGeometry(2, 2, 18, 18);
-        page.pnHead2 = new TPanel(head, "pnHead2", 1);
+        page.pnHead2 = new DockPanel(head, "pnHead2", 1);
         page.pnHead2->setGeometry(g.mainEnd, 0, g.offsetWidth, kHeadHeight);
         offsetHeadings(page.pnHead2, cols, g, 0);
         page.pnHead2->hide();
@@ -431,33 +431,33 @@ void buildPage(TDevicePage &page, const PageSpec &def)
 
         QWidget *rowParent = grid;
         if (def.layout == PageLayout::GridScroll) {
-            page.sbGrid = new TScrollBox(grid, "sbGrid", 1);
+            page.sbGrid = new ScrollBox(grid, "sbGrid", 1);
             page.sbGrid->setContentWidth(width);
-            setChildAlign(page.sbGrid, TAlign::Client);
+            setChildAlign(page.sbGrid, DockAlign::Client);
             rowParent = page.sbGrid->box();
         }
         for (int i = 0; i < int(def.table.rows.size()); ++i) {
             const RowSpec &row = def.table.rows[i];
             const int tag = row.tag ? row.tag : i + 1;
-            auto *pn = new TPanel(rowParent, "pn" + QString::number(tag), tag);
+            auto *pn = new DockPanel(rowParent, "pn" + QString::number(tag), tag);
             pn->setGeometry(0, kRowPitch * tag, width, kRowHeight);
             pn->setFrameShape(QFrame::StyledPanel);
             buildRowMain(pn, def.table, g, row, 0);
-            auto *off = new TPanel(pn, pn->objectName() + "2", 1);
+            auto *off = new DockPanel(pn, pn->objectName() + "2", 1);
             off->setGeometry(g.mainEnd, 0, g.offsetWidth, kRowHeight);
             buildRowOffset(off, def.table, g, row, 0);
             off->hide();
-            setChildAlign(pn, TAlign::Top);
+            setChildAlign(pn, DockAlign::Top);
         }
         grid->setGeometry(0, 0, width, kHeadHeight + int(def.table.rows.size()) * kRowHeight);
-        setChildAlign(grid, TAlign::Top);
+        setChildAlign(grid, DockAlign::Top);
 
-        page.pnQuerySet = new TPanel(root, "pnQuerySet", 3);
+        page.pnQuerySet = new DockPanel(root, "pnQuerySet", 3);
         page.pnQuerySet->setGeometry(0, grid->height(), width, kQuerySetHeight);
-        setChildAlign(page.pnQuerySet, TAlign::Client);
+        setChildAlign(page.pnQuerySet, DockAlign::Client);
         buildItems(page, page.pnQuerySet, def.items, QPoint(8, 10), g.mainEnd, true);
 
-        page.pnBandSelect = new TPanel(root, "pnBandSelect", 0);
+        page.pnBandSelect = new DockPanel(root, "pnBandSelect", 0);
         page.pnBandSelect->setFrameShape(QFrame::Box);
         page.pnBandSelect->setAutoFillBackground(true);
         page.SpeedButton2 = new QToolButton(page.pnBandSelect);

@@ -10,21 +10,21 @@
 class QLabel;
 class QLineEdit;
 class QWidget;
-class TDevicePage;
-class TPanel;
-class TPickList;
-class TShape;
+class DevicePage;
+class DockPanel;
+class PickList;
+class RoundLamp;
 
 namespace PageBuilder
 {
 
 // Builds the whole page into page.pnParam1.
-void buildPage(TDevicePage &page, const PageSpec &def);
+void buildPage(DevicePage &page, const PageSpec &def);
 
 // A table laid out directly in parent (flat pages, the frequency page's RF State tab).
 struct FlatTable {
     QLabel *label74 = nullptr; // the double-click target at the right end of the heading
-    TPanel *pnPowerOffset = nullptr;
+    DockPanel *pnPowerOffset = nullptr;
     int bottom = 0;    // y below the last row
     int width = 0;     // width including the offset column
     int mainWidth = 0; // width without it
@@ -33,16 +33,16 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top);
 
 // The general items and (when withButtons) the Refresh/Apply buttons, flowing from origin and
 // wrapping at maxWidth. Returns the y below them.
-int buildItems(TDevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
+int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
                int maxWidth, bool withButtons);
 
 // Single controls, named and tagged as the binding convention needs.
 QLabel *caption(QWidget *parent, const QString &text, const QRect &r,
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 QLineEdit *edit(QWidget *parent, const QString &name, const QRect &r, bool readOnly, int tag = 1);
-TPickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
+PickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
                 int tag = 1);
-TShape *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag = 1);
+RoundLamp *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag = 1);
 QLabel *valueLabel(QWidget *parent, const QString &name, const QRect &r, int tag = 4);
 
 // Four upper-case hex digits.

@@ -6,8 +6,8 @@
 #include "PageBinding.h"
 #include "PageBuilder.h"
 #include "PageSpec.h"
-#include "TPickList.h"
-#include "TShape.h"
+#include "PickList.h"
+#include "RoundLamp.h"
 #include "ValueDisplay.h"
 
 #include <QGroupBox>
@@ -59,14 +59,14 @@ int columnX(int col)
 
 } // namespace
 
-TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
+TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : DevicePage(parent)
 {
     setObjectName("TfrmDIFrequency");
-    pnParam1 = new TPanel(this, "pnParam1", 1);
+    pnParam1 = new DockPanel(this, "pnParam1", 1);
     pnParam1->hide();
-    pnGrid = new TPanel(pnParam1, "pnGrid", 1);
-    sbGrid = new TScrollBox(pnGrid, "sbGrid", 1);
-    setChildAlign(sbGrid, TAlign::Client);
+    pnGrid = new DockPanel(pnParam1, "pnGrid", 1);
+    sbGrid = new ScrollBox(pnGrid, "sbGrid", 1);
+    setChildAlign(sbGrid, DockAlign::Client);
     sbGrid->setContentWidth(2 * kBlockWidth + kBlockGap + 24);
     sbGrid->setContentHeight(kTabHeight);
 
@@ -74,7 +74,7 @@ TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
     PageControl1->setObjectName("PageControl1");
     setControlTag(PageControl1, 1);
     PageControl1->setGeometry(0, 0, 2 * kBlockWidth + kBlockGap + 24, kTabHeight);
-    setChildAlign(PageControl1, TAlign::Client);
+    setChildAlign(PageControl1, DockAlign::Client);
     buildBandTab(0);
     buildBandTab(1);
     buildDifStateTab();
@@ -82,10 +82,10 @@ TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : TDevicePage(parent)
     PageControl1->setTabVisible(2, false);
     PageControl1->setCurrentIndex(0);
 
-    pnQuerySet = new TPanel(pnParam1, "pnQuerySet", 3);
+    pnQuerySet = new DockPanel(pnParam1, "pnQuerySet", 3);
     pnQuerySet->setGeometry(0, 0, 400, 44);
-    setChildAlign(pnQuerySet, TAlign::Bottom);
-    setChildAlign(pnGrid, TAlign::Client);
+    setChildAlign(pnQuerySet, DockAlign::Bottom);
+    setChildAlign(pnGrid, DockAlign::Client);
     auto button = [this](const QString &name, const QString &text, int tag, int x) {
         auto *b = new QPushButton(text, pnQuerySet);
         b->setObjectName(name);
@@ -112,7 +112,7 @@ void TfrmDIFrequency::buildBandTab(int band)
     const QString mhz = band == 0 ? "700MHz" : "800MHz";
     tab->setObjectName("tab" + mhz);
     PageControl1->addTab(tab, " " + mhz + " ");
-    auto *pn = new TPanel(tab, "pn" + mhz, 1);
+    auto *pn = new DockPanel(tab, "pn" + mhz, 1);
     pn->setGeometry(0, 0, 2 * kBlockWidth + kBlockGap + 20, kTabHeight - 30);
 
     QStringList bandwidths{"12.5K", "25K", "75K"};
@@ -164,7 +164,7 @@ void TfrmDIFrequency::buildBandTab(int band)
     auto *bw = list(pn, "cbo" + codeText(0x02F0 + shift), QRect(bx + columnX(kFreq) + 72, y, 90, kLineHeight),
                     {}, false);
     const QString bwCode = codeText(0x02F0 + shift);
-    connect(bw, &TPickList::aboutToDropDown, this, [bw, bwCode] {
+    connect(bw, &PickList::aboutToDropDown, this, [bw, bwCode] {
         const QString keep = bw->text();
         QSignalBlocker block(bw);
         bw->clear();
@@ -242,7 +242,7 @@ void TfrmDIFrequency::buildRfStateTab()
     tab->setObjectName("tabRFState");
     setControlTag(tab, 1);
     PageControl1->addTab(tab, "RF State");
-    auto *pn = new TPanel(tab, "pnRFState", 1);
+    auto *pn = new DockPanel(tab, "pnRFState", 1);
     const FlatTable t = buildFlatTable(pn, rfStateTable(), 4);
     Label74 = t.label74;
     pnPowerOffset = t.pnPowerOffset;
@@ -287,7 +287,7 @@ bool TfrmDIFrequency::spacingAllowsSet()
     const int p = PageControl1->currentIndex();
     if (p == 2 || p == 3)
         return true;
-    auto *bw = component<TPickList>(QStringLiteral("cbo0%1F0").arg(4 * p + 2));
+    auto *bw = component<PickList>(QStringLiteral("cbo0%1F0").arg(4 * p + 2));
     if (!bw)
         return true;
     if (bw->text().isEmpty()) {
@@ -352,7 +352,7 @@ bool TfrmDIFrequency::spacingAllowsSet()
 void TfrmDIFrequency::btnSet2Click()
 {
     if (spacingAllowsSet())
-        TDevicePage::btnSet2Click();
+        DevicePage::btnSet2Click();
 }
 
 void TfrmDIFrequency::btnDefaultValueClick()
@@ -371,7 +371,7 @@ void TfrmDIFrequency::btnDefaultValueClick()
         put(editByCode(shift + 0x200 + i),
             QString::number((0.125 * p + 0.187) * i + (82 * p + 769), 'g', 15));
     for (int i = 0; i < 32; ++i) {
-        auto *sw = component<TPickList>("cbo" + codeText(shift + 0x220 + i));
+        auto *sw = component<PickList>("cbo" + codeText(shift + 0x220 + i));
         if (sw)
             sw->setFocus();
         put(sw, "ON");
@@ -404,5 +404,5 @@ bool TfrmDIFrequency::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return TDevicePage::eventFilter(watched, event);
+    return DevicePage::eventFilter(watched, event);
 }

@@ -2,12 +2,12 @@
 // The frequency page of types 19 and 20: one tab per band with 32 filter channels, the hidden
 // DIF State tab and the RF State tab with the usual status table.
 
-#include "TDevicePage.h"
+#include "DevicePage.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TfrmDIFrequency : public TDevicePage
+class TfrmDIFrequency : public DevicePage
 {
     Q_OBJECT
 public:

@@ -2,8 +2,8 @@
 
 #include "Controls.h"
 #include "PageBinding.h"
-#include "TPanel.h"
-#include "TShape.h"
+#include "DockPanel.h"
+#include "RoundLamp.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -38,7 +38,7 @@ void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
     case ControlKind::Lamp: {
         if (controlTag(w) >= 3)
             return;
-        auto *lamp = static_cast<TShape *>(w);
+        auto *lamp = static_cast<RoundLamp *>(w);
         lamp->show();
         unsigned rgb;
         switch (item.AlertLevel) {
@@ -125,7 +125,7 @@ void clearControl(QWidget *w, ControlKind kind)
         break;
     case ControlKind::Lamp:
         w->hide();
-        static_cast<TShape *>(w)->setBrushColor(lampColour(LampColour::White));
+        static_cast<RoundLamp *>(w)->setBrushColor(lampColour(LampColour::White));
         break;
     case ControlKind::Check:
         static_cast<QCheckBox *>(w)->setChecked(false);
@@ -176,7 +176,7 @@ void toggle(QWidget *w)
 
 } // namespace
 
-void WindowValueShow(QWidget *WinControl, const TCommPackList &lst, const QString &CodeHidePanel)
+void WindowValueShow(QWidget *WinControl, const CommPackList &lst, const QString &CodeHidePanel)
 {
     if (!WinControl)
         return;
@@ -206,7 +206,7 @@ void ClearAllValues(QWidget *WinControl)
         clearControl(w, kind);
         w->setToolTip(QString());
         if (kind == ControlKind::Lamp)
-            static_cast<TShape *>(w)->setPenColor(Qt::black);
+            static_cast<RoundLamp *>(w)->setPenColor(Qt::black);
     }
 }
 
@@ -214,7 +214,7 @@ void GreyLamps(QWidget *WinControl)
 {
     if (!WinControl)
         return;
-    for (TShape *lamp : WinControl->findChildren<TShape *>()) {
+    for (RoundLamp *lamp : WinControl->findChildren<RoundLamp *>()) {
         if (controlTag(lamp) == 0 || lamp->brushColor() == lampColour(LampColour::White))
             continue;
         lamp->setBrushColor(lampColour(LampColour::Grey));
@@ -223,7 +223,7 @@ void GreyLamps(QWidget *WinControl)
     }
 }
 
-QString HidePanelList(const TCommPackList &lst)
+QString HidePanelList(const CommPackList &lst)
 {
     QString out;
     for (const auto &item : lst)
@@ -247,18 +247,18 @@ void pnAlignSize(QWidget *pn)
         if (controlShown(row))
             needed += row->height();
     // Rows wider than the page get a horizontal scroll bar, which takes height from the rows.
-    if (auto *box = qobject_cast<TScrollBox *>(sb); box && box->contentWidth() > grid->width())
+    if (auto *box = qobject_cast<ScrollBox *>(sb); box && box->contentWidth() > grid->width())
         needed += sb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sb);
     if (pn->height() >= needed + kQuerySetHeight) {
-        setChildAlign(bar, TAlign::None);
+        setChildAlign(bar, DockAlign::None);
         grid->resize(grid->width(), needed);
-        setChildAlign(grid, TAlign::Top);
-        setChildAlign(bar, TAlign::Client);
+        setChildAlign(grid, DockAlign::Top);
+        setChildAlign(bar, DockAlign::Client);
     } else {
-        setChildAlign(grid, TAlign::None);
+        setChildAlign(grid, DockAlign::None);
         bar->resize(bar->width(), kQuerySetHeight);
-        setChildAlign(bar, TAlign::Bottom);
-        setChildAlign(grid, TAlign::Client);
+        setChildAlign(bar, DockAlign::Bottom);
+        setChildAlign(grid, DockAlign::Client);
     }
 }
 
@@ -279,13 +279,13 @@ void ChkToShowBand(QWidget *pn, QCheckBox *chk)
     for (QWidget *row : rows) {
         if (!qobject_cast<QFrame *>(row))
             continue;
-        setChildAlign(row, TAlign::None);
+        setChildAlign(row, DockAlign::None);
         row->move(row->x(), kRowPitch * controlTag(row));
     }
     for (int t = 0; t <= n; ++t) {
         for (QWidget *row : rows) {
             if (qobject_cast<QFrame *>(row) && controlShown(row) && controlTag(row) == t) {
-                setChildAlign(row, TAlign::Top);
+                setChildAlign(row, DockAlign::Top);
                 break;
             }
         }

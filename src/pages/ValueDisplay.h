@@ -11,7 +11,7 @@ class QCheckBox;
 
 // Puts the items into the bound controls under WinControl; containers whose name occurs in
 // CodeHidePanel are hidden. The first item of a code wins.
-void WindowValueShow(QWidget *WinControl, const TCommPackList &lst, const QString &CodeHidePanel);
+void WindowValueShow(QWidget *WinControl, const CommPackList &lst, const QString &CodeHidePanel);
 
 // Empties the bound controls under WinControl (tag 11 keeps its text); CurrentTab limits tab
 // controls to their active page.
@@ -27,7 +27,7 @@ void ClearAllValues(QWidget *WinControl);
 void GreyLamps(QWidget *WinControl);
 
 // The hide list of a reply: "pn" + code for every item with an error text.
-QString HidePanelList(const TCommPackList &lst);
+QString HidePanelList(const CommPackList &lst);
 
 // Grid pages: split the root panel between pnGrid and pnQuerySet.
 void pnAlignSize(QWidget *pn);

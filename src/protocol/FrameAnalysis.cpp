@@ -13,13 +13,13 @@ const QString kStartError =
     QStringLiteral("Error command string,resolve fail,please check command string start and end mark.");
 const QString kBuildError = QStringLiteral("Resolution protocol packet failure.");
 
-TAnalysisNode &addNode(std::vector<TAnalysisNode> &list, const QString &text)
+AnalysisNode &addNode(std::vector<AnalysisNode> &list, const QString &text)
 {
-    list.push_back(TAnalysisNode{text, false, {}});
+    list.push_back(AnalysisNode{text, false, {}});
     return list.back();
 }
 
-TAnalysisNode &addNode(TAnalysisNode &parent, const QString &text)
+AnalysisNode &addNode(AnalysisNode &parent, const QString &text)
 {
     return addNode(parent.Children, text);
 }
@@ -39,7 +39,7 @@ qulonglong hexNumber(const QString &text)
     return v;
 }
 
-void buildAccessLayer(TAnalysisNode &ap, const TOnePackRecord &r)
+void buildAccessLayer(AnalysisNode &ap, const TOnePackRecord &r)
 {
     addNode(addNode(ap, QStringLiteral("Start signs: ") + r.StartFlag), QStringLiteral("Lenght: 1"));
     addNode(addNode(ap, QStringLiteral("Type of agreement: ") + r.AgreementType),
@@ -50,7 +50,7 @@ void buildAccessLayer(TAnalysisNode &ap, const TOnePackRecord &r)
             QStringLiteral("Results: wait for deal..."));
 
     const QString received = hexByte(r.CheckCode[1]) + hexByte(r.CheckCode[0]);
-    TAnalysisNode &check = addNode(ap, QStringLiteral("Check unit: ") + received);
+    AnalysisNode &check = addNode(ap, QStringLiteral("Check unit: ") + received);
     addNode(check, QStringLiteral("Value: ") + QString::number(hexNumber(received)));
     addNode(check, QStringLiteral("Length: 2"));
     if (received == r.CrcCheckHex) {
@@ -62,18 +62,18 @@ void buildAccessLayer(TAnalysisNode &ap, const TOnePackRecord &r)
     addNode(addNode(ap, QStringLiteral("End signs: ") + r.EndFlag), QStringLiteral("Length: 1"));
 }
 
-void buildNetworkLayer(TAnalysisNode &np, const TOnePackRecord &r)
+void buildNetworkLayer(AnalysisNode &np, const TOnePackRecord &r)
 {
-    TAnalysisNode &site = addNode(np, QStringLiteral("Site No.: ") + r.SiteNum);
+    AnalysisNode &site = addNode(np, QStringLiteral("Site No.: ") + r.SiteNum);
     addNode(site, QStringLiteral("Value: ") + QString::number(hexNumber(r.SiteNum)));
     addNode(site, QStringLiteral("Length: 4"));
 
     const QString equipment = QString::number(r.EquipmentNum);
-    TAnalysisNode &eq = addNode(np, QStringLiteral("Equipment No.: ") + equipment);
+    AnalysisNode &eq = addNode(np, QStringLiteral("Equipment No.: ") + equipment);
     addNode(eq, QStringLiteral("Value: ") + equipment);
     addNode(eq, QStringLiteral("Length: 1"));
 
-    TAnalysisNode &serial =
+    AnalysisNode &serial =
         addNode(np, QStringLiteral(" Package serial number:") +
                         QStringLiteral("%1").arg(r.SerialId, 4, 16, QLatin1Char('0')).toUpper());
     addNode(serial, QStringLiteral("Value: ") + QString::number(r.SerialId));
@@ -85,7 +85,7 @@ void buildNetworkLayer(TAnalysisNode &np, const TOnePackRecord &r)
         serial.Expanded = true;
     }
 
-    TAnalysisNode &np2 = addNode(np, QStringLiteral("NP signs of interaction: ") + r.NPEachFlag);
+    AnalysisNode &np2 = addNode(np, QStringLiteral("NP signs of interaction: ") + r.NPEachFlag);
     addNode(np2, QStringLiteral("Length: 1"));
     addNode(np2, QStringLiteral("Results: ") + GetNpEachFlag(r.NPEachFlag));
 
@@ -95,13 +95,13 @@ void buildNetworkLayer(TAnalysisNode &np, const TOnePackRecord &r)
             QStringLiteral("Results: Wait for Deal..."));
 }
 
-void buildApplicationLayer(TAnalysisNode &map, const TOnePackRecord &r)
+void buildApplicationLayer(AnalysisNode &map, const TOnePackRecord &r)
 {
-    TAnalysisNode &command = addNode(map, QStringLiteral("Command logo: ") + r.OperateFlag);
+    AnalysisNode &command = addNode(map, QStringLiteral("Command logo: ") + r.OperateFlag);
     addNode(command, QStringLiteral("Length: 1"));
     addNode(command, QStringLiteral("Results: ") + r.AttributeName);
 
-    TAnalysisNode &response = addNode(map, QStringLiteral("Responses signs: ") + r.ResponseFlag);
+    AnalysisNode &response = addNode(map, QStringLiteral("Responses signs: ") + r.ResponseFlag);
     addNode(response, QStringLiteral("Length: 1"));
     addNode(response, QStringLiteral("Results: ") + GetResponseFlag(r.ResponseFlag));
 
@@ -109,9 +109,9 @@ void buildApplicationLayer(TAnalysisNode &map, const TOnePackRecord &r)
             QStringLiteral("Results: Wait for Deal..."));
 }
 
-void appendLines(QStringList &out, const std::vector<TAnalysisNode> &nodes, int depth)
+void appendLines(QStringList &out, const std::vector<AnalysisNode> &nodes, int depth)
 {
-    for (const TAnalysisNode &n : nodes) {
+    for (const AnalysisNode &n : nodes) {
         out << QString(depth * 2, QLatin1Char(' ')) + n.Text;
         appendLines(out, n.Children, depth + 1);
     }
@@ -119,9 +119,9 @@ void appendLines(QStringList &out, const std::vector<TAnalysisNode> &nodes, int 
 
 } // namespace
 
-TFrameAnalysis AnalyseFrame(const QString &text)
+FrameAnalysis AnalyseFrame(const QString &text)
 {
-    TFrameAnalysis result;
+    FrameAnalysis result;
     const TOnePackRecord r = ResolveOnePackRecord(text.trimmed());
     if (r.StartFlag.isEmpty()) {
         result.Error = kStartError;
@@ -136,22 +136,22 @@ TFrameAnalysis AnalyseFrame(const QString &text)
         result.Error = kBuildError;
         return result;
     }
-    for (TAnalysisNode &n : roots)
+    for (AnalysisNode &n : roots)
         n.Expanded = true;
     result.MapPackageStr = r.ObjStr;
     return result;
 }
 
-QStringList AnalysisLines(const std::vector<TAnalysisNode> &roots)
+QStringList AnalysisLines(const std::vector<AnalysisNode> &roots)
 {
     QStringList out;
     appendLines(out, roots, 0);
     return out;
 }
 
-std::vector<TObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode)
+std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode)
 {
-    const TCommPackList items = ResolveCommPack(objHex, equipmentType);
+    const CommPackList items = ResolveCommPack(objHex, equipmentType);
     QStringList keys;
     keys.reserve(int(items.size()));
     for (const auto &item : items)
@@ -162,7 +162,7 @@ std::vector<TObjectRow> ObjectTable(const QString &objHex, const QString &equipm
         });
     }
 
-    std::vector<TObjectRow> rows;
+    std::vector<ObjectRow> rows;
     rows.reserve(keys.size() + 1);
     for (const QString &key : keys) {
         const auto it = std::find_if(items.begin(), items.end(),

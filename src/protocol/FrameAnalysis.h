@@ -6,26 +6,26 @@
 #include <QStringList>
 #include <vector>
 
-struct TAnalysisNode {
+struct AnalysisNode {
     QString Text;
     bool Expanded = false;
-    std::vector<TAnalysisNode> Children;
+    std::vector<AnalysisNode> Children;
 };
 
-struct TFrameAnalysis {
-    std::vector<TAnalysisNode> Roots; // the three layers, as far as they were built
+struct FrameAnalysis {
+    std::vector<AnalysisNode> Roots; // the three layers, as far as they were built
     QString Error;                    // message to show; empty when the frame resolved
     QString MapPackageStr;            // object list of the frame
 };
 
 // Takes the trimmed text as a true frame (not unescaped).
-TFrameAnalysis AnalyseFrame(const QString &text);
+FrameAnalysis AnalyseFrame(const QString &text);
 
 // Lines of the tree, two blanks of indent per level.
-QStringList AnalysisLines(const std::vector<TAnalysisNode> &roots);
+QStringList AnalysisLines(const std::vector<AnalysisNode> &roots);
 
 // One row of the data body grid, columns 1 to 5.
-struct TObjectRow {
+struct ObjectRow {
     QString Object;
     QString Length;
     QString Code;
@@ -35,7 +35,7 @@ struct TObjectRow {
 
 // Rows for the objects in frame order (byCode false) or sorted by code; the last row holds
 // "Count:" + the number of items in its first column.
-std::vector<TObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode);
+std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode);
 
 // The description text of a catalog parameter; empty when the catalog lacks the code.
 QString DescribeParameter(const QString &code);

@@ -119,28 +119,28 @@ namespace
 {
 
 // What resolving needs of one code for one equipment type, worked out once.
-struct TResolveEntry {
+struct ResolveEntry {
     QString ParamCode; // shared with the catalog key
     QString Name;      // empty: the catalog does not name the code for this type
     int DataType = 0;
     QString TypeError; // the catalog type is not hexadecimal
-    TUnitScale Scale;
+    UnitScaling Scale;
 };
 
 // One equipment type's entries, found by the 16-bit code through a direct index.
-struct TTypeEntries {
+struct TypeEntries {
     std::vector<int32_t> index = std::vector<int32_t>(0x10000, -1);
-    std::vector<TResolveEntry> entries;
+    std::vector<ResolveEntry> entries;
 };
 
 // Entries stay valid while the catalog containers they were taken from are unchanged: the
 // cache holds shared copies, so any change to a container detaches it from the copy.
-struct TResolveCache {
+struct ResolveCache {
     QHash<QString, TParameterRecord> params;
     QHash<QString, QString> factors;
-    QHash<QString, std::shared_ptr<TTypeEntries>> byType;
+    QHash<QString, std::shared_ptr<TypeEntries>> byType;
 
-    TTypeEntries &entriesFor(const QString &type)
+    TypeEntries &entriesFor(const QString &type)
     {
         if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam)) {
             params = lstParamProperty;
@@ -149,16 +149,16 @@ struct TResolveCache {
         }
         if (byType.size() > 16 && !byType.contains(type))
             byType.clear();
-        std::shared_ptr<TTypeEntries> &slot = byType[type];
+        std::shared_ptr<TypeEntries> &slot = byType[type];
         if (!slot)
-            slot = std::make_shared<TTypeEntries>();
+            slot = std::make_shared<TypeEntries>();
         return *slot;
     }
 };
 
-TResolveEntry makeEntry(const QString &code, const QString &type)
+ResolveEntry makeEntry(const QString &code, const QString &type)
 {
-    TResolveEntry e;
+    ResolveEntry e;
     const auto it = lstParamProperty.constFind(code);
     if (it == lstParamProperty.constEnd())
         return e;
@@ -193,12 +193,12 @@ int codeKey(const QChar *digits)
 
 } // namespace
 
-TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
 {
-    thread_local TResolveCache cache;
-    TTypeEntries &known = cache.entriesFor(EquipmentType);
+    thread_local ResolveCache cache;
+    TypeEntries &known = cache.entriesFor(EquipmentType);
 
-    TCommPackList list;
+    CommPackList list;
     list.reserve(size_t(s.size() / 16));
     const QChar *d = s.constData();
     const qsizetype size = s.size();
@@ -222,7 +222,7 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             const QChar errorDigit = d[pos + 4];
             const QChar codeChars[4] = {QLatin1Char('0'), d[pos + 5], d[pos + 2], d[pos + 3]};
             const int key = codeKey(codeChars);
-            const TResolveEntry *entry;
+            const ResolveEntry *entry;
             if (key >= 0) {
                 int32_t &slot = known.index[size_t(key)];
                 if (slot < 0) {
@@ -232,7 +232,7 @@ TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 entry = &known.entries[size_t(slot)];
             } else {
                 // Lower-case or odd digits: looked up as they stand, not kept.
-                thread_local TResolveEntry scratch;
+                thread_local ResolveEntry scratch;
                 scratch = makeEntry(QString(codeChars, 4), EquipmentType);
                 entry = &scratch;
             }
@@ -289,9 +289,9 @@ QString GetNpEachFlag(const QString &Key)
     return QString();
 }
 
-TFrameChecks CheckFrame(const TOnePackRecord &r)
+FrameChecks CheckFrame(const TOnePackRecord &r)
 {
-    TFrameChecks c;
+    FrameChecks c;
     c.isReport = r.OperateFlag == QLatin1String("01");
     const uint8_t received[2] = {r.CheckCode[1], r.CheckCode[0]};
     c.crcOk = !r.CrcCheckHex.isEmpty() && r.CrcCheckHex == BytesToHex(received, 2);

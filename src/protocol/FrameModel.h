@@ -13,7 +13,7 @@ TOnePackRecord ResolveOnePackRecord(const QString &HexStr);
 
 // Objects of an object list, resolved for the equipment type (two hex digits). A length byte
 // below 3 voids the whole list; any other fault keeps the items before it.
-TCommPackList ResolveCommPack(const QString &s, const QString &EquipmentType);
+CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType);
 
 // Name and display value of one object value; DestContent stays SourceContent and the name
 // empty when the catalog lacks the code. Raises EConvertError from the conversion.
@@ -26,7 +26,7 @@ QString GetNpEachFlag(const QString &Key);
 // The display name of the group that lists EType in a catalog name text; "" when none does.
 QString ParamNameForType(const QString &ParamName, const QString &EType);
 
-struct TFrameChecks {
+struct FrameChecks {
     bool crcOk = false;
     bool serialOk = false;   // report: 0x8000..0x8FFF, else 0..0x7FFF
     bool npFlagOk = false;   // report: "80", else "00"
@@ -36,4 +36,4 @@ struct TFrameChecks {
 };
 
 // The four checks of a split frame; each receiver picks the ones it applies.
-TFrameChecks CheckFrame(const TOnePackRecord &r);
+FrameChecks CheckFrame(const TOnePackRecord &r);

@@ -372,9 +372,9 @@ bool IsScaledUnit(const QString &Proportional)
     return parseHex(Proportional.trimmed()).value > 0x60;
 }
 
-TUnitScale UnitScale(const QString &Proportional)
+UnitScaling UnitScale(const QString &Proportional)
 {
-    TUnitScale scale;
+    UnitScaling scale;
     try {
         if (!IsScaledUnit(Proportional))
             return scale;
@@ -389,7 +389,7 @@ TUnitScale UnitScale(const QString &Proportional)
 }
 
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                       const TUnitScale &Scale)
+                       const UnitScaling &Scale)
 {
     const ParamTypeInfo &type = paramTypeInfo(DataType);
     AlertLevel = 0;
@@ -577,7 +577,7 @@ QString HexDelLeft0(const QString &HexStr)
     return rest.isEmpty() ? QStringLiteral("0") : rest;
 }
 
-bool AnalysisParameterHint(const TParameterHintList &lstParameterHint, const QString &ParameterCode,
+bool AnalysisParameterHint(const ParameterHintList &lstParameterHint, const QString &ParameterCode,
                            int EquipmentType, QString &ContentStr, const QString &NumValue)
 {
     const QString key = ParameterCode + QLatin1Char(';');

@@ -36,7 +36,7 @@ QString HexDelLeft0(const QString &HexStr);
 
 // True when NumValue breaks the rule that applies to ParameterCode and EquipmentType; the
 // rule's hint text then goes to ContentStr. Raises EConvertError for a non-numeric operand.
-bool AnalysisParameterHint(const TParameterHintList &lstParameterHint, const QString &ParameterCode,
+bool AnalysisParameterHint(const ParameterHintList &lstParameterHint, const QString &ParameterCode,
                            int EquipmentType, QString &ContentStr, const QString &NumValue);
 
 // True when s is a dotted IPv4 address without leading zeros.
@@ -57,14 +57,14 @@ QString NumberText(qint64 n);
 
 // A unit's scale worked out once, for callers that convert many values of one parameter.
 // error holds the conversion error that a scaled display raises (no factor, bad unit code).
-struct TUnitScale {
+struct UnitScaling {
     bool scaled = false;
     double factor = 1;
     int decimals = 0;
     QString error;
 };
-TUnitScale UnitScale(const QString &Proportional);
+UnitScaling UnitScale(const QString &Proportional);
 
 // FromAscToNormal with the unit's scale already worked out.
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                       const TUnitScale &Scale);
+                       const UnitScaling &Scale);

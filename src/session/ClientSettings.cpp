@@ -6,7 +6,7 @@
 
 void OpenClientSettings(const QString &path)
 {
-    FParamIni = std::make_unique<TClientConfig>(
+    FParamIni = std::make_unique<ClientConfig>(
         path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini")) : path);
     ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
     ExtraComPorts = ReadExtraComPorts();

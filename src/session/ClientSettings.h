@@ -1,7 +1,7 @@
 #pragma once
 // The one settings object of the run (FParamIni) and the settings other layers take from it.
 
-#include "TClientConfig.h"
+#include "ClientConfig.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@
 inline const QString SettingsSection = QStringLiteral("Set");
 
 // Created by OpenClientSettings before the windows, released when closing is confirmed.
-inline std::unique_ptr<TClientConfig> FParamIni;
+inline std::unique_ptr<ClientConfig> FParamIni;
 
 // Opens ClientConfig.ini in the client files folder (or at path) and applies the settings the
 // lower layers keep as globals: ServerPort and ExtraComPorts.

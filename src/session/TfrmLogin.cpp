@@ -8,7 +8,7 @@
 #include "PublicU.h"
 #include "ServerAddress.h"
 #include "ServerMessages.h"
-#include "TLoginBackend.h"
+#include "LoginBackend.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,12 +41,12 @@ template <typename T> T *named(T *control, const char *name)
 
 // ---------------------------------------------------------------- serial port list
 
-TComPortBox::TComPortBox(QWidget *parent) : QComboBox(parent)
+ComPortBox::ComPortBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
 }
 
-void TComPortBox::setPortText(const QString &name)
+void ComPortBox::setPortText(const QString &name)
 {
     const int i = findText(name);
     if (i < 0) {
@@ -58,7 +58,7 @@ void TComPortBox::setPortText(const QString &name)
     }
 }
 
-void TComPortBox::rebuildItems()
+void ComPortBox::rebuildItems()
 {
     const QString current = currentText();
     clear();
@@ -68,13 +68,13 @@ void TComPortBox::rebuildItems()
     setCurrentIndex(current.isEmpty() ? -1 : findText(current));
 }
 
-void TComPortBox::showPopup()
+void ComPortBox::showPopup()
 {
     rebuildItems();
     QComboBox::showPopup();
 }
 
-void TComPortBox::keyPressEvent(QKeyEvent *event)
+void ComPortBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterPressed();
@@ -88,7 +88,7 @@ void TComPortBox::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- login window
 
-TfrmLogin::TfrmLogin(TLoginBackend &backend, QWidget *parent) : QDialog(parent), m_backend(backend)
+TfrmLogin::TfrmLogin(LoginBackend &backend, QWidget *parent) : QDialog(parent), m_backend(backend)
 {
     setObjectName(QStringLiteral("frmLogin"));
     // No close box and no system menu: a login or "Exit" are the only ways out.
@@ -160,7 +160,7 @@ void TfrmLogin::buildControls()
     lblServerIp = named(new QLabel(this), "lblServerIp");
     edtServerIp = named(new QLineEdit(this), "edtServerIp");
     lblCom = named(new QLabel(this), "lblCom");
-    cboCom = named(new TComPortBox(this), "cboCom");
+    cboCom = named(new ComPortBox(this), "cboCom");
     cboCom->portNames = [this] { return m_backend.GetComPortList(); };
     for (QWidget *w : {static_cast<QWidget *>(edtUserName), static_cast<QWidget *>(edtPassword),
                        static_cast<QWidget *>(edtServerIp), static_cast<QWidget *>(cboCom)})
@@ -226,7 +226,7 @@ void TfrmLogin::buildControls()
     connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
     connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
     connect(edtPassword, &QLineEdit::textChanged, this, &TfrmLogin::updateShowPasswordButton);
-    connect(cboCom, &TComPortBox::enterPressed, this, &TfrmLogin::passwordEnter);
+    connect(cboCom, &ComPortBox::enterPressed, this, &TfrmLogin::passwordEnter);
     connect(sbShowPassword, &QToolButton::pressed, this, [this] { setPasswordShown(true); });
     connect(sbShowPassword, &QToolButton::released, this, [this] { setPasswordShown(false); });
 
@@ -468,7 +468,7 @@ void TfrmLogin::btnLoginClick()
     }
     // "*" ends a server message: one typed here would let the rest pass as a request of its own.
     // Composing before connecting refuses it without opening a connection.
-    const ServerMessages::TMessage request = ServerMessages::Login(user, edtPassword->text());
+    const ServerMessages::Message request = ServerMessages::Login(user, edtPassword->text());
     if (!request.ok()) {
         Dialogs::instance().information(this, request.error);
         (request.field == 1 ? edtPassword : edtUserName)->setFocus();
@@ -499,17 +499,17 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
         return;
     timLoginReply->stop();
     Dialogs &dialogs = Dialogs::instance();
-    const ServerMessages::TLoginResult result = ServerMessages::ParseLoginResult(Result);
+    const ServerMessages::LoginResult result = ServerMessages::ParseLoginResult(Result);
     if (ServerMessages::IsLoginFailure(result)) {
         endWaiting();
         const QString text = ServerMessages::LoginResultText(result);
-        if (result == ServerMessages::TLoginResult::WrongName) {
+        if (result == ServerMessages::LoginResult::WrongName) {
             dialogs.information(this, text);
             edtUserName->setFocus();
             return;
         }
         dialogs.error(this, text);
-        if (result == ServerMessages::TLoginResult::NoSuchUser)
+        if (result == ServerMessages::LoginResult::NoSuchUser)
             for (QWidget *w : {static_cast<QWidget *>(rdoRemote), static_cast<QWidget *>(rdoLocal),
                                static_cast<QWidget *>(lblServerIp), static_cast<QWidget *>(edtServerIp),
                                static_cast<QWidget *>(btnUserRegist)})
@@ -517,7 +517,7 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
         return;
     }
 
-    SuperUser = result == ServerMessages::TLoginResult::SuperUser;
+    SuperUser = result == ServerMessages::LoginResult::SuperUser;
     OperateUserName = edtUserName->text();
     OperatePassword = edtPassword->text();
     lblLoadHint->setText(QStringLiteral("Please wait,loading database..."));

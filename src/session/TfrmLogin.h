@@ -13,15 +13,15 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 class QFrame;
-class TLoginBackend;
+class LoginBackend;
 struct ServerAddress;
 
 // The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
-class TComPortBox : public QComboBox
+class ComPortBox : public QComboBox
 {
     Q_OBJECT
 public:
-    explicit TComPortBox(QWidget *parent = nullptr);
+    explicit ComPortBox(QWidget *parent = nullptr);
     std::function<QStringList()> portNames;
     // Puts a name into the box's text (as its one item when it is not listed).
     void setPortText(const QString &name);
@@ -40,7 +40,7 @@ class TfrmLogin : public QDialog
     Q_OBJECT
 public:
     // backend must outlive the window.
-    explicit TfrmLogin(TLoginBackend &backend, QWidget *parent = nullptr);
+    explicit TfrmLogin(LoginBackend &backend, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
     // How long a login waits for reply 09 before giving up (tests shorten it).
@@ -65,7 +65,7 @@ public:
     QLabel *lblServerIp = nullptr;
     QLineEdit *edtServerIp = nullptr;
     QLabel *lblCom = nullptr;
-    TComPortBox *cboCom = nullptr;
+    ComPortBox *cboCom = nullptr;
     QRadioButton *rdoRemote = nullptr;
     QRadioButton *rdoLocal = nullptr;
     QPushButton *btnLogin = nullptr;
@@ -126,7 +126,7 @@ private:
     void updateShowPasswordButton();
     void setPasswordShown(bool shown);
 
-    TLoginBackend &m_backend;
+    LoginBackend &m_backend;
     bool m_waitingReply = false;
     bool m_closing = false;
 };

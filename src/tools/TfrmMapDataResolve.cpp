@@ -26,7 +26,7 @@ const QString kHeadings[kColumns] = {QString(),
                                      QStringLiteral("      Content")};
 } // namespace
 
-TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : TEscDialog(parent)
+TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : EscDialog(parent)
 {
     setObjectName(QStringLiteral("frmMapDataResolve"));
     setWindowTitle(QStringLiteral("解析Map层数据"));
@@ -139,13 +139,13 @@ void TfrmMapDataResolve::hideEvent(QHideEvent *event)
 
 void TfrmMapDataResolve::ShowCommPackage(int keyValue)
 {
-    const std::vector<TObjectRow> rows =
+    const std::vector<ObjectRow> rows =
         ObjectTable(mmoMapPack->toPlainText(), OperateEquipmentType, keyValue == 1);
     clearRows();
     // Headings, one row per object, then the count row.
     StringGrid->setRowCount(int(rows.size()) + 1);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const TObjectRow &r = rows[i];
+        const ObjectRow &r = rows[i];
         const int row = int(i) + 1;
         setCell(row, 1, r.Object);
         setCell(row, 2, r.Length);

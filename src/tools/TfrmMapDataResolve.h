@@ -1,7 +1,7 @@
 #pragma once
 // Data body window: the objects of one object list as a grid, decoded with the catalog.
 
-#include "TEscDialog.h"
+#include "EscDialog.h"
 
 class QAction;
 class QMenu;
@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
-class TfrmMapDataResolve : public TEscDialog
+class TfrmMapDataResolve : public EscDialog
 {
     Q_OBJECT
 public:

@@ -25,16 +25,16 @@ qsizetype timeStampLength(const QString &line)
     return m.hasMatch() ? m.capturedLength() : 0;
 }
 
-QTreeWidgetItem *addNodes(const TAnalysisNode &node)
+QTreeWidgetItem *addNodes(const AnalysisNode &node)
 {
     auto *item = new QTreeWidgetItem(QStringList{node.Text});
-    for (const TAnalysisNode &c : node.Children)
+    for (const AnalysisNode &c : node.Children)
         item->addChild(addNodes(c));
     return item;
 }
 
 // Expansion needs the items inside the tree.
-void applyExpansion(QTreeWidgetItem *item, const TAnalysisNode &node)
+void applyExpansion(QTreeWidgetItem *item, const AnalysisNode &node)
 {
     if (node.Expanded)
         item->setExpanded(true);
@@ -66,7 +66,7 @@ QString frameOfLogText(const QString &text)
     return text.trimmed();
 }
 
-TfrmResolve::TfrmResolve(QWidget *parent) : TEscDialog(parent)
+TfrmResolve::TfrmResolve(QWidget *parent) : EscDialog(parent)
 {
     setObjectName(QStringLiteral("frmResolve"));
     setWindowTitle(QStringLiteral("解析协议包"));
@@ -117,12 +117,12 @@ void TfrmResolve::btnResolvePackClick()
     // A failed resolve leaves no earlier data body behind the DataBody button.
     MapPackageStr.clear();
     btnMapPack->setEnabled(false);
-    const TFrameAnalysis a = AnalyseFrame(frameOfLogText(mmoResolvePack->toPlainText()));
+    const FrameAnalysis a = AnalyseFrame(frameOfLogText(mmoResolvePack->toPlainText()));
     if (a.Roots.empty() && !a.Error.isEmpty()) {
         Dialogs::instance().error(this, a.Error); // not a frame: nothing to show
         return;
     }
-    for (const TAnalysisNode &root : a.Roots) {
+    for (const AnalysisNode &root : a.Roots) {
         QTreeWidgetItem *item = addNodes(root);
         TreeView->addTopLevelItem(item);
         applyExpansion(item, root);

@@ -1,7 +1,7 @@
 #pragma once
 // Protocol packet window: one frame as the tree of its three layers.
 
-#include "TEscDialog.h"
+#include "EscDialog.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class TfrmMapDataResolve;
 // it are passed over. A text holding no such line comes back trimmed.
 QString frameOfLogText(const QString &text);
 
-class TfrmResolve : public TEscDialog
+class TfrmResolve : public EscDialog
 {
     Q_OBJECT
 public:

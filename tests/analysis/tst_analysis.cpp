@@ -19,22 +19,22 @@ QString frameOf(const QString &inside)
     return QStringLiteral("7E") + inside + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
 }
 
-const TAnalysisNode *findNode(const std::vector<TAnalysisNode> &nodes, const QString &text)
+const AnalysisNode *findNode(const std::vector<AnalysisNode> &nodes, const QString &text)
 {
-    for (const TAnalysisNode &n : nodes) {
+    for (const AnalysisNode &n : nodes) {
         if (n.Text == text)
             return &n;
-        if (const TAnalysisNode *c = findNode(n.Children, text))
+        if (const AnalysisNode *c = findNode(n.Children, text))
             return c;
     }
     return nullptr;
 }
 
-QStringList childTexts(const TAnalysisNode *n)
+QStringList childTexts(const AnalysisNode *n)
 {
     QStringList out;
     if (n)
-        for (const TAnalysisNode &c : n->Children)
+        for (const AnalysisNode &c : n->Children)
             out << c.Text;
     return out;
 }
@@ -66,12 +66,12 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(QStringList, children);
-        const TFrameAnalysis a = AnalyseFrame(QStringLiteral("  ") + kIdentFrame + QStringLiteral(" \n"));
+        const FrameAnalysis a = AnalyseFrame(QStringLiteral("  ") + kIdentFrame + QStringLiteral(" \n"));
         QVERIFY(a.Error.isEmpty());
         QCOMPARE(a.Roots.size(), size_t(3));
-        for (const TAnalysisNode &root : a.Roots)
+        for (const AnalysisNode &root : a.Roots)
             QVERIFY(root.Expanded);
-        const TAnalysisNode *n = findNode(a.Roots, node);
+        const AnalysisNode *n = findNode(a.Roots, node);
         QVERIFY2(n, qPrintable(node));
         QCOMPARE(childTexts(n), children);
         QVERIFY(!n->Expanded);
@@ -96,8 +96,8 @@ private slots:
         QString bad = kIdentFrame;
         bad.replace(bad.size() - 10, 2, QStringLiteral("05")); // one byte of the last object
         const QString expected = GetCRC16(bad.mid(2, bad.size() - 8));
-        const TFrameAnalysis a = AnalyseFrame(bad);
-        const TAnalysisNode *n = findNode(a.Roots, QStringLiteral("Check unit: 8048"));
+        const FrameAnalysis a = AnalyseFrame(bad);
+        const AnalysisNode *n = findNode(a.Roots, QStringLiteral("Check unit: 8048"));
         QVERIFY(n);
         QCOMPARE(n->Children.back().Text, QStringLiteral("Results: Error(Reference value ") + expected + ")");
         QVERIFY(n->Expanded);
@@ -124,8 +124,8 @@ private slots:
         QFETCH(bool, ok);
         const QString frame = frameOf(QStringLiteral("010178563412") + QStringLiteral("01") + serial +
                                       QStringLiteral("0001") + command + QStringLiteral("00"));
-        const TFrameAnalysis a = AnalyseFrame(frame);
-        const TAnalysisNode *n = findNode(a.Roots, node);
+        const FrameAnalysis a = AnalyseFrame(frame);
+        const AnalysisNode *n = findNode(a.Roots, node);
         QVERIFY(n);
         QCOMPARE(n->Children.back().Text, ok ? QStringLiteral("Results: OK") : QStringLiteral("Results: Error"));
         QCOMPARE(n->Expanded, !ok);
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QFETCH(bool, hasNodes);
-        const TFrameAnalysis a = AnalyseFrame(text);
+        const FrameAnalysis a = AnalyseFrame(text);
         QCOMPARE(a.Error, error);
         QCOMPARE(!a.Roots.empty(), hasNodes);
         QVERIFY(a.MapPackageStr.isEmpty());
@@ -174,7 +174,7 @@ private slots:
         QFETCH(QString, objects);
         QFETCH(bool, byCode);
         QFETCH(QStringList, codes);
-        const std::vector<TObjectRow> rows = ObjectTable(objects, QStringLiteral("01"), byCode);
+        const std::vector<ObjectRow> rows = ObjectTable(objects, QStringLiteral("01"), byCode);
         QCOMPARE(rows.size(), size_t(codes.size() + 1));
         QStringList got;
         for (size_t i = 0; i + 1 < rows.size(); ++i)
@@ -185,7 +185,7 @@ private slots:
 
     void duplicateCodeShowsFirstObject()
     {
-        const std::vector<TObjectRow> rows =
+        const std::vector<ObjectRow> rows =
             ObjectTable(QStringLiteral("0402010104020102"), QStringLiteral("01"), true);
         QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(rows[0].Object, QStringLiteral("04020101"));

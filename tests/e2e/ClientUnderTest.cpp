@@ -2,10 +2,10 @@
 
 #include "ClientSettings.h"
 #include "PublicU.h"
-#include "TClientSession.h"
-#include "TEquipmentTree.h"
-#include "TPageController.h"
-#include "TServerLink.h"
+#include "ClientSession.h"
+#include "EquipmentTree.h"
+#include "PageController.h"
+#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -36,7 +36,7 @@ TfrmLogin &ClientUnderTest::login()
     return m_session->login();
 }
 
-TServerLink &ClientUnderTest::link()
+ServerLink &ClientUnderTest::link()
 {
     return m_main->serverLink();
 }
@@ -57,13 +57,13 @@ void ClientUnderTest::start(const QMap<QString, QString> &settings)
     dmNet.DataModuleCreate(QDir(m_folder).filePath(QStringLiteral("LocalData.db")));
     OpenClientSettings(settingsPath());
     m_main = std::make_unique<TfrmMain>();
-    TServerLink &l = m_main->serverLink();
+    ServerLink &l = m_main->serverLink();
     l.timRecPackage->setInterval(kTickMs);
     l.timTryConnect->setInterval(kTryConnectMs);
-    QObject::connect(&l, &TServerLink::textSent, &l, [this](const QString &text) { sent << text; });
-    m_pages = std::make_unique<TPageController>();
+    QObject::connect(&l, &ServerLink::textSent, &l, [this](const QString &text) { sent << text; });
+    m_pages = std::make_unique<PageController>();
     m_pages->attach(*m_main);
-    m_session = std::make_unique<TClientSession>(*m_main);
+    m_session = std::make_unique<ClientSession>(*m_main);
     m_session->backend().onComEquipmentWin = [this](const QString &type, const QString &code) {
         m_pages->OnComEquipmentWin(type, code);
     };

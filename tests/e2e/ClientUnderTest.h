@@ -10,11 +10,11 @@
 #include <memory>
 
 class QTreeWidget;
-class TClientSession;
+class ClientSession;
 class TfrmLogin;
 class TfrmMain;
-class TPageController;
-class TServerLink;
+class PageController;
+class ServerLink;
 
 class ClientUnderTest
 {
@@ -43,8 +43,8 @@ public:
 
     TfrmMain &main() { return *m_main; }
     TfrmLogin &login();
-    TServerLink &link();
-    TPageController &pages() { return *m_pages; }
+    ServerLink &link();
+    PageController &pages() { return *m_pages; }
     QString settingsPath() const;
 
     // Every message the link put on the wire, in order.
@@ -57,6 +57,6 @@ public:
 private:
     QString m_folder;
     std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TPageController> m_pages;
-    std::unique_ptr<TClientSession> m_session;
+    std::unique_ptr<PageController> m_pages;
+    std::unique_ptr<ClientSession> m_session;
 };

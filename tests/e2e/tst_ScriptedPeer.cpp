@@ -8,13 +8,13 @@
 #include "E2eSupport.h"
 #include "PublicU.h"
 #include "ScriptedServer.h"
-#include "TDeviceDispatch.h"
-#include "TDevicePage.h"
-#include "TEquipmentTree.h"
-#include "TPageController.h"
-#include "TPageRegistry.h"
-#include "TReplyCache.h"
-#include "TServerLink.h"
+#include "DeviceDispatch.h"
+#include "DevicePage.h"
+#include "EquipmentTree.h"
+#include "PageController.h"
+#include "PageRegistry.h"
+#include "ReplyCache.h"
+#include "ServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
 
@@ -141,7 +141,7 @@ class TestScriptedPeer : public QObject
     // Waits until every reply sent so far has been dispatched.
     void settle()
     {
-        QSignalSpy dispatched(&client->link(), &TServerLink::replyDispatched);
+        QSignalSpy dispatched(&client->link(), &ServerLink::replyDispatched);
         server->send(kMarker);
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(dispatched.cbegin(), dispatched.cend(),
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!client->main().pnSite->isHidden());
         QCOMPARE(client->main().siteHeading(),
                  "   Type: " + EquipmentTypeToName(3) + "   Name: Alpha   Address: Main street 5");
-        TDevicePage *page = client->pages().registry().showingPage();
+        DevicePage *page = client->pages().registry().showingPage();
         QVERIFY(page);
         QCOMPARE(page, client->pages().registry().page(2));
         QVERIFY(page->btnQuery2->isEnabled());
@@ -306,8 +306,8 @@ private slots:
         ordinarySession();
         if (QTest::currentTestFailed())
             return;
-        TServerLink &link = client->link();
-        QSignalSpy dispatched(&link, &TServerLink::replyDispatched);
+        ServerLink &link = client->link();
+        QSignalSpy dispatched(&link, &ServerLink::replyDispatched);
         QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
         QSignalSpy ticks(link.timRecPackage, &QTimer::timeout);
         auto betaIcon = [this] { return client->treeLines().value(2); };
@@ -343,10 +343,10 @@ private slots:
         ordinarySession();
         if (QTest::currentTestFailed())
             return;
-        TServerLink &link = client->link();
+        ServerLink &link = client->link();
         QStringList pendingAtDispatch;
         QObject scope;
-        connect(&link, &TServerLink::replyDispatched, &scope,
+        connect(&link, &ServerLink::replyDispatched, &scope,
                 [&](const QString &, const QString &) { pendingAtDispatch << link.RecServerPackStr(); });
         QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
         server->sendRaw("*12B2@05&01,#400**12C3@05&00,#400*" + kMarker.toUtf8());
@@ -393,7 +393,7 @@ private slots:
         server->answer(kStatusRequest, {kStates2});
         server->setDelivery(delivery);
         server->setGarbage(junk);
-        QSignalSpy connected(&client->link(), &TServerLink::connected);
+        QSignalSpy connected(&client->link(), &ServerLink::connected);
         const qsizetype sentBefore = client->sent.size();
         // The tree as it stood when the status request of the new connection arrived.
         QStringList treeAtStatusRequest;
@@ -441,7 +441,7 @@ private slots:
         server->answer(kListRequest, {"*10" + kList2 + "*"});
         server->answer(kStatusRequest, {kStates2});
         QSignalSpy reads(client->link().ClientSocket, &QTcpSocket::readyRead);
-        QSignalSpy dispatched(&client->link(), &TServerLink::replyDispatched);
+        QSignalSpy dispatched(&client->link(), &ServerLink::replyDispatched);
         // A whole notice, then half a site-state reply.
         server->sendRaw("*21before the drop**12A1@03&0");
         QVERIFY(reads.wait(5000));
@@ -471,7 +471,7 @@ private slots:
             return;
         server->answer(kReLogin, {"*1600*"});
         const QString status = client->main().statusText();
-        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        ReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
         cache.append("A1#", "0470040C");
         const quint16 port = server->port();
         server->stopListening();
@@ -482,7 +482,7 @@ private slots:
         // Nothing cached before the drop can be shown as if it were current.
         QCOMPARE(cache.size(), 0);
         QCOMPARE(client->main().statusText(), QStringLiteral("Disconnected \u2014 reconnecting"));
-        TDevicePage *page = client->pages().registry().page(2);
+        DevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
         QVERIFY(!page->btnSet2->isEnabled());
         QVERIFY(!client->main().timRepeatQuery->isActive());
@@ -503,9 +503,9 @@ private slots:
         const QString login = QStringLiteral("*09admin;@pw2*");
         const QString relogin = QStringLiteral("*16admin;@pw2*");
         const QString boosters = EquipmentListRow("u1", "F", "B2", "Beta", "Dock 2", "05");
-        const QString accounts = AccountRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
-                                 AccountRow("u1", 0, "F") +
-                                 AccountRow("u2", 1, "", "Gamma", "C3", "05", "Pier 1");
+        const QString accounts = AccountListRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
+                                 AccountListRow("u1", 0, "F") +
+                                 AccountListRow("u2", 1, "", "Gamma", "C3", "05", "Pier 1");
         server->answer(login, {"*0910*"});
         server->answer("*1501*", {"*1501" + boosters + "*"});
         server->answer("*1502*", {"*1502" + accounts + "*"});
@@ -532,8 +532,8 @@ private slots:
 
         // Re-login under the super user's own name; the all-accounts lists are loaded anew.
         server->answer(relogin, {"*1610*"});
-        server->answer("*1502*", {"*1502" + AccountRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
-                                  AccountRow("u2", 0, "", "Gamma", "C3", "05", "Pier 1") + "*"});
+        server->answer("*1502*", {"*1502" + AccountListRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
+                                  AccountListRow("u2", 0, "", "Gamma", "C3", "05", "Pier 1") + "*"});
         server->dropClient();
         QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(),
                                   QStringList({"u1[6]", "  Alpha[2]", "u2[6]", "  Gamma[2]"}), 10000);
@@ -553,7 +553,7 @@ private slots:
         server->answer("*0000field*", {"*12F7@05&01,#500*"});
         const qsizetype sentBefore = client->sent.size();
         // An answer of the first user's booster, as if it had come.
-        TReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
+        ReplyCache &cache = client->main().deviceDispatch().lstHistoryQueryPack;
         cache.append("A1#", "0470040C");
         QWidget *caret = nullptr;
         QVERIFY(client->loginThrough([this] { client->main().miChangeUserClick(); },

@@ -9,15 +9,15 @@
 #include "E2eSupport.h"
 #include "PublicU.h"
 #include "SimProcess.h"
-#include "TDeviceDispatch.h"
-#include "TDevicePage.h"
-#include "TEquipmentTree.h"
-#include "TPageController.h"
-#include "TPageRegistry.h"
-#include "TPanel.h"
-#include "TReplyCache.h"
-#include "TServerLink.h"
-#include "TShape.h"
+#include "DeviceDispatch.h"
+#include "DevicePage.h"
+#include "EquipmentTree.h"
+#include "PageController.h"
+#include "PageRegistry.h"
+#include "DockPanel.h"
+#include "ReplyCache.h"
+#include "ServerLink.h"
+#include "RoundLamp.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
 
@@ -58,7 +58,7 @@ int CountOf(const QStringList &lines, const QString &icon)
 int ShownValues(ClientUnderTest &client)
 {
     static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
-    TDevicePage *page = client.pages().registry().showingPage();
+    DevicePage *page = client.pages().registry().showingPage();
     if (!page)
         return 0;
     int n = 0;
@@ -68,10 +68,10 @@ int ShownValues(ClientUnderTest &client)
 }
 
 // Object names of the bound lamps of a page that show an alert level's colour.
-QStringList ColouredLamps(TDevicePage *page)
+QStringList ColouredLamps(DevicePage *page)
 {
     QStringList out;
-    for (const TShape *lamp : page->pnParam1->findChildren<TShape *>())
+    for (const RoundLamp *lamp : page->pnParam1->findChildren<RoundLamp *>())
         if (controlTag(lamp) != 0 &&
             (lamp->brushColor() == QColor(0, 128, 0) || lamp->brushColor() == QColor(255, 0, 0) ||
              lamp->brushColor() == QColor(255, 255, 0)))
@@ -106,7 +106,7 @@ class TestSimPeer : public QObject
     // Logs in as demo and waits for the first site states after the tree was built.
     static bool demoLogin(ClientUnderTest &client)
     {
-        QSignalSpy dispatched(&client.link(), &TServerLink::replyDispatched);
+        QSignalSpy dispatched(&client.link(), &ServerLink::replyDispatched);
         const bool closed = client.showAndLogin([](TfrmLogin &l) {
             QTest::keyClicks(l.edtPassword, "demo");
             QTest::keyClick(l.edtPassword, Qt::Key_Return);
@@ -212,15 +212,15 @@ private slots:
         QVERIFY2(sim.start(QStringList{"--quiet"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         startDemo(client, sim.port);
-        QSignalSpy connected(&client.link(), &TServerLink::connected);
-        QSignalSpy dropped(&client.link(), &TServerLink::connectionDropped);
+        QSignalSpy connected(&client.link(), &ServerLink::connected);
+        QSignalSpy dropped(&client.link(), &ServerLink::connectionDropped);
         // Login, list and site states are the three replies of the first connection.
         QVERIFY(demoLogin(client));
         QCOMPARE(WithoutAlarms(client.treeLines()), expected);
         QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 1, 10000);
 
         // The next connection logs in again and reloads the tree.
-        QSignalSpy lists(&client.link(), &TServerLink::replyDispatched);
+        QSignalSpy lists(&client.link(), &ServerLink::replyDispatched);
         QTRY_VERIFY_WITH_TIMEOUT(connected.size() >= 2, 10000);
         QVERIFY(connected[1][0].toBool());
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -252,16 +252,16 @@ private slots:
 
         // An on-line booster in a folder, of a type whose page has lamps: its folder open, every
         // other one closed.
-        TEquipmentTree *tree = main.TreeView;
-        TTreeNode *booster = nullptr;
+        EquipmentTree *tree = main.TreeView;
+        TreeNode *booster = nullptr;
         QStringList folders;
-        auto hasLamps = [&](const TTreeNode *n) {
-            const TDevicePage *p = client.pages().registry().pageOfType(NodeData(n).section('@', 1).left(2));
+        auto hasLamps = [&](const TreeNode *n) {
+            const DevicePage *p = client.pages().registry().pageOfType(NodeData(n).section('@', 1).left(2));
             if (!p)
                 return false;
-            const QList<TShape *> lamps = p->pnParam1->findChildren<TShape *>();
+            const QList<RoundLamp *> lamps = p->pnParam1->findChildren<RoundLamp *>();
             return std::any_of(lamps.cbegin(), lamps.cend(),
-                               [](const TShape *l) { return controlTag(l) == 1 || controlTag(l) == 2; });
+                               [](const RoundLamp *l) { return controlTag(l) == 1 || controlTag(l) == 2; });
         };
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             QTreeWidgetItem *top = tree->topLevelItem(i);
@@ -269,7 +269,7 @@ private slots:
                 continue;
             folders << top->text(0);
             for (int k = 0; k < top->childCount() && !booster; ++k) {
-                auto *n = static_cast<TTreeNode *>(top->child(k));
+                auto *n = static_cast<TreeNode *>(top->child(k));
                 if ((NodeImage(n) == imgOnline || NodeImage(n) == imgAlarm) && hasLamps(n))
                     booster = n;
             }
@@ -282,7 +282,7 @@ private slots:
         QString other;
         for (int i = 0; i < tree->topLevelItemCount() && other.isEmpty(); ++i)
             if (NodeImage(tree->topLevelItem(i)) == imgOnline)
-                other = static_cast<TTreeNode *>(tree->topLevelItem(i))->code();
+                other = static_cast<TreeNode *>(tree->topLevelItem(i))->code();
         QVERIFY(!other.isEmpty());
         tree->setCurrentItem(tree->nodesOfCode(other).value(0));
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(other).isEmpty(), 10000);
@@ -295,7 +295,7 @@ private slots:
         QTRY_VERIFY(valuesOf.match(main.siteHeading()).hasMatch());
         const QString heading = valuesOf.match(main.siteHeading()).captured(1);
         QVERIFY(heading.contains("   Name: " + booster->text(0) + "   Address: "));
-        TDevicePage *page = client.pages().registry().showingPage();
+        DevicePage *page = client.pages().registry().showingPage();
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
         // Every piece of the answer is in.
@@ -316,8 +316,8 @@ private slots:
         QCOMPARE(client.pages().registry().showingPage(), page);
         QCOMPARE(ShownValues(client), shown);
         QCOMPARE(ColouredLamps(page), QStringList());
-        const QList<TShape *> lamps = page->pnParam1->findChildren<TShape *>();
-        QVERIFY(std::any_of(lamps.cbegin(), lamps.cend(), [](const TShape *l) {
+        const QList<RoundLamp *> lamps = page->pnParam1->findChildren<RoundLamp *>();
+        QVERIFY(std::any_of(lamps.cbegin(), lamps.cend(), [](const RoundLamp *l) {
             return l->brushColor() == QColor(0xA0, 0xA0, 0xA0) && !l->isHidden();
         }));
         QCOMPARE(client.pages().replyCache().size(), 0);
@@ -335,7 +335,7 @@ private slots:
         QVERIFY(client.sent.indexOf("*16demo;@demo*", sentBefore) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(client.sent.indexOf("*10demo*", sentBefore) >= 0, 10000);
         auto selected = [&] {
-            auto *n = dynamic_cast<TTreeNode *>(tree->currentItem());
+            auto *n = dynamic_cast<TreeNode *>(tree->currentItem());
             return n ? n->code() : QString();
         };
         QTRY_COMPARE_WITH_TIMEOUT(selected(), code, 10000);

@@ -2,7 +2,7 @@
 
 #include "FrameCodec.h"
 
-QString MakeTrueFrame(const TFrameFields &s)
+QString MakeTrueFrame(const FrameFields &s)
 {
     const QString serial = QStringLiteral("%1%2")
                                .arg(s.serial & 0xFF, 2, 16, QLatin1Char('0'))
@@ -14,7 +14,7 @@ QString MakeTrueFrame(const TFrameFields &s)
     return QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
 }
 
-QString MakeWireFrame(const TFrameFields &fields)
+QString MakeWireFrame(const FrameFields &fields)
 {
     return BytesToHex(SendTransFormatBytes(MakeTrueFrame(fields)));
 }

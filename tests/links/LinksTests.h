@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 // A true booster frame (flags, fields, CRC). site: eight hex digits as they stand in the frame.
-struct TFrameFields {
+struct FrameFields {
     QString cmd = QStringLiteral("02");
     QString objects;
     int serial = 1;
@@ -20,9 +20,9 @@ struct TFrameFields {
     QString equipment = QStringLiteral("01");
     QString protocol = QStringLiteral("03");
 };
-QString MakeTrueFrame(const TFrameFields &fields);
+QString MakeTrueFrame(const FrameFields &fields);
 // The same frame escaped for the wire, as hex text.
-QString MakeWireFrame(const TFrameFields &fields);
+QString MakeWireFrame(const FrameFields &fields);
 
 // While it lives, the messages of one logging category are kept in lines ("W:" marks
 // warnings) instead of being printed; other messages go on as before.

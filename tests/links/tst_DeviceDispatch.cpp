@@ -4,7 +4,7 @@
 #include "FrameCodec.h"
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "TDeviceDispatch.h"
+#include "DeviceDispatch.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +25,7 @@ public:
     QStringList hideLists;
     int showingPageTab() const override { return tab; }
     void type20PageSwitch(const QString &raw) override { switches << raw; }
-    void showAnswer(const TCommPackList &items, const QString &hideList) override
+    void showAnswer(const CommPackList &items, const QString &hideList) override
     {
         QStringList codes;
         for (const auto &i : items)
@@ -95,7 +95,7 @@ private slots:
     void cacheIsBounded();
 
 private:
-    std::unique_ptr<TDeviceDispatch> d;
+    std::unique_ptr<DeviceDispatch> d;
     QStringList sent;
     QList<LogLine> log;
     QStringList icons;
@@ -109,7 +109,7 @@ void TestDeviceDispatch::init()
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";
-    d = std::make_unique<TDeviceDispatch>();
+    d = std::make_unique<DeviceDispatch>();
     sent.clear();
     log.clear();
     icons.clear();
@@ -153,7 +153,7 @@ void TestDeviceDispatch::split()
     QFETCH(QString, dictate);
     QFETCH(int, maxLen);
     QFETCH(QList<int>, pieceChars);
-    const QStringList pieces = TDeviceDispatch::SplitDictate(dictate, maxLen);
+    const QStringList pieces = DeviceDispatch::SplitDictate(dictate, maxLen);
     QList<int> sizes;
     for (const QString &p : pieces) {
         sizes << int(p.size());
@@ -171,14 +171,14 @@ void TestDeviceDispatch::remoteThreePieceSet()
 {
     MaxPackageLen = 50;
     d->SendDataToAdd("03", twentyObjects());
-    const QStringList pieces = TDeviceDispatch::SplitDictate(twentyObjects(), 50);
+    const QStringList pieces = DeviceDispatch::SplitDictate(twentyObjects(), 50);
     QCOMPARE(pieces.size(), 3);
     QCOMPARE(sent, QStringList{"*01A100@03" + pieces[0] + "#Lobby*"});
     QCOMPARE(d->lstSendData["A100"].AllRecord, 3);
     QCOMPARE(d->lstSendData["A100"].lstValue.size(), 2);
 
     const QString answer = relay("A100", MakeWireFrame({.cmd = "03", .objects = kAnswerObjects}));
-    TFrameFields badFields{.cmd = "03", .objects = kAnswerObjects};
+    FrameFields badFields{.cmd = "03", .objects = kAnswerObjects};
     QString bad = MakeWireFrame(badFields);
     bad.replace(bad.size() - 6, 2, "00"); // spoil the checksum
 
@@ -304,7 +304,7 @@ void TestDeviceDispatch::queuedPiecesAreLogged()
 {
     DictateTest = true;
     MaxPackageLen = 50;
-    const QStringList pieces = TDeviceDispatch::SplitDictate(twentyObjects(), 50);
+    const QStringList pieces = DeviceDispatch::SplitDictate(twentyObjects(), 50);
     auto sentLines = [this] {
         QStringList out;
         for (const LogLine &l : log)
@@ -341,7 +341,7 @@ void TestDeviceDispatch::relayedFrameChecks_data()
     QTest::addColumn<QString>("head");
 
     const QString ok = "  StationNo.:0x12345678  EquipmentNo.:1  SerialId:%1)\r";
-    auto row = [&](const char *name, const TFrameFields &fields, const QStringList &lines, bool accepted) {
+    auto row = [&](const char *name, const FrameFields &fields, const QStringList &lines, bool accepted) {
         const QString wire = MakeWireFrame(fields);
         QTest::newRow(name) << wire << lines << accepted << ok.arg(fields.serial) + wire;
     };
@@ -364,7 +364,7 @@ void TestDeviceDispatch::relayedFrameChecks_data()
     row("other command only logged", {.cmd = "05", .objects = kAnswerObjects}, {}, false);
 
     // A site number holding the flag byte travels escaped; the log shows both forms.
-    const TFrameFields esc{.cmd = "02", .objects = kAnswerObjects, .site = "7E563412"};
+    const FrameFields esc{.cmd = "02", .objects = kAnswerObjects, .site = "7E563412"};
     const QString wire = MakeWireFrame(esc);
     QVERIFY(wire != MakeTrueFrame(esc));
     QTest::newRow("escaped frame") << wire << QStringList{} << true
@@ -394,7 +394,7 @@ void TestDeviceDispatch::answerForAnotherBooster()
 {
     OperateEquipmentCode = "B200"; // B is selected, A answers
     pages.tab = 2;
-    TFrameFields fields{.cmd = "02", .objects = kAnswerObjects};
+    FrameFields fields{.cmd = "02", .objects = kAnswerObjects};
     d->NetPackageShow(relay("A100", MakeWireFrame(fields)));
     QCOMPARE(icons, QStringList{"A100|0003:0;0102:0;"});
     QVERIFY(pages.shown.isEmpty());
@@ -434,7 +434,7 @@ void TestDeviceDispatch::unreadableRelayIsDropped()
     QFETCH(QString, payload);
     QFETCH(QStringList, developerLines);
     QFETCH(QStringList, logLines);
-    QSignalSpy accepted(d.get(), &TDeviceDispatch::answerAccepted);
+    QSignalSpy accepted(d.get(), &DeviceDispatch::answerAccepted);
     MaxPackageLen = 50;
     d->SendDataToAdd("03", twentyObjects()); // three pieces: two wait for answers
     QCOMPARE(sent.size(), 1);
@@ -470,9 +470,9 @@ void TestDeviceDispatch::reportDropsLeadingObject()
 void TestDeviceDispatch::routingOrder()
 {
     RecordingConsumer antenna, edit, test;
-    d->setAnswerConsumer(TAnswerRole::TestPanel, &test);
-    d->setAnswerConsumer(TAnswerRole::Antenna, &antenna);
-    d->setAnswerConsumer(TAnswerRole::EditBooster, &edit);
+    d->setAnswerConsumer(AnswerRole::TestPanel, &test);
+    d->setAnswerConsumer(AnswerRole::Antenna, &antenna);
+    d->setAnswerConsumer(AnswerRole::EditBooster, &edit);
     const QString text = "02^A100#" + kAnswerObjects;
 
     edit.open = test.open = true;
@@ -519,7 +519,7 @@ void TestDeviceDispatch::cacheAppendsPerBoosterAndTab()
 
 void TestDeviceDispatch::cacheIsBounded()
 {
-    TReplyCache cache;
+    ReplyCache cache;
     cache.setLimits(20, 3);
     cache.append("A#0", "0402010104020102"); // 16
     cache.append("A#0", "04020103");         // 24 > 20: the oldest answer goes
@@ -533,10 +533,10 @@ void TestDeviceDispatch::cacheIsBounded()
     QVERIFY(!cache.contains("A#0"));
     QVERIFY(cache.contains("D#0"));
 
-    TReplyCache big;
-    for (int i = 0; i < TReplyCache::kMaxEntries + 10; ++i)
+    ReplyCache big;
+    for (int i = 0; i < ReplyCache::kMaxEntries + 10; ++i)
         big.append(QStringLiteral("C%1#").arg(i), "04020101");
-    QCOMPARE(big.size(), TReplyCache::kMaxEntries);
+    QCOMPARE(big.size(), ReplyCache::kMaxEntries);
     QVERIFY(!big.contains("C0#"));
 }
 

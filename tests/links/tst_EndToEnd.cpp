@@ -4,9 +4,9 @@
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
-#include "TDeviceDispatch.h"
+#include "DeviceDispatch.h"
 #include "TLocalCom.h"
-#include "TServerLink.h"
+#include "ServerLink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ struct Pages : IPageAnswerSink {
     QStringList codes;
     int showingPageTab() const override { return 0; }
     void type20PageSwitch(const QString &) override {}
-    void showAnswer(const TCommPackList &items, const QString &) override
+    void showAnswer(const CommPackList &items, const QString &) override
     {
         for (const auto &i : items)
             codes << i->ParamCode;
@@ -67,15 +67,15 @@ void TestEndToEnd::loginListAndRelay()
     START_SIM(sim, simArgs);
     ServerPort = sim.port;
 
-    TServerLink link("UTF-8");
+    ServerLink link("UTF-8");
     link.timRecPackage->setInterval(5);
-    TDeviceDispatch dispatch;
+    DeviceDispatch dispatch;
     dispatch.attachTo(link);
     Pages pages;
     dispatch.setPageSink(&pages);
     QStringList logins;
-    QList<TEquipmentRow> rows;
-    std::optional<TSiteStates> states;
+    QList<EquipmentRow> rows;
+    std::optional<SiteStates> states;
     link.registerHandler(0x09, [&](const QString &p) { logins << p; });
     link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
     link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p).value; });
@@ -84,7 +84,7 @@ void TestEndToEnd::loginListAndRelay()
     link.timRecPackage->start();
     link.SendText(Login("demo", "wrong").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
-    QCOMPARE(ParseLoginResult(logins[0]), TLoginResult::WrongPassword);
+    QCOMPARE(ParseLoginResult(logins[0]), LoginResult::WrongPassword);
     link.SendText(Login("demo", "demo").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 2, 10000);
     QVERIFY(!IsLoginFailure(ParseLoginResult(logins[1])));
@@ -92,7 +92,7 @@ void TestEndToEnd::loginListAndRelay()
 
     link.SendText(EquipmentList("demo").text);
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), 10000);
-    const auto booster = std::find_if(rows.begin(), rows.end(), [](const TEquipmentRow &r) {
+    const auto booster = std::find_if(rows.begin(), rows.end(), [](const EquipmentRow &r) {
         return !r.isFolder() && r.EquipmentType == "03";
     });
     QVERIFY(booster != rows.end());
@@ -101,13 +101,13 @@ void TestEndToEnd::loginListAndRelay()
     QTRY_VERIFY_WITH_TIMEOUT(states.has_value(), 10000);
     QCOMPARE(states->maxPackageLen.value_or(0), 500);
     QVERIFY(std::any_of(states->items.begin(), states->items.end(),
-                        [&](const TSiteState &s) { return s.equipmentCode == booster->EquipmentCode; }));
+                        [&](const SiteState &s) { return s.equipmentCode == booster->EquipmentCode; }));
 
     // A query of the booster's type and number, relayed and answered.
     OperateEquipmentCode = booster->EquipmentCode;
     OperateEquipmentName = booster->EquipmentName;
     OperateEquipmentType = booster->EquipmentType;
-    QSignalSpy accepted(&dispatch, &TDeviceDispatch::answerAccepted);
+    QSignalSpy accepted(&dispatch, &DeviceDispatch::answerAccepted);
     dispatch.SendDataToAdd("02", "0403000004020100");
     QVERIFY(accepted.wait(10000));
     QCOMPARE(accepted[0][0].toString(), booster->EquipmentCode);
@@ -121,7 +121,7 @@ void TestEndToEnd::reloginAfterDrop()
     START_SIM(sim, (QStringList{"--drop-after", "2", "--site-interval", "0"}));
     ServerPort = sim.port;
 
-    TServerLink link("UTF-8");
+    ServerLink link("UTF-8");
     link.timRecPackage->setInterval(5);
     link.timTryConnect->setInterval(100);
     int lists = 0;
@@ -133,7 +133,7 @@ void TestEndToEnd::reloginAfterDrop()
         link.ServerCdsAgainConnectServer(p);
     });
     QStringList sent;
-    connect(&link, &TServerLink::textSent, this, [&](const QString &t) { sent << t; });
+    connect(&link, &ServerLink::textSent, this, [&](const QString &t) { sent << t; });
 
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     link.timRecPackage->start();
@@ -145,7 +145,7 @@ void TestEndToEnd::reloginAfterDrop()
 
     // The second reply ended the connection: the link comes back, logs in again by itself and
     // reloads the list.
-    QSignalSpy reconnected(&link, &TServerLink::connected);
+    QSignalSpy reconnected(&link, &ServerLink::connected);
     QTRY_VERIFY_WITH_TIMEOUT(!reconnected.isEmpty(), 15000);
     QCOMPARE(reconnected[0][0].toBool(), true);
     QTRY_COMPARE_WITH_TIMEOUT(lists, 2, 15000);
@@ -165,7 +165,7 @@ void TestEndToEnd::serialLink()
     QStringList answers;
     QList<int> opened;
     TLocalCom com([](const QString &, int) {},
-                  [&](const QString &code, const TCommPackList &items) {
+                  [&](const QString &code, const CommPackList &items) {
                       QStringList codes;
                       for (const auto &i : items)
                           codes << i->ParamCode;

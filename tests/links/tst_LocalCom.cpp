@@ -7,7 +7,7 @@
 #include "IAnswerSink.h"
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "TDeviceDispatch.h"
+#include "DeviceDispatch.h"
 #include "TLocalCom.h"
 
 #include <QTest>
@@ -23,7 +23,7 @@ QString identObjects(const QString &extra = QString())
     return "04030083" + ("1B2200" + code) + "07010178563412" + "04020105" + extra;
 }
 
-QByteArray wire(const TFrameFields &fields)
+QByteArray wire(const FrameFields &fields)
 {
     return SendTransFormatBytes(MakeTrueFrame(fields));
 }
@@ -82,7 +82,7 @@ void TestLocalCom::makeLink()
             QCOMPARE(colour, 0xFFFFFF);
             logLines << text;
         },
-        [this](const QString &code, const TCommPackList &items) {
+        [this](const QString &code, const CommPackList &items) {
             QStringList codes;
             for (const auto &i : items)
                 codes << i->ParamCode;
@@ -226,7 +226,7 @@ void TestLocalCom::reportIsConfirmed()
 void TestLocalCom::answerIsRoutedAndLogged()
 {
     identify();
-    const TFrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
+    const FrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
     port->receive(wire(fields));
     QCOMPARE(answers, QStringList{OperateEquipmentCode + ":0003,0102"});
     QCOMPARE(logLines.size(), 1);
@@ -298,7 +298,7 @@ void TestLocalCom::receivedFrames()
     QFETCH(int, overflows);
     QFETCH(int, pending);
     identify();
-    link->FRecQueryPack = [this](const QString &code, const TCommPackList &items) {
+    link->FRecQueryPack = [this](const QString &code, const CommPackList &items) {
         QStringList values;
         for (const auto &i : items)
             values << i->ParamCode + "=" + i->SourceContent;
@@ -356,7 +356,7 @@ void TestLocalCom::chunkDuringHandlingWaitsItsTurn()
     const QByteArray a = wire({.cmd = "02", .objects = "04020105"});
     const QByteArray b = wire({.cmd = "02", .objects = "04020107"});
     QStringList calls;
-    link->FRecQueryPack = [&](const QString &, const TCommPackList &items) {
+    link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
         const QString value = items.empty() ? QString() : items.front()->SourceContent;
         calls << "begin " + value;
         if (value == "05")
@@ -373,7 +373,7 @@ void TestLocalCom::twoAnswersInOneChunkReachThePage()
         QStringList shown;
         int showingPageTab() const override { return -1; }
         void type20PageSwitch(const QString &) override {}
-        void showAnswer(const TCommPackList &items, const QString &hideList) override
+        void showAnswer(const CommPackList &items, const QString &hideList) override
         {
             QStringList values;
             for (const auto &i : items)
@@ -381,10 +381,10 @@ void TestLocalCom::twoAnswersInOneChunkReachThePage()
             shown << values.join(',') + (hideList.isEmpty() ? "" : " hide " + hideList);
         }
     } pages;
-    TDeviceDispatch dispatch;
+    DeviceDispatch dispatch;
     dispatch.setPageSink(&pages);
     identify();
-    link->FRecQueryPack = [&dispatch](const QString &code, const TCommPackList &items) {
+    link->FRecQueryPack = [&dispatch](const QString &code, const CommPackList &items) {
         dispatch.OnRecQueryPack(code, items);
     };
     // Two pieces of one page refresh, answered back to back.

@@ -1,7 +1,7 @@
 // The QSerialPort adapter on a pseudo-terminal: chunks of at most 2048 bytes in arrival order,
 // delivery after line silence, writes, and hang-up when the other end goes away.
 #include "LinksTests.h"
-#include "TQtSerialPort.h"
+#include "QtSerialPort.h"
 
 #include <QTest>
 #include <fcntl.h>
@@ -59,7 +59,7 @@ void TestQtSerialPort::chunksAndWrites()
     Pty pty;
     if (pty.name.isEmpty())
         QSKIP("no pseudo-terminal available");
-    TQtSerialPort port;
+    QtSerialPort port;
     QList<QByteArray> chunks;
     port.onReceived = [&](const QByteArray &c) { chunks << c; };
     QVERIFY(port.open(pty.name, 9600));
@@ -90,7 +90,7 @@ void TestQtSerialPort::hangUpWhenTheDeviceGoes()
     Pty pty;
     if (pty.name.isEmpty())
         QSKIP("no pseudo-terminal available");
-    TQtSerialPort port;
+    QtSerialPort port;
     int hangups = 0;
     port.onHangup = [&] { ++hangups; };
     QVERIFY(port.open(pty.name, 9600));

@@ -1,6 +1,6 @@
 // The reply cutter: pieces arriving one read at a time, one step per timer tick.
 #include "LinksTests.h"
-#include "TReplyCutter.h"
+#include "ReplyCutter.h"
 
 #include <QTest>
 
@@ -20,19 +20,19 @@ namespace
 {
 // Steps until the cutter reports an incomplete buffer: "code:payload" per reply, "!" per
 // dropped short piece, "-" for the final incomplete step.
-QStringList stepAll(TReplyCutter &cutter)
+QStringList stepAll(ReplyCutter &cutter)
 {
     QStringList events;
     for (int guard = 0; guard < 100; ++guard) {
-        TCutReply r;
+        CutReply r;
         switch (cutter.next(r)) {
-        case TCutResult::Complete:
+        case CutResult::Complete:
             events << r.code + QLatin1Char(':') + r.payload;
             break;
-        case TCutResult::Invalid:
+        case CutResult::Invalid:
             events << QStringLiteral("!");
             break;
-        case TCutResult::Incomplete:
+        case CutResult::Incomplete:
             events << QStringLiteral("-");
             return events;
         }
@@ -82,7 +82,7 @@ void TestReplyCutter::cut()
     QFETCH(QStringList, events);
     QFETCH(QString, rest);
 
-    TReplyCutter cutter;
+    ReplyCutter cutter;
     QStringList seen;
     for (const QString &read : reads) {
         cutter.append(read);
@@ -94,10 +94,10 @@ void TestReplyCutter::cut()
 
 void TestReplyCutter::oneReplyPerStep()
 {
-    TReplyCutter cutter;
+    ReplyCutter cutter;
     cutter.append(QStringLiteral("*0901**1000*"));
-    TCutReply r;
-    QCOMPARE(cutter.next(r), TCutResult::Complete);
+    CutReply r;
+    QCOMPARE(cutter.next(r), CutResult::Complete);
     QCOMPARE(r.code, QStringLiteral("09"));
     QCOMPARE(cutter.pending(), QStringLiteral("*1000*"));
 }
@@ -118,7 +118,7 @@ void TestReplyCutter::dropUnfinished()
 {
     QFETCH(QString, buffer);
     QFETCH(QStringList, events);
-    TReplyCutter cutter;
+    ReplyCutter cutter;
     cutter.append(buffer);
     cutter.dropUnfinished();
     // The next connection's first reply must arrive whole, not glued to the old tail.
@@ -132,7 +132,7 @@ void TestReplyCutter::dropUnfinished()
 void TestReplyCutter::longBufferStaysInOrder()
 {
     // Consuming and appending in turn crosses the compaction point many times.
-    TReplyCutter cutter;
+    ReplyCutter cutter;
     int appended = 0;
     int consumed = 0;
     const auto reply = [](int i) { return QStringLiteral("*21n%1*").arg(i); };
@@ -144,8 +144,8 @@ void TestReplyCutter::longBufferStaysInOrder()
         cutter.append(chunk.left(chunk.size() / 2));
         cutter.append(chunk.mid(chunk.size() / 2));
         for (int k = 0; k < 5; ++k) {
-            TCutReply r;
-            if (cutter.next(r) != TCutResult::Complete)
+            CutReply r;
+            if (cutter.next(r) != CutResult::Complete)
                 break;
             QCOMPARE(r.payload, QStringLiteral("n%1").arg(consumed));
             ++consumed;

@@ -2,7 +2,7 @@
 // drop, keep-alive, the offline hook, and the wire encoding.
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "TServerLink.h"
+#include "ServerLink.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -44,7 +44,7 @@ public:
 
 struct Recorder {
     QStringList calls;
-    TServerLink::Handler handler(const QString &tag)
+    ServerLink::Handler handler(const QString &tag)
     {
         return [this, tag](const QString &p) { calls << tag + QLatin1Char(':') + p; };
     }
@@ -91,7 +91,7 @@ void TestServerLink::dispatchByCode()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, calls);
-    TServerLink link;
+    ServerLink link;
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     link.registerHandler(0x0A, rec.handler("0A"));
@@ -111,7 +111,7 @@ void TestServerLink::dispatchByCode()
 
 void TestServerLink::handlerFailureDropsOnlyItsReply()
 {
-    TServerLink link;
+    ServerLink link;
     Recorder rec;
     link.registerHandler(0x07, [](const QString &) { throw EConvertError(QStringLiteral("bad reply")); });
     link.registerHandler(0x09, rec.handler("09"));
@@ -137,7 +137,7 @@ void TestServerLink::noticesAreLogged()
 {
     QFETCH(QString, reply);
     QFETCH(QString, line);
-    TServerLink link;
+    ServerLink link;
     QList<QPair<QString, int>> lines;
     link.log = [&](const QString &t, int c) { lines.append({t, c}); };
     link.appendReceived(reply);
@@ -151,7 +151,7 @@ void TestServerLink::connectAndSend()
 {
     Peer peer;
     ServerPort = peer.server.serverPort();
-    TServerLink link;
+    ServerLink link;
     QStringList log;
     link.log = [&](const QString &t, int) { log << t; };
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
@@ -172,7 +172,7 @@ void TestServerLink::connectFailsFast()
     probe.listen(QHostAddress::LocalHost, 0);
     ServerPort = probe.serverPort();
     probe.close();
-    TServerLink link;
+    ServerLink link;
     link.connectPollMs = 2000;
     QElapsedTimer t;
     t.start();
@@ -216,7 +216,7 @@ void TestServerLink::reloginAfterDrop()
     SuperUser = super;
     SuperOperateUserName = "admin";
 
-    TServerLink link;
+    ServerLink link;
     link.timTryConnect->setInterval(20);
     link.timRecPackage->setInterval(10);
     link.timRecPackage->start();
@@ -225,9 +225,9 @@ void TestServerLink::reloginAfterDrop()
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     QTRY_COMPARE(peer.sockets.size(), 1);
 
-    QSignalSpy dropped(&link, &TServerLink::connectionDropped);
-    QSignalSpy connected(&link, &TServerLink::connected);
-    QSignalSpy reLoggedIn(&link, &TServerLink::reLoggedIn);
+    QSignalSpy dropped(&link, &ServerLink::connectionDropped);
+    QSignalSpy connected(&link, &ServerLink::connected);
+    QSignalSpy reLoggedIn(&link, &ServerLink::reLoggedIn);
     peer.last()->disconnectFromHost();
     QVERIFY(dropped.wait(5000));
     QCOMPARE(log.value(1), (QPair<QString, int>("Server connection lost", LogColour::Red)));
@@ -240,7 +240,7 @@ void TestServerLink::reloginAfterDrop()
     peer.send(("*16" + result + "*").toUtf8());
     if (reload.isEmpty()) {
         // Nothing visible: once the reply is consumed, the next message follows the re-login.
-        QSignalSpy dispatched(&link, &TServerLink::replyDispatched);
+        QSignalSpy dispatched(&link, &ServerLink::replyDispatched);
         QVERIFY(dispatched.wait(5000));
         link.timKeepConnectTimer();
         QTRY_COMPARE(peer.lastText(), relogin + "*419B979709236D*");
@@ -262,7 +262,7 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
 {
     auto peer = std::make_unique<Peer>();
     ServerPort = peer->server.serverPort();
-    TServerLink link;
+    ServerLink link;
     link.timTryConnect->setInterval(20);
     int lost = 0;
     int attemptsAtLoss = -1;
@@ -275,7 +275,7 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
     };
     QStringList log;
     link.log = [&](const QString &t, int) { log << t; };
-    QSignalSpy dropped(&link, &TServerLink::connectionDropped);
+    QSignalSpy dropped(&link, &ServerLink::connectionDropped);
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     QTRY_COMPARE(peer->sockets.size(), 1);
     connect(link.ClientSocket, &QTcpSocket::stateChanged, this, [&](QAbstractSocket::SocketState st) {
@@ -285,8 +285,8 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
     peer.reset(); // the server goes away: the link drops and every attempt is refused
 
     QTRY_COMPARE(lost, 1);
-    QCOMPARE(attemptsAtLoss, TServerLink::kFailuresBeforeOffline);
-    QCOMPARE(startedAtLoss, TServerLink::kFailuresBeforeOffline);
+    QCOMPARE(attemptsAtLoss, ServerLink::kFailuresBeforeOffline);
+    QCOMPARE(startedAtLoss, ServerLink::kFailuresBeforeOffline);
     // Attempts go on without limit, the hook is not repeated.
     QTRY_VERIFY(attempts >= 6);
     QCOMPARE(lost, 1);
@@ -302,7 +302,7 @@ void TestServerLink::keepAlive()
 {
     Peer peer;
     ServerPort = peer.server.serverPort();
-    TServerLink link;
+    ServerLink link;
     QCOMPARE(link.timKeepConnect->objectName(), QStringLiteral("timKeepConnect"));
     QCOMPARE(link.timKeepConnect->interval(), 100000);
     QCOMPARE(link.timRecPackage->interval(), 300);
@@ -319,7 +319,7 @@ void TestServerLink::wireEncodingAcrossReads()
 {
     Peer peer;
     ServerPort = peer.server.serverPort();
-    TServerLink link("UTF-8");
+    ServerLink link("UTF-8");
     QCOMPARE(link.wireEncoding(), QStringLiteral("UTF-8"));
     QVERIFY(!link.setWireEncoding("no-such-encoding"));
     QVERIFY(link.setWireEncoding("UTF-8"));

@@ -78,7 +78,7 @@ void TestServerMessages::starIsRefused_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    auto row = [](const char *name, const TMessage &m) {
+    auto row = [](const char *name, const Message &m) {
         QTest::newRow(name) << m.ok() << m.text << m.error;
     };
     row("folder name", CreateFolder("demo", "a*b"));
@@ -107,7 +107,7 @@ void TestServerMessages::loginRefusalNamesTheField_data()
     QTest::addColumn<int>("expectedField");
     const QString user = QStringLiteral("UserName cannot contain '*' char.");
     const QString password = QStringLiteral("Password cannot contain '*' char.");
-    auto row = [](const char *name, const TMessage &m, const QString &error, int field) {
+    auto row = [](const char *name, const Message &m, const QString &error, int field) {
         QTest::newRow(name) << m.text << m.error << m.field << error << field;
     };
     row("09 user", Login("a*05x", "pw"), user, 0);
@@ -159,7 +159,7 @@ void TestServerMessages::statements()
     QVERIFY(restore[0].startsWith("insert into UserEquipment ("));
     QVERIFY(restore[0].contains("from RecycleUserEquipment where UserName='demo' and EquipmentCode='C1'"));
 
-    const TMessage m = ExecuteStatements(del);
+    const Message m = ExecuteStatements(del);
     QVERIFY(m.ok());
     QVERIFY(m.text.startsWith("*05delete from RecycleUserEquipment"));
     QCOMPARE(m.text.count(";@"), 2);
@@ -193,7 +193,7 @@ void TestServerMessages::exchangeOrder()
     QFETCH(bool, yFolder);
     QFETCH(QString, y);
     QFETCH(QString, condition);
-    const TMessage m = ExchangeOrder("demo", {xFolder, x}, {yFolder, y});
+    const Message m = ExchangeOrder("demo", {xFolder, x}, {yFolder, y});
     QCOMPARE(m.text, "*06" + condition + "*");
 }
 
@@ -248,12 +248,12 @@ void TestServerMessages::siteStates()
     QFETCH(QStringList, items);
     QFETCH(int, maxLen);
     QFETCH(bool, ok);
-    const Parsed<TSiteStates> parsed = ParseSiteStates(payload);
+    const Parsed<SiteStates> parsed = ParseSiteStates(payload);
     QCOMPARE(parsed.ok(), ok);
     QCOMPARE(parsed.error.isEmpty(), ok);
-    const TSiteStates s = parsed.value.value_or(TSiteStates{});
+    const SiteStates s = parsed.value.value_or(SiteStates{});
     QStringList got;
-    for (const TSiteState &i : s.items)
+    for (const SiteState &i : s.items)
         got << i.equipmentCode + "/" + i.equipmentType + "/" + (i.online ? "1" : "0");
     QCOMPARE(got, items);
     QCOMPARE(s.maxPackageLen.value_or(-1), maxLen);
@@ -263,7 +263,7 @@ void TestServerMessages::equipmentRows()
 {
     const QString body = "demo;@North;@;@;@;@;@##@@demo;@North;@C1;@Roof;@Main St;@2024-01-01;@03##@@"
                          "##@@short;@row##@@demo;@;@C2;@Cellar;@;@;@05;@extra";
-    const QList<TEquipmentRow> rows = ParseEquipmentRows(body);
+    const QList<EquipmentRow> rows = ParseEquipmentRows(body);
     QCOMPARE(rows.size(), 3);
     QVERIFY(rows[0].isFolder());
     QCOMPARE(rows[0].FolderClassify, QStringLiteral("North"));
@@ -277,7 +277,7 @@ void TestServerMessages::equipmentRows()
 void TestServerMessages::accountRows()
 {
     const QString body = "demo;@0;@North;@Roof;@C1;@03;@Main##@@paused;@1;@;@;@;@;@##@@bad;@x;@;@;@;@;@";
-    const QList<TAccountRow> rows = ParseAccountRows(body);
+    const QList<AccountRow> rows = ParseAccountRows(body);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].EquipmentName, QStringLiteral("Roof"));
     QCOMPARE(rows[0].EquipmentCode, QStringLiteral("C1"));
@@ -287,7 +287,7 @@ void TestServerMessages::accountRows()
 
 void TestServerMessages::recycleRows()
 {
-    const QList<TRecycleRow> rows =
+    const QList<RecycleRow> rows =
         ParseRecycleRows("Roof;@C1;@North;@Main;@2024-02-02 10:00:00;@03##@@only;@five;@f;@f;@f");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].EquipmentName, QStringLiteral("Roof"));

@@ -1,8 +1,8 @@
 // The main window against the simulator: the real server's lists and site states build the tree.
 #include "MainFixture.h"
 #include "SimProcess.h"
-#include "TDeviceDispatch.h"
-#include "TServerLink.h"
+#include "DeviceDispatch.h"
+#include "ServerLink.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(OperateEquipmentCode, QStringLiteral("NV01-100101"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (TTreeNode *n : f.w->TreeView->codeIndex())
+                for (TreeNode *n : f.w->TreeView->codeIndex())
                     if (n->imageIndex() == imgOnline || n->imageIndex() == imgAlarm)
                         return true;
                 return false;
@@ -116,7 +116,7 @@ private slots:
         f.w->LoadUserTreeView(OperateUserName);
         QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
 
-        QSignalSpy answers(&f.w->deviceDispatch(), &TDeviceDispatch::answerAccepted);
+        QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
         auto askAlarms = [&](const QString &code) {
             answers.clear();
             f.w->deviceDispatch().SendDataToAdd(QStringLiteral("02"),
@@ -126,7 +126,7 @@ private slots:
         // The first booster whose answer reports an alarm among its register's codes.
         const QList<QString> codes = f.w->TreeView->codeIndex().uniqueKeys();
         for (const QString &code : codes) {
-            TTreeNode *node = f.w->TreeView->nodesOfCode(code).value(0);
+            TreeNode *node = f.w->TreeView->nodesOfCode(code).value(0);
             if (!f.w->lstAlertImage.contains(code) || node->imageIndex() != imgOnline)
                 continue;
             f.w->TreeView->setCurrentItem(node);

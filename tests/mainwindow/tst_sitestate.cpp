@@ -1,7 +1,7 @@
 #include "MainFixture.h"
-#include "TDeviceDispatch.h"
-#include "TServerLink.h"
-#include "TShape.h"
+#include "DeviceDispatch.h"
+#include "ServerLink.h"
+#include "RoundLamp.h"
 
 #include <QAction>
 #include <QFrame>
@@ -14,7 +14,7 @@ class TestSiteState : public QObject
 {
     Q_OBJECT
     MainFixture f;
-    QList<TSelectedSiteState> reactions;
+    QList<SelectedSiteItem> reactions;
 
     // Boosters A100 (type 03) and B200 (type 05) at the top, C300 in folder F.
     void loadTree()
@@ -25,7 +25,7 @@ class TestSiteState : public QObject
                                         EquipmentListRow("u", "F", "", "") +
                                         EquipmentListRow("u", "F", "C300", "Charlie", "Addr", "01"));
     }
-    TTreeNode *node(const char *text) { return static_cast<TTreeNode *>(FindNode(f.w->TreeView, text)); }
+    TreeNode *node(const char *text) { return static_cast<TreeNode *>(FindNode(f.w->TreeView, text)); }
 
 private slots:
     void init()
@@ -33,7 +33,7 @@ private slots:
         f.fresh();
         reactions.clear();
         connect(f.w.get(), &TfrmMain::selectedSiteState, this,
-                [this](const TSelectedSiteState &s) { reactions << s; });
+                [this](const SelectedSiteItem &s) { reactions << s; });
         // A short alarm string for type 03: two alarm codes.
         lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
         loadTree();
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(reactions.isEmpty()); // selected booster not listed
         f.w->SiteLineState(QStringLiteral("B200@05&01,A100@83&01,A100@04&00,#500"));
         QCOMPARE(reactions.size(), 1);
-        const TSelectedSiteState &s = reactions.first();
+        const SelectedSiteItem &s = reactions.first();
         QCOMPARE(s.Code, QStringLiteral("A100"));
         QCOMPARE(s.Type, QStringLiteral("03")); // first item of the code
         QVERIFY(s.Online);
@@ -293,43 +293,43 @@ private slots:
         QFrame root;
         setControlTag(&root, 1);
         auto lamp = [](QWidget *parent, const QColor &c, int tag) {
-            auto *s = new TShape(parent);
+            auto *s = new RoundLamp(parent);
             s->setBrushColor(c);
             setControlTag(s, tag);
             return s;
         };
-        TShape *red = lamp(&root, QColor(255, 0, 0), 1);
-        TShape *yellow = lamp(&root, QColor(255, 255, 0), 2);
-        TShape *green = lamp(&root, QColor(0, 255, 0), 1);
-        TShape *untagged = lamp(&root, QColor(255, 0, 0), 0);
+        RoundLamp *red = lamp(&root, QColor(255, 0, 0), 1);
+        RoundLamp *yellow = lamp(&root, QColor(255, 255, 0), 2);
+        RoundLamp *green = lamp(&root, QColor(0, 255, 0), 1);
+        RoundLamp *untagged = lamp(&root, QColor(255, 0, 0), 0);
         auto *panel = new QFrame(&root);
         setControlTag(panel, 1);
-        TShape *nested = lamp(panel, QColor(255, 0, 0), 1);
+        RoundLamp *nested = lamp(panel, QColor(255, 0, 0), 1);
         auto *ignored = new QFrame(&root); // tag 0: not walked
-        TShape *inIgnored = lamp(ignored, QColor(255, 0, 0), 1);
+        RoundLamp *inIgnored = lamp(ignored, QColor(255, 0, 0), 1);
         auto *box = new QScrollArea(&root);
         setControlTag(box, 1);
         auto *content = new QWidget;
-        TShape *inBox = lamp(content, QColor(255, 0, 0), 1);
+        RoundLamp *inBox = lamp(content, QColor(255, 0, 0), 1);
         box->setWidget(content);
         auto *tabs = new QTabWidget(&root);
         setControlTag(tabs, 1);
         auto *page0 = new QWidget, *page1 = new QWidget;
-        TShape *onActive = lamp(page0, QColor(255, 0, 0), 1);
-        TShape *onOther = lamp(page1, QColor(255, 0, 0), 1);
+        RoundLamp *onActive = lamp(page0, QColor(255, 0, 0), 1);
+        RoundLamp *onOther = lamp(page1, QColor(255, 0, 0), 1);
         tabs->addTab(page0, "a");
         tabs->addTab(page1, "b");
 
         TfrmMain::AlarmFlashSum(&root, false);
-        for (TShape *s : {red, yellow, nested, inBox, onActive})
+        for (RoundLamp *s : {red, yellow, nested, inBox, onActive})
             QVERIFY(s->isHidden());
-        for (TShape *s : {green, untagged, inIgnored, onOther})
+        for (RoundLamp *s : {green, untagged, inIgnored, onOther})
             QVERIFY(!s->isHidden());
         tabs->setProperty("skinned", true);
         TfrmMain::AlarmFlashSum(&root, false);
         QVERIFY(onOther->isHidden());
         TfrmMain::AlarmFlashSum(&root, true);
-        for (TShape *s : {red, yellow, nested, inBox, onActive, onOther})
+        for (RoundLamp *s : {red, yellow, nested, inBox, onActive, onOther})
             QVERIFY(!s->isHidden());
     }
 

@@ -1,5 +1,5 @@
 #include "MainFixture.h"
-#include "TServerLink.h"
+#include "ServerLink.h"
 
 #include <QAction>
 #include <QFrame>
@@ -12,7 +12,7 @@ class TestTree : public QObject
 {
     Q_OBJECT
     MainFixture f;
-    QList<TBoosterSelection> selections;
+    QList<BoosterSelection> selections;
 
     void feed(const QString &message)
     {
@@ -26,7 +26,7 @@ private slots:
         f.fresh();
         selections.clear();
         connect(f.w.get(), &TfrmMain::boosterSelected, this,
-                [this](const TBoosterSelection &s) { selections << s; });
+                [this](const BoosterSelection &s) { selections << s; });
     }
     void cleanup() { f.release(); }
 
@@ -88,7 +88,7 @@ private slots:
         QTreeWidgetItem *alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
         QCOMPARE(NodeData(alpha), QStringLiteral("A1@05Main street 5*"));
         QCOMPARE(NodeImage(alpha), int(imgOffline));
-        QCOMPARE(static_cast<TTreeNode *>(alpha)->selectedIndex(), int(imgOfflineSel));
+        QCOMPARE(static_cast<TreeNode *>(alpha)->selectedIndex(), int(imgOfflineSel));
     }
 
     void selection_data()
@@ -110,7 +110,7 @@ private slots:
         QFETCH(int, image);
         QFETCH(QStringList, fields);
         QFETCH(bool, online);
-        auto *node = TEquipmentTree::newBooster(QStringLiteral("Site"), data);
+        auto *node = EquipmentTree::newBooster(QStringLiteral("Site"), data);
         node->setImages(image, image + 1);
         f.w->TreeView->addTopLevelItem(node);
         f.w->TreeView->setCurrentItem(node);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(OperateEquipmentName, QStringLiteral("Site"));
         QVERIFY(!f.w->pnSite->isHidden());
         QCOMPARE(selections.size(), 1);
-        const TBoosterSelection &s = selections.first();
+        const BoosterSelection &s = selections.first();
         QCOMPARE(QStringList({s.Code, s.Type, s.Address, s.ClassSuffix}), fields);
         QCOMPARE(s.Online, online);
         QCOMPARE(s.Node, static_cast<QTreeWidgetItem *>(node));
@@ -135,8 +135,8 @@ private slots:
              EquipmentListRow("u1", "G", "E5", "Eps", "Addr", "03") + QStringLiteral("*"));
         QCOMPARE(f.sent, QStringList{"*1502*"});
         QCOMPARE(f.w->lstAllUserEquipmentTable.size(), 3);
-        feed(QStringLiteral("*1502") + AccountRow("u1", 0, "", "Alpha", "A1", "03") +
-             AccountRow("u1", 0, "F") + AccountRow("u2", 1, "", "Gamma", "C3", "05") + QStringLiteral("*"));
+        feed(QStringLiteral("*1502") + AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
+             AccountListRow("u1", 0, "F") + AccountListRow("u2", 1, "", "Gamma", "C3", "05") + QStringLiteral("*"));
         QCOMPARE(TreeLines(f.w->TreeView),
                  (QStringList{"u1[6]", "  Alpha[0]", "  F[8]", "    Beta[0]", "u2[7]", "  Gamma[0]"}));
         QCOMPARE(NodeData(FindNode(f.w->TreeView, "Gamma")), QStringLiteral("C3@05*"));
@@ -159,8 +159,8 @@ private slots:
     {
         SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1(EquipmentListRow("u2", "Nest", "D4", "Delta", "Addr", "03"));
-        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "", "Alpha", "A1", "03") +
-                                            AccountRow("u2", 0, "Nest"));
+        f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
+                                            AccountListRow("u2", 0, "Nest"));
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Alpha"));
         QCOMPARE(OperateUserName, QStringLiteral("u1"));
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Nest"));
@@ -172,8 +172,8 @@ private slots:
     {
         SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1({});
-        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "", "Alpha", "A1", "03") +
-                                            AccountRow("u2", 0, "", "Gamma", "C3", "05"));
+        f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
+                                            AccountListRow("u2", 0, "", "Gamma", "C3", "05"));
         f.w->lstAlertImage.setEntry(QStringLiteral("C3"), QStringLiteral("C3#0354:;0"));
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
         OperateUserName = QStringLiteral("u2");
@@ -191,7 +191,7 @@ private slots:
 
     void iconsAndGreyText()
     {
-        const QList<QIcon> &icons = TEquipmentTree::images();
+        const QList<QIcon> &icons = EquipmentTree::images();
         QCOMPARE(icons.size(), 9);
         QList<QImage> pictures;
         for (const QIcon &icon : icons) {
@@ -200,11 +200,11 @@ private slots:
             QVERIFY(!pictures.contains(img)); // nine different pictures
             pictures << img;
         }
-        auto *off = TEquipmentTree::newBooster("off", "X@00*");
-        auto *on = TEquipmentTree::newBooster("on", "Y@00*");
+        auto *off = EquipmentTree::newBooster("off", "X@00*");
+        auto *on = EquipmentTree::newBooster("on", "Y@00*");
         on->setImages(imgOnline, imgOnlineSel);
-        auto *suspended = TEquipmentTree::newAccount("s", true);
-        auto *active = TEquipmentTree::newAccount("a", false);
+        auto *suspended = EquipmentTree::newAccount("s", true);
+        auto *active = EquipmentTree::newAccount("a", false);
         const QColor grey(128, 128, 128);
         QCOMPARE(off->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
         QCOMPARE(suspended->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
@@ -227,7 +227,7 @@ private slots:
             EquipmentListRow("u", "", "A1", longName, "Addr", "03") +
             EquipmentListRow("u", "North Campus Folder", "", "") +
             EquipmentListRow("u", "North Campus Folder", "B2", "Beta", "Addr", "03"));
-        TEquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->TreeView;
         for (const QString &name : {longName, QStringLiteral("North Campus Folder"), QStringLiteral("Beta")})
             QCOMPARE(FindNode(tree, name)->data(0, Qt::ToolTipRole).toString(), name);
         QTreeWidgetItem *beta = FindNode(tree, "Beta");
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(beta->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
         std::unique_ptr<QTreeWidgetItem> copy(beta->clone());
         QCOMPARE(copy->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
-        std::unique_ptr<TTreeNode> account(TEquipmentTree::newAccount("an account", false));
+        std::unique_ptr<TreeNode> account(EquipmentTree::newAccount("an account", false));
         QCOMPARE(account->data(0, Qt::ToolTipRole).toString(), QStringLiteral("an account"));
 
         f.w->show();
@@ -254,7 +254,7 @@ private slots:
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "", "B2", "Beta", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
-        TEquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->TreeView;
         QTreeWidgetItem *beta = FindNode(tree, "Beta");
         QTreeWidgetItem *folder = FindNode(tree, "F");
         // Move Beta into the folder, delete Alpha, add a copy of Beta at the top, change data.
@@ -263,9 +263,9 @@ private slots:
         tree->addTopLevelItem(beta->clone());
         QCOMPARE(tree->nodesOfCode("A1").size(), 0);
         QCOMPARE(tree->nodesOfCode("B2").size(), 2);
-        static_cast<TTreeNode *>(beta)->setNodeData(QStringLiteral("Z9@03*"));
+        static_cast<TreeNode *>(beta)->setNodeData(QStringLiteral("Z9@03*"));
         QCOMPARE(tree->nodesOfCode("B2").size(), 1);
-        QCOMPARE(tree->nodesOfCode("Z9"), QList<TTreeNode *>{static_cast<TTreeNode *>(beta)});
+        QCOMPARE(tree->nodesOfCode("Z9"), QList<TreeNode *>{static_cast<TreeNode *>(beta)});
         delete folder; // takes Beta (Z9) with it
         QCOMPARE(tree->nodesOfCode("Z9").size(), 0);
         f.w->SiteLineState(QStringLiteral("B2@03&01,Z9@03&01,A1@03&01,#500"));
@@ -283,7 +283,7 @@ private slots:
         for (QAction *a : {f.w->miSearchSite, f.w->miDelEquipment, f.w->miDelFolder})
             connect(a, &QAction::triggered, this, [&triggered, a] { triggered << a->objectName(); });
         f.w->show();
-        TEquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->TreeView;
         QTreeWidgetItem *folder = FindNode(tree, "F");
         // Right button selects the node under the pointer.
         QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(folder).center());

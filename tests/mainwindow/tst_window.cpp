@@ -1,6 +1,6 @@
 #include "FrameCodec.h"
 #include "MainFixture.h"
-#include "TServerLink.h"
+#include "ServerLink.h"
 #include "TfrmResolve.h"
 
 #include <QAction>
@@ -443,7 +443,7 @@ private slots:
     {
         SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1({});
-        f.w->ServerCdsLoadAllUserEquipment2(AccountRow("u1", 0, "F") + AccountRow("u2", 3, "G"));
+        f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "F") + AccountListRow("u2", 3, "G"));
         f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u1"));
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1),

@@ -2,12 +2,12 @@
 
 #include "Catalog.h"
 #include "ParameterCollect.h"
-#include "TDevicePage.h"
+#include "DevicePage.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 
-RootOnScreen::RootOnScreen(TDevicePage *page, QWidget *host) : m_page(page)
+RootOnScreen::RootOnScreen(DevicePage *page, QWidget *host) : m_page(page)
 {
     page->pnParam1->setParent(host);
     page->pnParam1->show();
@@ -42,9 +42,9 @@ QString refreshCodes(QWidget *root)
     return codesOf(d);
 }
 
-TCommPackList makeItems(const std::vector<ItemRow> &rows)
+CommPackList makeItems(const std::vector<ItemRow> &rows)
 {
-    TCommPackList list;
+    CommPackList list;
     for (const ItemRow &r : rows) {
         auto item = std::make_unique<TCommPackInfo>();
         item->ParamCode = r.code;

@@ -6,24 +6,24 @@
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "ShippedCatalog.h"
-#include "TReplyCache.h"
+#include "ReplyCache.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
 
-class TDevicePage;
+class DevicePage;
 
 // Puts a page's root panel into a shown window for the scope (focus and geometry need one).
 class RootOnScreen
 {
 public:
-    RootOnScreen(TDevicePage *page, QWidget *host);
+    RootOnScreen(DevicePage *page, QWidget *host);
     ~RootOnScreen();
 
 private:
-    TDevicePage *m_page;
+    DevicePage *m_page;
 };
 
 // The codes of an object list, in order ("0470 054B ...").
@@ -39,7 +39,7 @@ struct ItemRow {
     QString error = {};
     QString raw = {};
 };
-TCommPackList makeItems(const std::vector<ItemRow> &rows);
+CommPackList makeItems(const std::vector<ItemRow> &rows);
 
 // Every bound control under root (name prefix edt/cbo/lbl/chk/shp + code, tag not 0), in
 // control order.
@@ -59,9 +59,9 @@ public:
     bool autoRefresh = false;
     int autoRefreshMs = 60000;
     QList<Sent> sent;
-    TReplyCache cache;
+    ReplyCache cache;
     QList<QPair<QString, int>> routed; // code, item count
-    std::function<void(const QString &, const TCommPackList &)> onRoute;
+    std::function<void(const QString &, const CommPackList &)> onRoute;
     QString heading;
     QList<QWidget *> shownRoots;
     int focusMoves = 0;
@@ -77,8 +77,8 @@ public:
     bool autoRefreshOn() const override { return autoRefresh; }
     int autoRefreshIntervalMs() const override { return autoRefreshMs; }
     void sendDataToAdd(const QString &flag, const QString &dictate) override { sent.append({flag, dictate}); }
-    TReplyCache &replyCache() override { return cache; }
-    void routeAnswer(const QString &code, const TCommPackList &items) override
+    ReplyCache &replyCache() override { return cache; }
+    void routeAnswer(const QString &code, const CommPackList &items) override
     {
         routed.append({code, int(items.size())});
         if (onRoute)

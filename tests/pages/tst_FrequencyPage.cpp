@@ -6,7 +6,7 @@
 #include "Dialogs.h"
 #include "PageBinding.h"
 #include "ParameterCollect.h"
-#include "TPickList.h"
+#include "PickList.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
 #include "ValueDisplay.h"
@@ -34,10 +34,10 @@ void FrequencyPageTest::initTestCase()
 {
     loadShippedCatalog();
     m_page = std::make_unique<TfrmDIFrequency>();
-    connect(m_page.get(), &TDevicePage::queryRequested, this, [this](int entry) {
+    connect(m_page.get(), &DevicePage::queryRequested, this, [this](int entry) {
         m_messages.append({QStringLiteral("query"), entry});
     });
-    connect(m_page.get(), &TDevicePage::setRequested, this, [this](int entry) {
+    connect(m_page.get(), &DevicePage::setRequested, this, [this](int entry) {
         m_messages.append({QStringLiteral("set"), entry});
     });
 }
@@ -96,7 +96,7 @@ void FrequencyPageTest::spacing()
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, sent);
-    m_page->component<TPickList>("cbo02F0")->setText(bandwidth);
+    m_page->component<PickList>("cbo02F0")->setText(bandwidth);
     m_page->component<QLineEdit>("edt0203")->setText(first);
     m_page->component<QLineEdit>("edt0215")->setText(second);
     m_page->btnSet2->click();
@@ -118,7 +118,7 @@ void FrequencyPageTest::spacingNeedsBandwidth()
     QCOMPARE(dialogs().texts("information"), QStringList{"Please Refresh or Set the bandwidth value first"});
     // The 800 MHz tab checks its own list.
     dialogs().calls.clear();
-    m_page->component<TPickList>("cbo02F0")->setText("25K");
+    m_page->component<PickList>("cbo02F0")->setText("25K");
     m_page->PageControl1->setCurrentIndex(1);
     m_page->btnSet2->click();
     QCOMPARE(dialogs().texts("information"), QStringList{"Please Refresh or Set the bandwidth value first"});
@@ -143,7 +143,7 @@ void FrequencyPageTest::spacingFocus()
     QFETCH(QString, focused);
     QWidget host;
     const RootOnScreen onScreen(m_page.get(), &host);
-    m_page->component<TPickList>("cbo02F0")->setText("25K");
+    m_page->component<PickList>("cbo02F0")->setText("25K");
     auto *a = m_page->component<QLineEdit>("edt0203");
     auto *b = m_page->component<QLineEdit>("edt0215");
     WindowValueShow(m_page->pnParam1, makeItems({{"0203", "770.02"}, {"0215", "770"}}), QString());
@@ -222,14 +222,14 @@ void FrequencyPageTest::typingRules()
     QVERIFY(!isEdited(pin));
     QVERIFY(m_page->component<QLineEdit>("edt0280")->isReadOnly());
     // Lists are picked, never typed.
-    auto *sw = m_page->component<TPickList>("cbo0220");
+    auto *sw = m_page->component<PickList>("cbo0220");
     QTest::keyClicks(sw, "ON");
     QCOMPARE(sw->text(), QString());
 }
 
 void FrequencyPageTest::bandwidthDropDown()
 {
-    auto *bw = m_page->component<TPickList>("cbo06F0");
+    auto *bw = m_page->component<PickList>("cbo06F0");
     QCOMPARE(bw->count(), 0);
     bw->showPopup();
     bw->hidePopup();

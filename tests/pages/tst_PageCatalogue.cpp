@@ -6,9 +6,9 @@
 #include "Controls.h"
 #include "DevicePages.h"
 #include "ParameterCollect.h"
-#include "TDevicePage.h"
-#include "TPageRegistry.h"
-#include "TPickList.h"
+#include "DevicePage.h"
+#include "PageRegistry.h"
+#include "PickList.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
 
@@ -75,7 +75,7 @@ void doubleClick(QWidget *w)
 void PageCatalogueTest::initTestCase()
 {
     loadShippedCatalog();
-    m_registry = std::make_unique<TPageRegistry>();
+    m_registry = std::make_unique<PageRegistry>();
     m_registry->LoadTypeForm();
 }
 
@@ -108,7 +108,7 @@ void PageCatalogueTest::registry()
     QFETCH(QString, className);
     QFETCH(int, tag);
     QCOMPARE(int(m_registry->lstTypeForm.size()), 20);
-    TDevicePage *page = m_registry->pageOfType(type);
+    DevicePage *page = m_registry->pageOfType(type);
     QVERIFY(page);
     QCOMPARE(QString(page->metaObject()->className()), className);
     QCOMPARE(page->pnParam1->objectName(), QString("pnParam1"));
@@ -245,7 +245,7 @@ void PageCatalogueTest::offsetColumn()
 {
     QFETCH(int, entry);
     QFETCH(QString, codes);
-    TDevicePage *page = m_registry->page(entry);
+    DevicePage *page = m_registry->page(entry);
     const QString closed = refreshCodes(page->pnParam1);
     doubleClick(page->Label74);
     QCOMPARE(refreshCodes(page->pnParam1), codes);
@@ -257,7 +257,7 @@ void PageCatalogueTest::offsetColumn()
 void PageCatalogueTest::solvanOffsetClears()
 {
     // Solvan empties its offset panel whenever the column is toggled; other pages keep it.
-    TDevicePage *solvan = m_registry->page(17);
+    DevicePage *solvan = m_registry->page(17);
     auto *bias = solvan->component<QLineEdit>("edt054B");
     bias->setText("5");
     doubleClick(solvan->Label74);
@@ -266,7 +266,7 @@ void PageCatalogueTest::solvanOffsetClears()
     bias->setText("6");
     doubleClick(solvan->Label74);
     QCOMPARE(bias->text(), QString());
-    TDevicePage *tertra = m_registry->page(3);
+    DevicePage *tertra = m_registry->page(3);
     auto *offset = tertra->component<QLineEdit>("edt0454");
     offset->setText("2");
     doubleClick(tertra->Label74);
@@ -278,7 +278,7 @@ void PageCatalogueTest::solvanOffsetClears()
 void PageCatalogueTest::hiddenBandRow()
 {
     // Hiding LTE-V on Stratt8 drops its own codes, not the LTE-A downlink its copies show.
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     auto *chk = page->pnBandSelect->findChild<QCheckBox *>("chk3");
     QVERIFY(chk);
     QCOMPARE(chk->text(), QString("LTE-V"));
@@ -313,7 +313,7 @@ void PageCatalogueTest::gridStructure()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, bands);
     QFETCH(bool, scrollBox);
-    TDevicePage *page = m_registry->page(entry);
+    DevicePage *page = m_registry->page(entry);
     QCOMPARE(controlTag(page->pnGrid), 1);
     QCOMPARE(controlTag(page->pnHead), 0);
     QCOMPARE(controlTag(page->pnQuerySet), 3);
@@ -347,7 +347,7 @@ void PageCatalogueTest::boundControlsMatchCatalog()
             if (name.size() > 7 && !name.endsWith("Caption")) {
                 if (auto *e = qobject_cast<QLineEdit *>(w))
                     QVERIFY2(e->isReadOnly() || name.endsWith('a'), qPrintable(name));
-                if (auto *c = qobject_cast<TPickList *>(w))
+                if (auto *c = qobject_cast<PickList *>(w))
                     QVERIFY2(c->simpleStyle(), qPrintable(name));
             }
         }
@@ -357,9 +357,9 @@ void PageCatalogueTest::boundControlsMatchCatalog()
 void PageCatalogueTest::displayOnlyLists()
 {
     // Stratt7's WIFI and HDTV on/off lists show values but cannot be changed.
-    TDevicePage *page = m_registry->page(8);
+    DevicePage *page = m_registry->page(8);
     for (const char *name : {"cbo041D", "cbo041Db", "cbo041E"}) {
-        auto *list = page->component<TPickList>(name);
+        auto *list = page->component<PickList>(name);
         QVERIFY2(list, name);
         QVERIFY(list->simpleStyle());
         list->setFocus();
@@ -369,7 +369,7 @@ void PageCatalogueTest::displayOnlyLists()
         QVERIFY(!isEdited(list));
     }
     // An ordinary list takes no typing either, but a pick marks it.
-    auto *onOff = page->component<TPickList>("cbo0410");
+    auto *onOff = page->component<PickList>("cbo0410");
     QTest::keyClicks(onOff, "OFF");
     QCOMPARE(onOff->text(), QString());
     onOff->setCurrentIndex(1);

@@ -5,13 +5,13 @@
 
 #include "Controls.h"
 #include "ParameterCollect.h"
-#include "TDeviceDispatch.h"
-#include "TDevicePage.h"
-#include "TEquipmentTree.h"
-#include "TPageController.h"
-#include "TReplyCache.h"
-#include "TShape.h"
-#include "TTestParamPanel.h"
+#include "DeviceDispatch.h"
+#include "DevicePage.h"
+#include "EquipmentTree.h"
+#include "PageController.h"
+#include "ReplyCache.h"
+#include "RoundLamp.h"
+#include "TestParamPanel.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "ValueDisplay.h"
@@ -55,12 +55,12 @@ void PageControllerTest::init()
 void PageControllerTest::pagesInMainWindow()
 {
     TfrmMain main;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     QCOMPARE(main.typeFormCount(), 0);
     emit main.loadTypeFormRequested();
     QCOMPARE(main.typeFormCount(), 20);
-    for (TDevicePage *page : pages.registry().lstTypeForm) {
+    for (DevicePage *page : pages.registry().lstTypeForm) {
         QCOMPARE(page->pnParam1->parentWidget(), main.pnParam1);
         QVERIFY(page->pnParam1->isHidden());
     }
@@ -71,7 +71,7 @@ void PageControllerTest::pagesInMainWindow()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     pages.flows().OnComEquipmentWin("11", "N-1");
-    TDevicePage *page = pages.registry().page(16);
+    DevicePage *page = pages.registry().page(16);
     QVERIFY(!page->pnParam1->isHidden());
     QTRY_COMPARE(page->pnParam1->size(), main.pnParam1->size());
     QCOMPARE(main.siteHeading(), QString("   Type: Stratt8   Norvane ID Code: N-1"));
@@ -80,7 +80,7 @@ void PageControllerTest::pagesInMainWindow()
 void PageControllerTest::pageAreaScrollsWidePages()
 {
     TfrmMain main;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
     main.resize(900, 700);
@@ -91,7 +91,7 @@ void PageControllerTest::pageAreaScrollsWidePages()
 
     // A flat page placed by hand is wider than this window: the page area scrolls it.
     pages.flows().OnComEquipmentWin("08", "N-2");
-    TDevicePage *flat = pages.registry().page(7); // entry N-1 holds type N
+    DevicePage *flat = pages.registry().page(7); // entry N-1 holds type N
     QVERIFY(!flat->pnParam1->isHidden());
     QTRY_VERIFY(bar->maximum() > 0);
 
@@ -113,7 +113,7 @@ void PageControllerTest::pageButtonsStayReachable()
 {
     QFETCH(QSize, size);
     TfrmMain main;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
     main.resize(size);
@@ -126,7 +126,7 @@ void PageControllerTest::pageButtonsStayReachable()
         pages.flows().OnComEquipmentWin(hex, "N-" + hex);
         QCoreApplication::processEvents();
         // Type 20 identified on the serial link shows the frequency page (entry 19).
-        TDevicePage *page = pages.registry().page(type - 1);
+        DevicePage *page = pages.registry().page(type - 1);
         QVERIFY2(!page->pnParam1->isHidden(), qPrintable(hex));
         for (QPushButton *b : {page->btnQuery2, page->btnSet2}) {
             QVERIFY2(b->isVisible(), qPrintable(hex + " " + b->objectName()));
@@ -153,13 +153,13 @@ void PageControllerTest::refreshReachesTheServer()
 {
     RecordingMain main;
     QStringList &texts = main.sent;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";
-    TBoosterSelection booster;
+    BoosterSelection booster;
     booster.Code = "A100";
     booster.Name = "Lobby";
     booster.Type = "03";
@@ -187,7 +187,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 {
     RecordingMain main;
     QStringList &texts = main.sent;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
@@ -195,7 +195,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
     OperateEquipmentType = "03";
     const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
     QDateTime now;
-    TReplyCache &cache = main.deviceDispatch().lstHistoryQueryPack;
+    ReplyCache &cache = main.deviceDispatch().lstHistoryQueryPack;
     cache.setClock([&now] { return now; });
     // True when selecting the booster asked it, false when its cached answer was shown.
     auto queriedAfter = [&](int ageS) {
@@ -222,20 +222,20 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 void PageControllerTest::answersAndTestPanel()
 {
     RecordingMain main;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
     OperateEquipmentCode = "A100";
     OperateEquipmentType = "03";
     pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", false);
-    TDevicePage *page = pages.registry().page(2);
+    DevicePage *page = pages.registry().page(2);
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0170", "1", 0, "bad"}}));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     // The test panel takes answers while it shows; the page does not change meanwhile.
     main.miTestParameter->trigger();
     QVERIFY(!main.pnParam2->isHidden());
     QVERIFY(main.pnParam1->isHidden());
-    TTestParamPanel *panel = pages.testPanel();
+    TestParamPanel *panel = pages.testPanel();
     panel->edtParameterCode->setText("0474");
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "9"}}));
     QCOMPARE(panel->lblQueryValue->text(), QString("9  "));
@@ -251,8 +251,8 @@ void PageControllerTest::answersAndTestPanel()
     // The blink walks the page in front: red and yellow lamps follow the phase, green stay.
     main.deviceDispatch().OnRecQueryPack("A100",
                                          makeItems({{"0374", "  Alert", 1}, {"0370", "  Normal", 0}}));
-    auto *red = page->component<TShape>("shp0374");
-    auto *green = page->component<TShape>("shp0370");
+    auto *red = page->component<RoundLamp>("shp0374");
+    auto *green = page->component<RoundLamp>("shp0370");
     emit main.alarmFlash(false);
     QVERIFY(red->isHidden());
     QVERIFY(!green->isHidden());
@@ -275,10 +275,10 @@ void PageControllerTest::answersAndTestPanel()
 void PageControllerTest::type20NodeSuffix()
 {
     RecordingMain main;
-    TPageController pages;
+    PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
-    auto *node = TEquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
+    auto *node = EquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
     main.TreeView->addTopLevelItem(node);
     main.TreeView->setCurrentItem(node);
     OperateEquipmentCode = "A100";
@@ -301,7 +301,7 @@ void PageControllerTest::mainWindowOutlivesPages()
 {
     RecordingMain main;
     {
-        TPageController pages;
+        PageController pages;
         pages.attach(main);
         emit main.loadTypeFormRequested();
     }
@@ -309,7 +309,7 @@ void PageControllerTest::mainWindowOutlivesPages()
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";
-    TBoosterSelection booster;
+    BoosterSelection booster;
     booster.Code = "A100";
     booster.Type = "03";
     booster.Online = true;

@@ -6,10 +6,10 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "PageBinding.h"
-#include "TDevicePage.h"
-#include "TPageFlows.h"
-#include "TPickList.h"
-#include "TShape.h"
+#include "DevicePage.h"
+#include "PageFlows.h"
+#include "PickList.h"
+#include "RoundLamp.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
 #include "ValueDisplay.h"
@@ -29,7 +29,7 @@ RecordingDialogs &dialogs()
     return static_cast<RecordingDialogs &>(Dialogs::instance());
 }
 
-QStringList shownRootsOf(TPageRegistry &reg)
+QStringList shownRootsOf(PageRegistry &reg)
 {
     QStringList out;
     for (int e = 0; e < 20; ++e)
@@ -43,13 +43,13 @@ QStringList shownRootsOf(TPageRegistry &reg)
 void PageFlowsTest::initTestCase()
 {
     loadShippedCatalog();
-    m_registry = std::make_unique<TPageRegistry>();
+    m_registry = std::make_unique<PageRegistry>();
     m_registry->LoadTypeForm();
     // The pages' requests go to the flows of the running test, as the main window hands them on.
     for (const auto &page : m_registry->pages()) {
-        connect(page.get(), &TDevicePage::queryRequested, this,
+        connect(page.get(), &DevicePage::queryRequested, this,
                 [this](int entry) { m_flows->CheckOperateEquipment(entry); });
-        connect(page.get(), &TDevicePage::setRequested, this,
+        connect(page.get(), &DevicePage::setRequested, this,
                 [this](int entry) { m_flows->CheckOperateBooster(entry); });
     }
 }
@@ -67,8 +67,8 @@ void PageFlowsTest::init()
     OperateEquipmentName = "Lobby";
     OperateInstallAddress = "Hall 2";
     m_host = std::make_unique<FakeHost>();
-    m_flows = std::make_unique<TPageFlows>(*m_registry, *m_host);
-    m_host->onRoute = [this](const QString &, const TCommPackList &items) {
+    m_flows = std::make_unique<PageFlows>(*m_registry, *m_host);
+    m_host->onRoute = [this](const QString &, const CommPackList &items) {
         m_flows->showAnswer(items, HidePanelList(items));
     };
     m_registry->hideAll();
@@ -85,7 +85,7 @@ void PageFlowsTest::cleanup()
 
 void PageFlowsTest::refresh()
 {
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     page->component<QLineEdit>("edt0470")->setText("5");
     m_host->cache.append("A100#", "0470040C");
     m_host->cache.append("B200#", "0470040C");
@@ -132,7 +132,7 @@ void PageFlowsTest::refreshFrontTab()
 
 void PageFlowsTest::refreshGuarded()
 {
-    TDevicePage *page = m_registry->page(3);
+    DevicePage *page = m_registry->page(3);
     page->component<QLineEdit>("edt0474")->setText("5");
     m_host->guard = true;
     m_flows->CheckOperateEquipment(3);
@@ -174,7 +174,7 @@ void PageFlowsTest::applyEditedOnly()
     QFETCH(QStringList, edits);
     QFETCH(QString, dictate);
     OperateEquipmentType = type;
-    TDevicePage *page = m_registry->page(entry);
+    DevicePage *page = m_registry->page(entry);
     if (openOffset)
         page->Label74DblClick();
     // Values shown by the display are never sent.
@@ -186,7 +186,7 @@ void PageFlowsTest::applyEditedOnly()
         QVERIFY2(w, qPrintable(name));
         if (auto *chk = qobject_cast<QCheckBox *>(w)) {
             chk->click();
-        } else if (auto *list = qobject_cast<TPickList *>(w)) {
+        } else if (auto *list = qobject_cast<PickList *>(w)) {
             list->setCurrentIndex(list->findText(value));
         } else {
             auto *edit = qobject_cast<QLineEdit *>(w);
@@ -219,7 +219,7 @@ void PageFlowsTest::applyRangeRefusal()
     QWidget host;
     const RootOnScreen onScreen(dif, &host);
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    auto *sw = dif->component<TPickList>("cbo0220");
+    auto *sw = dif->component<PickList>("cbo0220");
     sw->setCurrentIndex(1);
     auto *freq = dif->component<QLineEdit>("edt0201");
     freq->setText("776");
@@ -235,7 +235,7 @@ void PageFlowsTest::applyRangeRefusal()
 
 void PageFlowsTest::applyNothingOrUnconvertible()
 {
-    TDevicePage *page = m_registry->page(3);
+    DevicePage *page = m_registry->page(3);
     m_flows->CheckOperateBooster(3);
     QCOMPARE(dialogs().texts("information"), QStringList{"Please input set parameters."});
     // Text where a number is needed: the conversion's message, nothing sent.
@@ -249,7 +249,7 @@ void PageFlowsTest::applyNothingOrUnconvertible()
 
 void PageFlowsTest::applyGuarded()
 {
-    TDevicePage *page = m_registry->page(3);
+    DevicePage *page = m_registry->page(3);
     page->component<QLineEdit>("edt0474")->setText("3");
     m_flows->CheckOperateBooster(3);
     QCOMPARE(m_host->sent.size(), 1);
@@ -262,7 +262,7 @@ void PageFlowsTest::applyGuarded()
 
 void PageFlowsTest::selectBooster()
 {
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     page->component<QLineEdit>("edt0470")->setText("stale");
     m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", true);
     QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Lobby   Address: Hall 2"));
@@ -289,7 +289,7 @@ void PageFlowsTest::selectBooster()
     QVERIFY(m_host->sent.isEmpty());
 
     // Types 16 and 19 hide the RF Type caption and list.
-    TDevicePage *classB = m_registry->page(15);
+    DevicePage *classB = m_registry->page(15);
     classB->lbl031FCaption->show();
     classB->cbo031F->show();
     m_flows->BoosterSelected("A100", "Lobby", "10", "Hall 2", "", false);
@@ -309,7 +309,7 @@ void PageFlowsTest::selectBoosterReplaysCache()
     QCOMPARE(m_host->routed.size(), 1);
     QCOMPARE(m_host->routed[0].first, QString("A100"));
     QCOMPARE(m_host->routed[0].second, 2);
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
     QCOMPARE(page->component<QLineEdit>("edt0471")->text(), QString("14"));
     QCOMPARE(m_host->focusMoves, 1);
@@ -348,7 +348,7 @@ void PageFlowsTest::replayOrQuery()
     now = received.addSecs(ageS);
 
     m_flows->BoosterSelected("A100", "Lobby", "11", "Hall 2", "", online);
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
     if (query) {
         QCOMPARE(m_host->sent.size(), 1);
@@ -415,9 +415,9 @@ void PageFlowsTest::notCurrent()
     QCOMPARE(m_host->heading, QString());
 
     m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
-    TDevicePage *page = m_registry->page(2);
-    QList<TShape *> lamps;
-    for (TShape *l : page->pnParam1->findChildren<TShape *>())
+    DevicePage *page = m_registry->page(2);
+    QList<RoundLamp *> lamps;
+    for (RoundLamp *l : page->pnParam1->findChildren<RoundLamp *>())
         if (controlTag(l) == 1 || controlTag(l) == 2)
             lamps << l;
     QVERIFY(lamps.size() >= 3);
@@ -432,7 +432,7 @@ void PageFlowsTest::notCurrent()
     const QString heading = "   Type: DualStratt   Name: Lobby   Address: Hall 2";
     QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
     const QColor grey(0xA0, 0xA0, 0xA0);
-    for (TShape *l : {lamps[0], lamps[1]}) {
+    for (RoundLamp *l : {lamps[0], lamps[1]}) {
         QCOMPARE(l->brushColor(), grey);
         QCOMPARE(l->penColor(), grey);
         QVERIFY(!l->isHidden());
@@ -456,8 +456,8 @@ void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.
     OperateEquipmentType = "14";
-    TDevicePage *classB = m_registry->page(15);
-    TDevicePage *classA = m_registry->page(19);
+    DevicePage *classB = m_registry->page(15);
+    DevicePage *classA = m_registry->page(19);
     classB->component<QLineEdit>("edt0473")->setText("stale");
     m_host->cache.append("A100#", "0470040C");
     m_host->cache.append("A100#3", "0470040F");
@@ -493,7 +493,7 @@ void PageFlowsTest::selectBadType()
 void PageFlowsTest::serialIdentification()
 {
     RemoteMode = false;
-    TDevicePage *page = m_registry->page(18);
+    DevicePage *page = m_registry->page(18);
     page->btnQuery2->setEnabled(false);
     m_flows->OnComEquipmentWin("14", "N-1");
     QCOMPARE(m_host->heading, QString("   Type: BastorAB   Norvane ID Code: N-1"));
@@ -532,7 +532,7 @@ void fillEveryBox(QWidget *root)
         w->setToolTip("hint");
         if (auto *chk = qobject_cast<QCheckBox *>(w)) {
             chk->setChecked(true);
-        } else if (auto *lamp = qobject_cast<TShape *>(w)) {
+        } else if (auto *lamp = qobject_cast<RoundLamp *>(w)) {
             lamp->show();
             lamp->setBrushColor(Qt::red);
             lamp->setPenColor(Qt::red);
@@ -552,7 +552,7 @@ QStringList leftOver(QWidget *root)
         bool clean = w->toolTip().isEmpty() && !isEdited(w);
         if (auto *chk = qobject_cast<QCheckBox *>(w))
             clean = clean && !chk->isChecked();
-        else if (auto *lamp = qobject_cast<TShape *>(w))
+        else if (auto *lamp = qobject_cast<RoundLamp *>(w))
             clean =
                 clean && lamp->isHidden() && lamp->brushColor() == Qt::white && lamp->penColor() == Qt::black;
         else
@@ -598,7 +598,7 @@ void PageFlowsTest::anotherBoosterClearsEveryBox()
             m_flows->BoosterSelected(code, code, type, "Hall 2", "", false);
     };
     select("A100", typeA);
-    TDevicePage *page = m_registry->showingPage();
+    DevicePage *page = m_registry->showingPage();
     QVERIFY(page);
     fillEveryBox(page->pnParam1);
     QVERIFY(!leftOver(page->pnParam1).isEmpty());
@@ -618,7 +618,7 @@ void PageFlowsTest::anotherBoosterClearsEveryBox()
 
 void PageFlowsTest::siteStates()
 {
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     // On line, same type, node was on line: just shown.
     m_flows->SelectedSiteState("11", true, "11", 2);
     QCOMPARE(OperateEquipmentType, QString("11"));
@@ -647,7 +647,7 @@ void PageFlowsTest::siteStates()
 
 void PageFlowsTest::siteStateType20()
 {
-    TDevicePage *classB = m_registry->page(15);
+    DevicePage *classB = m_registry->page(15);
     classB->component<QLineEdit>("edt0470")->setText("5");
     m_flows->SelectedSiteState("14", true, "14", 2);
     QCOMPARE(m_host->sent.size(), 1);
@@ -664,7 +664,7 @@ void PageFlowsTest::siteStateType20()
 void PageFlowsTest::type20Switch()
 {
     OperateEquipmentType = "14";
-    TDevicePage *classA = m_registry->page(19);
+    DevicePage *classA = m_registry->page(19);
     m_host->showPageRoot(classA->pnParam1);
     // RF Type "01" on the ClassA page: the ClassB page takes over and shows the answer.
     m_flows->type20PageSwitch("01");

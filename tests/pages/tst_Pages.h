@@ -1,9 +1,9 @@
 #pragma once
 // The test classes of the pages layer; tst_pages.cpp registers them.
 
-#include "TPageFlows.h"
-#include "TPageRegistry.h"
-#include "TTestParamPanel.h"
+#include "PageFlows.h"
+#include "PageRegistry.h"
+#include "TestParamPanel.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
 
@@ -35,7 +35,7 @@ private slots:
     void difStructure();
 
 private:
-    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<PageRegistry> m_registry;
 };
 
 class ValueDisplayTest : public QObject
@@ -62,7 +62,7 @@ private slots:
     void bandSelectPopup();
 
 private:
-    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<PageRegistry> m_registry;
 };
 
 class PageFlowsTest : public QObject
@@ -98,9 +98,9 @@ private slots:
     void answersAndTabs();
 
 private:
-    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<PageRegistry> m_registry;
     std::unique_ptr<FakeHost> m_host;
-    std::unique_ptr<TPageFlows> m_flows;
+    std::unique_ptr<PageFlows> m_flows;
 };
 
 class FrequencyPageTest : public QObject
@@ -144,7 +144,7 @@ private slots:
 
 private:
     std::unique_ptr<QFrame> m_frame;
-    std::unique_ptr<TTestParamPanel> m_panel;
+    std::unique_ptr<TestParamPanel> m_panel;
     QList<QPair<QString, QString>> m_sent;
 };
 
@@ -179,7 +179,7 @@ private slots:
     void testPanel();
 
 private:
-    std::unique_ptr<TPageRegistry> m_registry;
+    std::unique_ptr<PageRegistry> m_registry;
     std::unique_ptr<FakeHost> m_host;
-    std::unique_ptr<TPageFlows> m_flows;
+    std::unique_ptr<PageFlows> m_flows;
 };

@@ -4,8 +4,8 @@
 #include "tst_Pages.h"
 
 #include "Dialogs.h"
-#include "TDevicePage.h"
-#include "TPickList.h"
+#include "DevicePage.h"
+#include "PickList.h"
 #include "TestSupport.h"
 #include "ValueDisplay.h"
 
@@ -30,11 +30,11 @@ const QString kRange = QStringLiteral("Out of range, range:");
 void RangeRefusalTest::initTestCase()
 {
     loadShippedCatalog();
-    m_registry = std::make_unique<TPageRegistry>();
+    m_registry = std::make_unique<PageRegistry>();
     m_registry->LoadTypeForm();
     // Apply goes to the flows of the running test, as the main window hands it on.
     for (const auto &page : m_registry->pages())
-        connect(page.get(), &TDevicePage::setRequested, this,
+        connect(page.get(), &DevicePage::setRequested, this,
                 [this](int entry) { m_flows->CheckOperateBooster(entry); });
 }
 
@@ -49,7 +49,7 @@ void RangeRefusalTest::init()
     ResetSessionState();
     OperateEquipmentCode = "A100";
     m_host = std::make_unique<FakeHost>();
-    m_flows = std::make_unique<TPageFlows>(*m_registry, *m_host);
+    m_flows = std::make_unique<PageFlows>(*m_registry, *m_host);
     dialogs().calls.clear();
 }
 
@@ -108,11 +108,11 @@ void RangeRefusalTest::pageApply()
     QFETCH(QString, bad);
     QFETCH(QString, range);
     OperateEquipmentType = type;
-    TDevicePage *page = m_registry->page(entry);
+    DevicePage *page = m_registry->page(entry);
     if (tab >= 0) {
         page->PageControl1->setCurrentIndex(tab);
         // The frequency page checks the spacing against the band's bandwidth first.
-        page->component<TPickList>(tab == 0 ? "cbo02F0" : "cbo06F0")->setText("25K");
+        page->component<PickList>(tab == 0 ? "cbo02F0" : "cbo06F0")->setText("25K");
     }
     page->btnSet2->setEnabled(true);
     auto *edit = page->component<QLineEdit>(box);
@@ -158,7 +158,7 @@ void RangeRefusalTest::testPanel()
     QFETCH(QString, object);
     QFETCH(QString, range);
     QFrame frame;
-    TTestParamPanel panel(&frame);
+    TestParamPanel panel(&frame);
     QList<QPair<QString, QString>> sent;
     panel.sendDataToAdd = [&sent](const QString &flag, const QString &d) { sent.append({flag, d}); };
     panel.edtParameterCode->setText(code);

@@ -4,8 +4,8 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
-#include "TPickList.h"
-#include "TTestParamPanel.h"
+#include "PickList.h"
+#include "TestParamPanel.h"
 #include "TestSupport.h"
 
 #include <QFrame>
@@ -32,7 +32,7 @@ void TestParamPanelTest::initTestCase()
 void TestParamPanelTest::init()
 {
     m_frame = std::make_unique<QFrame>();
-    m_panel = std::make_unique<TTestParamPanel>(m_frame.get());
+    m_panel = std::make_unique<TestParamPanel>(m_frame.get());
     m_panel->sendDataToAdd = [this](const QString &flag, const QString &d) { m_sent.append({flag, d}); };
     m_sent.clear();
     dialogs().calls.clear();
@@ -132,7 +132,7 @@ void TestParamPanelTest::answer()
     m_panel->open();
     QVERIFY(m_panel->takesAnswers());
     m_panel->edtParameterCode->setText("0470");
-    const TCommPackList items = makeItems({{"0471", "3"}, {"0470", "12", 0, "Monitoring targets beyond"}});
+    const CommPackList items = makeItems({{"0471", "3"}, {"0470", "12", 0, "Monitoring targets beyond"}});
     for (const auto &item : items)
         m_panel->takeAnswerItem(*item);
     QCOMPARE(m_panel->lblQueryValue->text(), QString("12  Monitoring targets beyond"));

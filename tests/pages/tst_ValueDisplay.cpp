@@ -4,10 +4,10 @@
 
 #include "Controls.h"
 #include "PageBinding.h"
-#include "TDevicePage.h"
-#include "TPanel.h"
-#include "TPickList.h"
-#include "TShape.h"
+#include "DevicePage.h"
+#include "DockPanel.h"
+#include "PickList.h"
+#include "RoundLamp.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
 #include "ValueDisplay.h"
@@ -54,7 +54,7 @@ QColor levelColour(int level)
 void ValueDisplayTest::initTestCase()
 {
     loadShippedCatalog();
-    m_registry = std::make_unique<TPageRegistry>();
+    m_registry = std::make_unique<PageRegistry>();
     m_registry->LoadTypeForm();
 }
 
@@ -75,7 +75,7 @@ void ValueDisplayTest::displayEveryPage()
 {
     // One reply naming every code of the page: each reachable control shows its own code's item.
     QFETCH(int, entry);
-    TDevicePage *page = m_registry->page(entry);
+    DevicePage *page = m_registry->page(entry);
     UsualTextClear(page->pnParam1, false);
     std::vector<ItemRow> rows;
     QHash<QString, int> levels;
@@ -91,8 +91,8 @@ void ValueDisplayTest::displayEveryPage()
     for (QWidget *w : boundControls(page->pnParam1)) {
         const QString name = w->objectName();
         const QString code = name.mid(3, 4);
-        const bool reach = reachable(w, page->pnParam1) && (qobject_cast<TShape *>(w) || !w->isHidden());
-        if (auto *lamp = qobject_cast<TShape *>(w)) {
+        const bool reach = reachable(w, page->pnParam1) && (qobject_cast<RoundLamp *>(w) || !w->isHidden());
+        if (auto *lamp = qobject_cast<RoundLamp *>(w)) {
             const bool coloured = reach && controlTag(lamp) < 3;
             QCOMPARE(!lamp->isHidden(), coloured);
             QCOMPARE(lamp->brushColor(), coloured ? levelColour(levels[code]) : QColor(Qt::white));
@@ -111,11 +111,11 @@ void ValueDisplayTest::displayEveryPage()
 void ValueDisplayTest::copiesShowTheirCode()
 {
     // Stratt8: 0374 lights the Cellular over-power lamp and the ESMR copy; queried once.
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     UsualTextClear(page->pnParam1, false);
     WindowValueShow(page->pnParam1, makeItems({{"0374", "  Alert", 1}}), QString());
     for (const char *name : {"shp0374", "shp0374ff"}) {
-        auto *lamp = page->component<TShape>(name);
+        auto *lamp = page->component<RoundLamp>(name);
         QVERIFY2(lamp && !lamp->isHidden(), name);
         QCOMPARE(lamp->brushColor(), QColor(255, 0, 0));
         QCOMPARE(lamp->penColor(), QColor(255, 0, 0));
@@ -123,7 +123,7 @@ void ValueDisplayTest::copiesShowTheirCode()
     QCOMPARE(controlText(page->component("lbl0374ff")), QString("Alert"));
     QCOMPARE(refreshCodes(page->pnParam1).count("0374"), 1);
     // A one-letter copy is displayed and queried again (FPublic's PS800 uplink).
-    TDevicePage *pub = m_registry->page(7);
+    DevicePage *pub = m_registry->page(7);
     WindowValueShow(pub->pnParam1, makeItems({{"0470", "12"}}), QString());
     QCOMPARE(controlText(pub->component("edt0470")), QString("12"));
     QCOMPARE(controlText(pub->component("edt0470b")), QString("12"));
@@ -131,11 +131,11 @@ void ValueDisplayTest::copiesShowTheirCode()
 
 void ValueDisplayTest::errorHidesPanel()
 {
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     auto *chk = page->component<QCheckBox>("chk0170");
     chk->setChecked(true);
     const QString error = "Monitoring object labeling does not recognize";
-    const TCommPackList items =
+    const CommPackList items =
         makeItems({{"0470", "7"}, {"0170", "0!", 0, error}, {"0309", "ATT", 0, error}});
     const QString hide = HidePanelList(items);
     QCOMPARE(hide, QString("pn0170pn0309"));
@@ -159,12 +159,12 @@ void ValueDisplayTest::errorHidesPanel()
 
 void ValueDisplayTest::firstOccurrenceWins()
 {
-    TDevicePage *page = m_registry->page(3);
+    DevicePage *page = m_registry->page(3);
     WindowValueShow(page->pnParam1,
                     makeItems({{"0474", "5"}, {"0474", "9"}, {"0374", "  Normal", 0}, {"0374", "x", 1}}),
                     QString());
     QCOMPARE(controlText(page->component("edt0474")), QString("5"));
-    QCOMPARE(page->component<TShape>("shp0374")->brushColor(), QColor(0, 128, 0));
+    QCOMPARE(page->component<RoundLamp>("shp0374")->brushColor(), QColor(0, 128, 0));
     QCOMPARE(controlText(page->component("lbl0374")), QString("Normal"));
 }
 
@@ -172,12 +172,12 @@ void ValueDisplayTest::lampTags()
 {
     // A lamp tagged 3 or more is never shown by the display; a tag-4 label still is.
     QWidget box;
-    auto *panel = new TPanel(&box, "pnTest", 1);
-    auto *hidden = new TShape(panel);
+    auto *panel = new DockPanel(&box, "pnTest", 1);
+    auto *hidden = new RoundLamp(panel);
     hidden->setObjectName("shp054E");
     setControlTag(hidden, 4);
     hidden->hide();
-    auto *lamp = new TShape(panel);
+    auto *lamp = new RoundLamp(panel);
     lamp->setObjectName("shp0549");
     setControlTag(lamp, 1);
     lamp->hide();
@@ -209,8 +209,8 @@ void ValueDisplayTest::lampColours()
 {
     QFETCH(int, level);
     QFETCH(QColor, colour);
-    TDevicePage *page = m_registry->page(2);
-    auto *lamp = page->component<TShape>("shp0569");
+    DevicePage *page = m_registry->page(2);
+    auto *lamp = page->component<RoundLamp>("shp0569");
     lamp->setBrushColor(Qt::blue);
     lamp->setPenColor(Qt::blue);
     lamp->hide();
@@ -235,7 +235,7 @@ void ValueDisplayTest::checkBoxText()
 {
     QFETCH(QString, text);
     QFETCH(bool, checked);
-    TDevicePage *page = m_registry->page(0);
+    DevicePage *page = m_registry->page(0);
     auto *chk = page->component<QCheckBox>("chk0170");
     chk->setChecked(!checked);
     WindowValueShow(page->pnParam1, makeItems({{"0170", text}}), QString());
@@ -245,7 +245,7 @@ void ValueDisplayTest::checkBoxText()
 
 void ValueDisplayTest::displayReplacesEditedMark()
 {
-    TDevicePage *page = m_registry->page(3);
+    DevicePage *page = m_registry->page(3);
     auto *edit = page->component<QLineEdit>("edt0474");
     QTest::keyClicks(edit, "3");
     QVERIFY(isEdited(edit));
@@ -263,12 +263,12 @@ void ValueDisplayTest::displayReplacesEditedMark()
 
 void ValueDisplayTest::clearRules()
 {
-    TDevicePage *page = m_registry->page(0);
+    DevicePage *page = m_registry->page(0);
     WindowValueShow(
         page->pnParam1,
         makeItems({{"058D", "11"}, {"0478", "9"}, {"0354", "  Alert", 1}, {"0170", "1"}, {"0410", "ON"}}),
         QString());
-    auto *list = page->component<TPickList>("cbo0410");
+    auto *list = page->component<PickList>("cbo0410");
     list->setCurrentIndex(1);
     QVERIFY(isEdited(list));
     UsualTextClear(page->pnParam1, false);
@@ -276,7 +276,7 @@ void ValueDisplayTest::clearRules()
     QCOMPARE(controlText(page->component("edt0478")), QString());
     QCOMPARE(list->text(), QString());
     QVERIFY(!isEdited(list));
-    auto *lamp = page->component<TShape>("shp0354");
+    auto *lamp = page->component<RoundLamp>("shp0354");
     QVERIFY(lamp->isHidden());
     QCOMPARE(lamp->brushColor(), QColor(Qt::white));
     QVERIFY(!page->component<QCheckBox>("chk0170")->isChecked());
@@ -317,7 +317,7 @@ void ValueDisplayTest::bandRowsRestack()
 {
     // Stratt8: every band unchecked, then WCS alone: one row at the top, the bar right under it
     // when the root is tall enough.
-    TDevicePage *page = m_registry->page(16);
+    DevicePage *page = m_registry->page(16);
     QWidget host;
     host.resize(1300, 600);
     const RootOnScreen onScreen(page, &host);
@@ -355,7 +355,7 @@ void ValueDisplayTest::bandRowsRestack()
 void ValueDisplayTest::fixedGridBandChecks()
 {
     // Corva5X: opening the band list mirrors the rows; its boxes change nothing.
-    TDevicePage *page = m_registry->page(14);
+    DevicePage *page = m_registry->page(14);
     QWidget *row = page->component("pn2");
     row->hide();
     page->sbCheck->click();
@@ -370,7 +370,7 @@ void ValueDisplayTest::fixedGridBandChecks()
 
 void ValueDisplayTest::bandSelectPopup()
 {
-    TDevicePage *page = m_registry->page(0);
+    DevicePage *page = m_registry->page(0);
     page->sbCheck->click();
     QVERIFY(!page->pnBandSelect->isHidden());
     page->SpeedButton2->click();

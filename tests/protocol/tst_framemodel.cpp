@@ -176,7 +176,7 @@ void TestFrameModel::composeQuery()
 
     // What the booster would see: a clean command frame.
     const TOnePackRecord r = ResolveOnePackRecord(frame);
-    const TFrameChecks checks = CheckFrame(r);
+    const FrameChecks checks = CheckFrame(r);
     QVERIFY(checks.crcOk);
     QVERIFY(checks.serialOk);
     QCOMPARE(r.SiteNum, QStringLiteral("12345678"));
@@ -237,7 +237,7 @@ void TestFrameModel::resolveIdentificationObjects()
     const QString objects = QStringLiteral("04030005") + QStringLiteral("1B2200") + QStringLiteral("4142") +
                             QString(44, QLatin1Char('0')) + QStringLiteral("07010178563412") +
                             QStringLiteral("04020107");
-    const TCommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+    const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(4));
     const TCommPackInfo &type = *items[0];
     QCOMPARE(type.Value, QStringLiteral("04030005"));
@@ -297,7 +297,7 @@ void TestFrameModel::resolveFaults()
 
 void TestFrameModel::resolveErrorDigit()
 {
-    const TCommPackList items = ResolveCommPack(QStringLiteral("07013178563412"), QStringLiteral("01"));
+    const CommPackList items = ResolveCommPack(QStringLiteral("07013178563412"), QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(1));
     QCOMPARE(items[0]->ParamCode, QStringLiteral("0101"));
     QCOMPARE(items[0]->ErrorHint, GetCommError(QStringLiteral("3")));
@@ -314,7 +314,7 @@ void TestFrameModel::resolveOtherTypeCode()
     for (const auto &item : ResolveCommPack(objects, QStringLiteral("03")))
         forOther << item->ParamCode;
     QCOMPARE(forOther, QStringList{"0003"});
-    const TCommPackList forOwn = ResolveCommPack(objects, QStringLiteral("11"));
+    const CommPackList forOwn = ResolveCommPack(objects, QStringLiteral("11"));
     QCOMPARE(forOwn.size(), size_t(2));
     QCOMPARE(forOwn[0]->Name, QStringLiteral("VoLTE"));
 }
@@ -339,7 +339,7 @@ void TestFrameModel::resolveFollowsCatalogChanges()
     const auto params = lstParamProperty;
     const auto factors = lstProportionalNameParam;
     const auto firstName = [] {
-        const TCommPackList items = ResolveCommPack(QStringLiteral("07010178563412"), QStringLiteral("01"));
+        const CommPackList items = ResolveCommPack(QStringLiteral("07010178563412"), QStringLiteral("01"));
         return items.empty() ? QString() : items[0]->Name + QLatin1Char('=') + items[0]->DestContent;
     };
     QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
@@ -450,7 +450,7 @@ void TestFrameModel::frameChecks()
     QFETCH(bool, npFlagOk);
     QFETCH(bool, responseOk);
     QFETCH(QString, responseName);
-    const TFrameChecks c = CheckFrame(ResolveOnePackRecord(frame));
+    const FrameChecks c = CheckFrame(ResolveOnePackRecord(frame));
     QCOMPARE(c.crcOk, crcOk);
     QCOMPARE(c.serialOk, serialOk);
     QCOMPARE(c.npFlagOk, npFlagOk);

@@ -103,18 +103,18 @@ private:
                 Q_UNUSED(CheckFrame(r));
                 const QString unescaped = ReceiveTransFormat(text);
                 QVERIFY(unescaped.size() <= text.size());
-                const TFrameAnalysis a = AnalyseFrame(text);
+                const FrameAnalysis a = AnalyseFrame(text);
                 QVERIFY(a.Error.isEmpty() || a.MapPackageStr.isEmpty());
                 Q_UNUSED(AnalysisLines(a.Roots));
             }
             for (const QString &list : {objects, junk}) {
-                const TCommPackList items = ResolveCommPack(list, type);
+                const CommPackList items = ResolveCommPack(list, type);
                 for (const auto &item : items) {
                     QVERIFY(!item->Name.isEmpty());
                     QCOMPARE(item->ParamCode.size(), 4);
                     QVERIFY(list.contains(item->Value));
                 }
-                const std::vector<TObjectRow> rows = ObjectTable(list, type, rng.bounded(2) == 1);
+                const std::vector<ObjectRow> rows = ObjectTable(list, type, rng.bounded(2) == 1);
                 QCOMPARE(rows.size(), items.size() + 1);
             }
         }

@@ -485,9 +485,9 @@ void TestValueConvert::hexDelLeft0()
     QCOMPARE(HexDelLeft0(in), out);
 }
 
-static TParameterHintList makeRules()
+static ParameterHintList makeRules()
 {
-    TParameterHintList rules;
+    ParameterHintList rules;
     auto add = [&](const char *codes, uint8_t type, const char *range, const char *hint) {
         auto r = std::make_unique<TParameterHintInfo>();
         r->ParameterCodeStr = QLatin1String(codes);
@@ -571,7 +571,7 @@ void TestValueConvert::parameterHint()
     QFETCH(int, type);
     QFETCH(QString, value);
     QFETCH(QString, hint);
-    const TParameterHintList rules = makeRules();
+    const ParameterHintList rules = makeRules();
     QString content = QStringLiteral("untouched");
     QCOMPARE(AnalysisParameterHint(rules, code, type, content, value), !hint.isEmpty());
     QCOMPARE(content, hint.isEmpty() ? QStringLiteral("untouched") : hint);
@@ -579,7 +579,7 @@ void TestValueConvert::parameterHint()
 
 void TestValueConvert::parameterHintRefusesNonNumbers()
 {
-    const TParameterHintList rules = makeRules();
+    const ParameterHintList rules = makeRules();
     QString content;
     QVERIFY_THROWS_EXCEPTION(EConvertError, AnalysisParameterHint(rules, "0200", 19, content, "abc"));
     // The shipped rules, as loaded from the catalog.

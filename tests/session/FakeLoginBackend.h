@@ -3,9 +3,9 @@
 
 #include "Catalog.h"
 #include "PublicU.h"
-#include "TLoginBackend.h"
+#include "LoginBackend.h"
 
-class FakeLoginBackend : public TLoginBackend
+class FakeLoginBackend : public LoginBackend
 {
 public:
     bool replyTimer = false;

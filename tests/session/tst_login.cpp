@@ -5,7 +5,7 @@
 #include "LoginLogo.h"
 #include "PublicU.h"
 #include "SessionTests.h"
-#include "TClientConfig.h"
+#include "ClientConfig.h"
 #include "TfrmLogin.h"
 
 #include <QBuffer>
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(shownControls(w), RemoteFull);
         QVERIFY(backend.replyTimer);
         // The choice made at creation is written at once.
-        TClientConfig again(iniPath());
+        ClientConfig again(iniPath());
         QCOMPARE(again.ReadString("Set", "RemoteMode", ""), QString("1"));
         w.show();
         QCOMPARE(w.windowTitle(), QString("Login"));
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!backend.replyTimer);
         QCOMPARE(shownControls(w), QStringList({"lblCom", "cboCom", "rdoRemote", "rdoLocal", "btnLogin",
                                                 "btnExit", "btnConfig"}));
-        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "RemoteMode", ""), QString("0"));
+        QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "RemoteMode", ""), QString("0"));
         QCOMPARE(w.focusWidget(), w.cboCom);
         w.rdoRemote->click();
         QCOMPARE(shownControls(w), RemoteFull);
@@ -252,7 +252,7 @@ private slots:
         answer("00");
         QVERIFY(w.isHidden());
         QCOMPARE(ServerPort, port);
-        TClientConfig saved(iniPath());
+        ClientConfig saved(iniPath());
         QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), port);
         // The text is kept as typed (the settings file drops the blanks around a value).
         QCOMPARE(saved.ReadString("Set", "ServerIp", ""), address.trimmed());
@@ -484,7 +484,7 @@ private slots:
         QVERIFY(!w.isHidden());
         QVERIFY(w.btnLogin->isEnabled());
         QCOMPARE(w.lblLoadHint->text(), QString());
-        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "UserName", "none"), QString("none"));
+        QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "UserName", "none"), QString("none"));
     }
 
     void noAnswerGivesUp()
@@ -604,7 +604,7 @@ private slots:
         QCOMPARE(backend.opened, QStringList({"Close", "COM3"}));
         QVERIFY(w.isHidden());
         QCOMPARE(w.lblLoadHint->text(), QString());
-        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "ComName", ""), QString("COM3"));
+        QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "ComName", ""), QString("COM3"));
         // The second local login of the run reuses the link and the catalogs.
         QCOMPARE(backend.localComCreated, 1);
         QCOMPARE(backend.catalogLoads, 1);

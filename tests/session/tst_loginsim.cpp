@@ -5,10 +5,10 @@
 #include "PublicU.h"
 #include "SessionTests.h"
 #include "SimProcess.h"
-#include "TDeviceDispatch.h"
-#include "TLinkLoginBackend.h"
+#include "DeviceDispatch.h"
+#include "LinkLoginBackend.h"
 #include "TLocalCom.h"
-#include "TServerLink.h"
+#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmLogin.h"
 
@@ -29,15 +29,15 @@ namespace
 {
 
 // Counts catalog reloads so a test can see which login did one.
-class CountingBackend : public TLinkLoginBackend
+class CountingBackend : public LinkLoginBackend
 {
 public:
-    using TLinkLoginBackend::TLinkLoginBackend;
+    using LinkLoginBackend::LinkLoginBackend;
     int catalogLoads = 0;
     void LoadLocalParameterList() override
     {
         ++catalogLoads;
-        TLinkLoginBackend::LoadLocalParameterList();
+        LinkLoginBackend::LoadLocalParameterList();
     }
 };
 
@@ -52,8 +52,8 @@ class TestLoginServer : public QObject
     RecordingDialogs dialogs;
     QStringList logLines;
 
-    std::unique_ptr<TServerLink> link;
-    std::unique_ptr<TDeviceDispatch> dispatch;
+    std::unique_ptr<ServerLink> link;
+    std::unique_ptr<DeviceDispatch> dispatch;
     std::unique_ptr<CountingBackend> backend;
     std::unique_ptr<TfrmLogin> login;
 
@@ -68,8 +68,8 @@ class TestLoginServer : public QObject
         OpenClientSettings(iniPath());
         ServerPort = sim.port;
         ExtraComPorts = {serialPath};
-        link = std::make_unique<TServerLink>();
-        dispatch = std::make_unique<TDeviceDispatch>();
+        link = std::make_unique<ServerLink>();
+        dispatch = std::make_unique<DeviceDispatch>();
         dispatch->attachTo(*link);
         backend = std::make_unique<CountingBackend>(
             *link, *dispatch, [this](const QString &text, int) { logLines << text; }, nullptr);
@@ -151,7 +151,7 @@ private slots:
         // A stored user name keeps the mode controls out of sight until "unknown user".
         makeWindow("[Set]\nUserName=someone\nServerIp=127.0.0.1\n");
         QVERIFY(login->rdoRemote->isHidden());
-        QSignalSpy sent(link.get(), &TServerLink::textSent);
+        QSignalSpy sent(link.get(), &ServerLink::textSent);
         login->edtUserName->setText(user);
         login->edtPassword->setText(password);
         login->btnLogin->click();
@@ -168,7 +168,7 @@ private slots:
             QCOMPARE(OperatePassword, password);
             QCOMPARE(SuperOperateUserName, super ? user : QString());
             QVERIFY(!lstParamProperty.isEmpty());
-            TClientConfig saved(iniPath());
+            ClientConfig saved(iniPath());
             QCOMPARE(saved.ReadString("Set", "UserName", ""), user);
             QCOMPARE(saved.ReadString("Set", "ServerIp", ""), QString("127.0.0.1"));
             QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
@@ -215,7 +215,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
         QVERIFY(dialogs.calls.isEmpty());
         QCOMPARE(ServerPort, sim.port);
-        TClientConfig saved(iniPath());
+        ClientConfig saved(iniPath());
         QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
         QCOMPARE(saved.ReadString("Set", "ServerIp", ""), typed);
     }
@@ -285,7 +285,7 @@ private slots:
         login->cboCom->setCurrentIndex(login->cboCom->findText(serialPath));
         login->btnLogin->click();
         QVERIFY(login->isHidden());
-        QCOMPARE(TClientConfig(iniPath()).ReadString("Set", "ComName", ""), serialPath);
+        QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "ComName", ""), serialPath);
         QCOMPARE(MaxPackageLen, 250);
         // The simulator's booster answers the identification query.
         QTRY_VERIFY_WITH_TIMEOUT(!identifiedCode.isEmpty(), 15000);

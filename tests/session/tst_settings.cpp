@@ -2,7 +2,7 @@
 #include "PublicU.h"
 #include "SessionTests.h"
 #include "SettingsInteger.h"
-#include "TClientConfig.h"
+#include "ClientConfig.h"
 #include "TfrmMain.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ private slots:
 
     void missingFileGivesDefaultsAndStaysMissing()
     {
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QCOMPARE(ini.ReadString("Set", "UserName", "dflt"), QString("dflt"));
         QCOMPARE(ini.ReadInteger("Set", "ServerPort", 5212), 5212);
         QCOMPARE(ini.ReadBool("Set", "AlarmFlash", false), false);
@@ -75,7 +75,7 @@ private slots:
         QFETCH(int, integer);
         QFETCH(bool, boolean);
         writeAll(path(), "[Set]\nValue=" + stored + "\n");
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QCOMPARE(ini.ReadString("Set", "Value", "none"), text);
         QCOMPARE(ini.ReadInteger("Set", "Value", -1), integer);
         QCOMPARE(ini.ReadBool("Set", "Value", false), boolean);
@@ -134,12 +134,12 @@ private slots:
         // The settings object and the main window read the file the same way.
         const int expected = number ? value : 5212;
         writeAll(path(), "[Set]\nServerPort=" + stored.toUtf8() + "\n");
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QCOMPARE(ini.ReadInteger("Set", "ServerPort", 5212), expected);
         QCOMPARE(ini.ReadBool("Set", "ServerPort", false), number && value != 0);
         struct IniHost : IMainHost {
-            const TClientConfig &ini;
-            explicit IniHost(const TClientConfig &file) : ini(file) {}
+            const ClientConfig &ini;
+            explicit IniHost(const ClientConfig &file) : ini(file) {}
             QString readSetting(const QString &key, const QString &def) const override
             {
                 return ini.ReadString("Set", key, def);
@@ -157,20 +157,20 @@ private slots:
     void sectionsAndKeysIgnoreCase()
     {
         writeAll(path(), "[other]\nUserName=wrong\n[SET]\nusername = right\n");
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QCOMPARE(ini.ReadString("Set", "UserName", ""), QString("right"));
         QCOMPARE(ini.ReadString("Other", "USERNAME", ""), QString("wrong"));
     }
 
     void firstWriteCreatesFile()
     {
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QVERIFY(ini.WriteString("Set", "UserName", "alice"));
         QVERIFY(ini.WriteInteger("Set", "ServerPort", 5300));
         QVERIFY(ini.WriteBool("Set", "AlarmFlash", true));
         QCOMPARE(readAll(path()), QByteArray("[Set]\nUserName=alice\nServerPort=5300\nAlarmFlash=1\n"));
         // Another reader sees the values at once: nothing waits for a save step.
-        TClientConfig other(path());
+        ClientConfig other(path());
         QCOMPARE(other.ReadString("Set", "UserName", ""), QString("alice"));
         QCOMPARE(other.ReadInteger("Set", "ServerPort", 0), 5300);
         QCOMPARE(other.ReadBool("Set", "AlarmFlash", false), true);
@@ -189,7 +189,7 @@ private slots:
                                     "[Tail]\r\n"
                                     "X=1\r\n";
         writeAll(path(), original);
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QVERIFY(ini.WriteString("Set", "UserName", "carol"));
         QVERIFY(ini.WriteString("Set", "ServerIp", "10.0.0.9"));
         QVERIFY(ini.WriteString("Tail", "Y", "2"));
@@ -212,9 +212,9 @@ private slots:
 
     void lineBreaksCannotAddKeys()
     {
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QVERIFY(ini.WriteString("Set", "UserName", "eve\nRemoteMode=0"));
-        TClientConfig again(path());
+        ClientConfig again(path());
         QCOMPARE(again.ReadString("Set", "RemoteMode", "none"), QString("none"));
         QCOMPARE(again.ReadString("Set", "UserName", ""), QString("eve RemoteMode=0"));
     }
@@ -223,7 +223,7 @@ private slots:
     {
         // A folder where the file should be makes every write fail, whoever runs the test.
         QVERIFY(QDir().mkpath(path()));
-        TClientConfig ini(path());
+        ClientConfig ini(path());
         QVERIFY(!ini.WriteString("Set", "UserName", "dave"));
         QVERIFY(!ini.lastError().isEmpty());
         QCOMPARE(ini.ReadString("Set", "UserName", ""), QString("dave"));

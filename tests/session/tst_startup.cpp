@@ -5,9 +5,9 @@
 #include "PublicU.h"
 #include "SessionTests.h"
 #include "SimProcess.h"
-#include "TClientSession.h"
-#include "TEquipmentTree.h"
-#include "TServerLink.h"
+#include "ClientSession.h"
+#include "EquipmentTree.h"
+#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(ServerPort, sim.port);
 
         TfrmMain main;
-        TClientSession session(main);
+        ClientSession session(main);
         TfrmLogin &login = session.login();
         QWidget *firstCaret = nullptr;
         whenLoginShows(login, [&] {
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(SuperOperateUserName, QString("admin"));
         QVERIFY(main.statusText().contains("   UserName:SuperUser   LoginTime:"));
         QVERIFY(main.pnAddBooster->isHidden());
-        QCOMPARE(TClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
+        QCOMPARE(ClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
     }
 
     // The program shows its main window from inside the application's event loop; "Exit" in
@@ -118,7 +118,7 @@ private slots:
         dialogs = RecordingDialogs();
         OpenClientSettings(dir.filePath("ClientConfig.ini"));
         TfrmMain main;
-        TClientSession session(main);
+        ClientSession session(main);
         TfrmLogin &login = session.login();
         bool clicked = false;
         whenLoginShows(login, [&] {
@@ -142,7 +142,7 @@ private slots:
         OpenClientSettings(dir.filePath("ClientConfig.ini"));
         TfrmMain main;
         {
-            TClientSession session(main);
+            ClientSession session(main);
             QCOMPARE(main.host(), &session);
         }
         QCOMPARE(main.host(), nullptr);

@@ -66,7 +66,7 @@ QStringList ownRows(SimStore &store, const QString &user)
 
 struct Answer {
     TOnePackRecord record;
-    TFrameChecks checks;
+    FrameChecks checks;
     // code -> (object hex, error digit)
     QMap<QString, QPair<QString, int>> objects;
 };
@@ -497,7 +497,7 @@ void SimCoreTest::boosterQuery()
     QVERIFY(a.record.SerialId >= 0 && a.record.SerialId <= 0x7FFF);
     QCOMPARE(a.record.SiteNum, b.siteNumber());
 
-    TCommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("13"));
+    CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("13"));
     QMap<QString, QString> shown;
     for (const auto &i : items)
         shown.insert(i->ParamCode, i->DestContent);
@@ -595,7 +595,7 @@ void SimCoreTest::everyType()
                 objects += queryObject(c);
             const Answer a = split(b.answer(b.commandFrame("02", objects, 1)));
             QVERIFY(a.checks.crcOk);
-            TCommPackList items = ResolveCommPack(a.record.ObjStr, typeHex);
+            CommPackList items = ResolveCommPack(a.record.ObjStr, typeHex);
             for (const auto &item : items) {
                 QVERIFY2(!item->Name.isEmpty() && item->ErrorHint.isEmpty(), qPrintable(item->ParamCode));
                 ++resolved;
@@ -697,7 +697,7 @@ void SimCoreTest::identification()
     QVERIFY(a.checks.crcOk);
     QCOMPARE(a.record.AgreementType, QStringLiteral("03"));
     QCOMPARE(a.record.NPEachFlag, QStringLiteral("00"));
-    TCommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("01"));
+    CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("01"));
     QMap<QString, QString> shown, raw;
     for (const auto &i : items) {
         shown.insert(i->ParamCode, i->DestContent);

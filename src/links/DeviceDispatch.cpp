@@ -1,0 +1,308 @@
+#include "DeviceDispatch.h"
+
+#include "Catalog.h"
+#include "FrameCodec.h"
+#include "FrameModel.h"
+#include "LinksLog.h"
+#include "ServerMessages.h"
+#include "TLocalCom.h"
+#include "ServerLink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace
+{
+// Value of two hex digits at pos, -1 when they are not.
+int hexByteAt(const QString &s, qsizetype pos)
+{
+    if (pos + 2 > s.size())
+        return -1;
+    const int hi = HexDigitValue(s[pos]);
+    const int lo = HexDigitValue(s[pos + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+} // namespace
+
+DeviceDispatch::DeviceDispatch(QObject *parent) : QObject(parent)
+{
+    blockingWait = [](int ms) { QThread::msleep(ulong(ms)); };
+    processEvents = [] { QCoreApplication::processEvents(); };
+}
+
+DeviceDispatch::~DeviceDispatch() = default;
+
+void DeviceDispatch::writeLog(const QString &text, int colour)
+{
+    if (log)
+        log(text, colour);
+}
+
+void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece)
+{
+    // Composing moves the frame counter: only when the line is written.
+    if (!log || !DictateTest)
+        return;
+    const FrameAddress address = m_addresses.value(equipmentCode);
+    m_composer.OperateSiteNumber = address.site;
+    m_composer.OperateEquipmentNumber = address.equipment;
+    QString frame;
+    try {
+        frame = m_composer.CombinationDataPackage(command, piece);
+    } catch (const EConvertError &) {
+        return; // not hexadecimal: there is no frame to show
+    }
+    const QString escaped = BytesToHex(SendTransFormatBytes(frame));
+    const QString shown =
+        escaped == frame ? frame : escaped + QStringLiteral("(Truly ") + frame + QLatin1Char(')');
+    // The server builds the frame it relays; this is the frame as composed here, for analysis.
+    writeLog(QStringLiteral("Client->Server (Norvane ID Code:") + equipmentCode +
+             QStringLiteral("  StationNo.:0x") + address.site +
+             QStringLiteral("  EquipmentNo.:") + QString::number(address.equipment.toInt(nullptr, 16)) +
+             QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
+             shown);
+}
+
+QStringList DeviceDispatch::SplitDictate(const QString &dictate, int maxPackageLen)
+{
+    const qsizetype budget = 2 * qsizetype(maxPackageLen);
+    if (dictate.size() + kFrameOverhead <= budget)
+        return {dictate};
+
+    QStringList pieces;
+    QString piece;
+    qsizetype pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < dictate.size() && dictate[pos].unicode() <= 0x20)
+            ++pos;
+    };
+    skipBlanks();
+    qsizetype end = dictate.size();
+    while (end > pos && dictate[end - 1].unicode() <= 0x20)
+        --end;
+    while (end - pos > kMinRemainder) {
+        const int len = hexByteAt(dictate, pos);
+        // A zero (or unreadable) length byte cannot advance the walk: the rest is not sent.
+        if (len <= 0)
+            break;
+        const qsizetype chars = qMin<qsizetype>(2 * qsizetype(len), end - pos);
+        if (!piece.isEmpty() && piece.size() + kFrameOverhead + 2 * qsizetype(len) > budget) {
+            pieces.append(piece);
+            piece.clear();
+        }
+        piece += QStringView(dictate).mid(pos, chars);
+        pos += chars;
+        skipBlanks();
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Dictate)
+{
+    const QStringList pieces = SplitDictate(Dictate, MaxPackageLen);
+    if (pieces.isEmpty())
+        return;
+
+    if (!RemoteMode) {
+        for (const QString &piece : pieces) {
+            if (sendToEquipment)
+                sendToEquipment(OperateFlag, piece);
+            // The booster's answer is read and handled while events run between the waits.
+            blockingWait(kLocalFirstWaitMs);
+            processEvents();
+            blockingWait(kLocalSecondWaitMs);
+        }
+        return;
+    }
+
+    QStringList texts;
+    for (const QString &piece : pieces) {
+        const ServerMessages::Message m =
+            ServerMessages::DeviceRelay(OperateEquipmentCode, OperateFlag, piece, OperateEquipmentName);
+        if (!m.ok()) {
+            writeLog(m.error, LogColour::Red);
+            return;
+        }
+        texts.append(m.text);
+    }
+    if (sendServerText)
+        sendServerText(texts.first());
+    logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
+    TSendDataInfo &info = lstSendData[OperateEquipmentCode];
+    info.AllRecord = int(texts.size());
+    info.RecRecord = 0;
+    info.lstValue = texts.mid(1);
+    info.command = OperateFlag;
+    info.pieces = pieces.mid(1);
+}
+
+void DeviceDispatch::NetPackageShow(const QString &payload)
+{
+    const ServerMessages::Parsed<ServerMessages::RelayReply> r = ServerMessages::ParseRelayReply(payload);
+    if (!r.ok()) {
+        qCWarning(lcLinks).noquote() << "reply 01 dropped:" << r.error;
+        return;
+    }
+    try {
+        const QString trueFrame = ReceiveTransFormat(r->frame);
+        const QString shown = trueFrame == r->frame
+                                  ? r->frame
+                                  : r->frame + QStringLiteral("(Truly ") + trueFrame + QLatin1Char(')');
+        const qsizetype n = trueFrame.size();
+        if (n < 8)
+            return;
+        // The frame carries the checksum low byte first.
+        const QString received = trueFrame.mid(n - 4, 2) + trueFrame.mid(n - 6, 2);
+        const QString computed = GetCRC16(trueFrame.mid(2, n - 8));
+        const QString head = QStringLiteral("Receive (Equipment:") + r->name +
+                             QStringLiteral("  EquipmentIP:") + r->ip + QStringLiteral("  EquipmentPort:") +
+                             r->port;
+        if (received.toUpper() != computed.toUpper()) {
+            writeLog(head + QStringLiteral(")\r") + shown + QStringLiteral("  Check code error"));
+            return;
+        }
+
+        const TOnePackRecord rec = ResolveOnePackRecord(trueFrame);
+        m_addresses.insert(
+            r->equipmentCode,
+            {rec.SiteNum, QStringLiteral("%1").arg(rec.EquipmentNum, 2, 16, QLatin1Char('0')).toUpper()});
+        writeLog(head + QStringLiteral("  StationNo.:0x") + rec.SiteNum + QStringLiteral("  EquipmentNo.:") +
+                 QString::number(rec.EquipmentNum) + QStringLiteral("  SerialId:") +
+                 QString::number(rec.SerialId) + QStringLiteral(")\r") + shown);
+
+        const QString &cmd = rec.OperateFlag;
+        const bool report = cmd == QLatin1String("01");
+        if (!(rec.NPEachFlag == QLatin1String("00") || (report && rec.NPEachFlag == QLatin1String("80")))) {
+            writeLog(QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag +
+                         QLatin1Char(')'),
+                     LogColour::Red);
+            return;
+        }
+        if (!(rec.ResponseFlag == QLatin1String("00") ||
+              (report && rec.ResponseFlag == QLatin1String("FF")))) {
+            writeLog(QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag), LogColour::Red);
+            const int value = hexByteAt(rec.ResponseFlag, 0);
+            if (value != 1)
+                return;
+        }
+        if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF)) {
+            writeLog(QStringLiteral("Serial number error"), LogColour::Red);
+            return;
+        }
+        const bool answer = cmd == QLatin1String("02") || cmd == QLatin1String("03");
+        if (!report && !answer)
+            return;
+
+        QString objects = rec.ObjStr;
+        if (report)
+            objects = objects.mid(8).trimmed(); // the report's leading object
+        AddToRecQueryPack(cmd + QLatin1Char('^') + r->equipmentCode + QLatin1Char('#') + objects);
+        emit answerAccepted(r->equipmentCode, cmd);
+
+        if (!answer)
+            return;
+        auto it = lstSendData.find(r->equipmentCode);
+        if (it == lstSendData.end())
+            return;
+        ++it->RecRecord;
+        if (!it->lstValue.isEmpty()) {
+            const QString next = it->lstValue.takeFirst();
+            const QString piece = it->pieces.isEmpty() ? QString() : it->pieces.takeFirst();
+            if (sendServerText)
+                sendServerText(next);
+            logSentPiece(r->equipmentCode, it->command, piece);
+        } else if (cmd == QLatin1String("03") && onLastSetAnswered) {
+            onLastSetAnswered();
+        }
+    } catch (const EConvertError &e) {
+        // A frame holding a pair that is not hexadecimal.
+        qCWarning(lcLinks).noquote() << "relayed frame of" << r->equipmentCode << "dropped:" << e.text();
+        writeLog(QStringLiteral("Receive frame error:") + e.text(), LogColour::Red);
+    }
+}
+
+void DeviceDispatch::AddToRecQueryPack(const QString &text)
+{
+    const qsizetype caret = text.indexOf(QLatin1Char('^'));
+    if (caret < 0)
+        return;
+    const qsizetype hash = text.indexOf(QLatin1Char('#'), caret + 1);
+    if (hash < 0)
+        return;
+    const QString cmd = text.left(caret);
+    const QString code = text.mid(caret + 1, hash - caret - 1);
+    const QString objects = text.mid(hash + 1).trimmed();
+
+    // Decoded with the selected booster's type, whichever booster answered.
+    const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
+
+    if (RemoteMode && TreeIconCheckShow) {
+        QString summary;
+        for (const auto &item : items) {
+            if (item->ErrorHint.isEmpty())
+                summary +=
+                    item->ParamCode + QLatin1Char(':') + QString::number(item->AlertLevel) + QLatin1Char(';');
+        }
+        TreeIconCheckShow(code, summary);
+    }
+    if (code == OperateEquipmentCode)
+        OnRecQueryPack(code, items);
+    if (cmd == QLatin1String("02")) {
+        const int tab = m_pages ? m_pages->showingPageTab() : -1;
+        lstHistoryQueryPack.append(ReplyCache::Key(code, tab), objects);
+    }
+}
+
+void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPackList &items)
+{
+    Q_UNUSED(equipmentCode);
+    bool okType = false;
+    const int type = OperateEquipmentType.toInt(&okType, 16);
+    bool consumed = false;
+    QString hideList;
+    for (const auto &item : items) {
+        IAnswerConsumer *consumer = nullptr;
+        for (IAnswerConsumer *c : m_consumers) {
+            if (c && c->takesAnswers()) {
+                consumer = c;
+                break;
+            }
+        }
+        if (consumer) {
+            consumer->takeAnswerItem(*item);
+            consumed = true;
+        } else if (okType && type == 20 && item->ParamCode == QLatin1String("031F")) {
+            if (m_pages)
+                m_pages->type20PageSwitch(item->SourceContent);
+            break;
+        } else if (!item->ErrorHint.isEmpty()) {
+            hideList += QStringLiteral("pn") + item->ParamCode;
+        }
+    }
+    if (!consumed && !items.empty() && m_pages)
+        m_pages->showAnswer(items, hideList);
+}
+
+void DeviceDispatch::attachTo(ServerLink &link)
+{
+    sendServerText = [&link](const QString &text) { link.SendText(text); };
+    link.registerHandler(0x01, [this](const QString &payload) { NetPackageShow(payload); });
+}
+
+void DeviceDispatch::setLocalCom(TLocalCom *localCom)
+{
+    if (!localCom) {
+        sendToEquipment = nullptr;
+        return;
+    }
+    sendToEquipment = [localCom](const QString &flag, const QString &piece) {
+        localCom->SendToEquipment(flag, piece);
+    };
+}
+
+void DeviceDispatch::setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer)
+{
+    m_consumers[int(role)] = consumer;
+}

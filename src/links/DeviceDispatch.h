@@ -1,0 +1,108 @@
+#pragma once
+// Device commands to the selected booster and its answers: splitting object lists into frame
+// pieces, stop-and-wait delivery through the server or paced delivery to the serial link, the
+// checks and log lines of relayed frames, the tree icon summary, the reply cache and the
+// routing of answers to the windows.
+
+#include "IAnswerSink.h"
+#include "LinkLog.h"
+#include "PublicU.h"
+#include "TLocalBase.h"
+#include "ReplyCache.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ServerLink;
+class TLocalCom;
+
+// Pending pieces of the latest remote command to one booster.
+class TSendDataInfo
+{
+public:
+    int AllRecord = 0;    // pieces of the latest command
+    int RecRecord = 0;    // query/set answers received since it was sent
+    QStringList lstValue; // complete request texts still to be sent, in order
+    QString command;      // command unit of the pieces, for the log
+    QStringList pieces;   // object lists of lstValue, in the same order, for the log
+};
+
+enum class AnswerRole { Antenna, EditBooster, TestPanel }; // in routing order
+
+class DeviceDispatch : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kFrameOverhead = 34; // characters a frame adds to its object list
+    static constexpr int kMinRemainder = 5;   // a rest this short is not an object
+    static constexpr int kLocalFirstWaitMs = 800;
+    static constexpr int kLocalSecondWaitMs = 300;
+
+    explicit DeviceDispatch(QObject *parent = nullptr);
+    ~DeviceDispatch() override;
+
+    // Pieces of an object list for frames of at most maxPackageLen bytes. Objects are never cut;
+    // a zero length byte ends the walk (the rest is not sent); a rest of 5 characters or fewer
+    // is dropped.
+    static QStringList SplitDictate(const QString &dictate, int maxPackageLen);
+
+    // Sends a command ("02" query, "03" set) to the selected booster (OperateEquipmentCode,
+    // OperateEquipmentName): remote mode through sendServerText, local mode to sendToEquipment.
+    // Local mode: an EConvertError from the serial link reaches the caller.
+    void SendDataToAdd(const QString &OperateFlag, const QString &Dictate);
+
+    // Handler of reply 01.
+    void NetPackageShow(const QString &payload);
+    // command "^" equipment code "#" object list.
+    void AddToRecQueryPack(const QString &text);
+    // Routes decoded items of a booster to the windows (only the selected booster's are shown).
+    void OnRecQueryPack(const QString &equipmentCode, const CommPackList &items);
+
+    // Registers NetPackageShow for reply 01 and sends remote pieces through the link.
+    void attachTo(ServerLink &link);
+    // Local pieces go to this link's SendToEquipment.
+    void setLocalCom(TLocalCom *localCom);
+
+    void setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer);
+    void setPageSink(IPageAnswerSink *sink) { m_pages = sink; }
+
+    // ---- hooks (may stay empty) ----
+    LogSink log;
+    std::function<void(const QString &text)> sendServerText;
+    std::function<void(const QString &operateFlag, const QString &piece)> sendToEquipment;
+    // The tree's alarm icon of a booster from the summary "code:level;..." (remote mode).
+    std::function<void(const QString &equipmentCode, const QString &summary)> TreeIconCheckShow;
+    // The last piece of a set was answered: stop the click guard and, when the page area (not
+    // the test panel) is showing, refresh the showing page.
+    std::function<void()> onLastSetAnswered;
+    // Local pacing: a blocking wait and letting pending events run (tests replace them).
+    std::function<void(int ms)> blockingWait;
+    std::function<void()> processEvents;
+
+    QHash<QString, TSendDataInfo> lstSendData;
+    ReplyCache lstHistoryQueryPack;
+
+signals:
+    // A relayed frame passed every check and its objects were distributed.
+    void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
+
+private:
+    void writeLog(const QString &text, int colour = LogColour::Normal);
+    // In diagnostic mode, the log line of a piece sent through the server: the frame as this
+    // client composes it, addressed with the station and equipment numbers of the booster's
+    // latest answer ("00" before one arrives). The server builds the frame that goes out.
+    void logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece);
+
+    struct FrameAddress {
+        QString site = QStringLiteral("00");
+        QString equipment = QStringLiteral("00"); // two hex digits
+    };
+    QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
+    TLocalBase m_composer;
+
+    IAnswerConsumer *m_consumers[3] = {nullptr, nullptr, nullptr};
+    IPageAnswerSink *m_pages = nullptr;
+};

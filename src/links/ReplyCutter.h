@@ -1,0 +1,46 @@
+#pragma once
+// Incremental cutting of server replies ("*" code body "*") out of the received text.
+//
+// The text waits in one buffer with a read offset: consuming a reply moves the offset, and the
+// consumed head is dropped only now and then, so the work per reply does not grow with the
+// amount of text still waiting.
+
+#include <QString>
+
+enum class CutResult {
+    Complete,   // one reply cut: code and payload are set
+    Incomplete, // no complete reply yet; the buffer is unchanged
+    Invalid,    // a piece too short for a code was dropped up to its closing "*"
+};
+
+struct CutReply {
+    QString code;    // the first two characters, as received
+    QString payload; // the rest, trimmed
+};
+
+class ReplyCutter
+{
+public:
+    void append(const QString &text);
+    // One step of the cutter: at most one reply per call.
+    CutResult next(CutReply &reply);
+
+    // The text not yet consumed (RecServerPackStr).
+    QString pending() const { return m_buffer.mid(m_offset); }
+    qsizetype pendingSize() const { return m_buffer.size() - m_offset; }
+    void clear();
+    // Drops an unfinished reply at the end (from its "*" on) and any text without a "*" after
+    // the last complete reply; complete replies stay for later steps. Used when the connection
+    // that was sending them is gone, so the next connection's first reply cannot complete it.
+    void dropUnfinished();
+
+    // Blanks and control characters, as the server's trimming treats them.
+    static bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+    static QString trimmed(const QString &text);
+
+private:
+    void compact();
+
+    QString m_buffer;
+    qsizetype m_offset = 0;
+};

@@ -1,0 +1,289 @@
+#include "ServerLink.h"
+
+#include "Catalog.h"
+#include "FrameCodec.h"
+#include "LinksLog.h"
+#include "PublicU.h"
+#include "ServerMessages.h"
+#include "SqliteDb.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace
+{
+QTimer *makeTimer(QObject *parent, const char *name, int interval)
+{
+    auto *t = new QTimer(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(interval);
+    return t;
+}
+} // namespace
+
+ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(parent)
+{
+    setWireEncoding(wireEncoding);
+
+    ClientSocket = new QTcpSocket(this);
+    ClientSocket->setObjectName(QStringLiteral("ClientSocket"));
+    connect(ClientSocket, &QTcpSocket::connected, this, &ServerLink::ClientSocketConnect);
+    connect(ClientSocket, &QTcpSocket::readyRead, this, &ServerLink::ClientSocketRead);
+    connect(ClientSocket, &QTcpSocket::disconnected, this, &ServerLink::ClientSocketDisconnect);
+    connect(ClientSocket, &QTcpSocket::errorOccurred, this, &ServerLink::ClientSocketError);
+
+    timRecPackage = makeTimer(this, "timRecPackage", kRecPackageMs);
+    timKeepConnect = makeTimer(this, "timKeepConnect", kKeepConnectMs);
+    timTryConnect = makeTimer(this, "timTryConnect", kTryConnectMs);
+    connect(timRecPackage, &QTimer::timeout, this, &ServerLink::timRecPackageTimer);
+    connect(timKeepConnect, &QTimer::timeout, this, &ServerLink::timKeepConnectTimer);
+    connect(timTryConnect, &QTimer::timeout, this, &ServerLink::timTryConnectTimer);
+
+    registerHandler(0x16, [this](const QString &p) { ServerCdsAgainConnectServer(p); });
+    registerHandler(0x21, [this](const QString &p) { writeLog(p); });
+    registerHandler(0x41, [this](const QString &p) { keepAliveAnswered(p); });
+}
+
+ServerLink::~ServerLink()
+{
+    m_selfClose = true;
+    ClientSocket->abort();
+}
+
+bool ServerLink::setWireEncoding(const QString &name)
+{
+    QStringEncoder encoder;
+    QStringDecoder decoder;
+    bool known = false;
+    if (!name.trimmed().isEmpty()) {
+        const QByteArray n = name.trimmed().toLatin1();
+        encoder = QStringEncoder(n.constData());
+        decoder = QStringDecoder(n.constData());
+        known = encoder.isValid() && decoder.isValid();
+    }
+    if (!known) {
+        encoder = QStringEncoder(QStringConverter::System);
+        decoder = QStringDecoder(QStringConverter::System);
+    }
+    m_encoder = std::move(encoder);
+    m_decoder = std::move(decoder);
+    m_encodingName = known ? name.trimmed() : QString();
+    return known || name.trimmed().isEmpty();
+}
+
+void ServerLink::registerHandler(int code, Handler handler)
+{
+    m_handlers.insert(code, std::move(handler));
+}
+
+void ServerLink::unregisterHandler(int code)
+{
+    m_handlers.remove(code);
+}
+
+bool ServerLink::isConnected() const
+{
+    return ClientSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+void ServerLink::writeLog(const QString &text, int colour)
+{
+    if (log)
+        log(text, colour);
+}
+
+void ServerLink::openSocket()
+{
+    // A dotted address is used as it stands; anything else is a host name to resolve. The
+    // socket layer does both from the one text.
+    ClientSocket->connectToHost(m_address.trimmed(), quint16(ServerPort));
+}
+
+void ServerLink::closeSocket()
+{
+    m_selfClose = true;
+    ClientSocket->abort();
+    m_selfClose = false;
+    m_wasConnected = false;
+}
+
+bool ServerLink::ConnectToSocketServer(const QString &address)
+{
+    closeSocket();
+    m_armed = 0;
+    m_address = address;
+    openSocket();
+
+    bool failed = false;
+    QMetaObject::Connection onError =
+        connect(ClientSocket, &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
+    for (int i = 0; i < connectPolls && m_armed == 0 && !failed; ++i) {
+        QCoreApplication::processEvents();
+        if (m_armed != 0 || failed)
+            break;
+        // Wait one poll while events run; the connect event ends it early.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setSingleShot(true);
+        connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &ServerLink::connected, &loop, &QEventLoop::quit);
+        connect(ClientSocket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+        poll.start(connectPollMs);
+        loop.exec();
+    }
+    disconnect(onError);
+    if (m_armed == 0) {
+        closeSocket();
+        return false;
+    }
+    return true;
+}
+
+void ServerLink::SendText(const QString &message)
+{
+    if (!isConnected())
+        return;
+    ClientSocket->write(m_encoder.encode(message));
+    emit textSent(message);
+}
+
+void ServerLink::stopRemote()
+{
+    timRecPackage->stop();
+    timKeepConnect->stop();
+    timTryConnect->stop();
+    closeSocket();
+}
+
+void ServerLink::ClientSocketConnect()
+{
+    const bool reconnection = m_armed == 1;
+    // What the previous connection left half sent can never be completed by this one.
+    m_cutter.dropUnfinished();
+    m_decoder.resetState();
+    m_armed = 1;
+    m_wasConnected = true;
+    if (reconnection) {
+        const QString name = SuperUser ? SuperOperateUserName : OperateUserName;
+        const ServerMessages::Message m = ServerMessages::ReLogin(name, OperatePassword);
+        if (m.ok())
+            SendText(m.text);
+    }
+    writeLog(QStringLiteral("Server Connected"));
+    emit connected(reconnection);
+}
+
+void ServerLink::ClientSocketRead()
+{
+    const QByteArray bytes = ClientSocket->readAll();
+    m_cutter.append(m_decoder.decode(bytes));
+}
+
+void ServerLink::ClientSocketDisconnect()
+{
+    if (m_selfClose)
+        return;
+    // A drop of an established connection starts a fresh outage; a failed attempt continues
+    // the one under way.
+    const bool drop = m_wasConnected;
+    closeSocket();
+    if (drop) {
+        m_attempts = 0;
+        writeLog(QStringLiteral("Server connection lost"), LogColour::Red);
+        emit connectionDropped();
+    }
+    if (RemoteMode && m_armed == 1)
+        ServerDisconnect();
+}
+
+void ServerLink::ClientSocketError()
+{
+    // No error reaches the operator: the socket is closed like on a disconnect.
+    ClientSocketDisconnect();
+}
+
+void ServerLink::ServerDisconnect()
+{
+    timTryConnect->stop();
+    timTryConnect->start();
+}
+
+void ServerLink::timTryConnectTimer()
+{
+    timTryConnect->stop();
+    if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
+        onConnectionLost();
+    if (m_attempts < 3)
+        ++m_attempts;
+    closeSocket();
+    openSocket();
+}
+
+void ServerLink::timKeepConnectTimer()
+{
+    SendText(ServerMessages::KeepAlive().text);
+}
+
+void ServerLink::restartKeepConnect()
+{
+    timKeepConnect->stop();
+    timKeepConnect->start();
+}
+
+void ServerLink::timRecPackageTimer()
+{
+    CutReply reply;
+    if (m_cutter.next(reply) == CutResult::Complete)
+        dispatch(reply);
+}
+
+void ServerLink::dispatch(const CutReply &reply)
+{
+    const int hi = reply.code.size() == 2 ? HexDigitValue(reply.code[0]) : -1;
+    const int lo = reply.code.size() == 2 ? HexDigitValue(reply.code[1]) : -1;
+    if (hi < 0 || lo < 0) {
+        emit replyDispatched(reply.code, reply.payload); // not a code: dropped
+        return;
+    }
+    const auto it = m_handlers.constFind(hi * 16 + lo);
+    if (it != m_handlers.constEnd() && *it) {
+        // A handler that fails drops its reply; the buffer has already moved past it.
+        const Handler handler = *it; // a handler may re-register itself
+        try {
+            handler(reply.payload);
+        } catch (const EConvertError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
+        } catch (const ECatalogError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
+        } catch (const ESqliteError &e) {
+            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
+        }
+    }
+    emit replyDispatched(reply.code, reply.payload);
+}
+
+void ServerLink::ServerCdsAgainConnectServer(const QString &reply)
+{
+    using namespace ServerMessages;
+    const LoginResult result = ParseLoginResult(reply);
+    if (IsLoginFailure(result))
+        return;
+    SuperUser = result == LoginResult::SuperUser;
+    const Message reload = SuperUser ? AllAccountsList(1) : EquipmentList(OperateUserName);
+    if (reload.ok())
+        SendText(reload.text);
+    m_attempts = 0;
+    emit reLoggedIn();
+}
+
+void ServerLink::keepAliveAnswered(const QString &payload)
+{
+    static const QString echo = ServerMessages::KeepAlive().text.mid(3).chopped(1);
+    QString line = QStringLiteral("Keep-alive answered by the server");
+    // Anything but the echo of what was sent is worth seeing as it came.
+    if (payload != echo)
+        line += QStringLiteral(": ") + payload;
+    writeLog(line);
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The one TCP connection to the management server: connecting with its polling wait, the
+// receive buffer and its cutter (one reply per tick), dispatch by reply code, keep-alive,
+// reconnection with automatic re-login.
+//
+// Windows take part only by registering handlers for reply codes and by filling the hooks;
+// this class knows none of them.
+
+#include "LinkLog.h"
+#include "ReplyCutter.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <functional>
+
+class QTcpSocket;
+class QTimer;
+
+class ServerLink : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QString &payload)>;
+
+    static constexpr int kRecPackageMs = 300;
+    static constexpr int kKeepConnectMs = 100000;
+    static constexpr int kTryConnectMs = 8000;
+    static constexpr int kConnectPolls = 31;
+    static constexpr int kConnectPollMs = 180;
+    // Reconnect attempts that must fail in a row before the link is shown as lost.
+    static constexpr int kFailuresBeforeOffline = 2;
+
+    // wireEncoding: name of the wire text's encoding (setting "WireEncoding"); empty or unknown:
+    // the system's encoding.
+    explicit ServerLink(const QString &wireEncoding = {}, QObject *parent = nullptr);
+    ~ServerLink() override;
+
+    // False (and the system encoding kept in use) when the name is not known.
+    bool setWireEncoding(const QString &name);
+    QString wireEncoding() const { return m_encodingName; }
+
+    // Reply code (as the number its two hex digits give) -> handler; a later registration
+    // replaces an earlier one. Codes 16, 21 and 41 are handled here unless replaced: 21 logs the
+    // notice as it came, 41 logs that the keep-alive was answered.
+    void registerHandler(int code, Handler handler);
+    void unregisterHandler(int code);
+    bool hasHandler(int code) const { return m_handlers.contains(code); }
+
+    // ---- hooks (may stay empty) ----
+    LogSink log;
+    // The reconnect tick found the link lost: show the tree off line, disable query/set of the
+    // pages and the test panel, and stop timRepeatQuery.
+    std::function<void()> onConnectionLost;
+
+    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort and waits for
+    // it, letting events run; true when connected. The address is kept for reconnections.
+    bool ConnectToSocketServer(const QString &address);
+    // Sends one complete message ("*" code body "*"); lost when not connected.
+    void SendText(const QString &message);
+    bool isConnected() const;
+    // Local mode: stops the three timers and closes the connection without arming a reconnect.
+    void stopRemote();
+
+    // Socket events.
+    void ClientSocketConnect();
+    void ClientSocketRead();
+    void ClientSocketDisconnect();
+    void ClientSocketError();
+    // Arms the reconnect timer.
+    void ServerDisconnect();
+
+    // Timer handlers.
+    void timRecPackageTimer();
+    void timKeepConnectTimer();
+    void timTryConnectTimer();
+    // Restarts the keep-alive count (after a device query or set).
+    void restartKeepConnect();
+
+    // Reply 16: result of the automatic re-login.
+    void ServerCdsAgainConnectServer(const QString &reply);
+
+    // Text as if received (tests, benchmarks): appended to the receive buffer.
+    void appendReceived(const QString &text) { m_cutter.append(text); }
+    QString RecServerPackStr() const { return m_cutter.pending(); }
+    // Dispatches one cut reply by its code.
+    void dispatch(const CutReply &reply);
+
+    // The armed flag: 0 until the first connect event, 1 afterwards.
+    int armed() const { return m_armed; }
+    int attemptCount() const { return m_attempts; }
+    QString serverAddress() const { return m_address; }
+
+    QTcpSocket *ClientSocket = nullptr;
+    QTimer *timRecPackage = nullptr;
+    QTimer *timKeepConnect = nullptr;
+    QTimer *timTryConnect = nullptr;
+
+    // The polling wait of ConnectToSocketServer (tests shorten it).
+    int connectPolls = kConnectPolls;
+    int connectPollMs = kConnectPollMs;
+
+signals:
+    // After the armed flag went to 1 (first connection) or a reconnection was made.
+    void connected(bool reconnection);
+    // An established connection was closed by the peer or by an error.
+    void connectionDropped();
+    // The automatic re-login after a drop was accepted (the tree reload has been asked for).
+    void reLoggedIn();
+    // A message went out on the socket.
+    void textSent(const QString &message);
+    // A reply was cut and handed to its handler (or dropped when none); for observers.
+    void replyDispatched(const QString &code, const QString &payload);
+
+private:
+    void openSocket();
+    void closeSocket();
+    void writeLog(const QString &text, int colour = LogColour::Normal);
+    // Reply 41.
+    void keepAliveAnswered(const QString &payload);
+
+    QHash<int, Handler> m_handlers;
+    ReplyCutter m_cutter;
+    QString m_encodingName;
+    QStringEncoder m_encoder;
+    QStringDecoder m_decoder;
+    QString m_address;
+    int m_armed = 0;
+    int m_attempts = 0;
+    bool m_wasConnected = false; // since the last (re)connect attempt
+    bool m_selfClose = false;
+};

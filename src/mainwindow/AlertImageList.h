@@ -1,0 +1,38 @@
+#pragma once
+// The alarm register lstAlertImage: one entry per on-line booster whose type has an alarm
+// parameter string, "code#cells;digits". Indexed by code so a site-state reply over a large
+// account stays linear; the part after "#" is kept apart so a fresh entry shares the type's
+// string.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class AlertImageList
+{
+public:
+    bool contains(const QString &code) const { return m_entries.contains(code); }
+    // The whole entry text ("A100#054A:0354:;00"); empty when absent.
+    QString entry(const QString &code) const;
+    // The part after "#" ("054A:0354:;00"); empty when absent.
+    QString status(const QString &code) const;
+    // Adds or replaces the entry of the code; status is the part after "#".
+    void setStatus(const QString &code, const QString &status);
+    // The same from a whole entry text, which must start with code + "#".
+    void setEntry(const QString &code, const QString &text);
+    // True when a status digit of the code's entry is "1"; false without an entry.
+    bool inAlarm(const QString &code) const;
+    void remove(const QString &code) { m_entries.remove(code); }
+    void clear() { m_entries.clear(); }
+    int count() const { return int(m_entries.size()); }
+    // Entries in the order they were first added.
+    QStringList entries() const;
+
+private:
+    struct Item {
+        QString status;
+        quint64 seq = 0;
+    };
+    QHash<QString, Item> m_entries;
+    quint64 m_next = 0;
+};

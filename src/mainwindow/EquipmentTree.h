@@ -1,0 +1,124 @@
+#pragma once
+// The equipment tree: folders, accounts and boosters with state icons, indexed by equipment
+// code. The index follows every insertion and removal made through the widget, so other
+// windows may add, move and delete nodes with the ordinary QTreeWidget calls; node data must
+// change through TreeNode::setNodeData.
+
+#include "EquipmentLists.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+class EquipmentTree;
+
+// Image indices of the icon list.
+enum TreeImage {
+    imgOffline = 0,
+    imgOfflineSel = 1,
+    imgOnline = 2,
+    imgOnlineSel = 3,
+    imgAlarm = 4,
+    imgAlarmSel = 5,
+    imgUser = 6,
+    imgUserSuspended = 7,
+    imgFolder = 8,
+};
+
+class TreeNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+    explicit TreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
+    // code: the text before "@" in data, when the caller has it at hand.
+    TreeNode(const QString &text, int image, int selectedImage, const QString &data, const QString &code);
+    ~TreeNode() override;
+    TreeNode(const TreeNode &) = delete;
+    TreeNode &operator=(const TreeNode &) = delete;
+
+    int imageIndex() const { return m_image; }
+    int selectedIndex() const { return m_selected; }
+    // notify false: the caller repaints once after a bulk change.
+    void setImages(int image, int selectedImage, bool notify = true);
+    const QString &nodeData() const { return m_data; }
+    void setNodeData(const QString &data);
+    // Equipment code: node data before "@" (empty for folders and accounts).
+    const QString &code() const { return m_code; }
+
+    // The text of column 0 lives in the node itself (large trees build faster).
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+    QTreeWidgetItem *clone() const override;
+
+private:
+    friend class EquipmentTree;
+    QString m_text;
+    int m_image;
+    int m_selected;
+    QString m_data;
+    QString m_code;
+};
+
+// Accessors that accept any item (nullptr and foreign items read as "no data", image -1).
+int NodeImage(const QTreeWidgetItem *item);
+QString NodeData(const QTreeWidgetItem *item);
+void SetNodeImages(QTreeWidgetItem *item, int image, int selectedImage);
+bool IsBoosterNode(const QTreeWidgetItem *item); // icon 0, 2 or 4
+// The node's ancestor at level 0 (the node itself at the top).
+QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
+
+class EquipmentTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit EquipmentTree(QWidget *parent = nullptr);
+    ~EquipmentTree() override;
+
+    // The nine 16x16 pictures, drawn once.
+    static const QList<QIcon> &images();
+
+    static TreeNode *newBooster(const QString &name, const QString &data);
+    // The same from a list row (shares the row's code text).
+    static TreeNode *newBooster(const QString &name, const QString &code, const QString &type,
+                                 const QString &address);
+    static TreeNode *newFolder(const QString &name);
+    static TreeNode *newAccount(const QString &name, bool suspended);
+
+    // One account's tree (reply 10). parent nullptr: replaces the whole tree; otherwise
+    // replaces the children of parent (an account node).
+    void buildUserTree(const QList<TUserEquipmentField> &rows, QTreeWidgetItem *parent);
+    // The all-accounts tree (reply 15): register records with the booster list.
+    void buildAllTree(const QList<TEquipmentRegisterField> &accounts,
+                      const QList<TUserEquipmentField> &boosters);
+
+    // Booster nodes whose node data code is the code, in no particular order.
+    QList<TreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
+    // Every booster node by its code.
+    const QMultiHash<QString, TreeNode *> &codeIndex() const { return m_byCode; }
+    bool hasNodes() const { return topLevelItemCount() > 0; }
+    // Repaints after bulk icon changes made with notify false.
+    void refreshView();
+
+signals:
+    void searchRequested();                      // Ctrl+F
+    void deleteRequested(QTreeWidgetItem *node); // Delete released on a booster or folder
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    friend class TreeNode;
+    void indexSubtree(QTreeWidgetItem *item);
+    void unindexSubtree(QTreeWidgetItem *item);
+    void unindex(TreeNode *node, const QString &code);
+    void onRowsInserted(const QModelIndex &parent, int first, int last);
+    void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
+
+    QMultiHash<QString, TreeNode *> m_byCode;
+    // Nodes in their destructor: unindexed already, skipped by the removal signal.
+    QSet<const QTreeWidgetItem *> m_dying;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The pages layer in the running client: creates the page objects, connects to the main
+// window's signals, builds the Test Parameter panel, and registers with the device dispatch as
+// the page sink and the test panel's answer consumer. app/main.cpp calls attach() once.
+
+#include "IPageHost.h"
+
+#include <QObject>
+#include <memory>
+
+class TfrmMain;
+class PageFlows;
+class PageRegistry;
+class TestParamPanel;
+
+class PageController : public QObject, public IPageHost
+{
+    Q_OBJECT
+public:
+    // Creates the page objects (they live as long as the controller).
+    explicit PageController(QObject *parent = nullptr);
+    ~PageController() override;
+
+    void attach(TfrmMain &main);
+
+    // The serial link identified the connected booster (TLocalCom::FComEquipmentWin).
+    void OnComEquipmentWin(const QString &type, const QString &code);
+
+    PageRegistry &registry() { return *m_registry; }
+    PageFlows &flows() { return *m_flows; }
+    TestParamPanel *testPanel() const { return m_test; }
+
+    // IPageHost
+    bool guardActive() const override;
+    void startGuard() override;
+    void restartKeepAlive() override;
+    void restartRepeatQuery(bool start) override;
+    bool autoRefreshOn() const override;
+    int autoRefreshIntervalMs() const override;
+    void sendDataToAdd(const QString &operateFlag, const QString &dictate) override;
+    ReplyCache &replyCache() override;
+    void routeAnswer(const QString &equipmentCode, const CommPackList &items) override;
+    void setSiteHeading(const QString &text) override;
+    void showPageRoot(QWidget *root) override;
+    void focusRightArea() override;
+    bool testPanelShowing() const override;
+    void enableTestButtons(bool enabled) override;
+    void setSelectedNodeSuffix(const QString &suffix) override;
+    void processEvents() override;
+
+private:
+    // Show handler, step 1: the registry, the page roots in the page area, the pages' requests
+    // to the main window.
+    void loadTypeForm();
+
+    std::unique_ptr<PageRegistry> m_registry;
+    std::unique_ptr<PageFlows> m_flows;
+    TfrmMain *m_main = nullptr;
+    TestParamPanel *m_test = nullptr;
+};

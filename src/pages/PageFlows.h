@@ -1,0 +1,76 @@
+#pragma once
+// The page flows: refresh and apply of a page (what the main window's WMQueryPage and
+// WMSetPage hand on), the preparation of a page when a booster is selected in the tree or
+// identified on the serial link, the reaction to site states, and the answers shown on the page
+// in front.
+
+#include "IAnswerSink.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+class IPageHost;
+class DevicePage;
+class PageRegistry;
+
+class PageFlows : public IPageAnswerSink
+{
+public:
+    PageFlows(PageRegistry &registry, IPageHost &host);
+
+    // Refresh (WMQueryPage): clear the page's front tab, drop its cache entry, query every shown code.
+    void CheckOperateEquipment(int entry);
+    // Apply (WMSetPage): send the edited values, unless a range rule or a conversion refuses one.
+    void CheckOperateBooster(int entry);
+
+    // Tree selection of a booster (remote mode); the session values are already set.
+    void BoosterSelected(const QString &code, const QString &name, const QString &type,
+                         const QString &address, const QString &classSuffix, bool online);
+    // The serial link identified the connected booster (local mode).
+    void OnComEquipmentWin(const QString &type, const QString &code);
+    // A site-state reply listed the selected booster. nodeType / nodeImage: the tree node's
+    // type and icon before the reply.
+    void SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage);
+    // Refresh of the page in front, as a click of its Refresh button.
+    void RefreshShowingPage();
+    // Query and set of every page and the test panel off (the link is lost).
+    void ShowOffline();
+    // The link to the server dropped: the page in front keeps its values, marked as not current
+    // (grey lamps, the heading says since when).
+    void MarkNotCurrent();
+
+    // IPageAnswerSink
+    int showingPageTab() const override;
+    void type20PageSwitch(const QString &rawValue) override;
+    void showAnswer(const CommPackList &items, const QString &hideList) override;
+
+    // "   Type: " + the type's name.
+    static QString TypeHeading(const QString &type);
+    // What the site heading adds after its text: when the values shown were received.
+    static QString ValuesNote(const QDateTime &received);
+    static QString NotCurrentNote(const QDateTime &since);
+
+    // With automatic refresh off, cached values older than this are read again from an on-line
+    // booster instead of being shown.
+    static constexpr int kReplayMaxAgeMs = 60000;
+
+private:
+    void showPage(DevicePage *page);
+    void enableButtons(DevicePage *page, bool enabled);
+    void showRfType(DevicePage *page, bool shown);
+    void replayOrRefresh(DevicePage *page, const QString &code, int type, const QString &classSuffix,
+                         bool online);
+    // The heading is its text plus a note on the values shown; either part may change alone.
+    void setHeading(const QString &text);
+    void setNote(const QString &note);
+    int replayMaxAgeMs() const;
+
+    PageRegistry &m_registry;
+    IPageHost &m_host;
+    QString m_heading;
+    QString m_note;
+    QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
+    QString m_boosterCode;  // the booster selected or identified last
+    QHash<const DevicePage *, QString> m_pageBooster; // whose values each page holds
+};

@@ -1,0 +1,66 @@
+#include "ClientSession.h"
+
+#include "ClientSettings.h"
+#include "ServerLink.h"
+#include "TfrmMain.h"
+
+#include <QColor>
+
+namespace
+{
+
+// The main window's settings must be read before the login window reads its own.
+TfrmMain &withSettings(TfrmMain &main, IMainHost *host)
+{
+    main.setHost(host);
+    main.LoadSettings();
+    main.serverLink().setWireEncoding(ReadSetting(QStringLiteral("WireEncoding"), QString()));
+    return main;
+}
+
+} // namespace
+
+ClientSession::ClientSession(TfrmMain &main)
+    : m_main(withSettings(main, this)),
+      m_backend(
+          main.serverLink(), main.deviceDispatch(),
+          [&main](const QString &text, int colour) {
+              main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
+          },
+          [&main](const QString &text) { main.SendServerText(text); }),
+      m_login(m_backend)
+{
+    // Direct connections: the show handler goes on once the login window has closed.
+    QObject::connect(&main, &TfrmMain::showLoginRequested, &m_login, [this] { m_login.exec(); });
+    QObject::connect(&main, &TfrmMain::changeUserRequested, &m_login,
+                     [this] { m_login.FocusUserName = true; });
+    // The settings object belongs to the run, not to this session.
+    QObject::connect(&main, &TfrmMain::releaseSettingsRequested, &main, [] { ReleaseClientSettings(); });
+}
+
+ClientSession::~ClientSession()
+{
+    // The one pointer a connection cannot take back by itself.
+    if (m_main.host() == this)
+        m_main.setHost(nullptr);
+}
+
+QString ClientSession::readSetting(const QString &key, const QString &def) const
+{
+    return ReadSetting(key, def);
+}
+
+void ClientSession::writeSetting(const QString &key, const QString &value)
+{
+    WriteSetting(key, value);
+}
+
+QString ClientSession::loginServerAddress() const
+{
+    return m_login.serverAddress();
+}
+
+QString ClientSession::loginComPort() const
+{
+    return m_login.comPortText();
+}

@@ -1,0 +1,128 @@
+#include "LinkLoginBackend.h"
+
+#include "ComPortList.h"
+#include "DeviceDispatch.h"
+#include "TLocalCom.h"
+#include "ServerLink.h"
+#include "TdmNet.h"
+
+#include <QTimer>
+
+namespace
+{
+const QString LogoPositionItem = QStringLiteral("LogoPosition");
+}
+
+LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
+                                     std::function<void(const QString &)> sendText)
+    : m_link(link), m_dispatch(dispatch), m_log(std::move(log)), m_send(std::move(sendText))
+{
+}
+
+LinkLoginBackend::~LinkLoginBackend()
+{
+    if (LocalCom == m_localCom.get())
+        LocalCom = nullptr;
+    if (m_localCom)
+        m_dispatch.setLocalCom(nullptr);
+}
+
+void LinkLoginBackend::setReplyTimerEnabled(bool enabled)
+{
+    if (!m_link.timRecPackage)
+        return;
+    if (enabled && !m_link.timRecPackage->isActive())
+        m_link.timRecPackage->start();
+    else if (!enabled)
+        m_link.timRecPackage->stop();
+}
+
+bool LinkLoginBackend::serverOpen() const
+{
+    return m_link.isConnected();
+}
+
+QString LinkLoginBackend::serverHost() const
+{
+    return m_link.serverAddress();
+}
+
+bool LinkLoginBackend::ConnectToSocketServer(const QString &host)
+{
+    return m_link.ConnectToSocketServer(host);
+}
+
+void LinkLoginBackend::closeServer()
+{
+    m_link.stopRemote();
+}
+
+void LinkLoginBackend::sendServerText(const QString &text)
+{
+    if (m_send)
+        m_send(text);
+    else
+        m_link.SendText(text);
+}
+
+void LinkLoginBackend::setLoginReplyHandler(std::function<void(const QString &)> handler)
+{
+    if (handler)
+        m_link.registerHandler(0x09, std::move(handler));
+    else
+        m_link.unregisterHandler(0x09);
+}
+
+void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen)
+{
+    if (m_localCom)
+        return;
+    m_localCom = std::make_unique<TLocalCom>(
+        [this](const QString &text, int colour) {
+            if (m_log)
+                m_log(text, colour);
+        },
+        [this](const QString &code, const CommPackList &items) { m_dispatch.OnRecQueryPack(code, items); },
+        [this](const QString &type, const QString &code) {
+            if (onComEquipmentWin)
+                onComEquipmentWin(type, code);
+        },
+        std::move(onChannelOpen));
+    if (localComWait)
+        m_localCom->blockingWait = localComWait;
+    m_dispatch.setLocalCom(m_localCom.get());
+    LocalCom = m_localCom.get();
+}
+
+void LinkLoginBackend::OpenCom(const QString &port)
+{
+    if (m_localCom)
+        m_localCom->OpenCom(port);
+}
+
+void LinkLoginBackend::CloseCom()
+{
+    if (m_localCom)
+        m_localCom->CloseCom();
+}
+
+void LinkLoginBackend::LoadLocalParameterList()
+{
+    dmNet.LoadLocalParameterList();
+}
+
+QStringList LinkLoginBackend::GetComPortList()
+{
+    return ::GetComPortList();
+}
+
+QString LinkLoginBackend::readLogoPosition()
+{
+    return dmNet.isOpen() ? dmNet.ReadNormalParam(LogoPositionItem) : QString();
+}
+
+void LinkLoginBackend::writeLogoPosition(const QString &value)
+{
+    if (dmNet.isOpen())
+        dmNet.WriteNormalParam(LogoPositionItem, value);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The login window's backend over the real links: the main window's server link and device
+// dispatch, the serial link it creates once, and the data module.
+
+#include "LinkLog.h"
+#include "LoginBackend.h"
+
+#include <functional>
+#include <memory>
+
+class ServerLink;
+class DeviceDispatch;
+class TLocalCom;
+
+// The serial link of the run, created at the first local login (nullptr until then).
+inline TLocalCom *LocalCom = nullptr;
+
+class LinkLoginBackend : public LoginBackend
+{
+public:
+    // log: the main window's communication log; sendText: the main window's send path.
+    LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
+                      std::function<void(const QString &)> sendText);
+    ~LinkLoginBackend() override;
+
+    // Booster identified or lost on the serial link (the pages show its page).
+    std::function<void(const QString &equipmentType, const QString &equipmentCode)> onComEquipmentWin;
+    // Replaces the link's blocking wait after opening (tests).
+    std::function<void(int ms)> localComWait;
+
+    void setReplyTimerEnabled(bool enabled) override;
+    bool serverOpen() const override;
+    QString serverHost() const override;
+    bool ConnectToSocketServer(const QString &host) override;
+    void closeServer() override;
+    void sendServerText(const QString &text) override;
+    void setLoginReplyHandler(std::function<void(const QString &)> handler) override;
+    bool localComExists() const override { return m_localCom != nullptr; }
+    void createLocalCom(std::function<void(uint8_t)> onChannelOpen) override;
+    void OpenCom(const QString &port) override;
+    void CloseCom() override;
+    void LoadLocalParameterList() override;
+    QStringList GetComPortList() override;
+    QString readLogoPosition() override;
+    void writeLogoPosition(const QString &value) override;
+
+    TLocalCom *localCom() const { return m_localCom.get(); }
+
+private:
+    ServerLink &m_link;
+    DeviceDispatch &m_dispatch;
+    LogSink m_log;
+    std::function<void(const QString &)> m_send;
+    std::unique_ptr<TLocalCom> m_localCom;
+};

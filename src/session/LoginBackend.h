@@ -1,0 +1,42 @@
+#pragma once
+// What the login window needs of the rest of the client: the server link, the serial link and
+// the catalog. LinkLoginBackend serves it over the real links; tests may serve it themselves.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class LoginBackend
+{
+public:
+    virtual ~LoginBackend() = default;
+
+    // The main window's reply timer (timRecPackage).
+    virtual void setReplyTimerEnabled(bool enabled) = 0;
+
+    virtual bool serverOpen() const = 0;
+    // The host the connection was last made to.
+    virtual QString serverHost() const = 0;
+    // Connects to host (host name, dotted IPv4 or IPv6) at ServerPort; true when connected.
+    virtual bool ConnectToSocketServer(const QString &host) = 0;
+    virtual void closeServer() = 0;
+    virtual void sendServerText(const QString &text) = 0;
+    // Handler of reply code 09.
+    virtual void setLoginReplyHandler(std::function<void(const QString &result)> handler) = 0;
+
+    // The serial link (LocalCom): created once with the main window's sinks and the given
+    // port-open callback (0 opened, 1 failed).
+    virtual bool localComExists() const = 0;
+    virtual void createLocalCom(std::function<void(uint8_t status)> onChannelOpen) = 0;
+    virtual void OpenCom(const QString &port) = 0;
+    virtual void CloseCom() = 0;
+
+    // Reloads every catalog from the local store; throws ECatalogError.
+    virtual void LoadLocalParameterList() = 0;
+    virtual QStringList GetComPortList() = 0;
+
+    // The logo geometry row of the local store; writing may throw ECatalogError.
+    virtual QString readLogoPosition() = 0;
+    virtual void writeLogoPosition(const QString &value) = 0;
+};
