@@ -3,7 +3,7 @@
 #include "Controls.h"
 #include "PageBinding.h"
 #include "PageBuilder.h"
-#include "PageSpec.h"
+#include "PageDef.h"
 #include "DockPanel.h"
 #include "PickList.h"
 #include "ValueDisplay.h"
@@ -22,7 +22,7 @@ namespace
 const QRegularExpression kBoundName(QStringLiteral("^(edt|cbo|chk)[0-9A-F]{4}"));
 }
 
-DevicePage::DevicePage(const PageSpec &def, QWidget *parent) : QWidget(parent), m_spec(&def)
+DevicePage::DevicePage(const PageDef &def, QWidget *parent) : QWidget(parent), m_def(&def)
 {
     setObjectName(def.className);
     PageBuilder::buildPage(*this, def);
@@ -93,9 +93,9 @@ void DevicePage::btnSet2Click()
 
 void DevicePage::Label74DblClick()
 {
-    if (!m_spec)
+    if (!m_def)
         return;
-    switch (m_spec->layout) {
+    switch (m_def->layout) {
     case PageLayout::GridScroll:
         ClickToShowOffset(pnGrid);
         break;
@@ -111,7 +111,7 @@ void DevicePage::Label74DblClick()
     }
     case PageLayout::Flat:
         pnPowerOffset->setHidden(!pnPowerOffset->isHidden());
-        if (m_spec->clearOffsetOnToggle)
+        if (m_def->clearOffsetOnToggle)
             UsualTextClear(pnPowerOffset, false);
         break;
     }
@@ -121,7 +121,7 @@ void DevicePage::sbCheckClick()
 {
     if (!pnBandSelect)
         return;
-    if (m_spec && m_spec->layout == PageLayout::GridFixed) {
+    if (m_def && m_def->layout == PageLayout::GridFixed) {
         for (QCheckBox *chk : pnBandSelect->findChildren<QCheckBox *>())
             if (QWidget *row =
                     pnGrid->findChild<QWidget *>("pn" + chk->objectName().mid(3), Qt::FindDirectChildrenOnly))
@@ -139,7 +139,7 @@ void DevicePage::hideBandSelect()
 
 void DevicePage::bandCheckClick(QCheckBox *chk)
 {
-    if (m_spec && m_spec->layout == PageLayout::GridScroll)
+    if (m_def && m_def->layout == PageLayout::GridScroll)
         ChkToShowBand(pnGrid, chk);
 }
 
@@ -152,7 +152,7 @@ bool DevicePage::eventFilter(QObject *watched, QEvent *event)
     if (watched == pnParam1) {
         if (event->type() == QEvent::MouseButtonPress)
             hideBandSelect();
-        else if (event->type() == QEvent::Resize && m_spec && m_spec->layout == PageLayout::GridScroll)
+        else if (event->type() == QEvent::Resize && m_def && m_def->layout == PageLayout::GridScroll)
             pnAlignSize(pnParam1);
     }
     if (watched == pnQuerySet && event->type() == QEvent::Enter)

@@ -1,6 +1,6 @@
 #pragma once
 // A device-type page: a form object that is never shown itself; its root panel pnParam1 goes
-// into the main window's page area. Built from its PageSpec by PageBuilder.
+// into the main window's page area. Built from its PageDef by PageBuilder.
 
 #include "DockPanel.h"
 
@@ -15,17 +15,17 @@ class QTabWidget;
 class QToolButton;
 class PickList;
 class ScrollBox;
-struct PageSpec;
+struct PageDef;
 
 class DevicePage : public QWidget
 {
     Q_OBJECT
 public:
     // Builds the page from its table entry.
-    explicit DevicePage(const PageSpec &def, QWidget *parent = nullptr);
+    explicit DevicePage(const PageDef &def, QWidget *parent = nullptr);
     ~DevicePage() override;
 
-    const PageSpec *def() const { return m_spec; }
+    const PageDef *def() const { return m_def; }
 
     // The page's named parts (nullptr where a page has none).
     DockPanel *pnParam1 = nullptr;
@@ -72,6 +72,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const PageSpec *m_spec = nullptr;
+    const PageDef *m_def = nullptr;
     QPointer<DockPanel> m_root;
 };

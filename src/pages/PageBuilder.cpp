@@ -36,7 +36,7 @@ Geometry layoutColumns(const ColumnSet &cols)
     Geometry g;
     int x = kBandWidth + kChannelWidth;
     int ox = 0;
-    for (const ColumnSpec &c : cols) {
+    for (const ColumnDef &c : cols) {
         if (c.offsetPanel) {
             g.x.push_back(ox);
             ox += c.width;
@@ -58,29 +58,29 @@ struct Cell {
 };
 
 // The cells of one line, in column order, as its mode says.
-std::vector<Cell> lineCells(const RowSpec &row, const LineSpec &line, bool uplink, const ColumnSet &cols)
+std::vector<Cell> lineCells(const RowDef &row, const LineDef &line, bool uplink, const ColumnSet &cols)
 {
     std::vector<Cell> out;
     switch (line.mode) {
-    case LineSpec::Own:
-    case LineSpec::Copy: {
-        const int slot = line.mode == LineSpec::Own ? row.slot : line.slot;
+    case LineDef::Own:
+    case LineDef::Copy: {
+        const int slot = line.mode == LineDef::Own ? row.slot : line.slot;
         for (int i = 0; i < int(cols.size()); ++i) {
             const CodeRef &ref = uplink ? cols[i].ul : cols[i].dl;
             const int code = resolveCode(ref, slot);
             if (code < 0)
                 continue;
             const QString suffix =
-                line.mode == LineSpec::Copy ? line.suffix : QString::fromLatin1(ref.suffix);
+                line.mode == LineDef::Copy ? line.suffix : QString::fromLatin1(ref.suffix);
             out.push_back({i, code, suffix, line.lockedLists});
         }
         break;
     }
-    case LineSpec::Cells:
-        for (const CellSpec &c : line.cells)
+    case LineDef::Cells:
+        for (const CellDef &c : line.cells)
             out.push_back({c.column, c.code, c.suffix, c.locked});
         break;
-    case LineSpec::Empty:
+    case LineDef::Empty:
         break;
     }
     return out;
@@ -93,7 +93,7 @@ QFont smallFont(const QWidget *w)
     return f;
 }
 
-void buildCell(QWidget *parent, const ColumnSpec &col, const Cell &cell, int x, int y)
+void buildCell(QWidget *parent, const ColumnDef &col, const Cell &cell, int x, int y)
 {
     const QString code = codeText(cell.code);
     const bool copy = !cell.suffix.isEmpty();
@@ -119,7 +119,7 @@ void buildCell(QWidget *parent, const ColumnSpec &col, const Cell &cell, int x, 
     }
 }
 
-void rowCaptions(QWidget *parent, const RowSpec &row, int y)
+void rowCaptions(QWidget *parent, const RowDef &row, int y)
 {
     QString band = row.band;
     if (!row.bandNumber.isEmpty())
@@ -149,7 +149,7 @@ void rowCaptions(QWidget *parent, const RowSpec &row, int y)
 
 // Captions and main cells of a row; its offset cells go to offsetParent (offsetY: where the row
 // starts inside it).
-void buildRowMain(QWidget *parent, const TableSpec &table, const Geometry &g, const RowSpec &row, int y)
+void buildRowMain(QWidget *parent, const TableDef &table, const Geometry &g, const RowDef &row, int y)
 {
     rowCaptions(parent, row, y);
     const ColumnSet &cols = *table.columns;
@@ -159,7 +159,7 @@ void buildRowMain(QWidget *parent, const TableSpec &table, const Geometry &g, co
                 buildCell(parent, cols[c.column], c, g.x[c.column], y + (uplink ? kUplinkY : kDownlinkY));
 }
 
-void buildRowOffset(QWidget *parent, const TableSpec &table, const Geometry &g, const RowSpec &row, int y)
+void buildRowOffset(QWidget *parent, const TableDef &table, const Geometry &g, const RowDef &row, int y)
 {
     const ColumnSet &cols = *table.columns;
     for (bool uplink : {true, false})
@@ -285,7 +285,7 @@ QLabel *valueLabel(QWidget *parent, const QString &name, const QRect &r, int tag
     return l;
 }
 
-FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
+FlatTable buildFlatTable(QWidget *parent, const TableDef &table, int top)
 {
     const ColumnSet &cols = *table.columns;
     const Geometry g = layoutColumns(cols);
@@ -312,7 +312,7 @@ FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top)
     return t;
 }
 
-int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
+int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemDef> &items, QPoint origin,
                int maxWidth, bool withButtons)
 {
     int x = origin.x();
@@ -328,11 +328,11 @@ int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &i
         x += w + kGap;
         return at;
     };
-    for (const ItemSpec &item : items) {
+    for (const ItemDef &item : items) {
         const QString code = codeText(item.code);
-        const int capW = item.kind == ItemSpec::HideCheck ? 0 : textWidth(parent, item.caption);
+        const int capW = item.kind == ItemDef::HideCheck ? 0 : textWidth(parent, item.caption);
         switch (item.kind) {
-        case ItemSpec::Edit: {
+        case ItemDef::Edit: {
             const int unitW = item.unit.isEmpty() ? 0 : kUnitWidth;
             const int at = place(capW + 110 + unitW);
             caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
@@ -341,14 +341,14 @@ int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &i
                 caption(parent, item.unit, QRect(at + capW + 110, y, unitW, kLineHeight));
             break;
         }
-        case ItemSpec::LampLabel: {
+        case ItemDef::LampLabel: {
             const int at = place(capW + 104);
             caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
             lamp(parent, "shp" + code, QPoint(at + capW, y + 4));
             valueLabel(parent, "lbl" + code, QRect(at + capW + 20, y, 84, kLineHeight));
             break;
         }
-        case ItemSpec::HideCheck: {
+        case ItemDef::HideCheck: {
             const int w = textWidth(parent, item.caption) + 30;
             const int at = place(w);
             auto *pn = new DockPanel(parent, "pn" + code, 1);
@@ -359,13 +359,13 @@ int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &i
             chk->setGeometry(2, 0, w - 4, kLineHeight);
             break;
         }
-        case ItemSpec::List: {
+        case ItemDef::List: {
             const int at = place(capW + 112);
             caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
             list(parent, "cbo" + code, QRect(at + capW, y, 108, kLineHeight), item.items, false);
             break;
         }
-        case ItemSpec::RfType: {
+        case ItemDef::RfType: {
             const int at = place(capW + 96);
             page.lbl031FCaption = caption(parent, item.caption, QRect(at, y, capW, kLineHeight));
             page.lbl031FCaption->setObjectName("lbl" + code + "Caption");
@@ -389,7 +389,7 @@ int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &i
     return y + kLine;
 }
 
-void buildPage(DevicePage &page, const PageSpec &def)
+void buildPage(DevicePage &page, const PageDef &def)
 {
     const ColumnSet &cols = *def.table.columns;
     const Geometry g = layoutColumns(cols);
@@ -437,7 +437,7 @@ void buildPage(DevicePage &page, const PageSpec &def)
             rowParent = page.sbGrid->box();
         }
         for (int i = 0; i < int(def.table.rows.size()); ++i) {
-            const RowSpec &row = def.table.rows[i];
+            const RowDef &row = def.table.rows[i];
             const int tag = row.tag ? row.tag : i + 1;
             auto *pn = new DockPanel(rowParent, "pn" + QString::number(tag), tag);
             pn->setGeometry(0, kRowPitch * tag, width, kRowHeight);
@@ -466,7 +466,7 @@ void buildPage(DevicePage &page, const PageSpec &def)
         page.SpeedButton2->setGeometry(104, 2, 20, 20);
         int y = 24;
         for (int i = 0; i < int(def.table.rows.size()); ++i) {
-            const RowSpec &row = def.table.rows[i];
+            const RowDef &row = def.table.rows[i];
             const int tag = row.tag ? row.tag : i + 1;
             auto *chk =
                 new QCheckBox(row.checkCaption.isEmpty() ? row.band : row.checkCaption, page.pnBandSelect);

@@ -1,9 +1,9 @@
 #pragma once
-// The one builder of the device-type pages: turns a PageSpec into the page's panels and bound
-// controls, in the control order its PageSpec gives (rows top to bottom, uplink line before
+// The one builder of the device-type pages: turns a PageDef into the page's panels and bound
+// controls, in the control order its PageDef gives (rows top to bottom, uplink line before
 // downlink line, cells left to right, offset cells last).
 
-#include "PageSpec.h"
+#include "PageDef.h"
 
 #include <QRect>
 
@@ -19,7 +19,7 @@ namespace PageBuilder
 {
 
 // Builds the whole page into page.pnParam1.
-void buildPage(DevicePage &page, const PageSpec &def);
+void buildPage(DevicePage &page, const PageDef &def);
 
 // A table laid out directly in parent (flat pages, the frequency page's RF State tab).
 struct FlatTable {
@@ -29,11 +29,11 @@ struct FlatTable {
     int width = 0;     // width including the offset column
     int mainWidth = 0; // width without it
 };
-FlatTable buildFlatTable(QWidget *parent, const TableSpec &table, int top);
+FlatTable buildFlatTable(QWidget *parent, const TableDef &table, int top);
 
 // The general items and (when withButtons) the Refresh/Apply buttons, flowing from origin and
 // wrapping at maxWidth. Returns the y below them.
-int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemSpec> &items, QPoint origin,
+int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemDef> &items, QPoint origin,
                int maxWidth, bool withButtons);
 
 // Single controls, named and tagged as the binding convention needs.

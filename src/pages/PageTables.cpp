@@ -1,7 +1,7 @@
 // The page catalogue as data. Each page reads top to bottom: its rows in order with their
 // ranges and slots, then the items below the table.
 
-#include "PageSpec.h"
+#include "PageDef.h"
 
 #include <stdexcept>
 
@@ -42,28 +42,28 @@ CodeRef Fixed(int code, const char *suffix = "")
 const CodeRef None{};
 
 // The row template. Column indexes below (kAtt ...) refer to it.
-const ColumnSpec cAttenuation{{"Attenuation"}, K::E, "dB", Ref(B::AttUl), Ref(B::AttDl),
+const ColumnDef cAttenuation{{"Attenuation"}, K::E, "dB", Ref(B::AttUl), Ref(B::AttDl),
                               false,           66,   {},   "Attenuation"};
-const ColumnSpec cManualAtt{{"Manual", "Attenuation"}, K::R, "dB", V(0xB), V(0xC)};
-const ColumnSpec cAgcAtt{{"Automatic", "Gain Control", "Attenuation"}, K::R, "dB", V(0xD), V(0xE), false, 76};
-const ColumnSpec cGain{{"Gain"}, K::R, "dB", V(0x4), V(0x5)};
-const ColumnSpec cOutputPower{{"Output", "Power"}, K::R, "dBm", V(0x1), None, false, 72};
-const ColumnSpec cOutsideSignal{{"Outside", "Signal", "Strength"}, K::R, "dBm", None, V(0x2), false, 72};
-const ColumnSpec cStatus{{"Uplink/", "Downlink", "Status"}, K::S, "", V(0xA), V(0x9), false, 88};
-const ColumnSpec cOnOff{{"Band", "On/Off"}, K::L, "", Ref(B::OnOffUl), Ref(B::OnOffDl), false, 66};
-const ColumnSpec cOverPower{{"Over", "Power"}, K::S, "", A(0x4), A(0x0), false, 84};
-const ColumnSpec cOscillation{{"Oscillation"}, K::S, "", A(0x8), A(0xA), false, 84};
-const ColumnSpec cManualShutOff{{"Manual", "Shut Off"}, K::S, "", A(0xC), A(0xD), false, 84};
-const ColumnSpec cPowerOffset{{"Power", "Offset"}, K::E, "dB", Ref(B::OffsetUl), Ref(B::OffsetDl), true};
+const ColumnDef cManualAtt{{"Manual", "Attenuation"}, K::R, "dB", V(0xB), V(0xC)};
+const ColumnDef cAgcAtt{{"Automatic", "Gain Control", "Attenuation"}, K::R, "dB", V(0xD), V(0xE), false, 76};
+const ColumnDef cGain{{"Gain"}, K::R, "dB", V(0x4), V(0x5)};
+const ColumnDef cOutputPower{{"Output", "Power"}, K::R, "dBm", V(0x1), None, false, 72};
+const ColumnDef cOutsideSignal{{"Outside", "Signal", "Strength"}, K::R, "dBm", None, V(0x2), false, 72};
+const ColumnDef cStatus{{"Uplink/", "Downlink", "Status"}, K::S, "", V(0xA), V(0x9), false, 88};
+const ColumnDef cOnOff{{"Band", "On/Off"}, K::L, "", Ref(B::OnOffUl), Ref(B::OnOffDl), false, 66};
+const ColumnDef cOverPower{{"Over", "Power"}, K::S, "", A(0x4), A(0x0), false, 84};
+const ColumnDef cOscillation{{"Oscillation"}, K::S, "", A(0x8), A(0xA), false, 84};
+const ColumnDef cManualShutOff{{"Manual", "Shut Off"}, K::S, "", A(0xC), A(0xD), false, 84};
+const ColumnDef cPowerOffset{{"Power", "Offset"}, K::E, "dB", Ref(B::OffsetUl), Ref(B::OffsetDl), true};
 
 // Public-safety columns after Manual Shut Off.
-const ColumnSpec cOperationPower{
+const ColumnDef cOperationPower{
     {"Operation", "Power"}, K::R, "W", Ref(B::PsOperation, 0), Ref(B::PsOperation, 1)};
-const ColumnSpec cCurrentStatus{{"Current", "Status"}, K::S, "", A(0xE), A(0xF), false, 84};
-const ColumnSpec cPowerTh{{"Power", "Th"}, K::E, "dB", Ref(B::OffsetUl), Ref(B::OffsetDl), true};
-const ColumnSpec cAttOffset{{"ATT", "Offset"},      K::E, "dB", Ref(B::PsAttOffset, 0),
+const ColumnDef cCurrentStatus{{"Current", "Status"}, K::S, "", A(0xE), A(0xF), false, 84};
+const ColumnDef cPowerTh{{"Power", "Th"}, K::E, "dB", Ref(B::OffsetUl), Ref(B::OffsetDl), true};
+const ColumnDef cAttOffset{{"ATT", "Offset"},      K::E, "dB", Ref(B::PsAttOffset, 0),
                             Ref(B::PsAttOffset, 1), true};
-const ColumnSpec cPowerBias{{"Power", "Bais"}, K::E, "mV", Ref(B::PsBias, 0), Ref(B::PsBias, 1), true};
+const ColumnDef cPowerBias{{"Power", "Bais"}, K::E, "mV", Ref(B::PsBias, 0), Ref(B::PsBias, 1), true};
 
 const ColumnSet kStandard{cAttenuation, cManualAtt, cAgcAtt,    cGain,        cOutputPower,   cOutsideSignal,
                           cStatus,      cOnOff,     cOverPower, cOscillation, cManualShutOff, cPowerOffset};
@@ -107,43 +107,43 @@ const ColumnSet kSolvan{
 enum Col { kAtt, kManual, kAgc, kGain, kOutput, kOutside, kStatus, kOnOffCol, kOver, kOsc, kShut, kOffset };
 
 // General items below the table.
-const ItemSpec SoftwareVersion{ItemSpec::Edit, "Norvane Software Version", 0x000A};
-const ItemSpec ConnectionStatus{ItemSpec::LampLabel, "Connection Status", 0x0308};
-const ItemSpec BoosterConnection{ItemSpec::LampLabel, "Booster Connection", 0x0308};
-const ItemSpec VoLTE{ItemSpec::HideCheck, "VoLTE", 0x0170};
-const ItemSpec SimCard{ItemSpec::List,
+const ItemDef SoftwareVersion{ItemDef::Edit, "Norvane Software Version", 0x000A};
+const ItemDef ConnectionStatus{ItemDef::LampLabel, "Connection Status", 0x0308};
+const ItemDef BoosterConnection{ItemDef::LampLabel, "Booster Connection", 0x0308};
+const ItemDef VoLTE{ItemDef::HideCheck, "VoLTE", 0x0170};
+const ItemDef SimCard{ItemDef::List,
                        "Sim Card",
                        0x0309,
                        {},
                        {"SW default", "SIM ICCID", "ATT", "Solvan", "Telstra", "TMO", "CT"}};
-const ItemSpec SumPower{ItemSpec::Edit, "Sum Power", 0x0510, "W"};
-const ItemSpec DeviceStatus{ItemSpec::LampLabel, "Device Status", 0x030E};
-const ItemSpec OutdoorAntenna{ItemSpec::LampLabel, "Outdoor Antenna", 0x0317};
-const ItemSpec IndoorAntenna{ItemSpec::LampLabel, "Indoor Antenna", 0x0314};
-const ItemSpec In1Alarm{ItemSpec::LampLabel, "In1 Alarm", 0x031D};
-const ItemSpec In2Alarm{ItemSpec::LampLabel, "In2 Alarm", 0x031E};
-const ItemSpec PowerSupply{ItemSpec::List, "Power Supply", 0x0318, {}, {"ON", "OFF"}};
-const ItemSpec RfType{ItemSpec::RfType, "RF Type", 0x031F, {}, {"ClassA", "ClassB"}};
+const ItemDef SumPower{ItemDef::Edit, "Sum Power", 0x0510, "W"};
+const ItemDef DeviceStatus{ItemDef::LampLabel, "Device Status", 0x030E};
+const ItemDef OutdoorAntenna{ItemDef::LampLabel, "Outdoor Antenna", 0x0317};
+const ItemDef IndoorAntenna{ItemDef::LampLabel, "Indoor Antenna", 0x0314};
+const ItemDef In1Alarm{ItemDef::LampLabel, "In1 Alarm", 0x031D};
+const ItemDef In2Alarm{ItemDef::LampLabel, "In2 Alarm", 0x031E};
+const ItemDef PowerSupply{ItemDef::List, "Power Supply", 0x0318, {}, {"ON", "OFF"}};
+const ItemDef RfType{ItemDef::RfType, "RF Type", 0x031F, {}, {"ClassA", "ClassB"}};
 
 // Band rows shared by several pages.
-const RowSpec LteA{"LTE-A", "", {"698-716M"}, {"728-746M"}, 1, own(), own()};
-const RowSpec LteV{"LTE-V", "", {"776-787M"}, {"746-757M"}, 2, own(), copyOf(1, "ff")};
-const RowSpec Cellular{"Cellular", "", {"824-849M"}, {"869-894M"}, 3, own(), own()};
-const RowSpec Pcs1915{"PCS", "", {"1850-1915M"}, {"1930-1995M"}, 4, own(), own()};
-const RowSpec Pcs1910{"PCS", "", {"1850-1910M"}, {"1930-1990M"}, 4, own(), own()};
-const RowSpec Aws{"AWS", "", {"1710-1755M"}, {"2110-2155M"}, 5, own(), own()};
-const RowSpec Ps700{"PS700", "", {"788-805M"}, {"758-775M"}, 1, own(), own()};
-const RowSpec Smr900{"SMR900", "", {"896-901M"}, {"935-940M"}, 3, own(), own()};
+const RowDef LteA{"LTE-A", "", {"698-716M"}, {"728-746M"}, 1, own(), own()};
+const RowDef LteV{"LTE-V", "", {"776-787M"}, {"746-757M"}, 2, own(), copyOf(1, "ff")};
+const RowDef Cellular{"Cellular", "", {"824-849M"}, {"869-894M"}, 3, own(), own()};
+const RowDef Pcs1915{"PCS", "", {"1850-1915M"}, {"1930-1995M"}, 4, own(), own()};
+const RowDef Pcs1910{"PCS", "", {"1850-1910M"}, {"1930-1990M"}, 4, own(), own()};
+const RowDef Aws{"AWS", "", {"1710-1755M"}, {"2110-2155M"}, 5, own(), own()};
+const RowDef Ps700{"PS700", "", {"788-805M"}, {"758-775M"}, 1, own(), own()};
+const RowDef Smr900{"SMR900", "", {"896-901M"}, {"935-940M"}, 3, own(), own()};
 const QStringList kHdtvRange{"54-72,76-88,", "174-216,470-608,", "614-698M"};
 
-std::vector<RowSpec> corva5Rows()
+std::vector<RowDef> corva5Rows()
 {
     return {LteA, LteV, Cellular, Pcs1910, Aws};
 }
 
-std::vector<PageSpec> buildSpecs()
+std::vector<PageDef> buildDefs()
 {
-    std::vector<PageSpec> pages;
+    std::vector<PageDef> pages;
 
     pages.push_back({"TfrmStratt5",
                      0,
@@ -184,7 +184,7 @@ std::vector<PageSpec> buildSpecs()
          {SoftwareVersion, ConnectionStatus}});
 
     {
-        std::vector<RowSpec> rows = corva5Rows();
+        std::vector<RowDef> rows = corva5Rows();
         rows.push_back({"WIFI",
                         "",
                         {"2400-2483.5M"},
@@ -211,7 +211,7 @@ std::vector<PageSpec> buildSpecs()
                      {SumPower, DeviceStatus, SoftwareVersion, BoosterConnection}});
 
     {
-        std::vector<RowSpec> rows = corva5Rows();
+        std::vector<RowDef> rows = corva5Rows();
         rows.push_back({"WIFI",
                         "",
                         {"2400-2483.5M"},
@@ -239,7 +239,7 @@ std::vector<PageSpec> buildSpecs()
                      {&kPublicBias, {{"PS700", "", {"798-806M"}, {"768-776M"}, 1, own(), own()}}, true},
                      {SoftwareVersion, DeviceStatus, OutdoorAntenna, IndoorAntenna, In1Alarm, In2Alarm}});
 
-    const RowSpec ps800Double{"PS800", "", {"806-817M"}, {"851-861M"}, 2, copyOf(1, "ff"), own()};
+    const RowDef ps800Double{"PS800", "", {"806-817M"}, {"851-861M"}, 2, copyOf(1, "ff"), own()};
     pages.push_back({"TfrmPublicDouble",
                      12,
                      PageLayout::Flat,
@@ -291,42 +291,42 @@ std::vector<PageSpec> buildSpecs()
     return pages;
 }
 
-const TableSpec kRfStateTable{
+const TableDef kRfStateTable{
     &kRfState, {Ps700, {"PS800", "", {"806-816M"}, {"851-861M"}, 2, copyOf(1, "ff"), own()}}, true};
 
-const std::vector<ItemSpec> kRfStateItems{SoftwareVersion, DeviceStatus, OutdoorAntenna, In1Alarm,
+const std::vector<ItemDef> kRfStateItems{SoftwareVersion, DeviceStatus, OutdoorAntenna, In1Alarm,
                                           In2Alarm,        PowerSupply,  RfType};
 
 } // namespace
 
-LineSpec own(bool lockedLists)
+LineDef own(bool lockedLists)
 {
-    LineSpec l;
+    LineDef l;
     l.lockedLists = lockedLists;
     return l;
 }
 
-LineSpec copyOf(int slot, const QString &suffix)
+LineDef copyOf(int slot, const QString &suffix)
 {
-    LineSpec l;
-    l.mode = LineSpec::Copy;
+    LineDef l;
+    l.mode = LineDef::Copy;
     l.slot = slot;
     l.suffix = suffix;
     return l;
 }
 
-LineSpec cells(std::vector<CellSpec> list)
+LineDef cells(std::vector<CellDef> list)
 {
-    LineSpec l;
-    l.mode = LineSpec::Cells;
+    LineDef l;
+    l.mode = LineDef::Cells;
     l.cells = std::move(list);
     return l;
 }
 
-LineSpec empty()
+LineDef empty()
 {
-    LineSpec l;
-    l.mode = LineSpec::Empty;
+    LineDef l;
+    l.mode = LineDef::Empty;
     return l;
 }
 
@@ -359,24 +359,24 @@ const ColumnSet &solvanColumns()
 {
     return kSolvan;
 }
-const TableSpec &rfStateTable()
+const TableDef &rfStateTable()
 {
     return kRfStateTable;
 }
-const std::vector<ItemSpec> &rfStateItems()
+const std::vector<ItemDef> &rfStateItems()
 {
     return kRfStateItems;
 }
 
-const std::vector<PageSpec> &pageSpecs()
+const std::vector<PageDef> &pageDefs()
 {
-    static const std::vector<PageSpec> specs = buildSpecs();
-    return specs;
+    static const std::vector<PageDef> defs = buildDefs();
+    return defs;
 }
 
-const PageSpec &pageSpec(const QString &className)
+const PageDef &pageDef(const QString &className)
 {
-    for (const PageSpec &s : pageSpecs())
+    for (const PageDef &s : pageDefs())
         if (s.className == className)
             return s;
     throw std::out_of_range(className.toStdString());

@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "PageBinding.h"
 #include "PageBuilder.h"
-#include "PageSpec.h"
+#include "PageDef.h"
 #include "PickList.h"
 #include "RoundLamp.h"
 #include "ValueDisplay.h"

@@ -45,7 +45,7 @@ struct BandSlot {
 
 // One table column: heading lines, cell kind, unit caption after the cell, the codes of the
 // uplink and downlink cells, and whether it lives in the hidden offset column.
-struct ColumnSpec {
+struct ColumnDef {
     QStringList heading;
     CellKind kind = CellKind::R;
     QString unit;
@@ -56,10 +56,10 @@ struct ColumnSpec {
     QStringList items = {}; // L cells; empty: "ON", "OFF"
     QString hint = {};
 };
-using ColumnSet = std::vector<ColumnSpec>;
+using ColumnSet = std::vector<ColumnDef>;
 
 // An explicit cell of a line that does not follow the template.
-struct CellSpec {
+struct CellDef {
     int column; // index into the page's column set
     int code;
     QString suffix = {};
@@ -67,34 +67,34 @@ struct CellSpec {
 };
 
 // One line (uplink or downlink) of a band row.
-struct LineSpec {
+struct LineDef {
     enum Mode { Own, Copy, Cells, Empty } mode = Own;
     int slot = -1;       // Copy: the slot whose codes are shown
     QString suffix = {}; // Copy: "ff" display-only, "b" queried again
-    std::vector<CellSpec> cells = {};
+    std::vector<CellDef> cells = {};
     bool lockedLists = false; // Own: lists on this line show values but cannot be changed
 };
 
-LineSpec own(bool lockedLists = false);
-LineSpec copyOf(int slot, const QString &suffix);
-LineSpec cells(std::vector<CellSpec> cells);
-LineSpec empty();
+LineDef own(bool lockedLists = false);
+LineDef copyOf(int slot, const QString &suffix);
+LineDef cells(std::vector<CellDef> cells);
+LineDef empty();
 
 // One band row: two lines, uplink above, downlink below.
-struct RowSpec {
+struct RowDef {
     QString band;
     QString bandNumber;  // second caption line of the Band column ("Band71"), may be empty
     QStringList ulRange; // empty: no uplink caption
     QStringList dlRange;
     int slot;
-    LineSpec ul;
-    LineSpec dl;
+    LineDef ul;
+    LineDef dl;
     int tag = 0;               // row order number; 0: position in the table + 1
     QString checkCaption = {}; // band-select caption; empty: the band name
 };
 
 // The general items below the table (in the query/set bar of grid pages).
-struct ItemSpec {
+struct ItemDef {
     enum Kind { Edit, LampLabel, HideCheck, List, RfType } kind;
     QString caption;
     int code;
@@ -114,18 +114,18 @@ enum class PageLayout {
     Flat,       // everything in pnParam1, offset column in pnPowerOffset
 };
 
-struct TableSpec {
+struct TableDef {
     const ColumnSet *columns = nullptr;
-    std::vector<RowSpec> rows;
+    std::vector<RowDef> rows;
     bool psTable = false; // public-safety page: the offset column has its own headings
 };
 
-struct PageSpec {
+struct PageDef {
     QString className;
     int entry = 0; // registry entry, the tag of btnQuery2 / btnSet2
     PageLayout layout = PageLayout::Flat;
-    TableSpec table;
-    std::vector<ItemSpec> items;
+    TableDef table;
+    std::vector<ItemDef> items;
     std::vector<TagOverride> tagOverrides = {};
     bool clearOffsetOnToggle = false; // the offset panel is cleared whenever it is toggled
 };
@@ -138,10 +138,10 @@ const ColumnSet &publicColumns();     // public-safety columns without "Power Ba
 const ColumnSet &publicBiasColumns(); // with "Power Bais"
 const ColumnSet &rfStateColumns();    // the frequency page's RF State table
 const ColumnSet &solvanColumns();
-const std::vector<PageSpec> &pageSpecs(); // the device-type pages in registry order
-const PageSpec &pageSpec(const QString &className);
-const TableSpec &rfStateTable();
-const std::vector<ItemSpec> &rfStateItems();
+const std::vector<PageDef> &pageDefs(); // the device-type pages in registry order
+const PageDef &pageDef(const QString &className);
+const TableDef &rfStateTable();
+const std::vector<ItemDef> &rfStateItems();
 
 // Resolves a code reference for a line on the given slot; -1 when the slot has none.
 int resolveCode(const CodeRef &ref, int slot);
