@@ -44,7 +44,7 @@ struct BoosterSelection {
 };
 
 // The site-state item of the selected booster, with the node as it was before the reply changed
-// it (step 2 of the site-state handling runs before the icons are updated).
+// it (the selected page hears of the state before the tree icons are updated).
 struct SelectedSiteItem {
     QTreeWidgetItem *Node = nullptr;
     QString Code;
@@ -162,9 +162,10 @@ public:
 
     // ---- routines ----
     void MainWindowTextDisplay();
-    // Show handler steps (captions, pages, alarm flash, login, arrangement, tree load).
+    // On showing: captions, pages, alarm flash, login, arrangement, tree load.
     void FormShow();
-    // Arrangement after the login window closed (show handler steps 4 to 6, tree load).
+    // Arrangement after the login window closed: tree and menus for the mode, status text, timers,
+    // tree load.
     void ArrangeForMode();
     // Every menu entry's visibility for the session starting: from the mode, the super user and
     // diagnostic mode, never from the session before. A submenu with no visible entry is hidden.
@@ -197,9 +198,10 @@ public slots:
     void WMSetPage(int entry);
 
 signals:
-    // Show handler, step 1 (the first showing only): register the device-type pages.
+    // First showing only: register the device-type pages.
     void loadTypeFormRequested();
-    // Show handler, step 3: show the login window modally; the handler goes on when it closes.
+    // Each showing, after the pages and the alarm flash: show the login window modally; the
+    // show handler goes on when it closes.
     void showLoginRequested();
     // Change User, between hiding and showing the main window.
     void changeUserRequested();

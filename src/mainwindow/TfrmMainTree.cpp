@@ -192,7 +192,7 @@ void TfrmMain::SiteLineState(const QString &body)
         items.append({s.equipmentCode, type, s.online});
     }
 
-    // 1. The alarm register.
+    // The alarm register first.
     for (const Item &i : items) {
         if (lstAlertImage.contains(i.code)) {
             if (!i.online)
@@ -206,7 +206,7 @@ void TfrmMain::SiteLineState(const QString &body)
             lstAlertImage.setStatus(i.code, it.value());
     }
 
-    // 2. The selected booster's page.
+    // Then the selected booster's page, while its node still shows the state before this reply.
     QTreeWidgetItem *selected = TreeView->currentItem();
     if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
         const NodeFields f = SplitNodeData(NodeData(selected));
@@ -234,7 +234,7 @@ void TfrmMain::SiteLineState(const QString &body)
         }
     }
 
-    // 3. Every booster node listed: node data type and icon. Walking the items from the last one
+    // Last, every booster node listed: node data type and icon. Walking the items from the last one
     // leaves every node with the state of the first item of its code. An on-line booster keeps
     // the alarm icon while its register entry holds an alarm: site states carry no alarm
     // levels, only the booster's answers change them.

@@ -49,8 +49,8 @@ public:
     void processEvents() override;
 
 private:
-    // Show handler, step 1: the registry, the page roots in the page area, the pages' requests
-    // to the main window.
+    // On the main window's first showing: the registry, the page roots in the page area, the
+    // pages' requests to the main window.
     void loadTypeForm();
 
     std::unique_ptr<PageRegistry> m_registry;
