@@ -70,45 +70,46 @@ public:
 };
 using CommPackList = std::vector<std::unique_ptr<TCommPackInfo>>;
 
-// Global session values.
-inline bool RemoteMode = true;
-inline int ServerPort = 5212;
-inline QString OperateUserName;
-inline QString OperatePassword;
-inline bool SuperUser = false;
-inline QString SuperOperateUserName;
-inline QString OperateEquipmentCode;
-inline QString OperateEquipmentName;
-inline QString OperateEquipmentType = QStringLiteral("00");
-inline QString OperateInstallAddress;
-inline int MaxPackageLen = 500;
-inline int HandPackFlagNumber = 0;
-inline bool DictateTest = false;
+// The values of one session, each default written once; a new session starts from
+// SessionState().
+struct SessionState {
+    bool RemoteMode = true;
+    int ServerPort = 5212;
+    QString OperateUserName;
+    QString OperatePassword;
+    bool SuperUser = false;
+    QString SuperOperateUserName;
+    QString OperateEquipmentCode;
+    QString OperateEquipmentName;
+    QString OperateEquipmentType = QStringLiteral("00");
+    QString OperateInstallAddress;
+    int MaxPackageLen = 500;
+    int HandPackFlagNumber = 0;
+    bool DictateTest = false;
 
-// Start-up settings read from the local store.
-inline QString SoftWareVerNumber;
-inline QString ServerPortStr;
-inline int CanvasSelect = 0;
-inline QString DefaultDomainName;
+    // Start-up settings read from the local store.
+    QString SoftWareVerNumber;
+    QString ServerPortStr;
+    int CanvasSelect = 0;
+    QString DefaultDomainName;
+};
+inline SessionState Session;
 
-// Puts every session value back to its start state (tests).
-inline void ResetSessionState()
-{
-    RemoteMode = true;
-    ServerPort = 5212;
-    OperateUserName.clear();
-    OperatePassword.clear();
-    SuperUser = false;
-    SuperOperateUserName.clear();
-    OperateEquipmentCode.clear();
-    OperateEquipmentName.clear();
-    OperateEquipmentType = QStringLiteral("00");
-    OperateInstallAddress.clear();
-    MaxPackageLen = 500;
-    HandPackFlagNumber = 0;
-    DictateTest = false;
-    SoftWareVerNumber.clear();
-    ServerPortStr.clear();
-    CanvasSelect = 0;
-    DefaultDomainName.clear();
-}
+// The session values under their own names (references into Session).
+inline bool &RemoteMode = Session.RemoteMode;
+inline int &ServerPort = Session.ServerPort;
+inline QString &OperateUserName = Session.OperateUserName;
+inline QString &OperatePassword = Session.OperatePassword;
+inline bool &SuperUser = Session.SuperUser;
+inline QString &SuperOperateUserName = Session.SuperOperateUserName;
+inline QString &OperateEquipmentCode = Session.OperateEquipmentCode;
+inline QString &OperateEquipmentName = Session.OperateEquipmentName;
+inline QString &OperateEquipmentType = Session.OperateEquipmentType;
+inline QString &OperateInstallAddress = Session.OperateInstallAddress;
+inline int &MaxPackageLen = Session.MaxPackageLen;
+inline int &HandPackFlagNumber = Session.HandPackFlagNumber;
+inline bool &DictateTest = Session.DictateTest;
+inline QString &SoftWareVerNumber = Session.SoftWareVerNumber;
+inline QString &ServerPortStr = Session.ServerPortStr;
+inline int &CanvasSelect = Session.CanvasSelect;
+inline QString &DefaultDomainName = Session.DefaultDomainName;

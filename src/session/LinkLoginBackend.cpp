@@ -21,8 +21,6 @@ LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, L
 
 LinkLoginBackend::~LinkLoginBackend()
 {
-    if (LocalCom == m_localCom.get())
-        LocalCom = nullptr;
     if (m_localCom)
         m_dispatch.setLocalCom(nullptr);
 }
@@ -91,7 +89,6 @@ void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen
     if (localComWait)
         m_localCom->blockingWait = localComWait;
     m_dispatch.setLocalCom(m_localCom.get());
-    LocalCom = m_localCom.get();
 }
 
 void LinkLoginBackend::OpenCom(const QString &port)

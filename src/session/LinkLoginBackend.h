@@ -12,9 +12,6 @@ class ServerLink;
 class DeviceDispatch;
 class TLocalCom;
 
-// The serial link of the run, created at the first local login (nullptr until then).
-inline TLocalCom *LocalCom = nullptr;
-
 class LinkLoginBackend : public LoginBackend
 {
 public:
@@ -44,6 +41,7 @@ public:
     QString readLogoPosition() override;
     void writeLogoPosition(const QString &value) override;
 
+    // The serial link of the run, created at the first local login (nullptr until then).
     TLocalCom *localCom() const { return m_localCom.get(); }
 
 private:

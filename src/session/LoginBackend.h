@@ -25,7 +25,7 @@ public:
     // Handler of reply code 09.
     virtual void setLoginReplyHandler(std::function<void(const QString &result)> handler) = 0;
 
-    // The serial link (LocalCom): created once with the main window's sinks and the given
+    // The serial link (a TLocalCom): created once with the main window's sinks and the given
     // port-open callback (0 opened, 1 failed).
     virtual bool localComExists() const = 0;
     virtual void createLocalCom(std::function<void(uint8_t status)> onChannelOpen) = 0;

@@ -179,7 +179,7 @@ private slots:
 
     void init()
     {
-        ResetSessionState();
+        Session = SessionState();
         ClearCatalog();
         LoadCatalogFile(m_seedPath);
     }
@@ -806,7 +806,7 @@ private slots:
 
     void createsStoreWhenMissing()
     {
-        ResetSessionState();
+        Session = SessionState();
         QTemporaryDir work;
         QVERIFY(work.isValid());
         const QString previous = QDir::currentPath();
@@ -854,7 +854,7 @@ private slots:
         } else {
             path = work.filePath("nowhere/LocalData.db");
         }
-        ResetSessionState();
+        Session = SessionState();
         DefaultDomainName = "stale";
         QString error;
         QVERIFY(!dmNet.DataModuleCreate(path, &error));
@@ -872,7 +872,7 @@ private slots:
             makeStore("settings.db", "UPDATE NormalParam SET SetValue = 'two' WHERE SetItem = 'CanvasSelect';"
                                      "DELETE FROM NormalParam WHERE SetItem = 'DefaultDomainName';"
                                      "INSERT INTO NormalParam VALUES ('Other', 'x');");
-        ResetSessionState();
+        Session = SessionState();
         CanvasSelect = 5;
         DefaultDomainName = "stale";
         QVERIFY(dmNet.DataModuleCreate(path));

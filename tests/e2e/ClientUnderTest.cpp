@@ -43,7 +43,7 @@ ServerLink &ClientUnderTest::link()
 
 void ClientUnderTest::start(const QMap<QString, QString> &settings)
 {
-    ResetSessionState();
+    Session = SessionState();
     QFile ini(settingsPath());
     if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QByteArray text = "[Set]\n";

@@ -105,7 +105,7 @@ private:
 
 void TestDeviceDispatch::init()
 {
-    ResetSessionState();
+    Session = SessionState();
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateEquipmentType = "03";

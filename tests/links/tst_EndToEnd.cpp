@@ -46,7 +46,7 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { loadShippedCatalog(); }
-    void init() { ResetSessionState(); }
+    void init() { Session = SessionState(); }
     void loginListAndRelay_data();
     void loginListAndRelay();
     void reloginAfterDrop();

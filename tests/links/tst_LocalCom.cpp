@@ -66,7 +66,7 @@ private:
 
 void TestLocalCom::init()
 {
-    ResetSessionState();
+    Session = SessionState();
     events.clear();
     logLines.clear();
     answers.clear();

@@ -72,7 +72,7 @@ private slots:
 
 void TestServerLink::init()
 {
-    ResetSessionState();
+    Session = SessionState();
 }
 
 void TestServerLink::dispatchByCode_data()

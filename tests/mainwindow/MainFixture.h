@@ -61,7 +61,7 @@ struct MainFixture {
     // A fresh window and session for every test function.
     void fresh()
     {
-        ResetSessionState();
+        Session = SessionState();
         dialogs.calls.clear();
         dialogs.confirmAnswers.clear();
         dialogs.textAnswers.clear();

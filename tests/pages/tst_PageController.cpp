@@ -48,7 +48,7 @@ void PageControllerTest::initTestCase()
 
 void PageControllerTest::init()
 {
-    ResetSessionState();
+    Session = SessionState();
     loadShippedCatalog(); // a main window empties the catalog when it goes
 }
 

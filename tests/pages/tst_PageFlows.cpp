@@ -62,7 +62,7 @@ void PageFlowsTest::cleanupTestCase()
 
 void PageFlowsTest::init()
 {
-    ResetSessionState();
+    Session = SessionState();
     OperateEquipmentCode = "A100";
     OperateEquipmentName = "Lobby";
     OperateInstallAddress = "Hall 2";

@@ -46,7 +46,7 @@ void RangeRefusalTest::cleanupTestCase()
 
 void RangeRefusalTest::init()
 {
-    ResetSessionState();
+    Session = SessionState();
     OperateEquipmentCode = "A100";
     m_host = std::make_unique<FakeHost>();
     m_flows = std::make_unique<PageFlows>(*m_registry, *m_host);

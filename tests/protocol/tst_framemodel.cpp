@@ -61,7 +61,7 @@ void TestFrameModel::initTestCase()
 
 void TestFrameModel::init()
 {
-    ResetSessionState();
+    Session = SessionState();
 }
 
 void TestFrameModel::splitIdentificationFrame()

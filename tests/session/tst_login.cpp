@@ -80,7 +80,7 @@ class TestLogin : public QObject
 private slots:
     void init()
     {
-        ResetSessionState();
+        Session = SessionState();
         DefaultDomainName = "demo.norvane.example";
         SoftWareVerNumber = "2.1.7";
         QFile::remove(iniPath());

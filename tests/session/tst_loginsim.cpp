@@ -88,7 +88,7 @@ private slots:
     }
     void init()
     {
-        ResetSessionState();
+        Session = SessionState();
         DefaultDomainName = "127.0.0.1";
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
@@ -278,8 +278,8 @@ private slots:
         login->btnLogin->click();
         QCOMPARE(dialogs.texts("error"), QStringList({"Open Com Fail"}));
         QVERIFY(!login->isHidden());
-        QVERIFY(LocalCom);
-        TLocalCom *first = LocalCom;
+        QVERIFY(backend->localCom());
+        TLocalCom *first = backend->localCom();
         QCOMPARE(backend->catalogLoads, 1);
 
         login->cboCom->setCurrentIndex(login->cboCom->findText(serialPath));
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(login->cboCom->currentText(), serialPath);
         login->btnLogin->click();
         QVERIFY(login->isHidden());
-        QCOMPARE(LocalCom, first);
+        QCOMPARE(backend->localCom(), first);
         QCOMPARE(backend->catalogLoads, 1);
 
         // Remote afterwards closes the serial port before connecting.
@@ -307,11 +307,11 @@ private slots:
         login->btnConfig->click();
         login->rdoRemote->click();
         QVERIFY(link->timRecPackage->isActive());
-        QVERIFY(LocalCom->FComm().isOpen());
+        QVERIFY(backend->localCom()->FComm().isOpen());
         login->edtServerIp->setText("127.0.0.1");
         login->edtPassword->setText("demo");
         login->btnLogin->click();
-        QVERIFY(!LocalCom->FComm().isOpen());
+        QVERIFY(!backend->localCom()->FComm().isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
         QCOMPARE(OperateUserName, QString("demo"));
     }

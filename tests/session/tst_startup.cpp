@@ -55,7 +55,7 @@ private slots:
     }
     void init()
     {
-        ResetSessionState();
+        Session = SessionState();
         Dialogs::setInstance(&dialogs);
     }
     void cleanup()
