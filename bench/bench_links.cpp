@@ -1,8 +1,8 @@
 // The reply cutter and dispatch working off a buffer of many replies (the work per reply must
 // not grow with the buffer), and the splitting of long object lists.
+#include "DeviceDispatch.h"
 #include "FrameCodec.h"
 #include "PublicU.h"
-#include "DeviceDispatch.h"
 #include "ReplyCutter.h"
 #include "ServerLink.h"
 #include "TdmNet.h"

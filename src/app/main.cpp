@@ -1,9 +1,9 @@
 // talvex-client: the operator's desktop client. Builds the parts in their start-up order and
 // hands over to the main window, whose first showing leads through the login window.
 
+#include "ClientSession.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
-#include "ClientSession.h"
 #include "PageController.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"

@@ -138,7 +138,7 @@ CommandResult composeCommand(const QStringList &args)
     }
     if (!haveSite || !haveEquipment || command.isEmpty())
         throw UsageError(QStringLiteral("usage: talvex-frame compose --site DIGITS --equipment HEX "
-                                         "--command HEX [--counter N] [OBJHEX]"));
+                                        "--command HEX [--counter N] [OBJHEX]"));
     if (composer.OperateSiteNumber.size() > 8)
         throw UsageError(QStringLiteral("--site has at most eight hex digits"));
     HandPackFlagNumber = counter;

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Raised when a value or a typed text is not what its type needs (bad hex, not a number, ...).
-class EConvertError : public std::runtime_error {
+class EConvertError : public std::runtime_error
+{
 public:
     explicit EConvertError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
@@ -28,7 +29,7 @@ struct TParameterRecord {
 
 // One value-range rule.
 struct TParameterHintInfo {
-    QString ParameterCodeStr; // code list with ranges expanded, each code followed by ";"
+    QString ParameterCodeStr;  // code list with ranges expanded, each code followed by ";"
     uint8_t EquipmentType = 0; // 0: every type
     QString ValueRange;
     QString HintContent;
@@ -57,7 +58,8 @@ struct TOnePackRecord {
 };
 
 // One parameter object of a received frame, resolved.
-class TCommPackInfo {
+class TCommPackInfo
+{
 public:
     QString Value;
     QString Len;

@@ -4,9 +4,9 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "LinksLog.h"
+#include "ServerLink.h"
 #include "ServerMessages.h"
 #include "TLocalCom.h"
-#include "ServerLink.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -57,10 +57,9 @@ void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &c
         escaped == frame ? frame : escaped + QStringLiteral("(Truly ") + frame + QLatin1Char(')');
     // The server builds the frame it relays; this is the frame as composed here, for analysis.
     writeLog(QStringLiteral("Client->Server (Norvane ID Code:") + equipmentCode +
-             QStringLiteral("  StationNo.:0x") + address.site +
-             QStringLiteral("  EquipmentNo.:") + QString::number(address.equipment.toInt(nullptr, 16)) +
-             QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
-             shown);
+             QStringLiteral("  StationNo.:0x") + address.site + QStringLiteral("  EquipmentNo.:") +
+             QString::number(address.equipment.toInt(nullptr, 16)) + QStringLiteral("  SerialId:") +
+             QString::number(HandPackFlagNumber) + QStringLiteral(")\r") + shown);
 }
 
 QStringList DeviceDispatch::SplitDictate(const QString &dictate, int maxPackageLen)

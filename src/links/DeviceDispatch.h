@@ -7,8 +7,8 @@
 #include "IAnswerSink.h"
 #include "LinkLog.h"
 #include "PublicU.h"
-#include "TLocalBase.h"
 #include "ReplyCache.h"
+#include "TLocalBase.h"
 
 #include <QHash>
 #include <QObject>

@@ -69,7 +69,7 @@ Message StatusRequest(const QString &userName, bool allAccounts)
 }
 
 Message DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
-                     const QString &equipmentName)
+                    const QString &equipmentName)
 {
     return Compose(QStringLiteral("01"),
                    equipmentCode + QLatin1Char('@') + command + objects + QLatin1Char('#') + equipmentName);
@@ -101,7 +101,7 @@ Message CreateFolder(const QString &userName, const QString &folderName)
 }
 
 Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
-                      const QString &equipmentName, const QString &installAddress)
+                     const QString &equipmentName, const QString &installAddress)
 {
     return Compose(QStringLiteral("08"),
                    joinFields({userName, folder, equipmentCode, equipmentName, installAddress}));
@@ -113,7 +113,7 @@ Message Login(const QString &userName, const QString &password)
 }
 
 Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
-                         const QString &newAddress)
+                        const QString &newAddress)
 {
     return Compose(QStringLiteral("0A"), joinFields({userName, equipmentCode, newName, newAddress}));
 }
@@ -124,7 +124,7 @@ Message ChangePassword(const QString &userName, const QString &oldPassword, cons
 }
 
 Message ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
-                        const QString &purchasedFrom)
+                       const QString &purchasedFrom)
 {
     return Compose(QStringLiteral("0C"),
                    joinFields({userName, email, phone, purchased ? QStringLiteral("1") : QStringLiteral("0"),
@@ -137,7 +137,7 @@ Message RecycleBinList(const QString &userName)
 }
 
 Message RegisterAccount(const QString &userName, const QString &password, const QString &email,
-                         const QString &phone, bool purchased, const QString &purchasedFrom)
+                        const QString &phone, bool purchased, const QString &purchasedFrom)
 {
     return Compose(QStringLiteral("0E"),
                    joinFields({userName, password, email, phone,
@@ -496,7 +496,7 @@ Parsed<SiteStates> ParseSiteStates(const QString &payload)
         if (amp < 0)
             continue;
         out.items.append(SiteState{item.left(at), item.mid(at + 1, amp - at - 1),
-                                    item.mid(amp + 1, 2) == QLatin1String("01")});
+                                   item.mid(amp + 1, 2) == QLatin1String("01")});
     }
     bool ok = false;
     const int len = payload.mid(hash + 1).trimmed().toInt(&ok, 10);

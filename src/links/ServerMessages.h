@@ -31,25 +31,25 @@ Message Compose(const QString &code, const QString &body);
 // ---- requests ----
 Message StatusRequest(const QString &userName, bool allAccounts); // 00
 Message DeviceRelay(const QString &equipmentCode, const QString &command, const QString &objects,
-                     const QString &equipmentName);                        // 01
+                    const QString &equipmentName);                        // 01
 Message SuspendAccount(const QString &userName, bool suspend);            // 02
 Message FindPassword(const QString &userName, const QString &email);      // 04
 Message ExecuteStatements(const QStringList &statements);                 // 05
 Message CreateFolder(const QString &userName, const QString &folderName); // 07
 Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
-                      const QString &equipmentName, const QString &installAddress); // 08
+                     const QString &equipmentName, const QString &installAddress); // 08
 // Refused with "UserName cannot contain '*' char." (field 0) or
 // "Password cannot contain '*' char." (field 1), the login window's texts.
 Message Login(const QString &userName, const QString &password); // 09
 Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
-                         const QString &newAddress); // 0A
+                        const QString &newAddress); // 0A
 Message ChangePassword(const QString &userName, const QString &oldPassword,
-                        const QString &newPassword); // 0B
+                       const QString &newPassword); // 0B
 Message ChangeUserInfo(const QString &userName, const QString &email, const QString &phone, bool purchased,
-                        const QString &purchasedFrom); // 0C
+                       const QString &purchasedFrom); // 0C
 Message RecycleBinList(const QString &userName);      // 0D
 Message RegisterAccount(const QString &userName, const QString &password, const QString &email,
-                         const QString &phone, bool purchased, const QString &purchasedFrom); // 0E
+                        const QString &phone, bool purchased, const QString &purchasedFrom); // 0E
 Message EquipmentList(const QString &userName);                                              // 10
 Message AllAccountsList(int part);                                 // 15, part 1 or 2
 Message ReLogin(const QString &userName, const QString &password); // 16, refused like Login

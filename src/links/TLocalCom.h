@@ -5,8 +5,8 @@
 
 #include "ISerialPort.h"
 #include "PublicU.h"
-#include "TLocalBase.h"
 #include "ReplyCutter.h"
+#include "TLocalBase.h"
 
 #include <QByteArray>
 #include <QString>

@@ -66,7 +66,7 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
 }
 
 TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QString &data,
-                     const QString &code)
+                   const QString &code)
     : QTreeWidgetItem(NodeType), m_text(text), m_image(image), m_selected(selectedImage), m_data(data),
       m_code(code)
 {
@@ -193,8 +193,7 @@ EquipmentTree::EquipmentTree(QWidget *parent) : QTreeWidget(parent)
     setItemDelegate(new TreeDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(model(), &QAbstractItemModel::rowsInserted, this, &EquipmentTree::onRowsInserted);
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &EquipmentTree::onRowsAboutToBeRemoved);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, &EquipmentTree::onRowsAboutToBeRemoved);
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_byCode.clear(); });
 }
 
@@ -215,7 +214,7 @@ TreeNode *EquipmentTree::newBooster(const QString &name, const QString &data)
 }
 
 TreeNode *EquipmentTree::newBooster(const QString &name, const QString &code, const QString &type,
-                                      const QString &address)
+                                    const QString &address)
 {
     return new TreeNode(name, imgOffline, imgOfflineSel, BoosterNodeData(code, type, address), code);
 }
@@ -269,7 +268,7 @@ void EquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTreeW
 }
 
 void EquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,
-                                  const QList<TUserEquipmentField> &boosters)
+                                 const QList<TUserEquipmentField> &boosters)
 {
     const QSignalBlocker blocker(this);
     setUpdatesEnabled(false);

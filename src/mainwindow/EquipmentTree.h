@@ -82,7 +82,7 @@ public:
     static TreeNode *newBooster(const QString &name, const QString &data);
     // The same from a list row (shares the row's code text).
     static TreeNode *newBooster(const QString &name, const QString &code, const QString &type,
-                                 const QString &address);
+                                const QString &address);
     static TreeNode *newFolder(const QString &name);
     static TreeNode *newAccount(const QString &name, bool suspended);
 

@@ -2,13 +2,13 @@
 
 #include "Catalog.h"
 #include "Controls.h"
+#include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "MainWindowLog.h"
 #include "PublicU.h"
+#include "ServerLink.h"
 #include "ServerMessages.h"
 #include "SettingsInteger.h"
-#include "DeviceDispatch.h"
-#include "ServerLink.h"
 #include "TfrmResolve.h"
 
 #include <QAbstractButton>

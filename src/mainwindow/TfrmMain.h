@@ -5,9 +5,9 @@
 // The session and page layers connect to its signals and answer its questions through
 // IMainHost; this layer includes none of their headers.
 
-#include "IMainHost.h"
 #include "AlertImageList.h"
 #include "EquipmentTree.h"
+#include "IMainHost.h"
 
 #include <QColor>
 #include <QHash>

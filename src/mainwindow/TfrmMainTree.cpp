@@ -4,8 +4,8 @@
 #include "Controls.h"
 #include "MainWindowLog.h"
 #include "PublicU.h"
-#include "ServerMessages.h"
 #include "RoundLamp.h"
+#include "ServerMessages.h"
 #include "TfrmMain.h"
 
 #include <QCoreApplication>

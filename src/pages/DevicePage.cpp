@@ -1,10 +1,10 @@
 #include "DevicePage.h"
 
 #include "Controls.h"
+#include "DockPanel.h"
 #include "PageBinding.h"
 #include "PageBuilder.h"
 #include "PageDef.h"
-#include "DockPanel.h"
 #include "PickList.h"
 #include "ValueDisplay.h"
 

@@ -16,8 +16,6 @@ TfrmFPublicNfpa2::TfrmFPublicNfpa2(QWidget *parent) : DevicePage(pageDef("TfrmFP
 TfrmPublicDouble::TfrmPublicDouble(QWidget *parent) : DevicePage(pageDef("TfrmPublicDouble"), parent) {}
 TfrmEUCorva2::TfrmEUCorva2(QWidget *parent) : DevicePage(pageDef("TfrmEUCorva2"), parent) {}
 TfrmCorva5X::TfrmCorva5X(QWidget *parent) : DevicePage(pageDef("TfrmCorva5X"), parent) {}
-TfrmPublicPADouble::TfrmPublicPADouble(QWidget *parent) : DevicePage(pageDef("TfrmPublicPADouble"), parent)
-{
-}
+TfrmPublicPADouble::TfrmPublicPADouble(QWidget *parent) : DevicePage(pageDef("TfrmPublicPADouble"), parent) {}
 TfrmStratt8::TfrmStratt8(QWidget *parent) : DevicePage(pageDef("TfrmStratt8"), parent) {}
 TfrmSolvan::TfrmSolvan(QWidget *parent) : DevicePage(pageDef("TfrmSolvan"), parent) {}

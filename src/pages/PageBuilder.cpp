@@ -70,8 +70,7 @@ std::vector<Cell> lineCells(const RowDef &row, const LineDef &line, bool uplink,
             const int code = resolveCode(ref, slot);
             if (code < 0)
                 continue;
-            const QString suffix =
-                line.mode == LineDef::Copy ? line.suffix : QString::fromLatin1(ref.suffix);
+            const QString suffix = line.mode == LineDef::Copy ? line.suffix : QString::fromLatin1(ref.suffix);
             out.push_back({i, code, suffix, line.lockedLists});
         }
         break;
@@ -255,7 +254,7 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QRect &r, bool readO
 }
 
 PickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
-                int tag)
+               int tag)
 {
     auto *c = new PickList(parent);
     c->setObjectName(name);

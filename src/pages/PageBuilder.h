@@ -41,7 +41,7 @@ QLabel *caption(QWidget *parent, const QString &text, const QRect &r,
                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 QLineEdit *edit(QWidget *parent, const QString &name, const QRect &r, bool readOnly, int tag = 1);
 PickList *list(QWidget *parent, const QString &name, const QRect &r, const QStringList &items, bool simple,
-                int tag = 1);
+               int tag = 1);
 RoundLamp *lamp(QWidget *parent, const QString &name, const QPoint &at, int tag = 1);
 QLabel *valueLabel(QWidget *parent, const QString &name, const QRect &r, int tag = 4);
 

@@ -1,9 +1,9 @@
 #include "PageController.h"
 
 #include "Controls.h"
-#include "Dialogs.h"
 #include "DeviceDispatch.h"
 #include "DevicePage.h"
+#include "Dialogs.h"
 #include "EquipmentTree.h"
 #include "PageFlows.h"
 #include "PageRegistry.h"

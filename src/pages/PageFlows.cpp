@@ -1,12 +1,12 @@
 #include "PageFlows.h"
 
 #include "Catalog.h"
+#include "DevicePage.h"
 #include "Dialogs.h"
 #include "FrameModel.h"
 #include "IPageHost.h"
-#include "ParameterCollect.h"
-#include "DevicePage.h"
 #include "PageRegistry.h"
+#include "ParameterCollect.h"
 #include "PickList.h"
 #include "ReplyCache.h"
 #include "ValueDisplay.h"
@@ -161,7 +161,7 @@ void PageFlows::CheckOperateBooster(int entry)
 }
 
 void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, int type, const QString &classSuffix,
-                                 bool online)
+                                bool online)
 {
     ReplyCache &cache = m_host.replyCache();
     const QString noTab = ReplyCache::Key(code, -1);
@@ -203,7 +203,7 @@ void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, int type,
 }
 
 void PageFlows::BoosterSelected(const QString &code, const QString &name, const QString &type,
-                                 const QString &address, const QString &classSuffix, bool online)
+                                const QString &address, const QString &classSuffix, bool online)
 {
     m_boosterCode = code;
     m_note.clear();

@@ -43,7 +43,7 @@ const CodeRef None{};
 
 // The row template. Column indexes below (kAtt ...) refer to it.
 const ColumnDef cAttenuation{{"Attenuation"}, K::E, "dB", Ref(B::AttUl), Ref(B::AttDl),
-                              false,           66,   {},   "Attenuation"};
+                             false,           66,   {},   "Attenuation"};
 const ColumnDef cManualAtt{{"Manual", "Attenuation"}, K::R, "dB", V(0xB), V(0xC)};
 const ColumnDef cAgcAtt{{"Automatic", "Gain Control", "Attenuation"}, K::R, "dB", V(0xD), V(0xE), false, 76};
 const ColumnDef cGain{{"Gain"}, K::R, "dB", V(0x4), V(0x5)};
@@ -62,7 +62,7 @@ const ColumnDef cOperationPower{
 const ColumnDef cCurrentStatus{{"Current", "Status"}, K::S, "", A(0xE), A(0xF), false, 84};
 const ColumnDef cPowerTh{{"Power", "Th"}, K::E, "dB", Ref(B::OffsetUl), Ref(B::OffsetDl), true};
 const ColumnDef cAttOffset{{"ATT", "Offset"},      K::E, "dB", Ref(B::PsAttOffset, 0),
-                            Ref(B::PsAttOffset, 1), true};
+                           Ref(B::PsAttOffset, 1), true};
 const ColumnDef cPowerBias{{"Power", "Bais"}, K::E, "mV", Ref(B::PsBias, 0), Ref(B::PsBias, 1), true};
 
 const ColumnSet kStandard{cAttenuation, cManualAtt, cAgcAtt,    cGain,        cOutputPower,   cOutsideSignal,
@@ -112,10 +112,10 @@ const ItemDef ConnectionStatus{ItemDef::LampLabel, "Connection Status", 0x0308};
 const ItemDef BoosterConnection{ItemDef::LampLabel, "Booster Connection", 0x0308};
 const ItemDef VoLTE{ItemDef::HideCheck, "VoLTE", 0x0170};
 const ItemDef SimCard{ItemDef::List,
-                       "Sim Card",
-                       0x0309,
-                       {},
-                       {"SW default", "SIM ICCID", "ATT", "Solvan", "Telstra", "TMO", "CT"}};
+                      "Sim Card",
+                      0x0309,
+                      {},
+                      {"SW default", "SIM ICCID", "ATT", "Solvan", "Telstra", "TMO", "CT"}};
 const ItemDef SumPower{ItemDef::Edit, "Sum Power", 0x0510, "W"};
 const ItemDef DeviceStatus{ItemDef::LampLabel, "Device Status", 0x030E};
 const ItemDef OutdoorAntenna{ItemDef::LampLabel, "Outdoor Antenna", 0x0317};
@@ -295,7 +295,7 @@ const TableDef kRfStateTable{
     &kRfState, {Ps700, {"PS800", "", {"806-816M"}, {"851-861M"}, 2, copyOf(1, "ff"), own()}}, true};
 
 const std::vector<ItemDef> kRfStateItems{SoftwareVersion, DeviceStatus, OutdoorAntenna, In1Alarm,
-                                          In2Alarm,        PowerSupply,  RfType};
+                                         In2Alarm,        PowerSupply,  RfType};
 
 } // namespace
 

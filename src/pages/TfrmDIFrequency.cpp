@@ -336,8 +336,8 @@ bool TfrmDIFrequency::spacingAllowsSet()
             // A tolerance keeps an exact spacing (769.000 / 769.050 at 25K) from failing by rounding.
             if (hi.value >= lo.value + spacing - 1e-9)
                 continue;
-            Dialogs::instance().information(pnParam1->window(),
-                                            "each channel interval must 2 times greater than bandwidth", "hint");
+            Dialogs::instance().information(
+                pnParam1->window(), "each channel interval must 2 times greater than bandwidth", "hint");
             const bool aEdited = isEdited(a.box);
             const bool bEdited = isEdited(b.box);
             QLineEdit *focus = (aEdited && bEdited) ? lo.box : aEdited ? a.box : b.box;

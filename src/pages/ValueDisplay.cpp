@@ -1,8 +1,8 @@
 #include "ValueDisplay.h"
 
 #include "Controls.h"
-#include "PageBinding.h"
 #include "DockPanel.h"
+#include "PageBinding.h"
 #include "RoundLamp.h"
 
 #include <QCheckBox>

@@ -14,8 +14,8 @@ struct AnalysisNode {
 
 struct FrameAnalysis {
     std::vector<AnalysisNode> Roots; // the three layers, as far as they were built
-    QString Error;                    // message to show; empty when the frame resolved
-    QString MapPackageStr;            // object list of the frame
+    QString Error;                   // message to show; empty when the frame resolved
+    QString MapPackageStr;           // object list of the frame
 };
 
 // Takes the trimmed text as a true frame (not unescaped).

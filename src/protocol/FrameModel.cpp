@@ -244,8 +244,8 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                     if (!entry->TypeError.isEmpty())
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
-                    ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(), entry->DataType,
-                                   ignored, entry->Scale);
+                    ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(),
+                                   entry->DataType, ignored, entry->Scale);
                 }
                 pos += chars;
                 continue;

@@ -113,7 +113,7 @@ int ClientConfig::findKey(const QString &section, const QString &key) const
 }
 
 QString ClientConfig::ReadString(const QString &section, const QString &key,
-                                  const QString &defaultValue) const
+                                 const QString &defaultValue) const
 {
     const int i = findKey(section, key);
     if (i < 0)

@@ -2,8 +2,8 @@
 
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
-#include "TLocalCom.h"
 #include "ServerLink.h"
+#include "TLocalCom.h"
 #include "TdmNet.h"
 
 #include <QTimer>
@@ -14,7 +14,7 @@ const QString LogoPositionItem = QStringLiteral("LogoPosition");
 }
 
 LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
-                                     std::function<void(const QString &)> sendText)
+                                   std::function<void(const QString &)> sendText)
     : m_link(link), m_dispatch(dispatch), m_log(std::move(log)), m_send(std::move(sendText))
 {
 }

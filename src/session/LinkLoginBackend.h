@@ -17,7 +17,7 @@ class LinkLoginBackend : public LoginBackend
 public:
     // log: the main window's communication log; sendText: the main window's send path.
     LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
-                      std::function<void(const QString &)> sendText);
+                     std::function<void(const QString &)> sendText);
     ~LinkLoginBackend() override;
 
     // Booster identified or lost on the serial link (the pages show its page).

@@ -4,11 +4,11 @@
 #include "ClientPaths.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
+#include "LoginBackend.h"
 #include "LoginLogo.h"
 #include "PublicU.h"
 #include "ServerAddress.h"
 #include "ServerMessages.h"
-#include "LoginBackend.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

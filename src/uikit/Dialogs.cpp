@@ -4,7 +4,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 Dialogs defaultDialogs;
 Dialogs *current = &defaultDialogs;
 } // namespace
@@ -21,8 +22,8 @@ void Dialogs::error(QWidget *parent, const QString &text)
 
 bool Dialogs::confirm(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool Dialogs::textInput(QWidget *parent, const QString &title, const QString &label, QString &value)
@@ -39,6 +40,12 @@ QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
-Dialogs &Dialogs::instance() { return *current; }
+Dialogs &Dialogs::instance()
+{
+    return *current;
+}
 
-void Dialogs::setInstance(Dialogs *dialogs) { current = dialogs ? dialogs : &defaultDialogs; }
+void Dialogs::setInstance(Dialogs *dialogs)
+{
+    current = dialogs ? dialogs : &defaultDialogs;
+}

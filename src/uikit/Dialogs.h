@@ -5,7 +5,8 @@
 
 class QWidget;
 
-class Dialogs {
+class Dialogs
+{
 public:
     virtual ~Dialogs() = default;
 

@@ -4,7 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
-class RoundLamp : public QWidget {
+class RoundLamp : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(QColor brushColor READ brushColor WRITE setBrushColor)
     Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)

@@ -6,11 +6,12 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-const QString kIdentFrame = QStringLiteral(
-    "7E030178563412FF0100800102FF040300001B2200000000000000000000000000000000000000000000000000070101000000000402"
-    "010048807E");
+const QString kIdentFrame = QStringLiteral("7E030178563412FF0100800102FF040300001B220000000000000000000000000"
+                                           "0000000000000000000000000070101000000000402"
+                                           "010048807E");
 
 // Wraps a frame's inside (bytes 1 .. n-4) with flags and its CRC, low byte first.
 QString frameOf(const QString &inside)
@@ -41,7 +42,8 @@ QStringList childTexts(const AnalysisNode *n)
 
 } // namespace
 
-class TestAnalysis : public QObject {
+class TestAnalysis : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { loadShippedCatalog(); }
@@ -50,10 +52,12 @@ private slots:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QStringList>("children");
-        QTest::newRow("check unit") << "Check unit: 8048" << QStringList{"Value: 32840", "Length: 2", "Results: OK"};
+        QTest::newRow("check unit") << "Check unit: 8048"
+                                    << QStringList{"Value: 32840", "Length: 2", "Results: OK"};
         QTest::newRow("site") << "Site No.: 12345678" << QStringList{"Value: 305419896", "Length: 4"};
         QTest::newRow("equipment") << "Equipment No.: 255" << QStringList{"Value: 255", "Length: 1"};
-        QTest::newRow("serial") << " Package serial number:0001" << QStringList{"Value: 1", "Length: 2", "Results: OK"};
+        QTest::newRow("serial") << " Package serial number:0001"
+                                << QStringList{"Value: 1", "Length: 2", "Results: OK"};
         QTest::newRow("np flag") << "NP signs of interaction: 80"
                                  << QStringList{"Length: 1", "Results: Normal Command Request"};
         QTest::newRow("command") << "Command logo: 02" << QStringList{"Length: 1", "Results: Query"};
@@ -75,8 +79,9 @@ private slots:
         QVERIFY2(n, qPrintable(node));
         QCOMPARE(childTexts(n), children);
         QVERIFY(!n->Expanded);
-        QCOMPARE(a.MapPackageStr, QStringLiteral("040300001B22000000000000000000000000000000000000000000000000000701"
-                                                 "010000000004020100"));
+        QCOMPARE(a.MapPackageStr,
+                 QStringLiteral("040300001B22000000000000000000000000000000000000000000000000000701"
+                                "010000000004020100"));
     }
 
     void layerOrder()
@@ -87,7 +92,8 @@ private slots:
         QCOMPARE(lines.at(2), QStringLiteral("    Lenght: 1"));
         QVERIFY(lines.contains(QStringLiteral("Network layer(NP)")));
         QVERIFY(lines.contains(QStringLiteral("Application Layer(MAP)")));
-        QVERIFY(lines.indexOf(QStringLiteral("Network layer(NP)")) < lines.indexOf(QStringLiteral("Application Layer(MAP)")));
+        QVERIFY(lines.indexOf(QStringLiteral("Network layer(NP)")) <
+                lines.indexOf(QStringLiteral("Application Layer(MAP)")));
         QCOMPARE(lines.last(), QStringLiteral("    Results: Wait for Deal..."));
     }
 
@@ -109,11 +115,21 @@ private slots:
         QTest::addColumn<QString>("serial"); // low byte first, as in the frame
         QTest::addColumn<QString>("node");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("report 0x0100") << "01" << "0001" << " Package serial number:0100" << false;
-        QTest::newRow("report 0x8001") << "01" << "0180" << " Package serial number:8001" << true;
-        QTest::newRow("report 0x9000") << "01" << "0090" << " Package serial number:9000" << false;
-        QTest::newRow("answer 0x7FFF") << "02" << "FF7F" << " Package serial number:7FFF" << true;
-        QTest::newRow("answer 0x8000") << "02" << "0080" << " Package serial number:8000" << false;
+        QTest::newRow("report 0x0100") << "01"
+                                       << "0001"
+                                       << " Package serial number:0100" << false;
+        QTest::newRow("report 0x8001") << "01"
+                                       << "0180"
+                                       << " Package serial number:8001" << true;
+        QTest::newRow("report 0x9000") << "01"
+                                       << "0090"
+                                       << " Package serial number:9000" << false;
+        QTest::newRow("answer 0x7FFF") << "02"
+                                       << "FF7F"
+                                       << " Package serial number:7FFF" << true;
+        QTest::newRow("answer 0x8000") << "02"
+                                       << "0080"
+                                       << " Package serial number:8000" << false;
     }
 
     void serialNumberRule()
@@ -127,7 +143,8 @@ private slots:
         const FrameAnalysis a = AnalyseFrame(frame);
         const AnalysisNode *n = findNode(a.Roots, node);
         QVERIFY(n);
-        QCOMPARE(n->Children.back().Text, ok ? QStringLiteral("Results: OK") : QStringLiteral("Results: Error"));
+        QCOMPARE(n->Children.back().Text,
+                 ok ? QStringLiteral("Results: OK") : QStringLiteral("Results: Error"));
         QCOMPARE(n->Expanded, !ok);
     }
 
@@ -140,7 +157,8 @@ private slots:
             "Error command string,resolve fail,please check command string start and end mark.");
         QTest::newRow("empty") << "" << start << false;
         QTest::newRow("no start flag") << "01030178563412" << start << false;
-        QTest::newRow("too short") << "7E0301" << "Resolution protocol packet failure." << true;
+        QTest::newRow("too short") << "7E0301"
+                                   << "Resolution protocol packet failure." << true;
     }
 
     void refusedInput()
@@ -162,8 +180,10 @@ private slots:
         const QString o0003 = QStringLiteral("04030001");
         const QString o0022 = QStringLiteral("1B2200414243") + QString(42, QLatin1Char('0'));
         const QString o0102 = QStringLiteral("04020101");
-        QTest::newRow("frame order") << o0102 + o0003 + o0022 << false << QStringList{"0x0102", "0x0003", "0x0022"};
-        QTest::newRow("by code") << o0102 + o0003 + o0022 << true << QStringList{"0x0003", "0x0022", "0x0102"};
+        QTest::newRow("frame order") << o0102 + o0003 + o0022 << false
+                                     << QStringList{"0x0102", "0x0003", "0x0022"};
+        QTest::newRow("by code") << o0102 + o0003 + o0022 << true
+                                 << QStringList{"0x0003", "0x0022", "0x0102"};
         QTest::newRow("by code, duplicate") << o0102 + o0003 + QStringLiteral("04020102") << true
                                             << QStringList{"0x0003", "0x0102", "0x0102"};
         QTest::newRow("bad length voids all") << o0003 + QStringLiteral("0203") << false << QStringList{};

@@ -1,10 +1,10 @@
 #include "ClientUnderTest.h"
 
-#include "ClientSettings.h"
-#include "PublicU.h"
 #include "ClientSession.h"
+#include "ClientSettings.h"
 #include "EquipmentTree.h"
 #include "PageController.h"
+#include "PublicU.h"
 #include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmLogin.h"

@@ -4,16 +4,16 @@
 // login window, the main window, its status bar and its log.
 #include "Catalog.h"
 #include "ClientUnderTest.h"
-#include "Dialogs.h"
-#include "E2eSupport.h"
-#include "PublicU.h"
-#include "ScriptedServer.h"
 #include "DeviceDispatch.h"
 #include "DevicePage.h"
+#include "Dialogs.h"
+#include "E2eSupport.h"
 #include "EquipmentTree.h"
 #include "PageController.h"
 #include "PageRegistry.h"
+#include "PublicU.h"
 #include "ReplyCache.h"
+#include "ScriptedServer.h"
 #include "ServerLink.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -532,8 +532,9 @@ private slots:
 
         // Re-login under the super user's own name; the all-accounts lists are loaded anew.
         server->answer(relogin, {"*1610*"});
-        server->answer("*1502*", {"*1502" + AccountListRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
-                                  AccountListRow("u2", 0, "", "Gamma", "C3", "05", "Pier 1") + "*"});
+        server->answer("*1502*",
+                       {"*1502" + AccountListRow("u1", 0, "", "Alpha", "A1", "03", "Main street 5") +
+                        AccountListRow("u2", 0, "", "Gamma", "C3", "05", "Pier 1") + "*"});
         server->dropClient();
         QTRY_COMPARE_WITH_TIMEOUT(client->treeLines(),
                                   QStringList({"u1[6]", "  Alpha[2]", "u2[6]", "  Gamma[2]"}), 10000);

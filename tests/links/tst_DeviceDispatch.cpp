@@ -1,10 +1,10 @@
 // Device command dispatch: splitting, stop-and-wait remote delivery, paced local delivery, the
 // checks and log lines of relayed frames, the tree icon summary, the reply cache and routing.
 #include "Catalog.h"
+#include "DeviceDispatch.h"
 #include "FrameCodec.h"
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "DeviceDispatch.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -257,7 +257,8 @@ void TestDeviceDispatch::remoteSendsAreLogged_data()
     QTest::addColumn<bool>("diagnostic");
     QTest::addColumn<QString>("line"); // empty: none
 
-    const QString unknown = "Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:1)\r";
+    const QString unknown =
+        "Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:1)\r";
     QTest::newRow("before any answer")
         << ""
         << "04020101" << true << unknown + ClientFrame("02", "04020101", 1, "00000000", "00");
@@ -313,7 +314,8 @@ void TestDeviceDispatch::queuedPiecesAreLogged()
         return out;
     };
     auto expected = [&](int i) {
-        return QStringLiteral("Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:%1)\r")
+        return QStringLiteral(
+                   "Client->Server (Norvane ID Code:A100  StationNo.:0x00  EquipmentNo.:0  SerialId:%1)\r")
                    .arg(i + 1) +
                ClientFrame("03", pieces[i], i + 1, "00000000", "00");
     };
@@ -324,8 +326,9 @@ void TestDeviceDispatch::queuedPiecesAreLogged()
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sentLines().size(), 2);
     // From the first answer on, the pieces carry the booster's numbers.
-    QCOMPARE(sentLines()[1], "Client->Server (Norvane ID Code:A100  StationNo.:0x12345678  EquipmentNo.:1  SerialId:2)\r" +
-                                 ClientFrame("03", pieces[1], 2, "78563412", "01"));
+    QCOMPARE(sentLines()[1],
+             "Client->Server (Norvane ID Code:A100  StationNo.:0x12345678  EquipmentNo.:1  SerialId:2)\r" +
+                 ClientFrame("03", pieces[1], 2, "78563412", "01"));
     d->NetPackageShow(answer);
     d->NetPackageShow(answer); // the last answer sends nothing
     QCOMPARE(sentLines().size(), 3);

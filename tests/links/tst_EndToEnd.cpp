@@ -1,18 +1,18 @@
 // The links against talvex-sim: login, equipment list, site states and a relayed query over
 // TCP (also with split and garbled replies), reconnection with automatic re-login after the
 // server drops the connection, and the serial link over the simulator's pseudo-terminal.
+#include "DeviceDispatch.h"
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "ServerMessages.h"
-#include "DeviceDispatch.h"
-#include "TLocalCom.h"
 #include "ServerLink.h"
+#include "ServerMessages.h"
+#include "TLocalCom.h"
 
+#include "SimProcess.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include "SimProcess.h"
 
 #include <QTemporaryDir>
 #include <QTest>

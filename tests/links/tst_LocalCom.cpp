@@ -2,12 +2,12 @@
 // report confirmations and hang-up.
 #include "Catalog.h"
 #include "ComPortList.h"
+#include "DeviceDispatch.h"
 #include "FakeSerialPort.h"
 #include "FrameCodec.h"
 #include "IAnswerSink.h"
 #include "LinksTests.h"
 #include "PublicU.h"
-#include "DeviceDispatch.h"
 #include "TLocalCom.h"
 
 #include <QTest>

@@ -107,7 +107,8 @@ void TestReplyCutter::dropUnfinished_data()
     QTest::addColumn<QString>("buffer");
     QTest::addColumn<QStringList>("events"); // what the steps give afterwards
     QTest::newRow("unfinished reply") << "*12A1@03&0" << QStringList{"-"};
-    QTest::newRow("complete kept, unfinished dropped") << "*2101hello**12A1@0" << QStringList{"21:01hello", "-"};
+    QTest::newRow("complete kept, unfinished dropped")
+        << "*2101hello**12A1@0" << QStringList{"21:01hello", "-"};
     QTest::newRow("junk without star dropped") << "*0901* xyz" << QStringList{"09:01", "-"};
     QTest::newRow("empty piece before unfinished") << "**0901**12" << QStringList{"!", "09:01", "-"};
     QTest::newRow("nothing unfinished") << "*0901**1000*" << QStringList{"09:01", "10:00", "-"};

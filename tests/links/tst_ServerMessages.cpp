@@ -78,9 +78,7 @@ void TestServerMessages::starIsRefused_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    auto row = [](const char *name, const Message &m) {
-        QTest::newRow(name) << m.ok() << m.text << m.error;
-    };
+    auto row = [](const char *name, const Message &m) { QTest::newRow(name) << m.ok() << m.text << m.error; };
     row("folder name", CreateFolder("demo", "a*b"));
     row("password", Login("demo", "p*"));
     row("booster name in relay", DeviceRelay("C", "02", "", "x*"));

@@ -1,8 +1,8 @@
 // The main window against the simulator: the real server's lists and site states build the tree.
-#include "MainFixture.h"
-#include "SimProcess.h"
 #include "DeviceDispatch.h"
+#include "MainFixture.h"
 #include "ServerLink.h"
+#include "SimProcess.h"
 
 #include <QFile>
 #include <QSignalSpy>

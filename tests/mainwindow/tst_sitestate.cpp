@@ -1,7 +1,7 @@
-#include "MainFixture.h"
 #include "DeviceDispatch.h"
-#include "ServerLink.h"
+#include "MainFixture.h"
 #include "RoundLamp.h"
+#include "ServerLink.h"
 
 #include <QAction>
 #include <QFrame>

@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(f.sent, QStringList{"*1502*"});
         QCOMPARE(f.w->lstAllUserEquipmentTable.size(), 3);
         feed(QStringLiteral("*1502") + AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
-             AccountListRow("u1", 0, "F") + AccountListRow("u2", 1, "", "Gamma", "C3", "05") + QStringLiteral("*"));
+             AccountListRow("u1", 0, "F") + AccountListRow("u2", 1, "", "Gamma", "C3", "05") +
+             QStringLiteral("*"));
         QCOMPARE(TreeLines(f.w->TreeView),
                  (QStringList{"u1[6]", "  Alpha[0]", "  F[8]", "    Beta[0]", "u2[7]", "  Gamma[0]"}));
         QCOMPARE(NodeData(FindNode(f.w->TreeView, "Gamma")), QStringLiteral("C3@05*"));

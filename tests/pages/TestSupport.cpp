@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "Catalog.h"
-#include "ParameterCollect.h"
 #include "DevicePage.h"
+#include "ParameterCollect.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -5,8 +5,8 @@
 #include "IPageHost.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
-#include "ShippedCatalog.h"
 #include "ReplyCache.h"
+#include "ShippedCatalog.h"
 
 #include <QString>
 #include <QStringList>

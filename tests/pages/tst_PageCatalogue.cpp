@@ -4,10 +4,10 @@
 
 #include "Catalog.h"
 #include "Controls.h"
-#include "DevicePages.h"
-#include "ParameterCollect.h"
 #include "DevicePage.h"
+#include "DevicePages.h"
 #include "PageRegistry.h"
+#include "ParameterCollect.h"
 #include "PickList.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"

@@ -4,11 +4,11 @@
 #include "tst_Pages.h"
 
 #include "Controls.h"
-#include "ParameterCollect.h"
 #include "DeviceDispatch.h"
 #include "DevicePage.h"
 #include "EquipmentTree.h"
 #include "PageController.h"
+#include "ParameterCollect.h"
 #include "ReplyCache.h"
 #include "RoundLamp.h"
 #include "TestParamPanel.h"

@@ -4,9 +4,9 @@
 #include "tst_Pages.h"
 
 #include "Controls.h"
+#include "DevicePage.h"
 #include "Dialogs.h"
 #include "PageBinding.h"
-#include "DevicePage.h"
 #include "PageFlows.h"
 #include "PickList.h"
 #include "RoundLamp.h"

@@ -3,8 +3,8 @@
 
 #include "tst_Pages.h"
 
-#include "Dialogs.h"
 #include "DevicePage.h"
+#include "Dialogs.h"
 #include "PickList.h"
 #include "TestSupport.h"
 #include "ValueDisplay.h"

@@ -3,9 +3,9 @@
 #include "tst_Pages.h"
 
 #include "Controls.h"
-#include "PageBinding.h"
 #include "DevicePage.h"
 #include "DockPanel.h"
+#include "PageBinding.h"
 #include "PickList.h"
 #include "RoundLamp.h"
 #include "TestSupport.h"

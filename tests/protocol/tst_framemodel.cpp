@@ -275,9 +275,9 @@ void TestFrameModel::resolveFaults_data()
                                                       "070101785634"
                                                    << QStringList{"0003"};
     QTest::newRow("unnamed object that cannot convert ends it") << "04030005"
-                                                                  "039505" // 0595 is not named for type 01
-                                                                  "04030001"
-                                                               << QStringList{"0003"};
+                                                                   "039505" // 0595 is not named for type 01
+                                                                   "04030001"
+                                                                << QStringList{"0003"};
     QTest::newRow("unknown code left out") << "04999900" << QStringList{};
     QTest::newRow("unknown code skipped, rest kept") << "04999900"
                                                         "04030005"

@@ -2,8 +2,8 @@
 // A login backend that records what the login window asked for and answers from its fields.
 
 #include "Catalog.h"
-#include "PublicU.h"
 #include "LoginBackend.h"
+#include "PublicU.h"
 
 class FakeLoginBackend : public LoginBackend
 {

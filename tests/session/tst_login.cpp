@@ -1,11 +1,11 @@
 // The login window against a recording backend: arrangement, messages, state and settings.
+#include "ClientConfig.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
 #include "FakeLoginBackend.h"
 #include "LoginLogo.h"
 #include "PublicU.h"
 #include "SessionTests.h"
-#include "ClientConfig.h"
 #include "TfrmLogin.h"
 
 #include <QBuffer>

@@ -1,14 +1,14 @@
 // Login flows against a running talvex-sim: the real server link, serial link and data module.
 #include "ClientSettings.h"
 #include "ComPortList.h"
+#include "DeviceDispatch.h"
 #include "Dialogs.h"
+#include "LinkLoginBackend.h"
 #include "PublicU.h"
+#include "ServerLink.h"
 #include "SessionTests.h"
 #include "SimProcess.h"
-#include "DeviceDispatch.h"
-#include "LinkLoginBackend.h"
 #include "TLocalCom.h"
-#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmLogin.h"
 

@@ -1,8 +1,8 @@
+#include "ClientConfig.h"
 #include "ClientPaths.h"
 #include "PublicU.h"
 #include "SessionTests.h"
 #include "SettingsInteger.h"
-#include "ClientConfig.h"
 #include "TfrmMain.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // The main window wired to the session against a running talvex-sim: first showing leads
 // through the login window, Change User leads through it again.
+#include "ClientSession.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
+#include "EquipmentTree.h"
 #include "PublicU.h"
+#include "ServerLink.h"
 #include "SessionTests.h"
 #include "SimProcess.h"
-#include "ClientSession.h"
-#include "EquipmentTree.h"
-#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 

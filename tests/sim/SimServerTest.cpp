@@ -588,8 +588,8 @@ void SimServerTest::dropAfter()
     QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--drop-after"), QStringLiteral("2")},
                       m_dir.path()));
     SimClient c;
-    QVERIFY(loginAs(c, sim.port, "demo"));   // reply 1
-    QVERIFY(c.ask(Keep, "41"));              // reply 2, then the server hangs up
+    QVERIFY(loginAs(c, sim.port, "demo")); // reply 1
+    QVERIFY(c.ask(Keep, "41"));            // reply 2, then the server hangs up
     QVERIFY(c.waitForDisconnect());
     // A new connection is served again.
     SimClient again;

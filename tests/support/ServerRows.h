@@ -15,7 +15,7 @@ inline QString EquipmentListRow(const QString &user, const QString &folder, cons
 
 // One account row of reply 15/02.
 inline QString AccountListRow(const QString &user, int state, const QString &folder, const QString &name = {},
-                          const QString &code = {}, const QString &type = {}, const QString &address = {})
+                              const QString &code = {}, const QString &type = {}, const QString &address = {})
 {
     return QStringList{user, QString::number(state), folder, name, code, type, address}.join(
                QStringLiteral(";@")) +
