@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "ParamType.h"
 #include "ParameterCollect.h"
 #include "PickList.h"
 #include "ValueConvert.h"
@@ -25,21 +26,17 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &r)
     return l;
 }
 
-// Items of the value list by data type (type 0x31: the code's enumeration names).
+// Items of the value list by data type: the state names, or the code's enumeration names.
 QStringList valueItems(int type, const QString &code)
 {
-    if (type >= 0x01 && type <= 0x09)
+    const ParamTypeInfo &info = paramTypeInfo(type);
+    if (info.form == ValueForm::States)
         return TypedValueNames(type);
-    switch (type) {
-    case 0x31: {
-        QStringList out;
+    QStringList out;
+    if (info.form == ValueForm::Enumeration)
         for (const QString &entry : lstCodeNameParam.value(code))
             out << entry.mid(entry.indexOf('#') + 1).trimmed();
-        return out;
-    }
-    default:
-        return {};
-    }
+    return out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameModel.h"
+#include "ParamType.h"
 #include "ValueConvert.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ QString DescribeParameter(const QString &code)
     bool ok = false;
     const int type = rec.ParamType.toInt(&ok, 16);
     QString typeText;
-    if (ok && type == 0x31) {
+    if (ok && paramTypeInfo(type).form == ValueForm::Enumeration) {
         for (const QString &entry : lstCodeNameParam.value(code))
             typeText += QLatin1Char(' ') + entry.mid(entry.indexOf(QLatin1Char('#')) + 1);
     } else if (ok) {
