@@ -39,6 +39,21 @@ public:
     void SendServerText(const QString &text) override { sent << text; }
 };
 
+// The booster "Lobby" (code A100) of the given type as the selected one.
+BoosterSelection SelectLobby(const QString &type, const QString &address = {})
+{
+    OperateEquipmentCode = "A100";
+    OperateEquipmentName = "Lobby";
+    OperateEquipmentType = type;
+    BoosterSelection booster;
+    booster.Code = "A100";
+    booster.Name = "Lobby";
+    booster.Type = type;
+    booster.Address = address;
+    booster.Online = true;
+    return booster;
+}
+
 } // namespace
 
 void PageControllerTest::initTestCase()
@@ -156,16 +171,7 @@ void PageControllerTest::refreshReachesTheServer()
     PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateEquipmentType = "03";
-    BoosterSelection booster;
-    booster.Code = "A100";
-    booster.Name = "Lobby";
-    booster.Type = "03";
-    booster.Address = "Hall 2";
-    booster.Online = true;
-    emit main.boosterSelected(booster);
+    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
     QCOMPARE(texts.size(), 1);
     QString dictate;
     EParameterSum(pages.registry().page(2)->pnParam1, dictate);
@@ -190,9 +196,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
     PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateEquipmentType = "03";
+    SelectLobby("03");
     const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
     QDateTime now;
     ReplyCache &cache = main.deviceDispatch().lstHistoryQueryPack;
@@ -306,14 +310,7 @@ void PageControllerTest::mainWindowOutlivesPages()
         emit main.loadTypeFormRequested();
     }
     // What the main window hands on now reaches nobody: nothing is asked of the booster.
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateEquipmentType = "03";
-    BoosterSelection booster;
-    booster.Code = "A100";
-    booster.Type = "03";
-    booster.Online = true;
-    emit main.boosterSelected(booster);
+    emit main.boosterSelected(SelectLobby("03"));
     emit main.queryPageRequested(2);
     emit main.setPageRequested(2);
     emit main.refreshShowingPageRequested();
