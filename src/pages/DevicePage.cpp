@@ -91,6 +91,15 @@ void DevicePage::btnSet2Click()
     emit setRequested(controlTag(btnQuery2));
 }
 
+void DevicePage::placeOffsetTarget()
+{
+    if (!Label74 || !pnPowerOffset || Label74->parentWidget() != pnPowerOffset->parentWidget())
+        return;
+    const QRect offset = pnPowerOffset->geometry();
+    Label74->move((pnPowerOffset->isHidden() ? offset.left() : offset.right()) + 2, Label74->y());
+    PageBuilder::updateNeededSize(pnParam1);
+}
+
 void DevicePage::Label74DblClick()
 {
     if (!m_def)
@@ -113,6 +122,8 @@ void DevicePage::Label74DblClick()
         pnPowerOffset->setHidden(!pnPowerOffset->isHidden());
         if (m_def->clearOffsetOnToggle)
             UsualTextClear(pnPowerOffset, false);
+        placeOffsetTarget();
+        emit neededSizeChanged();
         break;
     }
 }

@@ -53,6 +53,9 @@ public:
     void btnQuery2Click();
     virtual void btnSet2Click();
     virtual void Label74DblClick();
+    // Flat pages: the offset toggle stays at the right end of what the heading shows, so a
+    // closed offset column needs no room.
+    void placeOffsetTarget();
     void sbCheckClick();
     void hideBandSelect();
     void bandCheckClick(QCheckBox *chk);
@@ -62,6 +65,8 @@ signals:
     // window: the click guard the handler starts is running when the click returns.
     void queryRequested(int entry);
     void setRequested(int entry);
+    // The room the page needs changed (its offset column opened or closed).
+    void neededSizeChanged();
 
 protected:
     // For pages that build themselves (the frequency page).

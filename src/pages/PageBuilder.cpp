@@ -388,6 +388,15 @@ int buildItems(DevicePage &page, QWidget *parent, const std::vector<ItemDef> &it
     return y + kLine;
 }
 
+void updateNeededSize(QWidget *root)
+{
+    QRect used;
+    for (QObject *o : root->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isHidden() && !isPageBarButton(w))
+            used |= w->geometry();
+    root->setProperty("neededSize", QSize(used.right() + 8, used.bottom() + 8));
+}
+
 void buildPage(DevicePage &page, const PageDef &def)
 {
     const ColumnSet &cols = *def.table.columns;
@@ -403,11 +412,8 @@ void buildPage(DevicePage &page, const PageDef &def)
         page.pnPowerOffset = t.pnPowerOffset;
         buildItems(page, root, def.items, QPoint(8, t.bottom + 14), t.mainWidth, true);
         // Placed by hand, so the page says how much room it needs; the page area scrolls the rest.
-        QRect used;
-        for (QObject *o : root->children())
-            if (auto *w = qobject_cast<QWidget *>(o); w && !isPageBarButton(w))
-                used |= w->geometry();
-        root->setProperty("neededSize", QSize(used.right() + 8, used.bottom() + 8));
+        page.placeOffsetTarget();
+        updateNeededSize(root);
     } else {
         auto *grid = new DockPanel(root, "pnGrid", 1);
         page.pnGrid = grid;

@@ -21,6 +21,10 @@ namespace PageBuilder
 // Builds the whole page into page.pnParam1.
 void buildPage(DevicePage &page, const PageDef &def);
 
+// Room a page placed by hand needs for what it shows now (hidden parts and the action buttons,
+// which leave for the main window's bar, take none); kept in the root's "neededSize".
+void updateNeededSize(QWidget *root);
+
 // A table laid out directly in parent (flat pages, the frequency page's RF State tab).
 struct FlatTable {
     QLabel *label74 = nullptr; // the double-click target at the right end of the heading

@@ -97,6 +97,14 @@ void PageController::loadTypeForm()
     for (const auto &page : m_registry->pages()) {
         connect(page.get(), &DevicePage::queryRequested, m_main, &TfrmMain::WMQueryPage, kind);
         connect(page.get(), &DevicePage::setRequested, m_main, &TfrmMain::WMSetPage, kind);
+        DevicePage *p = page.get();
+        if (!p->property("neededSizeWired").toBool()) {
+            p->setProperty("neededSizeWired", true);
+            connect(p, &DevicePage::neededSizeChanged, this, [this, p] {
+                if (!p->pnParam1->isHidden())
+                    showPageRoot(p->pnParam1);
+            });
+        }
     }
 }
 

@@ -110,6 +110,21 @@ void PageControllerTest::pageAreaScrollsWidePages()
     QVERIFY(!flat->pnParam1->isHidden());
     QTRY_VERIFY(bar->maximum() > 0);
 
+    // Laid out for what it shows: a closed offset column takes no room, an open one does.
+    pages.flows().OnComEquipmentWin("07", "N-4");
+    DevicePage *corva7 = pages.registry().page(6);
+    QVERIFY(corva7->pnPowerOffset->isHidden());
+    const QRect offset = corva7->pnPowerOffset->geometry();
+    const int closed = main.pnParam1->minimumWidth();
+    QVERIFY(closed > 0 && closed < offset.right());
+    QVERIFY(corva7->Label74->geometry().right() < closed); // the toggle stays in reach
+    corva7->Label74DblClick();
+    QVERIFY(!corva7->pnPowerOffset->isHidden());
+    QVERIFY(main.pnParam1->minimumWidth() > offset.right());
+    QVERIFY(corva7->Label74->x() > offset.right());
+    corva7->Label74DblClick();
+    QCOMPARE(main.pnParam1->minimumWidth(), closed);
+
     // A grid page scrolls its own rows and fills the area: no outer scrolling.
     pages.flows().OnComEquipmentWin("01", "N-3");
     QVERIFY(!pages.registry().page(0)->pnParam1->isHidden());
