@@ -159,6 +159,7 @@ void ServerLink::stopRemote()
     timRecPackage->stop();
     timKeepConnect->stop();
     timTryConnect->stop();
+    replySliceTimer->stop();
     closeSocket();
 }
 
@@ -197,7 +198,7 @@ bool ServerLink::dropOversized()
 {
     if (!isConnected())
         return false;
-    writeLog(QStringLiteral("Server sent %1 bytes without a complete reply; reconnecting")
+    writeLog(QStringLiteral("Server sent %1 characters without a complete reply; reconnecting")
                  .arg(m_cutter.pendingSize()),
              LogColour::Red);
     m_cutter.clear();

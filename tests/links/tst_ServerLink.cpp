@@ -313,7 +313,7 @@ void TestServerLink::receiveBound()
     if (droppedChars > 0) {
         QTRY_COMPARE(dropped.size(), 1);
         QVERIFY(log.contains(
-            QString("Server sent %1 bytes without a complete reply; reconnecting").arg(droppedChars)));
+            QString("Server sent %1 characters without a complete reply; reconnecting").arg(droppedChars)));
         QVERIFY(log.contains("Server connection lost"));
         QVERIFY(link.RecServerPackStr().isEmpty());
         // The reconnect countdown runs: the peer sees a second connection.
