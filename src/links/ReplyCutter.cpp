@@ -59,6 +59,25 @@ CutResult ReplyCutter::next(CutReply &reply)
     return CutResult::Complete;
 }
 
+bool ReplyCutter::hasComplete() const
+{
+    const QChar *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype pos = m_offset;
+    for (;;) {
+        const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), pos);
+        qsizetype n = star < 0 ? pos : star + 1;
+        while (n < size && isBlank(data[n]))
+            ++n;
+        const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
+        if (end < 0)
+            return false;
+        if (end - n >= 2)
+            return true;
+        pos = n;
+    }
+}
+
 void ReplyCutter::dropUnfinished()
 {
     // Walks the buffer with the cutter's own steps, without consuming anything.

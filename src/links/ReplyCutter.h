@@ -28,6 +28,8 @@ public:
     // The text not yet consumed (RecServerPackStr).
     QString pending() const { return m_buffer.mid(m_offset); }
     qsizetype pendingSize() const { return m_buffer.size() - m_offset; }
+    // True when next() would cut a reply now (short pieces before it are skipped).
+    bool hasComplete() const;
     void clear();
     // Drops an unfinished reply at the end (from its "*" on) and any text without a "*" after
     // the last complete reply; complete replies stay for later steps. Used when the connection

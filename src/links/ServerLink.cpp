@@ -8,7 +8,9 @@
 #include "SqliteDb.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -40,6 +42,9 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     connect(timRecPackage, &QTimer::timeout, this, &ServerLink::timRecPackageTimer);
     connect(timKeepConnect, &QTimer::timeout, this, &ServerLink::timKeepConnectTimer);
     connect(timTryConnect, &QTimer::timeout, this, &ServerLink::timTryConnectTimer);
+    replySliceTimer = makeTimer(this, "replySliceTimer", 0);
+    replySliceTimer->setSingleShot(true);
+    connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
 
     registerHandler(0x16, [this](const QString &p) { ServerCdsAgainConnectServer(p); });
     registerHandler(0x21, [this](const QString &p) { writeLog(p); });
@@ -154,6 +159,7 @@ void ServerLink::stopRemote()
     timRecPackage->stop();
     timKeepConnect->stop();
     timTryConnect->stop();
+    replySliceTimer->stop();
     closeSocket();
 }
 
@@ -177,8 +183,29 @@ void ServerLink::ClientSocketConnect()
 
 void ServerLink::ClientSocketRead()
 {
-    const QByteArray bytes = ClientSocket->readAll();
-    m_cutter.append(m_decoder.decode(bytes));
+    if (takeReceived())
+        workOffReplies();
+}
+
+bool ServerLink::takeReceived()
+{
+    if (ClientSocket->bytesAvailable() > 0)
+        m_cutter.append(m_decoder.decode(ClientSocket->readAll()));
+    return !(m_cutter.pendingSize() > maxPending && !m_cutter.hasComplete() && dropOversized());
+}
+
+bool ServerLink::dropOversized()
+{
+    if (!isConnected())
+        return false;
+    writeLog(QStringLiteral("Server sent %1 characters without a complete reply; reconnecting")
+                 .arg(m_cutter.pendingSize()),
+             LogColour::Red);
+    m_cutter.clear();
+    m_decoder.resetState();
+    // Handled like a drop by the peer: logged, told, and the reconnect countdown armed.
+    ClientSocketDisconnect();
+    return true;
 }
 
 void ServerLink::ClientSocketDisconnect()
@@ -234,9 +261,42 @@ void ServerLink::restartKeepConnect()
 
 void ServerLink::timRecPackageTimer()
 {
+    // The socket does not repeat its read event for bytes that came while a handler ran a nested
+    // event loop inside it: the tick takes them.
+    ClientSocketRead();
+}
+
+void ServerLink::workOffReplies()
+{
+    // A handler running a nested event loop: what arrives meanwhile waits for it to return, so
+    // no later reply overtakes the one being handled.
+    if (m_dispatching)
+        return;
+    QElapsedTimer slice;
+    slice.start();
     CutReply reply;
-    if (m_cutter.next(reply) == CutResult::Complete)
-        dispatch(reply);
+    for (;;) {
+        const CutResult r = m_cutter.next(reply);
+        if (r == CutResult::Incomplete) {
+            // Bytes a nested event loop left unannounced in the socket.
+            if (ClientSocket->bytesAvailable() > 0 && takeReceived())
+                continue;
+            break;
+        }
+        if (r != CutResult::Complete)
+            continue;
+        {
+            const QScopedValueRollback<bool> dispatching(m_dispatching, true);
+            dispatch(reply);
+        }
+        if (slice.elapsed() >= replySliceMs) {
+            if (m_cutter.hasComplete())
+                replySliceTimer->start();
+            return;
+        }
+    }
+    if (m_cutter.pendingSize() > maxPending)
+        dropOversized();
 }
 
 void ServerLink::dispatch(const CutReply &reply)

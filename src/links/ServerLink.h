@@ -1,7 +1,11 @@
 #pragma once
 // The one TCP connection to the management server: connecting with its polling wait, the
-// receive buffer and its cutter (one reply per tick), dispatch by reply code, keep-alive,
-// reconnection with automatic re-login.
+// receive buffer and its cutter, dispatch by reply code, keep-alive, reconnection with automatic
+// re-login.
+//
+// Every read, and the tick as a safety net, works off all complete replies in arrival order,
+// in slices of a few milliseconds so the window stays responsive during a burst. A handler that
+// runs a nested event loop holds back every later reply until it returns.
 //
 // Windows take part only by registering handlers for reply codes and by filling the hooks;
 // this class knows none of them.
@@ -33,6 +37,10 @@ public:
     static constexpr int kConnectPollMs = 180;
     // Reconnect attempts that must fail in a row before the link is shown as lost.
     static constexpr int kFailuresBeforeOffline = 2;
+    // Work done on replies before the event loop gets a turn; at least one reply per slice.
+    static constexpr int kReplySliceMs = 5;
+    // Received text (characters) without a complete reply after which the peer is dropped.
+    static constexpr qsizetype kMaxPending = 64 * 1024 * 1024;
 
     // wireEncoding: name of the wire text's encoding (setting "WireEncoding"); empty or unknown:
     // the system's encoding.
@@ -73,7 +81,7 @@ public:
     // Arms the reconnect timer.
     void ServerDisconnect();
 
-    // Timer handlers.
+    // Timer handlers. The tick works off the buffer like a read does.
     void timRecPackageTimer();
     void timKeepConnectTimer();
     void timTryConnectTimer();
@@ -88,6 +96,10 @@ public:
     QString RecServerPackStr() const { return m_cutter.pending(); }
     // Dispatches one cut reply by its code.
     void dispatch(const CutReply &reply);
+    // Cuts and dispatches complete replies until the buffer has none or the slice is used up
+    // (then continues from a zero-time timer). Does nothing while a reply is being dispatched.
+    void workOffReplies();
+    bool isDispatching() const { return m_dispatching; }
 
     // The armed flag: 0 until the first connect event, 1 afterwards.
     int armed() const { return m_armed; }
@@ -98,10 +110,15 @@ public:
     QTimer *timRecPackage = nullptr;
     QTimer *timKeepConnect = nullptr;
     QTimer *timTryConnect = nullptr;
+    // Single shot, zero time: continues a burst after the event loop had its turn.
+    QTimer *replySliceTimer = nullptr;
 
     // The polling wait of ConnectToSocketServer (tests shorten it).
     int connectPolls = kConnectPolls;
     int connectPollMs = kConnectPollMs;
+    // Tests shorten these.
+    int replySliceMs = kReplySliceMs;
+    qsizetype maxPending = kMaxPending;
 
 signals:
     // After the armed flag went to 1 (first connection) or a reconnection was made.
@@ -121,6 +138,10 @@ private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
     // Reply 41.
     void keepAliveAnswered(const QString &payload);
+    // Appends what the socket holds; false when that made the peer be dropped.
+    bool takeReceived();
+    // Drops a peer that sent more than maxPending without a complete reply.
+    bool dropOversized();
 
     QHash<int, Handler> m_handlers;
     ReplyCutter m_cutter;
@@ -132,4 +153,5 @@ private:
     int m_attempts = 0;
     bool m_wasConnected = false; // since the last (re)connect attempt
     bool m_selfClose = false;
+    bool m_dispatching = false;
 };

@@ -8,6 +8,7 @@
 #include "LinksLog.h"
 #include "QtSerialPort.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +28,11 @@ TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
     timGetProperty->setObjectName(QStringLiteral("timGetProperty"));
     timGetProperty->setInterval(kGetPropertyMs);
     connect(timGetProperty, &QTimer::timeout, this, [this] { timGetPropertyTimer(); });
+    frameSliceTimer = new QTimer(this);
+    frameSliceTimer->setObjectName(QStringLiteral("frameSliceTimer"));
+    frameSliceTimer->setSingleShot(true);
+    frameSliceTimer->setInterval(0);
+    connect(frameSliceTimer, &QTimer::timeout, this, &TLocalCom::workOffFrames);
 
     OperateEquipmentType = QStringLiteral("00");
     OperateEquipmentCode = QStringLiteral("00");
@@ -153,21 +159,34 @@ CutResult SerialFrameCutter::next(QString &frameHex)
 void TLocalCom::OnCommReceiveData(const QByteArray &Buffer)
 {
     m_received.append(Buffer);
+    workOffFrames();
+}
+
+void TLocalCom::workOffFrames()
+{
     // A handler that lets events run may bring more bytes: the running loop takes them in
     // turn, so no later frame overtakes an earlier one.
     if (m_cutting)
         return;
     const QScopedValueRollback<bool> cutting(m_cutting, true);
+    QElapsedTimer slice;
+    slice.start();
     QString frame;
     for (;;) {
         const CutResult r = m_received.next(frame);
         if (r == CutResult::Incomplete)
             break;
-        if (r == CutResult::Complete)
+        if (r == CutResult::Complete) {
             ComPackageShow(frame);
-        else if (const qsizetype dropped = m_received.overflowBytes())
+            if (slice.elapsed() >= frameSliceMs) {
+                if (m_received.pendingSize() > 0)
+                    frameSliceTimer->start();
+                break;
+            }
+        } else if (const qsizetype dropped = m_received.overflowBytes()) {
             writeLog(QStringLiteral("Serial receive buffer overflow: ") + QString::number(dropped) +
                      QStringLiteral(" bytes without a frame end flag dropped"));
+        }
     }
 }
 

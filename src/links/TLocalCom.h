@@ -54,6 +54,8 @@ public:
     static constexpr int kLocalMaxPackageLen = 250;
     static constexpr int kDefaultBaudRate = 9600;
     static constexpr int kLogColour = 0xFFFFFF; // white: the log's normal colour
+    // Work done on received frames before the event loop gets a turn; at least one per slice.
+    static constexpr int kFrameSliceMs = 5;
 
     // The identification query as a true frame.
     static const QString IdentificationFrame;
@@ -75,6 +77,10 @@ public:
     int BaudRate = kDefaultBaudRate;
     // The blocking wait after opening (tests shorten it); default sleeps the thread.
     std::function<void(int ms)> blockingWait;
+    // Tests shorten it.
+    int frameSliceMs = kFrameSliceMs;
+    // Single shot, zero time: continues a chunk of many frames after the event loop had its turn.
+    QTimer *frameSliceTimer = nullptr;
 
     // Opens the named port (SerialPortSystemName maps it) and starts identification.
     void OpenCom(const QString &Com);
@@ -86,9 +92,11 @@ public:
     // hexadecimal, before anything is written.
     virtual void SendToEquipment(const QString &OperateFlag, const QString &BodyDictate);
 
-    // Port events. Every complete frame of the received bytes is handled, in order; a frame
-    // may span chunks.
+    // Port events. Every complete frame of the received bytes is handled, in order, in time
+    // slices; a frame may span chunks.
     void OnCommReceiveData(const QByteArray &Buffer);
+    // Handles received frames until none is complete or the slice is used up.
+    void workOffFrames();
     void OnCommRequestHangup();
     // One received frame (escaped hex text with its flags).
     void ComPackageShow(const QString &s);

@@ -10,6 +10,7 @@
 #include "PublicU.h"
 #include "TLocalCom.h"
 
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,8 @@ private slots:
     void halfFrameIsForgotten_data();
     void halfFrameIsForgotten();
     void chunkDuringHandlingWaitsItsTurn();
+    void manyFramesInOneChunk_data();
+    void manyFramesInOneChunk();
     void twoAnswersInOneChunkReachThePage();
     void hangUpRestartsIdentification();
 
@@ -365,6 +368,62 @@ void TestLocalCom::chunkDuringHandlingWaitsItsTurn()
     };
     port->receive(a);
     QCOMPARE(calls, (QStringList{"begin 05", "end 05", "begin 07", "end 07"}));
+}
+
+void TestLocalCom::manyFramesInOneChunk_data()
+{
+    QTest::addColumn<int>("sliceMs");
+    QTest::addColumn<bool>("nested"); // the first handler runs an event loop in which a chunk comes
+    QTest::newRow("default slice") << int(TLocalCom::kFrameSliceMs) << false;
+    QTest::newRow("zero slice: one frame per slice") << 0 << false;
+    QTest::newRow("zero slice, first handler runs a nested loop") << 0 << true;
+}
+
+void TestLocalCom::manyFramesInOneChunk()
+{
+    QFETCH(int, sliceMs);
+    QFETCH(bool, nested);
+    identify();
+    link->frameSliceMs = sliceMs;
+    QByteArray chunk;
+    QStringList expected;
+    for (int i = 0; chunk.size() + 64 <= ISerialPort::kMaxChunk; ++i) {
+        const QString value = QStringLiteral("%1").arg(i + 1, 2, 16, QLatin1Char('0')).toUpper();
+        chunk += wire({.cmd = "02", .objects = "040201" + value});
+        expected << value;
+    }
+    QVERIFY(expected.size() > 20);
+    const QByteArray late = wire({.cmd = "02", .objects = "040201FE"});
+    if (nested)
+        expected << "FE";
+
+    int turns = 0;
+    connect(link->frameSliceTimer, &QTimer::timeout, link.get(), [&] { ++turns; });
+    QStringList values;
+    int insideNested = -1;
+    link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
+        values << (items.empty() ? QString() : items.front()->SourceContent);
+        if (nested && values.size() == 1) {
+            // The chunk that comes in here waits behind the frames already received.
+            QEventLoop loop;
+            QTimer::singleShot(0, link.get(), [&] { port->receive(late); });
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+            insideNested = int(values.size());
+        }
+    };
+    port->receive(chunk);
+    if (sliceMs == 0)
+        QCOMPARE(values.size(), 1); // the rest waits for the event loop
+    QTRY_COMPARE(values.size(), expected.size());
+    QCOMPARE(values, expected);
+    if (nested)
+        QCOMPARE(insideNested, 1);
+    if (sliceMs == 0 && !nested)
+        QCOMPARE(turns, int(expected.size()) - 1);
+    else if (!nested)
+        QVERIFY2(turns <= int(expected.size()) / 2, qPrintable(QString::number(turns)));
+    QCOMPARE(link->pendingReceived(), qsizetype(0));
 }
 
 void TestLocalCom::twoAnswersInOneChunkReachThePage()

@@ -11,6 +11,8 @@ private slots:
     void cut_data();
     void cut();
     void oneReplyPerStep();
+    void hasComplete_data();
+    void hasComplete();
     void dropUnfinished_data();
     void dropUnfinished();
     void longBufferStaysInOrder();
@@ -100,6 +102,37 @@ void TestReplyCutter::oneReplyPerStep()
     QCOMPARE(cutter.next(r), CutResult::Complete);
     QCOMPARE(r.code, QStringLiteral("09"));
     QCOMPARE(cutter.pending(), QStringLiteral("*1000*"));
+}
+
+void TestReplyCutter::hasComplete_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("no star") << "0901" << false;
+    QTest::newRow("unfinished") << "*0901" << false;
+    QTest::newRow("short pieces only") << "**1**" << false;
+    QTest::newRow("short pieces, then unfinished") << "*1**09" << false;
+    QTest::newRow("one reply") << "*0901*" << true;
+    QTest::newRow("junk before a reply") << "xyz*0901*" << true;
+    QTest::newRow("reply behind short pieces") << "**1*0901*" << true;
+    QTest::newRow("one star only: it opens, not closes") << "0901*" << false;
+}
+
+void TestReplyCutter::hasComplete()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, complete);
+    ReplyCutter cutter;
+    cutter.append(text);
+    QCOMPARE(cutter.hasComplete(), complete);
+    // It agrees with what stepping the cutter finds, and consumes nothing itself.
+    QCOMPARE(cutter.pending(), text);
+    CutReply reply;
+    CutResult r = CutResult::Invalid;
+    while ((r = cutter.next(reply)) == CutResult::Invalid) {
+    }
+    QCOMPARE(r == CutResult::Complete, complete);
 }
 
 void TestReplyCutter::dropUnfinished_data()

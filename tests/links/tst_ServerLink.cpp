@@ -1,10 +1,13 @@
-// The server connection against a small in-process peer: dispatch by code, re-login after a
-// drop, keep-alive, the offline hook, and the wire encoding.
+// The server connection against a small in-process peer: dispatch by code, bursts worked off in
+// time slices, nested event loops in handlers, the receive bound, re-login after a drop,
+// keep-alive, the offline hook, and the wire encoding.
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 
+#include <QEventLoop>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +61,14 @@ private slots:
     void init();
     void dispatchByCode_data();
     void dispatchByCode();
+    void splitAcrossReads_data();
+    void splitAcrossReads();
+    void burstInOneWrite_data();
+    void burstInOneWrite();
+    void nestedLoopHoldsLaterReplies_data();
+    void nestedLoopHoldsLaterReplies();
+    void receiveBound_data();
+    void receiveBound();
     void handlerFailureDropsOnlyItsReply();
     void noticesAreLogged_data();
     void noticesAreLogged();
@@ -78,13 +89,14 @@ void TestServerLink::init()
 void TestServerLink::dispatchByCode_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("calls"); // one tick per call expected, then one more tick
+    QTest::addColumn<QStringList>("calls"); // handler calls of one tick, in order
     QTest::newRow("login result") << "*0901*" << QStringList{"09:01"};
     QTest::newRow("lower-case code") << "*0a00*" << QStringList{"0A:00"};
-    QTest::newRow("non-hex code consumed") << "*ZZ01**0902*" << QStringList{"-", "09:02"};
-    QTest::newRow("unknown code dropped") << "*7701**0903*" << QStringList{"-", "09:03"};
+    QTest::newRow("non-hex code consumed") << "*ZZ01**0902*" << QStringList{"09:02"};
+    QTest::newRow("unknown code dropped") << "*7701**0903*" << QStringList{"09:03"};
     QTest::newRow("all-accounts part passes through") << "*1503abc*" << QStringList{"15:03abc"};
-    QTest::newRow("one reply per tick") << "*0901**0A02*" << QStringList{"09:01", "0A:02"};
+    QTest::newRow("every reply of the buffer, in order")
+        << "*0901**0A02***0903*" << QStringList{"09:01", "0A:02", "09:03"};
 }
 
 void TestServerLink::dispatchByCode()
@@ -97,16 +109,223 @@ void TestServerLink::dispatchByCode()
     link.registerHandler(0x0A, rec.handler("0A"));
     link.registerHandler(0x15, rec.handler("15"));
     link.appendReceived(text);
-    QStringList seen;
-    for (int i = 0; i < calls.size(); ++i) {
-        const qsizetype before = rec.calls.size();
-        link.timRecPackageTimer();
-        seen << (rec.calls.size() > before ? rec.calls.last() : QStringLiteral("-"));
-    }
-    QCOMPARE(seen, calls);
     link.timRecPackageTimer();
-    QCOMPARE(rec.calls.size(), calls.size() - calls.count("-"));
+    QCOMPARE(rec.calls, calls);
     QVERIFY(link.RecServerPackStr().isEmpty());
+    QVERIFY(!link.replySliceTimer->isActive());
+    link.timRecPackageTimer();
+    QCOMPARE(rec.calls, calls);
+}
+
+void TestServerLink::splitAcrossReads_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QStringList>("after"); // all handler calls after each piece, joined by " "
+    QTest::newRow("reply in two") << QStringList{"*12A@01&01,", "#500*"}
+                                  << QStringList{"", "12:A@01&01,#500"};
+    QTest::newRow("split after the opening star") << QStringList{"*", "0901*"} << QStringList{"", "09:01"};
+    QTest::newRow("second reply split")
+        << QStringList{"*0901**0", "902*"} << QStringList{"09:01", "09:01 09:02"};
+    QTest::newRow("junk, then a reply over three reads")
+        << QStringList{"xyz*09", "0", "3*"} << QStringList{"", "", "09:03"};
+    QTest::newRow("closing star alone") << QStringList{"*0904", "*"} << QStringList{"", "09:04"};
+}
+
+void TestServerLink::splitAcrossReads()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, after);
+    ServerLink link;
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
+    link.registerHandler(0x12, rec.handler("12"));
+    QStringList seen;
+    for (const QString &piece : pieces) {
+        link.appendReceived(piece);
+        link.workOffReplies();
+        seen << rec.calls.join(' ');
+    }
+    QCOMPARE(seen, after);
+    QVERIFY(link.RecServerPackStr().isEmpty());
+}
+
+void TestServerLink::burstInOneWrite_data()
+{
+    QTest::addColumn<int>("sliceMs");
+    QTest::addColumn<bool>("onePerSlice");
+    QTest::newRow("default slice") << int(ServerLink::kReplySliceMs) << false;
+    QTest::newRow("zero slice: one reply per slice") << 0 << true;
+}
+
+void TestServerLink::burstInOneWrite()
+{
+    QFETCH(int, sliceMs);
+    QFETCH(bool, onePerSlice);
+    constexpr int kBurst = 1000;
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    OperateUserName = "demo";
+    ServerLink link;
+    link.replySliceMs = sliceMs;
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY(peer.last());
+
+    // A turn is one read event or one slice continuation; the link's own slots run first.
+    int turn = 0;
+    QObject scope;
+    connect(link.ClientSocket, &QTcpSocket::readyRead, &scope, [&] { ++turn; });
+    connect(link.replySliceTimer, &QTimer::timeout, &scope, [&] { ++turn; });
+    QStringList order;
+    QSet<int> turnsUsed;
+    link.registerHandler(0x12, [&](const QString &p) {
+        order << p;
+        turnsUsed.insert(turn);
+    });
+    QSignalSpy reLoggedIn(&link, &ServerLink::reLoggedIn);
+    connect(&link, &ServerLink::reLoggedIn, &scope, [&] {
+        order << "re-login";
+        turnsUsed.insert(turn);
+    });
+
+    QByteArray burst;
+    QStringList expected;
+    for (int i = 0; i < kBurst; ++i) {
+        burst += "*12#" + QByteArray::number(i) + "*";
+        expected << "#" + QString::number(i);
+    }
+    burst += "*1600*";
+    expected << "re-login";
+    peer.send(burst);
+
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), qsizetype(kBurst + 1), 60000);
+    QCOMPARE(order, expected);
+    QCOMPARE(reLoggedIn.size(), 1);
+    QTRY_COMPARE(peer.lastText(), QStringLiteral("*10demo*"));
+    QVERIFY(link.RecServerPackStr().isEmpty());
+    QVERIFY(!link.timRecPackage->isActive()); // no tick was needed
+    if (onePerSlice)
+        QCOMPARE(turnsUsed.size(), qsizetype(kBurst + 1));
+    else
+        QVERIFY2(turnsUsed.size() <= 100, qPrintable(QString::number(turnsUsed.size())));
+}
+
+void TestServerLink::nestedLoopHoldsLaterReplies_data()
+{
+    QTest::addColumn<int>("sliceMs");
+    QTest::newRow("default slice") << int(ServerLink::kReplySliceMs);
+    QTest::newRow("zero slice") << 0;
+}
+
+void TestServerLink::nestedLoopHoldsLaterReplies()
+{
+    QFETCH(int, sliceMs);
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    ServerLink link;
+    link.replySliceMs = sliceMs;
+    link.timRecPackage->setInterval(1);
+    link.timRecPackage->start();
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY(peer.last());
+
+    QStringList calls;
+    bool inside = false;
+    QStringList dispatchedInside;
+    bool laterArrived = false;
+    int ticksInside = 0;
+    connect(&link, &ServerLink::replyDispatched, this, [&](const QString &code, const QString &p) {
+        if (inside)
+            dispatchedInside << code + ":" + p;
+    });
+    link.registerHandler(0x09, [&](const QString &p) { calls << "09:" + p; });
+    link.registerHandler(0x07, [&](const QString &p) {
+        calls << "begin 07:" + p;
+        if (p != "01")
+            return;
+        // As a modal box does: a nested loop while more replies come in and the tick fires.
+        const QScopedValueRollback<bool> nested(inside, true);
+        QEventLoop loop;
+        auto check = [&] {
+            laterArrived = link.RecServerPackStr().contains("*0903*");
+            if (laterArrived && ticksInside >= 2)
+                loop.quit();
+        };
+        QObject scope;
+        connect(link.timRecPackage, &QTimer::timeout, &scope, [&] {
+            ++ticksInside;
+            check();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        peer.send("*0902**0702**0903*");
+        loop.exec();
+        calls << "end 07:" + p;
+    });
+
+    peer.send("*0701**0901*");
+    QTRY_COMPARE(calls.size(), 6);
+    QVERIFY(laterArrived);
+    QVERIFY(ticksInside >= 2);
+    QCOMPARE(dispatchedInside, QStringList());
+    QCOMPARE(calls, QStringList({"begin 07:01", "end 07:01", "09:01", "09:02", "begin 07:02", "09:03"}));
+    QVERIFY(link.RecServerPackStr().isEmpty());
+    QVERIFY(!link.isDispatching());
+}
+
+void TestServerLink::receiveBound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("handled");
+    QTest::addColumn<int>("droppedChars"); // 0: the connection stays
+
+    const QByteArray tail(2000, 'a');
+    QTest::newRow("no star at all") << tail << QStringList{} << 2000;
+    QTest::newRow("unfinished reply after a complete one")
+        << "*0901**12" + tail << QStringList{"09:01"} << 2003;
+    QByteArray many;
+    QStringList all;
+    for (int i = 0; i < 300; ++i) {
+        many += "*09" + QByteArray::number(i) + "*";
+        all << "09:" + QString::number(i);
+    }
+    QTest::newRow("complete replies beyond the bound stay") << many << all << 0;
+}
+
+void TestServerLink::receiveBound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, handled);
+    QFETCH(int, droppedChars);
+    Peer peer;
+    ServerPort = peer.server.serverPort();
+    RemoteMode = true;
+    ServerLink link;
+    link.maxPending = 1000;
+    link.timTryConnect->setInterval(20);
+    QStringList log;
+    link.log = [&](const QString &t, int) { log << t; };
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY(peer.last());
+    QSignalSpy dropped(&link, &ServerLink::connectionDropped);
+
+    peer.send(bytes);
+    if (droppedChars > 0) {
+        QTRY_COMPARE(dropped.size(), 1);
+        QVERIFY(log.contains(
+            QString("Server sent %1 characters without a complete reply; reconnecting").arg(droppedChars)));
+        QVERIFY(log.contains("Server connection lost"));
+        QVERIFY(link.RecServerPackStr().isEmpty());
+        // The reconnect countdown runs: the peer sees a second connection.
+        QTRY_COMPARE(peer.sockets.size(), 2);
+        QTRY_VERIFY(link.isConnected());
+    } else {
+        QTRY_COMPARE(rec.calls.size(), handled.size());
+        QVERIFY(link.isConnected());
+        QCOMPARE(dropped.size(), 0);
+        QCOMPARE(peer.sockets.size(), 1);
+    }
+    QCOMPARE(rec.calls, handled);
 }
 
 void TestServerLink::handlerFailureDropsOnlyItsReply()
@@ -116,7 +335,6 @@ void TestServerLink::handlerFailureDropsOnlyItsReply()
     link.registerHandler(0x07, [](const QString &) { throw EConvertError(QStringLiteral("bad reply")); });
     link.registerHandler(0x09, rec.handler("09"));
     link.appendReceived("*07x**0901*");
-    link.timRecPackageTimer();
     link.timRecPackageTimer();
     QCOMPARE(rec.calls, QStringList{"09:01"});
 }
@@ -152,6 +370,8 @@ void TestServerLink::connectAndSend()
     Peer peer;
     ServerPort = peer.server.serverPort();
     ServerLink link;
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
     QStringList log;
     link.log = [&](const QString &t, int) { log << t; };
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
@@ -161,8 +381,10 @@ void TestServerLink::connectAndSend()
     // The first connection sends no re-login.
     link.SendText("*09demo;@demo*");
     QTRY_COMPARE(peer.lastText(), QStringLiteral("*09demo;@demo*"));
+    // The read dispatches it: no tick runs here.
     peer.send("*0901*");
-    QTRY_VERIFY(link.RecServerPackStr() == QStringLiteral("*0901*"));
+    QTRY_COMPARE(rec.calls, QStringList{"09:01"});
+    QVERIFY(link.RecServerPackStr().isEmpty());
 }
 
 void TestServerLink::connectFailsFast()
@@ -331,10 +553,10 @@ void TestServerLink::wireEncodingAcrossReads()
     const qsizetype cut = bytes.indexOf('\xC3') + 1; // inside the two-byte ü
     peer.send(bytes.left(cut));
     QTRY_COMPARE(link.RecServerPackStr(), QStringLiteral("*21Gr"));
+    QVERIFY(rec.calls.isEmpty());
     peer.send(bytes.mid(cut));
-    QTRY_COMPARE(link.RecServerPackStr(), QStringLiteral("*21Grüße*"));
-    link.timRecPackageTimer();
-    QCOMPARE(rec.calls, QStringList{QStringLiteral("21:Grüße")});
+    QTRY_COMPARE(rec.calls, QStringList{QStringLiteral("21:Grüße")});
+    QVERIFY(link.RecServerPackStr().isEmpty());
 
     link.SendText(QStringLiteral("*07demo;@Süd*"));
     QTRY_COMPARE(peer.lastText(), QStringLiteral("*07demo;@Süd*"));
