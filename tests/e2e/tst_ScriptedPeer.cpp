@@ -337,8 +337,8 @@ private slots:
         }
     }
 
-    // Replies that arrive together are worked off one per tick, in order.
-    void oneReplyPerTick()
+    // Replies that arrive together are worked off one after another, in order.
+    void repliesTogetherInOrder()
     {
         ordinarySession();
         if (QTest::currentTestFailed())
