@@ -53,8 +53,12 @@ private:
     {
         for (const auto &[tag, naive] : {std::pair<std::string, bool>{"_ours", false}, {"_naive", true}}) {
             const auto at = name.find(tag);
-            if (at != std::string::npos)
-                return {name.substr(0, at) + name.substr(at + tag.size()), naive};
+            if (at == std::string::npos)
+                continue;
+            std::string key = name.substr(0, at) + name.substr(at + tag.size());
+            if (const auto it = key.find("/iterations:"); it != std::string::npos)
+                key.erase(it, key.find('/', it + 1) - it);
+            return {key, naive};
         }
         return {};
     }
