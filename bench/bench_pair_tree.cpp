@@ -2,6 +2,7 @@
 // ours (the main window's handlers: lists indexed by account and folder, nodes by code) against
 // a full table scan per folder and an item scan per node. Fleets of 1,000 / 10,000 / 100,000
 // boosters: accounts of 5 folders and 50 boosters each, 40 of them filed, 10 unfiled.
+// The naive side at 100,000 boosters takes minutes; --benchmark_filter='/1000/|/10000/' skips it.
 #include "Catalog.h"
 #include "PairReport.h"
 #include "PublicU.h"
