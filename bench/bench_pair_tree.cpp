@@ -1,0 +1,337 @@
+// The super user's tree built from both list replies, and one site-state reply applied to it:
+// ours (the main window's handlers: lists indexed by account and folder, nodes by code) against
+// a full table scan per folder and an item scan per node. Fleets of 1,000 / 10,000 / 100,000
+// boosters: accounts of 5 folders and 50 boosters each, 40 of them filed, 10 unfiled.
+// The naive side at 100,000 boosters takes minutes; --benchmark_filter='/1000/|/10000/' skips it.
+#include "Catalog.h"
+#include "PairReport.h"
+#include "PublicU.h"
+#include "TdmNet.h"
+#include "TfrmMain.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <map>
+
+namespace
+{
+
+constexpr int kFolders = 5;
+constexpr int kBoosters = 50; // per account
+
+struct Fleet {
+    QString boosters; // reply 15 part 01 body
+    QString accounts; // reply 15 part 02 body
+    QString online;   // reply 12 body, every booster on line
+    QString offline;  // the same, every booster off line
+    int boosterCount = 0;
+};
+
+const Fleet &FleetOf(int boosters)
+{
+    static std::map<int, Fleet> fleets;
+    auto found = fleets.find(boosters);
+    if (found != fleets.end())
+        return found->second;
+    Fleet &f = fleets[boosters];
+    QStringList equipment, register_, on, off;
+    const QString sep = QStringLiteral(";@");
+    for (int a = 0; a < boosters / kBoosters; ++a) {
+        const QString user = QStringLiteral("user%1").arg(a);
+        for (int k = 0; k < kFolders; ++k)
+            register_ << QStringList{user,
+                                     QString::number(a % 7 == 0),
+                                     QStringLiteral("Folder %1").arg(k),
+                                     {},
+                                     {},
+                                     {},
+                                     {}}
+                             .join(sep);
+        for (int b = 0; b < kBoosters; ++b) {
+            const QString code =
+                QStringLiteral("N%1-%2").arg(a, 4, 10, QLatin1Char('0')).arg(b, 2, 10, QLatin1Char('0'));
+            const QString type = QStringLiteral("%1").arg(1 + b % 20, 2, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("Booster %1").arg(code);
+            const QString address = QStringLiteral("Street %1").arg(b);
+            if (b < kBoosters - 10) {
+                const QString folder = QStringLiteral("Folder %1").arg(b % kFolders);
+                equipment << QStringList{user, folder, code, name, address, QStringLiteral("2024-05-01"),
+                                         type}
+                                 .join(sep);
+            } else {
+                register_ << QStringList{user, QString::number(a % 7 == 0), {}, name, code, type, address}
+                                 .join(sep);
+            }
+            on << code + QLatin1Char('@') + type + QStringLiteral("&01,");
+            off << code + QLatin1Char('@') + type + QStringLiteral("&00,");
+            ++f.boosterCount;
+        }
+    }
+    f.boosters = equipment.join(QStringLiteral("##@@"));
+    f.accounts = register_.join(QStringLiteral("##@@"));
+    f.online = on.join(QString()) + QStringLiteral("#500");
+    f.offline = off.join(QString()) + QStringLiteral("#500");
+    return f;
+}
+
+TfrmMain &Window()
+{
+    static TfrmMain *w = [] {
+        auto *m = new TfrmMain;
+        SuperUser = true;
+        SuperOperateUserName = QStringLiteral("admin");
+        return m;
+    }();
+    return *w;
+}
+
+void BuildOurs(const Fleet &f)
+{
+    TfrmMain &w = Window();
+    w.ServerCdsLoadAllUserEquipment1(f.boosters);
+    w.ServerCdsLoadAllUserEquipment2(f.accounts);
+}
+
+// Plain records and a plain QTreeWidget: node data in Qt::UserRole, icon index in UserRole + 1.
+struct BoosterRow {
+    QString user, folder, code, name, address, added, type;
+};
+struct RegisterRow {
+    QString user;
+    int useState = 0;
+    QString folder, name, code, type, address;
+};
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+QList<QStringList> Rows(const QString &body)
+{
+    QList<QStringList> rows;
+    for (const QString &row : body.split(QStringLiteral("##@@"), Qt::SkipEmptyParts)) {
+        QStringList fields = row.split(QStringLiteral(";@"));
+        while (fields.size() < 7)
+            fields << QString();
+        rows << fields;
+    }
+    return rows;
+}
+
+QTreeWidgetItem *NewNode(const QString &text, int image, const QString &data = {})
+{
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, kImageRole, image);
+    if (!data.isEmpty())
+        item->setData(0, kDataRole, data);
+    return item;
+}
+
+struct NaiveWindow {
+    QTreeWidget tree;
+    QList<BoosterRow> boosters;
+    QList<RegisterRow> accounts;
+    QStringList alertImage; // "code#cells;digits"
+};
+
+NaiveWindow &Naive()
+{
+    static NaiveWindow *w = new NaiveWindow;
+    return *w;
+}
+
+// Both list replies; for each folder record the whole booster table is scanned for the
+// account's boosters of that folder.
+void BuildNaive(NaiveWindow &w, const Fleet &f)
+{
+    w.boosters.clear();
+    for (const QStringList &r : Rows(f.boosters))
+        w.boosters.append({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
+    w.accounts.clear();
+    for (const QStringList &r : Rows(f.accounts))
+        w.accounts.append({r[0], r[1].toInt(), r[2], r[3], r[4], r[5], r[6]});
+
+    w.tree.setUpdatesEnabled(false);
+    w.tree.clear();
+    w.alertImage.clear();
+    QList<QTreeWidgetItem *> top;
+    QTreeWidgetItem *account = nullptr;
+    QString current;
+    for (const RegisterRow &r : w.accounts) {
+        if (!account || r.user != current) {
+            current = r.user;
+            account = NewNode(r.user, r.useState != 0 ? 7 : 6);
+            top << account;
+        }
+        if (!r.folder.isEmpty()) {
+            QTreeWidgetItem *folder = NewNode(r.folder, 8);
+            for (const BoosterRow &b : w.boosters)
+                if (!b.code.isEmpty() && b.user == current && b.folder == r.folder)
+                    folder->addChild(NewNode(
+                        b.name, 0, b.code + QLatin1Char('@') + b.type + b.address + QLatin1Char('*')));
+            account->addChild(folder);
+        } else {
+            account->addChild(
+                NewNode(r.name, 0, r.code + QLatin1Char('@') + r.type + r.address + QLatin1Char('*')));
+        }
+    }
+    w.tree.addTopLevelItems(top);
+    w.tree.setUpdatesEnabled(true);
+}
+
+// One site-state reply: the alarm register is a list scanned for each item, and every booster
+// node scans the items for the first one of its code. No booster is selected, so the selected
+// booster's step does nothing here, as on our side.
+void SiteStatesNaive(NaiveWindow &w, const QString &body)
+{
+    struct Item {
+        QString code, type;
+        bool online;
+    };
+    QList<Item> items;
+    const QString list = body.left(body.indexOf(QLatin1Char('#')));
+    for (const QString &s : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype at = s.indexOf(QLatin1Char('@'));
+        const qsizetype amp = s.indexOf(QLatin1Char('&'), at);
+        const uint type = s.mid(at + 1, amp - at - 1).toUInt(nullptr, 16) & 0x7F;
+        items.append({s.left(at), QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper(),
+                      s.mid(amp + 1) == QLatin1String("01")});
+    }
+
+    for (const Item &i : items) {
+        const QString key = i.code + QLatin1Char('#');
+        qsizetype found = -1;
+        for (qsizetype k = 0; k < w.alertImage.size(); ++k)
+            if (w.alertImage[k].startsWith(key)) {
+                found = k;
+                break;
+            }
+        if (found >= 0) {
+            if (!i.online)
+                w.alertImage.removeAt(found);
+            continue;
+        }
+        if (!i.online)
+            continue;
+        const auto it = lstTypeParameterString.constFind(i.type);
+        if (it != lstTypeParameterString.constEnd())
+            w.alertImage << key + it.value();
+    }
+
+    w.tree.setUpdatesEnabled(false);
+    for (QTreeWidgetItemIterator it(&w.tree); *it; ++it) {
+        QTreeWidgetItem *node = *it;
+        const QString data = node->data(0, kDataRole).toString();
+        if (data.isEmpty())
+            continue;
+        const qsizetype at = data.indexOf(QLatin1Char('@'));
+        const QString code = data.left(at);
+        for (const Item &i : items) {
+            if (i.code != code)
+                continue;
+            if (data.mid(at + 1, 2) != i.type) {
+                const qsizetype star = data.indexOf(QLatin1Char('*'), at);
+                node->setData(0, kDataRole,
+                              code + QLatin1Char('@') + i.type + data.mid(at + 3, star - at - 3) +
+                                  QLatin1Char('*'));
+            }
+            const int image = i.online ? 2 : 0;
+            if (node->data(0, kImageRole).toInt() != image)
+                node->setData(0, kImageRole, image);
+            break;
+        }
+    }
+    w.tree.setUpdatesEnabled(true);
+}
+
+int BoosterNodes(QTreeWidget &tree)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        n += !(*it)->data(0, kDataRole).toString().isEmpty();
+    return n;
+}
+
+} // namespace
+
+static void Tree_ours(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    TfrmMain &w = Window();
+    for (auto _ : state) {
+        BuildOurs(f);
+        benchmark::DoNotOptimize(w.TreeView->topLevelItemCount());
+    }
+    if (w.TreeView->codeIndex().size() != f.boosterCount)
+        state.SkipWithError("not every booster is in the tree");
+    state.counters["boosters"] = double(w.TreeView->codeIndex().size());
+}
+BENCHMARK(Tree_ours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void Tree_naive(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    NaiveWindow &w = Naive();
+    for (auto _ : state) {
+        BuildNaive(w, f);
+        benchmark::DoNotOptimize(w.tree.topLevelItemCount());
+    }
+    const int nodes = BoosterNodes(w.tree);
+    if (nodes != f.boosterCount)
+        state.SkipWithError("not every booster is in the tree");
+    state.counters["boosters"] = nodes;
+}
+BENCHMARK(Tree_naive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Alternately all on line and all off line, so each run changes every icon and the register.
+static void SiteStates_ours(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    TfrmMain &w = Window();
+    BuildOurs(f);
+    bool on = true;
+    for (auto _ : state) {
+        w.SiteLineState(on ? f.online : f.offline);
+        on = !on;
+        benchmark::DoNotOptimize(w.lstAlertImage.count());
+    }
+    state.counters["boosters"] = double(f.boosterCount);
+}
+BENCHMARK(SiteStates_ours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void SiteStates_naive(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    NaiveWindow &w = Naive();
+    BuildNaive(w, f);
+    bool on = true;
+    int registered = 0;
+    for (auto _ : state) {
+        SiteStatesNaive(w, on ? f.online : f.offline);
+        if (on)
+            registered = int(w.alertImage.size());
+        on = !on;
+        benchmark::DoNotOptimize(w.alertImage.size());
+    }
+    TfrmMain &ours = Window();
+    BuildOurs(f);
+    ours.SiteLineState(f.online);
+    if (registered != ours.lstAlertImage.count())
+        state.SkipWithError("the alarm register differs from ours");
+    state.counters["boosters"] = double(f.boosterCount);
+}
+BENCHMARK(SiteStates_naive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The alarm register needs the catalog's alarm parameter strings.
+    QTemporaryDir dir;
+    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    return runPairs(argc, argv);
+}
