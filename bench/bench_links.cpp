@@ -55,7 +55,7 @@ static void BM_CutterBuffer(benchmark::State &state)
 }
 BENCHMARK(BM_CutterBuffer)->Arg(100)->Arg(1000)->Arg(10000);
 
-// Replies arriving while earlier ones are worked off, one per tick, through the link's table.
+// A buffer of replies worked off through the link's table, a 5 ms slice per tick.
 static void BM_LinkDispatch(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -65,7 +65,7 @@ static void BM_LinkDispatch(benchmark::State &state)
         int handled = 0;
         link.registerHandler(0x12, [&handled](const QString &) { ++handled; });
         link.appendReceived(text);
-        for (int i = 0; i < count; ++i)
+        while (handled < count)
             link.timRecPackageTimer();
         benchmark::DoNotOptimize(handled);
     }
@@ -90,8 +90,10 @@ static void BM_RelayedAnswers(benchmark::State &state)
         dispatch.attachTo(link);
         int icons = 0;
         dispatch.TreeIconCheckShow = [&icons](const QString &, const QString &) { ++icons; };
+        int dispatched = 0;
+        QObject::connect(&link, &ServerLink::replyDispatched, [&dispatched] { ++dispatched; });
         link.appendReceived(text);
-        for (int i = 0; i < count; ++i)
+        while (dispatched < count)
             link.timRecPackageTimer();
         accepted = icons;
     }
