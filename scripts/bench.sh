@@ -13,6 +13,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 generate=${1:-2000:5:50}
 burst=${TALVEX_BENCH_BURST:-1000}
+if ! [[ "$generate" =~ ^([0-9]+):([0-9]+):([0-9]+)$ ]]; then
+  echo "bench: usage: scripts/bench.sh [ACCOUNTS:FOLDERS:BOOSTERS]" >&2
+  exit 2
+fi
+boosters=$((BASH_REMATCH[1] * BASH_REMATCH[3]))
 dir=${TALVEX_BUILD_DIR:-build}
 case "$dir" in /*) bin="$dir/bin" ;; *) bin="$root/$dir/bin" ;; esac
 for program in talvex-sim talvex-client; do
@@ -88,7 +93,7 @@ printf '[Set]\nUserName=admin\nServerIp=127.0.0.1\nServerPort=%s\nRemoteMode=1\n
   >"$work/client/ClientConfig.ini"
 
 display=":$((90 + $$ % 100))"
-/usr/bin/python3 - "$ui_dir" "$work" "$display" "$sim_pid" "$simlog" "$burst" <<'PY' &
+/usr/bin/python3 - "$ui_dir" "$work" "$display" "$sim_pid" "$simlog" "$burst" "$boosters" <<'PY' &
 import os, re, signal, subprocess, sys, time
 ui_dir, work, display, sim_pid, simlog, burst = sys.argv[1:7]
 sim_pid, burst = int(sim_pid), int(burst)
@@ -116,7 +121,7 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # runs the clean-up below
 session = ui.Session(display)
 client = None
 try:
-    env = dict(session.env, TALVEX_TRACE_TIMING='1', QT_LOGGING_RULES='talvex.timing.info=true')
+    env = dict(session.env, TALVEX_TRACE_TIMING='1', QT_LOGGING_RULES='talvex.timing.info=true\ntalvex.mainwindow.info=true')
     client = subprocess.Popen([os.path.join(work, 'client', 'talvex-client')], cwd=os.path.join(work, 'client'),
                               env=env, stdout=subprocess.DEVNULL, stderr=open(trace, 'w'))
     app = ui.app()
@@ -131,6 +136,10 @@ try:
         parts = [r for r in replies() if r[0] == '15']
         return parts[1] if len(parts) >= 2 else None
     part2 = wait(tree, 'the tree')
+    held = [int(m.group(1)) for m in map(re.compile(r'tree holds (\d+) boosters').search, open(trace, errors='replace')) if m]
+    expected = int(sys.argv[7])
+    if not held or held[-1] < expected:  # the seeded demo accounts add a few
+        raise SystemExit('bench: the tree holds %s boosters, fewer than %d' % (held[-1] if held else 'no', expected))
     # (b) the site states requested once the tree is in; the simulator sends them only then.
     def states():
         got = [r for r in replies() if r[0] == '12' and r[1] >= part2[2]]
@@ -156,7 +165,7 @@ try:
     reports = wait(handled, 'the reports', 300)
 
     print('bench: (a) Login pressed -> tree with all boosters: %d ms (reply 15 part 2: %d characters, '
-          'handler %d ms)' % (part2[2] - pressed, part2[3], part2[2] - part2[1]))
+          'handler %d ms; %d boosters in the tree)' % (part2[2] - pressed, part2[3], part2[2] - part2[1], held[-1]))
     print('bench: (b) site states applied: %d ms from the reply being complete at the client '
           '(%d reply/replies, %d characters); %d ms from Login pressed'
           % (got[-1][2] - got[0][1], len(got), sum(r[3] for r in got), got[-1][2] - pressed))
