@@ -92,7 +92,10 @@ cp "$bin/talvex-client" "$work/client/"
 printf '[Set]\nUserName=admin\nServerIp=127.0.0.1\nServerPort=%s\nRemoteMode=1\n' "$port" \
   >"$work/client/ClientConfig.ini"
 
-display=":$((90 + $$ % 100))"
+# A display number no other X server holds.
+n=$((200 + $$ % 300))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+display=":$n"
 /usr/bin/python3 - "$ui_dir" "$work" "$display" "$sim_pid" "$simlog" "$burst" "$boosters" <<'PY' &
 import os, re, signal, subprocess, sys, time
 ui_dir, work, display, sim_pid, simlog, burst = sys.argv[1:7]
