@@ -8,14 +8,25 @@
 #include "SqliteDb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 
+// Diagnostics for measuring the client from outside: with TALVEX_TRACE_TIMING=1 every handled reply
+// logs when it was cut and when its handler returned (wall clock, ms since the epoch).
+Q_LOGGING_CATEGORY(lcTiming, "talvex.timing")
+
 namespace
 {
+bool traceTiming()
+{
+    static const bool on = qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0;
+    return on;
+}
+
 QTimer *makeTimer(QObject *parent, const char *name, int interval)
 {
     auto *t = new QTimer(parent);
@@ -287,7 +298,11 @@ void ServerLink::workOffReplies()
             continue;
         {
             const QScopedValueRollback<bool> dispatching(m_dispatching, true);
+            const qint64 cut = traceTiming() ? QDateTime::currentMSecsSinceEpoch() : 0;
             dispatch(reply);
+            if (cut)
+                qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(reply.code), cut,
+                       QDateTime::currentMSecsSinceEpoch(), qint64(reply.payload.size()));
         }
         if (slice.elapsed() >= replySliceMs) {
             if (m_cutter.hasComplete())

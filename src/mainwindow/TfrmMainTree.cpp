@@ -125,6 +125,9 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
 {
     lstAllEquipmentRegisterTable = ServerMessages::ParseAccountRows(body);
     TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
+    // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
+    if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
+        qCInfo(lcMainWindow, "tree holds %lld boosters", qint64(TreeView->codeIndex().size()));
     lstAlertImage.clear();
     pnSite->hide();
     if (TreeView->hasNodes())

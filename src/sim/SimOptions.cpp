@@ -72,6 +72,10 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     const QCommandLineOption reportInterval(QStringLiteral("report-interval"),
                                             QStringLiteral("Seconds between booster reports (off)."),
                                             QStringLiteral("S"));
+    const QCommandLineOption burst(QStringLiteral("burst"),
+                                   QStringLiteral("On SIGUSR1, N booster reports to every watching "
+                                                  "connection in one write (off)."),
+                                   QStringLiteral("N"));
     const QCommandLineOption serial(
         QStringLiteral("serial"), QStringLiteral("Serial booster: PATH becomes a link to a pseudo-terminal."),
         QStringLiteral("PATH"));
@@ -114,7 +118,7 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
                   maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
                   serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
-                  generate,   generatePassword, generateOnly,   encoding,   seed,    alarmFraction});
+                  generate,   generatePassword, generateOnly,   encoding,   seed,    alarmFraction,  burst});
 
     *ok = false;
     auto bad = [&](const QString &why) {
@@ -157,6 +161,8 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
         return bad(QStringLiteral("--churn: seconds"));
     if (p.isSet(reportInterval) && !seconds(p.value(reportInterval), &o.server.reportIntervalMs))
         return bad(QStringLiteral("--report-interval: seconds"));
+    if (p.isSet(burst) && !integer(p.value(burst), 1, 1000000, &o.server.burstCount))
+        return bad(QStringLiteral("--burst: 1 to 1000000 reports"));
     o.serialPath = p.value(serial);
     if (p.isSet(serialType) && !integer(p.value(serialType), 1, 20, &o.serialType))
         return bad(QStringLiteral("--serial-type: 1 to 20"));

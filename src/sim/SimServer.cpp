@@ -132,6 +132,42 @@ void SimServer::reportOnce()
     }
 }
 
+// Goes round the boosters the connection sees until count reports are made, so a burst is as
+// large as asked even for an account with few boosters.
+void SimServer::burstReports(int count)
+{
+    for (SimConnection *c : std::as_const(m_connections)) {
+        const SimSession &s = c->session();
+        if (!s.loggedIn || s.statusMode.isEmpty())
+            continue;
+        const QList<SiteRow> rows =
+            m_store.siteRows(s.statusMode == QLatin1String("01") ? QString() : s.statusUser);
+        QString messages;
+        int made = 0;
+        for (qsizetype i = 0, misses = 0; made < count && misses < rows.size(); i = (i + 1) % rows.size()) {
+            const SiteRow &row = rows.at(i);
+            const auto stored = m_fleet.isOnline(row.code) && !m_fleet.isSilent(row.code)
+                                    ? m_store.booster(row.code)
+                                    : std::nullopt;
+            if (!stored) {
+                ++misses;
+                continue;
+            }
+            misses = 0;
+            VirtualBooster &booster = m_fleet.booster(row.code, row.type);
+            messages += RequestHandler::relayReply(booster, stored->name, booster.report(0x01));
+            ++made;
+        }
+        if (made == 0)
+            continue;
+        c->send(messages);
+        SimLog::always(QStringLiteral("burst of %1 reports to #%2 sent at %3 ms")
+                           .arg(made)
+                           .arg(s.id)
+                           .arg(QDateTime::currentMSecsSinceEpoch()));
+    }
+}
+
 void SimServer::noticeOnce()
 {
     const QString text =

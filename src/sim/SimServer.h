@@ -22,6 +22,7 @@ struct ServerOptions {
     QString noticeText;
     int churnMs = 0;
     int reportIntervalMs = 0;
+    int burstCount = 0; // reports per SIGUSR1 (0: off)
     quint64 seed = 1;
     FaultOptions faults;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
@@ -43,6 +44,8 @@ public:
     void churnOnce();
     void reportOnce();
     void noticeOnce();
+    // count booster reports to every watching connection, all of them in one write.
+    void burstReports(int count);
 
 private:
     void onNewConnection();

@@ -1,12 +1,14 @@
 // talvex-sim: management server and virtual boosters for tests, demos and training.
 
 #include "BoosterFleet.h"
+#include "PublicU.h"
 #include "SerialBooster.h"
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "SimSeed.h"
 #include "SimServer.h"
 #include "SimStore.h"
+#include "SqliteDb.h"
 #include "TdmNet.h"
 
 #include <QCoreApplication>
@@ -20,32 +22,50 @@
 namespace
 {
 
+void printErr(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char c = 1;
+    const char c = char(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so the serial link is removed on the way out.
-void quitOnSignals(QCoreApplication &app)
+// SIGINT and SIGTERM end the event loop, so the serial link is removed on the way out; SIGUSR1
+// sends a report burst when one is configured.
+void handleSignals(QCoreApplication &app, SimServer &server, int burstCount)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&server, burstCount] {
+        char c = 0;
+        if (::read(g_signalPipe[0], &c, 1) != 1)
+            return;
+        if (c != char(SIGUSR1)) {
+            QCoreApplication::quit();
+            return;
+        }
+        try {
+            server.burstReports(burstCount);
+        } catch (const ESqliteError &e) {
+            printErr(QStringLiteral("talvex-sim: burst: ") + e.text());
+        } catch (const EConvertError &e) {
+            printErr(QStringLiteral("talvex-sim: burst: ") + e.text());
+        }
+    });
     struct sigaction sa {
     };
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
-}
-
-void printErr(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (burstCount > 0)
+        sigaction(SIGUSR1, &sa, nullptr);
 }
 
 } // namespace
@@ -168,7 +188,7 @@ int main(int argc, char *argv[])
     for (const QString &l : startLines)
         SimLog::always(l);
 
-    quitOnSignals(app);
+    handleSignals(app, server, options.server.burstCount);
     const int rc = app.exec();
     serialBooster.reset(); // removes the link
     return rc;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QtTest>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -528,6 +529,45 @@ void SimServerTest::periodicMessages()
         offline = states && states->body.contains(QLatin1String("&00,"));
     }
     QVERIFY(offline);
+}
+
+// SIGUSR1 sends --burst reports to the connections that watch site states, and only to them.
+void SimServerTest::reportBurst()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--quiet"), QStringLiteral("--site-interval"), QStringLiteral("0"),
+                       QStringLiteral("--burst"), QStringLiteral("1000")},
+                      m_dir.path()));
+    SimClient watcher, other;
+    QVERIFY(loginAs(watcher, sim.port, "field"));
+    QVERIFY(loginAs(other, sim.port, "demo"));
+    const auto states = watcher.ask("*0000field*", "12");
+    QVERIFY(states);
+    QVERIFY(watcher.sync());
+    watcher.received().clear();
+
+    QCOMPARE(::kill(pid_t(sim.process.processId()), SIGUSR1), 0);
+    QVERIFY2(sim.waitForLine(QStringLiteral("burst of 1000 reports to #1 sent at")), qPrintable(sim.output));
+    for (int i = 0; i < 1000; ++i) {
+        const auto report = watcher.waitFor("01");
+        QVERIFY2(report, qPrintable(QStringLiteral("report %1 missing").arg(i)));
+        const QString code = report->body.section(QLatin1Char('@'), 0, 0);
+        QVERIFY2(code.startsWith(QLatin1String("NV")) && states->body.contains(code), qPrintable(code));
+        const Frame f = relayFrame(report->body);
+        QVERIFY(f.crcOk);
+        QCOMPARE(f.command, quint8(0x01));
+        QCOMPARE(f.response, quint8(0xFF));
+        QVERIFY(f.values.contains(0x0141));
+    }
+    QVERIFY(watcher.sync());
+    QVERIFY(other.sync());
+    const auto reportIn = [](const QList<Reply> &replies) {
+        return std::any_of(replies.cbegin(), replies.cend(),
+                           [](const Reply &r) { return r.code == QLatin1String("01"); });
+    };
+    QVERIFY(!reportIn(watcher.received())); // exactly 1000
+    QVERIFY(!reportIn(other.received()));
+    QVERIFY(!sim.output.contains(QLatin1String("#2 sent")));
 }
 
 void SimServerTest::encoding_data()

@@ -21,6 +21,7 @@ private slots:
     void relayAnswers();
     void relaySetAndReadBack();
     void periodicMessages();
+    void reportBurst();
     void encoding_data();
     void encoding();
     void faults_data();
