@@ -287,7 +287,7 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (!repeat) {
                 QString value = object.toString();
                 QString source = tailOf(value, 6);
-                if (!source.isEmpty() && (source.front().isSpace() || source.back().isSpace()))
+                if (!source.isEmpty() && (source.at(0).isSpace() || source.at(source.size() - 1).isSpace()))
                     source = source.trimmed();
                 uint8_t alert = 0;
                 QString dest = ValueToDisplay(entry->ParamCode, source, entry->DataType, alert, entry->Scale);
