@@ -125,6 +125,15 @@ struct ResolveEntry {
     int DataType = 0;
     QString TypeError; // the catalog type is not hexadecimal
     UnitScaling Scale;
+
+    // The last object text resolved for the code and what it gave: polls mostly repeat values,
+    // and a repeat hands out shared copies instead of converting again.
+    QString lastValue; // empty: nothing resolved yet
+    QString lastLen;
+    QString lastSource;
+    QString lastDest;
+    QString lastHint;
+    uint8_t lastAlert = 0;
 };
 
 // One equipment type's entries, found by the 16-bit code through a direct index.
@@ -138,13 +147,22 @@ struct TypeEntries {
 struct ResolveCache {
     QHash<QString, TParameterRecord> params;
     QHash<QString, QString> factors;
+    // What the remembered display texts and hints were made from.
+    QHash<QString, QStringList> valueNames;
+    QStringList equipmentTypes;
+    QHash<QString, QString> commErrors;
     QHash<QString, std::shared_ptr<TypeEntries>> byType;
 
     TypeEntries &entriesFor(const QString &type)
     {
-        if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam)) {
+        if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam) ||
+            !valueNames.isSharedWith(lstCodeNameParam) || !equipmentTypes.isSharedWith(lstEquipmentType) ||
+            !commErrors.isSharedWith(lstCommError)) {
             params = lstParamProperty;
             factors = lstProportionalNameParam;
+            valueNames = lstCodeNameParam;
+            equipmentTypes = lstEquipmentType;
+            commErrors = lstCommError;
             byType.clear();
         }
         if (byType.size() > 16 && !byType.contains(type))
@@ -171,6 +189,16 @@ ResolveEntry makeEntry(const QString &code, const QString &type)
     }
     e.Scale = UnitScale(it->ParamUnit);
     return e;
+}
+
+// The text of whole from index from on, sharing whole's storage (and its terminating zero).
+QString tailOf(QString &whole, qsizetype from)
+{
+    QString::DataPointer &dp = whole.data_ptr();
+    if (!dp.d_ptr())
+        return whole.mid(from);
+    dp.d_ptr()->ref();
+    return QString(QString::DataPointer(dp.d_ptr(), dp.data() + from, dp.size - from));
 }
 
 // The 16-bit key of upper-case code digits; -1 for anything else (looked up uncached).
@@ -222,7 +250,7 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             const QChar errorDigit = d[pos + 4];
             const QChar codeChars[4] = {QLatin1Char('0'), d[pos + 5], d[pos + 2], d[pos + 3]};
             const int key = codeKey(codeChars);
-            const ResolveEntry *entry;
+            ResolveEntry *entry;
             if (key >= 0) {
                 int32_t &slot = known.index[size_t(key)];
                 if (slot < 0) {
@@ -236,16 +264,19 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 scratch = makeEntry(QString(codeChars, 4), EquipmentType);
                 entry = &scratch;
             }
+            const QStringView object(d + pos, chars);
+            const bool repeat = !entry->lastValue.isEmpty() && object == entry->lastValue;
 
             // Objects the catalog does not name for this type are left out, but their value is
             // still converted: one that cannot be ends the resolution here as for any other.
             if (entry->Name.isEmpty()) {
-                if (!entry->ParamCode.isEmpty()) {
+                if (!entry->ParamCode.isEmpty() && !repeat) {
                     if (!entry->TypeError.isEmpty())
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
                     ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(),
                                    entry->DataType, ignored, entry->Scale);
+                    entry->lastValue = object.toString();
                 }
                 pos += chars;
                 continue;
@@ -253,23 +284,28 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (!entry->TypeError.isEmpty())
                 throw EConvertError(entry->TypeError);
 
-            std::unique_ptr<TCommPackInfo> item(new TCommPackInfo);
-            item->Value = QString(d + pos, chars);
-            item->Len = NumberText(len);
-            item->SourceContent = QString(d + pos + 6, chars - 6);
-            if (!item->SourceContent.isEmpty() &&
-                (item->SourceContent.front().isSpace() || item->SourceContent.back().isSpace()))
-                item->SourceContent = item->SourceContent.trimmed();
-            uint8_t alert = 0;
-            item->DestContent =
-                ValueToDisplay(entry->ParamCode, item->SourceContent, entry->DataType, alert, entry->Scale);
-            if (errorDigit != QLatin1Char('0')) {
-                item->ErrorHint = GetCommError(QString(errorDigit));
-                item->DestContent += QLatin1Char('!');
+            if (!repeat) {
+                QString value = object.toString();
+                QString source = tailOf(value, 6);
+                if (!source.isEmpty() && (source.at(0).isSpace() || source.at(source.size() - 1).isSpace()))
+                    source = source.trimmed();
+                uint8_t alert = 0;
+                QString dest = ValueToDisplay(entry->ParamCode, source, entry->DataType, alert, entry->Scale);
+                QString hint;
+                if (errorDigit != QLatin1Char('0')) {
+                    hint = GetCommError(QString(errorDigit));
+                    dest += QLatin1Char('!');
+                }
+                entry->lastValue = std::move(value);
+                entry->lastLen = NumberText(len);
+                entry->lastSource = std::move(source);
+                entry->lastDest = std::move(dest);
+                entry->lastHint = std::move(hint);
+                entry->lastAlert = alert;
             }
-            item->ParamCode = entry->ParamCode;
-            item->Name = entry->Name;
-            item->AlertLevel = alert;
+            std::unique_ptr<TCommPackInfo> item(
+                new TCommPackInfo{entry->lastValue, entry->lastLen, entry->ParamCode, entry->Name,
+                                  entry->lastSource, entry->lastDest, entry->lastAlert, entry->lastHint});
             list.push_back(std::move(item));
             pos += chars;
         }

@@ -29,6 +29,9 @@ private slots:
     void resolveOtherTypeCode();
     void searchNameAndContent();
     void resolveFollowsCatalogChanges();
+    void repeatFollowsValueTables_data();
+    void repeatFollowsValueTables();
+    void repeatTextsStandAlone();
     void npEachFlag_data();
     void npEachFlag();
     void frameChecks_data();
@@ -357,6 +360,100 @@ void TestFrameModel::resolveFollowsCatalogChanges()
     lstParamProperty = params;
     lstProportionalNameParam = factors;
     QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
+}
+
+namespace
+{
+
+// Puts text into the catalog table that the display or hint of 0101's value 02 comes from.
+void setTableText(const QString &table, const QString &text)
+{
+    if (table == QLatin1String("value names"))
+        lstCodeNameParam[QStringLiteral("0101")] =
+            QStringList{QStringLiteral("1#Off"), QStringLiteral("2#") + text};
+    else if (table == QLatin1String("equipment types"))
+        lstEquipmentType = QStringList{QStringLiteral("1#Other"), QStringLiteral("2#") + text};
+    else
+        lstCommError[QStringLiteral("3")] = text;
+}
+
+} // namespace
+
+void TestFrameModel::repeatFollowsValueTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("paramType");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("value names") << "value names"
+                                 << "31"
+                                 << "04010102"
+                                 << "%1";
+    QTest::newRow("equipment types") << "equipment types"
+                                     << "30"
+                                     << "04010102"
+                                     << "%1";
+    QTest::newRow("error texts") << "error texts"
+                                 << "12"
+                                 << "04013102"
+                                 << "2!%1";
+}
+
+// The same object text resolved again after a table changed shows the changed text.
+void TestFrameModel::repeatFollowsValueTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, paramType);
+    QFETCH(QString, object);
+    QFETCH(QString, shown);
+    const auto params = lstParamProperty;
+    const auto names = lstCodeNameParam;
+    const auto types = lstEquipmentType;
+    const auto errors = lstCommError;
+    lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
+    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
+    const auto shownNow = [&] {
+        const CommPackList items = ResolveCommPack(object, QStringLiteral("01"));
+        return items.size() == 1 ? items[0]->DestContent + items[0]->ErrorHint : QStringLiteral("none");
+    };
+    for (const QString text : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        setTableText(table, text);
+        QCOMPARE(shownNow(), shown.arg(text));
+        QCOMPARE(shownNow(), shown.arg(text));
+    }
+    lstParamProperty = params;
+    lstCodeNameParam = names;
+    lstEquipmentType = types;
+    lstCommError = errors;
+}
+
+// Texts handed out for a repeated object are the caller's: changing them changes no later
+// resolution, and the source text outlives its record.
+void TestFrameModel::repeatTextsStandAlone()
+{
+    const QString object = QStringLiteral("07010178563412");
+    QString source;
+    {
+        const CommPackList first = ResolveCommPack(object, QStringLiteral("01"));
+        QCOMPARE(first.size(), size_t(1));
+        first[0]->Value += QLatin1Char('X');
+        first[0]->DestContent += QLatin1Char('X');
+        first[0]->Name += QLatin1Char('X');
+        source = first[0]->SourceContent;
+        first[0]->SourceContent.append(QLatin1Char('X'));
+    }
+    QCOMPARE(source, QStringLiteral("78563412"));
+    QCOMPARE(source.utf16()[source.size()], char16_t(0));
+    source.append(QStringLiteral("9A"));
+    QCOMPARE(source, QStringLiteral("785634129A"));
+
+    const CommPackList again = ResolveCommPack(object, QStringLiteral("01"));
+    QCOMPARE(again.size(), size_t(1));
+    QCOMPARE(again[0]->Value, object);
+    QCOMPARE(again[0]->SourceContent, QStringLiteral("78563412"));
+    QCOMPARE(again[0]->DestContent, QStringLiteral("12345678"));
+    QCOMPARE(again[0]->Name, QStringLiteral("Station No."));
+    QCOMPARE(again[0]->Len, QStringLiteral("7"));
 }
 
 void TestFrameModel::npEachFlag_data()
