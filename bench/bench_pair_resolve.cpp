@@ -1,6 +1,7 @@
 // Resolving the object list of a 40-object answer: ours (one pass over the text, lookups cached
 // per equipment type) against building each item's strings step by step, cutting every object
 // off the front of the remaining text and looking its code up in the catalog each time.
+#include "BenchAnswer.h"
 #include "Catalog.h"
 #include "FrameModel.h"
 #include "PairReport.h"
@@ -12,29 +13,6 @@
 
 namespace
 {
-
-// The object list of an answer of 40 parameters named for type 01, codes spread over the
-// catalog so that the answer mixes its value types.
-QString Answer40()
-{
-    QStringList codes;
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
-        if (!ParamNameForType(it->ParamName, QStringLiteral("01")).isEmpty() &&
-            !(IsScaledUnit(it->ParamUnit) && GetProportional(it->ParamUnit).isEmpty()))
-            codes << it.key();
-    }
-    std::sort(codes.begin(), codes.end());
-    const qsizetype step = std::max<qsizetype>(1, codes.size() / 40);
-    QString objects;
-    int taken = 0;
-    for (qsizetype i = 0; i < codes.size() && taken < 40; i += step, ++taken) {
-        const QString &code = codes[i];
-        const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
-        objects += QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) +
-                   code.left(2) + QStringLiteral("01").repeated(len - 3);
-    }
-    return objects;
-}
 
 // Per object: the display name of the group holding EType + "*" (between its ":" and ";&"),
 // the catalog type as a hexadecimal number, then the value conversion.
@@ -118,7 +96,7 @@ bool SameItems(const CommPackList &a, const CommPackList &b)
 
 template <typename Resolve> void Run(benchmark::State &state, Resolve resolve)
 {
-    const QString objects = Answer40();
+    const QString objects = BenchAnswer40();
     const CommPackList reference = ResolveCommPack(objects, QStringLiteral("01"));
     if (reference.size() != 40 || !SameItems(reference, ResolveNaive(objects, QStringLiteral("01")))) {
         state.SkipWithError("the two resolutions do not give the same 40 items");

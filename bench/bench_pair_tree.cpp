@@ -3,6 +3,7 @@
 // a full table scan per folder and an item scan per node. Fleets of 1,000 / 10,000 / 100,000
 // boosters: accounts of 5 folders and 50 boosters each, 40 of them filed, 10 unfiled.
 // The naive side at 100,000 boosters takes minutes; --benchmark_filter='/1000/|/10000/' skips it.
+#include "BenchFleet.h"
 #include "Catalog.h"
 #include "PairReport.h"
 #include "PublicU.h"
@@ -20,62 +21,16 @@
 namespace
 {
 
-constexpr int kFolders = 5;
-constexpr int kBoosters = 50; // per account
-
-struct Fleet {
-    QString boosters; // reply 15 part 01 body
-    QString accounts; // reply 15 part 02 body
-    QString online;   // reply 12 body, every booster on line
-    QString offline;  // the same, every booster off line
-    int boosterCount = 0;
-};
+using BenchFleet::Fleet;
+using BenchFleet::kBoosters;
 
 const Fleet &FleetOf(int boosters)
 {
     static std::map<int, Fleet> fleets;
     auto found = fleets.find(boosters);
-    if (found != fleets.end())
-        return found->second;
-    Fleet &f = fleets[boosters];
-    QStringList equipment, register_, on, off;
-    const QString sep = QStringLiteral(";@");
-    for (int a = 0; a < boosters / kBoosters; ++a) {
-        const QString user = QStringLiteral("user%1").arg(a);
-        for (int k = 0; k < kFolders; ++k)
-            register_ << QStringList{user,
-                                     QString::number(a % 7 == 0),
-                                     QStringLiteral("Folder %1").arg(k),
-                                     {},
-                                     {},
-                                     {},
-                                     {}}
-                             .join(sep);
-        for (int b = 0; b < kBoosters; ++b) {
-            const QString code =
-                QStringLiteral("N%1-%2").arg(a, 4, 10, QLatin1Char('0')).arg(b, 2, 10, QLatin1Char('0'));
-            const QString type = QStringLiteral("%1").arg(1 + b % 20, 2, 10, QLatin1Char('0'));
-            const QString name = QStringLiteral("Booster %1").arg(code);
-            const QString address = QStringLiteral("Street %1").arg(b);
-            if (b < kBoosters - 10) {
-                const QString folder = QStringLiteral("Folder %1").arg(b % kFolders);
-                equipment << QStringList{user, folder, code, name, address, QStringLiteral("2024-05-01"),
-                                         type}
-                                 .join(sep);
-            } else {
-                register_ << QStringList{user, QString::number(a % 7 == 0), {}, name, code, type, address}
-                                 .join(sep);
-            }
-            on << code + QLatin1Char('@') + type + QStringLiteral("&01,");
-            off << code + QLatin1Char('@') + type + QStringLiteral("&00,");
-            ++f.boosterCount;
-        }
-    }
-    f.boosters = equipment.join(QStringLiteral("##@@"));
-    f.accounts = register_.join(QStringLiteral("##@@"));
-    f.online = on.join(QString()) + QStringLiteral("#500");
-    f.offline = off.join(QString()) + QStringLiteral("#500");
-    return f;
+    if (found == fleets.end())
+        found = fleets.emplace(boosters, BenchFleet::Make(boosters / kBoosters)).first;
+    return found->second;
 }
 
 TfrmMain &Window()

@@ -1,6 +1,7 @@
 // Codec throughput, answer resolution and value conversion. An answer of 40 objects should
 // resolve at 200,000 frames/s or more on one core: the relay and the serial link resolve
 // every answer on the UI thread.
+#include "BenchAnswer.h"
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
@@ -37,28 +38,11 @@ QString FrameText(int n)
     return QStringLiteral("7E") + BytesToHex(inside) + QStringLiteral("7E");
 }
 
-// The object list of an answer of 40 parameters named for type 01, in code order.
+// The 40-object answer, after the catalog is loaded.
 QString Answer40()
 {
     LoadCatalog();
-    QStringList codes;
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
-        if (!ParamNameForType(it->ParamName, QStringLiteral("01")).isEmpty() &&
-            !(IsScaledUnit(it->ParamUnit) && GetProportional(it->ParamUnit).isEmpty()))
-            codes << it.key();
-    }
-    std::sort(codes.begin(), codes.end());
-    // Codes spread over the catalog, so that the answer mixes its value types.
-    const qsizetype step = std::max<qsizetype>(1, codes.size() / 40);
-    QString objects;
-    int taken = 0;
-    for (qsizetype i = 0; i < codes.size() && taken < 40; i += step, ++taken) {
-        const QString &code = codes[i];
-        const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
-        objects += QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) +
-                   code.left(2) + QStringLiteral("01").repeated(len - 3);
-    }
-    return objects;
+    return BenchAnswer40();
 }
 
 void BM_GetCRC16(benchmark::State &state)

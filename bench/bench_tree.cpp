@@ -1,6 +1,7 @@
 // The super user's tree of a large installation: 2,000 accounts with 5 folders and 50 boosters
 // each (100,000 boosters). Building it should stay under 1 s and a site-state reply listing
 // every booster should update the icons in under 200 ms.
+#include "BenchFleet.h"
 #include "Catalog.h"
 #include "PublicU.h"
 #include "TdmNet.h"
@@ -16,66 +17,12 @@ namespace
 {
 
 constexpr int kAccounts = 2000;
-constexpr int kFolders = 5;
-constexpr int kBoosters = 50; // per account; 40 filed in the folders, 10 unfiled
-
-struct Fleet {
-    QString boosters; // reply 15 part 01 body
-    QString accounts; // reply 15 part 02 body
-    QString online;   // reply 12 body, every booster on line
-    QString offline;  // the same, every booster off line
-    int boosterCount = 0;
-};
-
-QString Code(int account, int booster)
-{
-    return QStringLiteral("N%1-%2")
-        .arg(account, 4, 10, QLatin1Char('0'))
-        .arg(booster, 2, 10, QLatin1Char('0'));
-}
+using BenchFleet::Code;
+using BenchFleet::Fleet;
 
 const Fleet &TheFleet()
 {
-    static const Fleet fleet = [] {
-        Fleet f;
-        QStringList equipment, register_, on, off;
-        const QString sep = QStringLiteral(";@");
-        for (int a = 0; a < kAccounts; ++a) {
-            const QString user = QStringLiteral("user%1").arg(a);
-            for (int k = 0; k < kFolders; ++k)
-                register_ << QStringList{user,
-                                         QString::number(a % 7 == 0),
-                                         QStringLiteral("Folder %1").arg(k),
-                                         {},
-                                         {},
-                                         {},
-                                         {}}
-                                 .join(sep);
-            for (int b = 0; b < kBoosters; ++b) {
-                const QString code = Code(a, b);
-                const QString type = QStringLiteral("%1").arg(1 + b % 20, 2, 10, QLatin1Char('0'));
-                const QString name = QStringLiteral("Booster %1").arg(code);
-                const QString address = QStringLiteral("Street %1").arg(b);
-                if (b < kBoosters - 10) {
-                    const QString folder = QStringLiteral("Folder %1").arg(b % kFolders);
-                    equipment << QStringList{user, folder, code, name, address, QStringLiteral("2024-05-01"),
-                                             type}
-                                     .join(sep);
-                } else {
-                    register_ << QStringList{user, QString::number(a % 7 == 0), {}, name, code, type, address}
-                                     .join(sep);
-                }
-                on << code + QLatin1Char('@') + type + QStringLiteral("&01,");
-                off << code + QLatin1Char('@') + type + QStringLiteral("&00,");
-                ++f.boosterCount;
-            }
-        }
-        f.boosters = equipment.join(QStringLiteral("##@@"));
-        f.accounts = register_.join(QStringLiteral("##@@"));
-        f.online = on.join(QString()) + QStringLiteral("#500");
-        f.offline = off.join(QString()) + QStringLiteral("#500");
-        return f;
-    }();
+    static const Fleet fleet = BenchFleet::Make(kAccounts);
     return fleet;
 }
 

@@ -30,20 +30,31 @@ QString ReplyCutter::trimmed(const QString &text)
     return text.mid(b, e - b);
 }
 
+ReplyCutter::Piece ReplyCutter::pieceAt(qsizetype pos) const
+{
+    const QChar *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    Piece p;
+    p.star = m_buffer.indexOf(QLatin1Char('*'), pos);
+    // The piece begins after the first "*" (the whole rest when there is none), blanks skipped.
+    p.begin = p.star < 0 ? pos : p.star + 1;
+    while (p.begin < size && isBlank(data[p.begin]))
+        ++p.begin;
+    p.end = m_buffer.indexOf(QLatin1Char('*'), p.begin);
+    return p;
+}
+
 CutResult ReplyCutter::next(CutReply &reply)
 {
     const qsizetype size = m_buffer.size();
     const QChar *data = m_buffer.constData();
-    const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), m_offset);
-    // N begins after the first "*" (the whole buffer when there is none), leading blanks skipped.
-    qsizetype n = star < 0 ? m_offset : star + 1;
-    while (n < size && isBlank(data[n]))
-        ++n;
-    const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
+    const Piece p = pieceAt(m_offset);
+    const qsizetype n = p.begin;
+    const qsizetype end = p.end;
     if (end < 0)
         return CutResult::Incomplete;
 
-    if (end - n < 2) {
+    if (!p.complete()) {
         // The "*" that ended the short piece becomes the next start candidate.
         m_offset = n;
         return CutResult::Invalid;
@@ -61,40 +72,23 @@ CutResult ReplyCutter::next(CutReply &reply)
 
 bool ReplyCutter::hasComplete() const
 {
-    const QChar *data = m_buffer.constData();
-    const qsizetype size = m_buffer.size();
-    qsizetype pos = m_offset;
-    for (;;) {
-        const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), pos);
-        qsizetype n = star < 0 ? pos : star + 1;
-        while (n < size && isBlank(data[n]))
-            ++n;
-        const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
-        if (end < 0)
-            return false;
-        if (end - n >= 2)
+    for (Piece p = pieceAt(m_offset); p.end >= 0; p = pieceAt(p.begin))
+        if (p.complete())
             return true;
-        pos = n;
-    }
+    return false;
 }
 
 void ReplyCutter::dropUnfinished()
 {
     // Walks the buffer with the cutter's own steps, without consuming anything.
-    const QChar *data = m_buffer.constData();
-    const qsizetype size = m_buffer.size();
     qsizetype pos = m_offset;
     for (;;) {
-        const qsizetype star = m_buffer.indexOf(QLatin1Char('*'), pos);
-        qsizetype n = star < 0 ? pos : star + 1;
-        while (n < size && isBlank(data[n]))
-            ++n;
-        const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), n);
-        if (end < 0) {
-            m_buffer.truncate(star < 0 ? pos : star);
+        const Piece p = pieceAt(pos);
+        if (p.end < 0) {
+            m_buffer.truncate(p.star < 0 ? pos : p.star);
             break;
         }
-        pos = end - n < 2 ? n : end + 1;
+        pos = p.complete() ? p.end + 1 : p.begin;
     }
     if (m_offset >= m_buffer.size())
         clear();

@@ -41,6 +41,15 @@ public:
     static QString trimmed(const QString &text);
 
 private:
+    // Where the piece that a step from pos would look at lies: star is the first "*" at or after
+    // pos (-1: none), [begin, end) its text after leading blanks, end its closing "*" (-1: none).
+    struct Piece {
+        qsizetype star = -1;
+        qsizetype begin = 0;
+        qsizetype end = -1;
+        bool complete() const { return end >= 0 && end - begin >= 2; }
+    };
+    Piece pieceAt(qsizetype pos) const;
     void compact();
 
     QString m_buffer;

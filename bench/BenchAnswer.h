@@ -1,0 +1,31 @@
+#pragma once
+// The object list of an answer of 40 parameters named for type 01 (from the loaded catalog),
+// codes spread over the catalog so that the answer mixes its value types.
+
+#include "Catalog.h"
+#include "FrameModel.h"
+#include "ValueConvert.h"
+
+#include <QStringList>
+#include <algorithm>
+
+inline QString BenchAnswer40()
+{
+    QStringList codes;
+    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
+        if (!ParamNameForType(it->ParamName, QStringLiteral("01")).isEmpty() &&
+            !(IsScaledUnit(it->ParamUnit) && GetProportional(it->ParamUnit).isEmpty()))
+            codes << it.key();
+    }
+    std::sort(codes.begin(), codes.end());
+    const qsizetype step = std::max<qsizetype>(1, codes.size() / 40);
+    QString objects;
+    int taken = 0;
+    for (qsizetype i = 0; i < codes.size() && taken < 40; i += step, ++taken) {
+        const QString &code = codes[i];
+        const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+        objects += QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) +
+                   code.left(2) + QStringLiteral("01").repeated(len - 3);
+    }
+    return objects;
+}
