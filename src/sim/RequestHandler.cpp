@@ -32,19 +32,23 @@ void RequestHandler::refuse(const SimSession &s, const SimRequest &r, const QStr
 QString RequestHandler::loggable(const SimRequest &r)
 {
     static const QString mask = QStringLiteral("(hidden)");
-    QStringList f = r.body.split(SimWire::FieldSep);
-    if ((r.code == QLatin1String("09") || r.code == QLatin1String("16")) && f.size() >= 2) {
-        f = QStringList{f[0], mask};
-    } else if (r.code == QLatin1String("0B") && f.size() >= 3) {
-        f = QStringList{f[0], mask, mask};
-    } else if (r.code == QLatin1String("0E") && f.size() >= 2) {
-        f[1] = mask;
-        while (f.size() > 6)
-            f.removeLast();
-    } else {
+    const bool login = r.code == QLatin1String("09") || r.code == QLatin1String("16");
+    const bool change = r.code == QLatin1String("0B");
+    const bool registration = r.code == QLatin1String("0E");
+    if (!login && !change && !registration)
         return SimLog::shorten(SimWire::compose(r.code, r.body));
-    }
-    return SimWire::compose(r.code, f.join(SimWire::FieldSep));
+    // The user name shows when a separator follows it. The other fields of a registration show
+    // only when the count is right: a separator inside the password would shift them.
+    QStringList f = r.body.split(SimWire::FieldSep);
+    if (f.size() < 2)
+        return SimWire::compose(r.code, mask);
+    if (registration && f.size() == 6)
+        f[1] = mask;
+    else if (change && f.size() >= 3)
+        f = QStringList{f[0], mask, mask};
+    else
+        f = QStringList{f[0], mask};
+    return SimLog::shorten(SimWire::compose(r.code, f.join(SimWire::FieldSep)));
 }
 
 QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
@@ -73,6 +77,11 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
         const QString user = body.left(sep);
         // No mail goes out: the result only says whether user and e-mail belong together.
         const int result = m_store.findPassword(user, body.mid(sep + SimWire::MailSep.size()));
+        SimLog::line(QStringLiteral("#%1 find password for %2: %3, no mail sent")
+                         .arg(s.id)
+                         .arg(SimLog::shorten(user, 64), result == 0
+                                                             ? QStringLiteral("name and e-mail match")
+                                                             : QStringLiteral("no such name and e-mail")));
         return {reply(QStringLiteral("14"), user + SimWire::MailSep + QString::number(result))};
     }
 
@@ -111,6 +120,10 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
         refuse(s, r, QStringLiteral("unknown list"));
         return {};
     }
+    if ((code == QLatin1String("05") || code == QLatin1String("06")) && body.contains(QChar(u'\0'))) {
+        refuse(s, r, QStringLiteral("NUL character in the request, nothing changed"));
+        return {};
+    }
     if (code == QLatin1String("05")) {
         QStringList statements;
         for (const QString &st : body.split(SimWire::FieldSep))
@@ -123,7 +136,7 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
                              .arg(out.statements)
                              .arg(out.changes));
         else
-            refuse(s, r, QStringLiteral("statements rolled back, nothing changed: ") + out.error);
+            refuse(s, r, QStringLiteral("nothing changed: ") + out.error);
         return {};
     }
     if (code == QLatin1String("06")) {

@@ -7,9 +7,9 @@
 -- login: paused / paused (suspended account)
 -- login: field / field (second ordinary account)
 --
--- The client's statements name the tables UserEquipment and RecycleUserEquipment; those are
--- views over StoredEquipment and StoredRecycle that the simulator creates per connection, so a
--- statement sees only the rows of the logged-in account.
+-- The client's statements name the tables UserEquipment and RecycleUserEquipment; the simulator
+-- recognises those statements and runs its own on StoredEquipment and StoredRecycle, for the
+-- logged-in account only.
 
 CREATE TABLE Account (
     UserName TEXT PRIMARY KEY NOT NULL,

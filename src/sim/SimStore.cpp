@@ -1,5 +1,6 @@
 #include "SimStore.h"
 
+#include "SafeStatements.h"
 #include "SimMessage.h"
 
 #include <QCryptographicHash>
@@ -19,7 +20,6 @@ QStringList firstRow(const QList<QStringList> &rows)
 
 SimStore::~SimStore()
 {
-    m_guard.reset();
     m_db.close();
 }
 
@@ -42,7 +42,6 @@ void SimStore::open(const QString &path, const QString &seedSql)
         m_db.exec(seedSql);
         tx.commit();
     }
-    m_guard = std::make_unique<GuardedSql>(m_db);
 }
 
 QString SimStore::passwordHash(const QString &salt, const QString &password)
@@ -155,12 +154,12 @@ QString SimStore::changeInfo(const QString &user, const QString &email, const QS
 int SimStore::findPassword(const QString &user, const QString &email) const
 {
     if (email.trimmed().isEmpty())
-        return 2;
+        return 1;
     const bool match = !m_db.selectTexts(QStringLiteral("SELECT 1 FROM Account WHERE UserName = ?1 AND "
                                                         "lower(Email) = lower(?2)"),
                                          {user, email.trimmed()})
                             .isEmpty();
-    return match ? 0 : 2;
+    return match ? 0 : 1;
 }
 
 bool SimStore::setSuspended(const QString &user, bool suspended)
@@ -315,15 +314,168 @@ std::optional<StoredBooster> SimStore::booster(const QString &code) const
     return StoredBooster{row[0], row[1], row[2], row[3]};
 }
 
-GuardedSql::Outcome SimStore::executeStatements(const QString &user, bool super,
-                                                const QStringList &statements)
+namespace
 {
-    return m_guard->executeStatements(user, super, statements);
+// A refused request: the transaction it ran in is rolled back.
+struct Refusal {
+    QString why;
+};
+} // namespace
+
+SimStore::Outcome SimStore::executeStatements(const QString &user, bool super, const QStringList &statements)
+{
+    using namespace SafeStatements;
+    Outcome out;
+    QList<Statement> parsed;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const auto st = parseStatement(statements[i]);
+        if (!st) {
+            out.error = QStringLiteral("statement %1 is none of the client's").arg(i + 1);
+            return out;
+        }
+        if (st->user != user && !(super && accountExists(st->user))) {
+            out.error = QStringLiteral("statement %1 names another account").arg(i + 1);
+            return out;
+        }
+        const bool byCode = st->kind != Kind::DeleteFolder;
+        if ((byCode && st->code.isEmpty()) || (st->kind == Kind::DeleteFolder && st->folder.isEmpty())) {
+            out.error = QStringLiteral("statement %1 names no booster or folder").arg(i + 1);
+            return out;
+        }
+        parsed << *st;
+    }
+    if (parsed.isEmpty()) {
+        out.error = QStringLiteral("no statement");
+        return out;
+    }
+    try {
+        SqliteTransaction tx(m_db);
+        for (qsizetype i = 0; i < parsed.size(); ++i) {
+            const Statement &st = parsed[i];
+            switch (st.kind) {
+            case Kind::SetFolder:
+                if (!st.folder.isEmpty() &&
+                    m_db.selectTexts(QStringLiteral("SELECT 1 FROM StoredEquipment WHERE UserName = ?1 AND "
+                                                    "FolderClassify = ?2 AND EquipmentCode = '' AND "
+                                                    "EquipmentName = ''"),
+                                     {st.user, st.folder})
+                        .isEmpty())
+                    throw Refusal{QStringLiteral("statement %1: no such folder").arg(i + 1)};
+                out.changes += m_db.execute(QStringLiteral("UPDATE StoredEquipment SET FolderClassify = ?3 "
+                                                           "WHERE UserName = ?1 AND EquipmentCode = ?2"),
+                                            {st.user, st.code, st.folder});
+                break;
+            case Kind::ClearRecycle:
+                out.changes += m_db.execute(
+                    QStringLiteral("DELETE FROM StoredRecycle WHERE UserName = ?1 AND EquipmentCode = ?2"),
+                    {st.user, st.code});
+                break;
+            case Kind::CopyToRecycle:
+                out.changes += m_db.execute(
+                    QStringLiteral("INSERT INTO StoredRecycle (UserName, FolderClassify, EquipmentCode, "
+                                   "EquipmentName, InstallAddress, AddTime, DelTime, EquipmentType) "
+                                   "SELECT UserName, FolderClassify, EquipmentCode, EquipmentName, "
+                                   "InstallAddress, AddTime, ?3, EquipmentType FROM StoredEquipment "
+                                   "WHERE UserName = ?1 AND EquipmentCode = ?2"),
+                    {st.user, st.code, st.delTime});
+                break;
+            case Kind::DeleteBooster:
+                out.changes += m_db.execute(
+                    QStringLiteral("DELETE FROM StoredEquipment WHERE UserName = ?1 AND EquipmentCode = ?2"),
+                    {st.user, st.code});
+                break;
+            case Kind::DeleteFolder:
+                out.changes += m_db.execute(
+                    QStringLiteral("DELETE FROM StoredEquipment WHERE UserName = ?1 AND FolderClassify = ?2"),
+                    {st.user, st.folder});
+                break;
+            case Kind::RestoreBooster:
+                // A code is registered once; the following delete would otherwise lose the row.
+                if (!m_db.selectTexts(
+                             QStringLiteral("SELECT 1 FROM StoredEquipment WHERE EquipmentCode = ?1"),
+                             {st.code})
+                         .isEmpty())
+                    throw Refusal{QStringLiteral("statement %1: the booster is registered").arg(i + 1)};
+                // Back into its folder, or to the top level when the folder is gone.
+                out.changes += m_db.execute(
+                    QStringLiteral(
+                        "INSERT INTO StoredEquipment (SortOrder, UserName, FolderClassify, EquipmentCode, "
+                        "EquipmentName, InstallAddress, AddTime, EquipmentType) "
+                        "SELECT (SELECT IFNULL(MAX(SortOrder), 0) + 1 FROM StoredEquipment), r.UserName, "
+                        "CASE WHEN EXISTS (SELECT 1 FROM StoredEquipment f WHERE f.UserName = r.UserName AND "
+                        "f.FolderClassify = r.FolderClassify AND f.EquipmentCode = '' AND f.EquipmentName = "
+                        "'') "
+                        "THEN r.FolderClassify ELSE '' END, "
+                        "r.EquipmentCode, r.EquipmentName, r.InstallAddress, r.AddTime, r.EquipmentType "
+                        "FROM StoredRecycle r WHERE r.UserName = ?1 AND r.EquipmentCode = ?2 "
+                        "ORDER BY r.Id DESC LIMIT 1"),
+                    {st.user, st.code});
+                break;
+            }
+            ++out.statements;
+        }
+        tx.commit();
+        out.ok = true;
+    } catch (const Refusal &r) {
+        out = Outcome{false, 0, 0, r.why};
+    }
+    return out;
 }
 
-GuardedSql::Outcome SimStore::exchangeOrder(const QString &user, bool super, const QString &condition)
+SimStore::Outcome SimStore::exchangeOrder(const QString &user, bool super, const QString &condition)
 {
-    return m_guard->exchangeOrder(user, super, condition);
+    using namespace SafeStatements;
+    Outcome out;
+    const auto ex = parseExchange(condition);
+    if (!ex) {
+        out.error = QStringLiteral("the condition is none of the client's");
+        return out;
+    }
+    if (ex->user != user && !(super && accountExists(ex->user))) {
+        out.error = QStringLiteral("the condition names another account");
+        return out;
+    }
+    if (ex->first.isEmpty() || ex->second.isEmpty() ||
+        (ex->pair != Pair::BoosterAndFolder && ex->first == ex->second)) {
+        out.error = QStringLiteral("the condition does not name two items");
+        return out;
+    }
+    static const QString booster = QStringLiteral("(EquipmentCode <> '' AND EquipmentName = ?2)");
+    static const QString folder =
+        QStringLiteral("(EquipmentCode = '' AND EquipmentName = '' AND FolderClassify = %1)");
+    QString which;
+    switch (ex->pair) {
+    case Pair::TwoBoosters:
+        which = QStringLiteral("(EquipmentCode <> '' AND EquipmentName IN (?2, ?3))");
+        break;
+    case Pair::BoosterAndFolder:
+        which = booster + QStringLiteral(" OR ") + folder.arg(QStringLiteral("?3"));
+        break;
+    case Pair::TwoFolders:
+        which = folder.arg(QStringLiteral("?2")) + QStringLiteral(" OR ") + folder.arg(QStringLiteral("?3"));
+        break;
+    }
+    SqliteTransaction tx(m_db);
+    const QList<QStringList> rows = m_db.selectTexts(
+        QStringLiteral(
+            "SELECT Id, SortOrder FROM StoredEquipment WHERE UserName = ?1 AND (%1) ORDER BY SortOrder, Id")
+            .arg(which),
+        {ex->user, ex->first, ex->second});
+    if (rows.size() != 2) {
+        out.error = QStringLiteral("the condition selects %1 rows, not 2").arg(rows.size());
+        return out;
+    }
+    const qint64 firstOrder = rows[0][1].toLongLong();
+    const qint64 secondOrder = rows[1][1].toLongLong();
+    m_db.execute(QStringLiteral("UPDATE StoredEquipment SET SortOrder = ?1 WHERE Id = ?2"),
+                 {secondOrder, rows[0][0]});
+    m_db.execute(QStringLiteral("UPDATE StoredEquipment SET SortOrder = ?1 WHERE Id = ?2"),
+                 {firstOrder, rows[1][0]});
+    tx.commit();
+    out.ok = true;
+    out.statements = 1;
+    out.changes = 2;
+    return out;
 }
 
 GenerateCounts SimStore::generate(int accounts, int folders, int boosters, const QString &password)

@@ -1,7 +1,6 @@
 #pragma once
 // The simulator's data file: accounts, folders, boosters and the recycle bin.
 
-#include "GuardedSql.h"
 #include "SqliteDb.h"
 
 #include <QList>
@@ -52,7 +51,7 @@ public:
     QString changePassword(const QString &user, const QString &oldPassword, const QString &newPassword);
     QString changeInfo(const QString &user, const QString &email, const QString &phone,
                        const QString &purchased, const QString &from);
-    int findPassword(const QString &user, const QString &email) const; // 0 matches, 2 not
+    int findPassword(const QString &user, const QString &email) const; // 0 matches, 1 not
     bool setSuspended(const QString &user, bool suspended);
 
     QString createFolder(const QString &user, const QString &folder);
@@ -70,8 +69,17 @@ public:
     QList<SiteRow> siteRows(const QString &user) const;
     std::optional<StoredBooster> booster(const QString &code) const;
 
-    GuardedSql::Outcome executeStatements(const QString &user, bool super, const QStringList &statements);
-    GuardedSql::Outcome exchangeOrder(const QString &user, bool super, const QString &condition);
+    struct Outcome {
+        bool ok = false;
+        int statements = 0; // statements run
+        int changes = 0;    // rows changed in all
+        QString error;      // why the request was refused; it then changed nothing
+    };
+    // The statements of one request 05, each one of the client's shapes, for user's rows (any
+    // account's for the super account), in one transaction: all of them or nothing.
+    Outcome executeStatements(const QString &user, bool super, const QStringList &statements);
+    // Exchanges the stored order of the two items one of the client's 06 conditions names.
+    Outcome exchangeOrder(const QString &user, bool super, const QString &condition);
 
     // Adds accounts "scaleNNNN", each with folders and boosters, in one transaction.
     GenerateCounts generate(int accounts, int folders, int boosters, const QString &password);
@@ -87,6 +95,5 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     mutable SqliteDb m_db;
-    std::unique_ptr<GuardedSql> m_guard;
     bool m_seeded = false;
 };

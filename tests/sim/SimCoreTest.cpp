@@ -5,6 +5,7 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "RequestHandler.h"
+#include "ServerMessages.h"
 #include "ShippedCatalog.h"
 #include "SimLog.h"
 #include "SimMessage.h"
@@ -312,76 +313,105 @@ void SimCoreTest::equipmentResults()
     QCOMPARE(s.login("newbie", "pw2"), QStringLiteral("00"));
     QCOMPARE(s.changeInfo("newbie", "field@example.com", "", "0", ""), QStringLiteral("01"));
     QCOMPARE(s.findPassword("newbie", "new@example.com"), 0);
-    QCOMPARE(s.findPassword("newbie", "field@example.com"), 2);
+    QCOMPARE(s.findPassword("newbie", "field@example.com"), 1);
+    QCOMPARE(s.findPassword("nobody", "new@example.com"), 1);
 }
 
 void SimCoreTest::statementSafety_data()
 {
+    // Only the client's statement shapes run; everything else is refused as a whole.
     QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<bool>("accepted");
-    const auto row = [](const char *name, QStringList st, bool ok) { QTest::newRow(name) << st << ok; };
-    // Accepted, but the other account's rows are not there to be hit.
+    const auto row = [](const char *name, QStringList st) { QTest::newRow(name) << st; };
     row("update aimed at another account",
-        {"update UserEquipment set EquipmentName='HACK' where UserName='field'"}, true);
-    row("delete everything", {"delete from UserEquipment"}, true);
+        {"update UserEquipment set EquipmentName='HACK' where UserName='field'"});
+    row("delete everything", {"delete from UserEquipment"});
     row("injected or-condition",
-        {"delete from RecycleUserEquipment where UserName='demo' and EquipmentCode='' or '1'='1'"}, true);
-    // Refused as a whole.
+        {"delete from RecycleUserEquipment where UserName='demo' and EquipmentCode='' or '1'='1'"});
+    row("client shape for another account",
+        {"delete from UserEquipment where UserName='field' and EquipmentCode='NV09-300301'"});
+    row("client shape with a trailing condition",
+        {"delete from UserEquipment where UserName='demo' and EquipmentCode='NV01-100101' or 1=1"});
+    row("quote not doubled", {"update UserEquipment set FolderClassify='O'Brien' where UserName='demo' and "
+                              "EquipmentCode='NV01-100101'"});
+    row("unterminated literal", {"delete from UserEquipment where UserName='demo' and EquipmentCode='NV01"});
+    row("number instead of a literal",
+        {"delete from UserEquipment where UserName='demo' and EquipmentCode=1"});
+    row("deletion time not a time",
+        {"insert into RecycleUserEquipment "
+         "(UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,"
+         "AddTime,DelTime,EquipmentType) select UserName,FolderClassify,EquipmentCode,EquipmentName,"
+         "InstallAddress,AddTime,(select group_concat(EquipmentCode) from "
+         "main.StoredEquipment),EquipmentType "
+         "from UserEquipment where UserName='demo' and EquipmentCode='NV01-100101'"});
+    row("delete the top level as a folder",
+        {"delete from UserEquipment where UserName='demo' and FolderClassify=''"});
+    row("move into a folder that is not there", {"update UserEquipment set FolderClassify='Nowhere' where "
+                                                 "UserName='demo' and EquipmentCode='NV01-100101'"});
+    row("restore a registered booster",
+        {"insert into UserEquipment "
+         "(UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,"
+         "EquipmentType) select UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,"
+         "EquipmentType from RecycleUserEquipment where UserName='demo' and EquipmentCode='NV01-100101'"});
     row("insert for another account",
-        {"insert into UserEquipment (UserName, EquipmentCode, EquipmentName) values ('field','EVIL','x')"},
-        false);
+        {"insert into UserEquipment (UserName, EquipmentCode, EquipmentName) values ('field','EVIL','x')"});
     row("move own row to another account",
-        {"update UserEquipment set UserName='field' where EquipmentCode='NV01-100101'"}, false);
-    row("stored table directly", {"delete from StoredEquipment"}, false);
-    row("stored table by schema", {"update main.StoredEquipment set EquipmentName='x'"}, false);
-    row("accounts table", {"update Account set PasswordHash=''"}, false);
-    row("read password hashes",
-        {"insert into RecycleUserEquipment (UserName, EquipmentName) select 'demo', "
-         "group_concat(PasswordHash) from "
-         "Account"},
-        false);
-    row("attach", {"attach database 'stolen.db' as x"}, false);
-    row("pragma", {"pragma writable_schema = 1"}, false);
-    row("drop table", {"drop table StoredEquipment"}, false);
-    row("create table", {"create table t (x)"}, false);
-    row("drop view", {"drop view UserEquipment"}, false);
-    row("file function", {"select load_extension('libevil')"}, false);
-    row("transaction control", {"commit"}, false);
-    row("schema table", {"select * from sqlite_master"}, false);
+        {"update UserEquipment set UserName='field' where EquipmentCode='NV01-100101'"});
+    row("stored table directly", {"delete from StoredEquipment"});
+    row("stored table by schema", {"update main.StoredEquipment set EquipmentName='x'"});
+    row("accounts table", {"update Account set PasswordHash=''"});
+    row("read password hashes", {"insert into RecycleUserEquipment (UserName, EquipmentName) select 'demo', "
+                                 "group_concat(PasswordHash) from "
+                                 "Account"});
+    row("attach", {"attach database 'stolen.db' as x"});
+    row("pragma", {"pragma writable_schema = 1"});
+    row("drop table", {"drop table StoredEquipment"});
+    row("create table", {"create table t (x)"});
+    row("drop view", {"drop view UserEquipment"});
+    row("file function", {"select load_extension('libevil')"});
+    row("transaction control", {"commit"});
+    row("schema table", {"select * from sqlite_master"});
     row("endless query",
-        {"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"}, false);
+        {"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"});
     row("second booster with a registered code",
         {"insert into UserEquipment (UserName, EquipmentCode, EquipmentName) values "
-         "('demo','NV09-300301','Copy')"},
-        false);
+         "('demo','NV09-300301','Copy')"});
     row("rename to a used name",
-        {"update UserEquipment set EquipmentName='Lobby Stratt5' where EquipmentCode='NV02-100102'"}, false);
+        {"update UserEquipment set EquipmentName='Lobby Stratt5' where EquipmentCode='NV02-100102'"});
     row("good then bad rolls back both",
-        {"update UserEquipment set EquipmentName='Renamed' where EquipmentCode='NV01-100101'",
-         "update Account set UseState=1"},
-        false);
-    row("bad hidden after a semicolon",
-        {"update UserEquipment set EquipmentName='Renamed' where EquipmentCode='NV01-100101'; drop table "
-         "Account"},
-        false);
+        {"update UserEquipment set FolderClassify='' where UserName='demo' and EquipmentCode='NV04-100104'",
+         "update Account set UseState=1"});
+    row("good then a failing restore rolls back both",
+        {"delete from UserEquipment where UserName='demo' and EquipmentCode='NV04-100104'",
+         "insert into UserEquipment "
+         "(UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,"
+         "EquipmentType) select UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,"
+         "EquipmentType from RecycleUserEquipment where UserName='demo' and EquipmentCode='NV09-300301'"});
+    row("bad hidden after a semicolon", {"update UserEquipment set FolderClassify='' where UserName='demo' "
+                                         "and EquipmentCode='NV04-100104'; drop "
+                                         "table Account"});
+    row("NUL inside a literal",
+        {QStringLiteral("update UserEquipment set FolderClassify='' where UserName='demo' and "
+                        "EquipmentCode='NV04-100104") +
+         QChar(u'\0') + QStringLiteral("'")});
 }
 
 void SimCoreTest::statementSafety()
 {
     QFETCH(QStringList, statements);
-    QFETCH(bool, accepted);
     const QString demo = QStringLiteral("demo");
     const QStringList foreignBefore = foreignRows(*m_store, demo);
     const QStringList ownBefore = ownRows(*m_store, demo);
     const auto out = m_store->executeStatements(demo, false, statements);
-    QCOMPARE(out.ok, accepted);
+    QVERIFY(!out.ok);
+    QVERIFY(!out.error.isEmpty());
     QCOMPARE(foreignRows(*m_store, demo), foreignBefore);
-    if (!accepted) {
-        QVERIFY(!out.error.isEmpty());
-        QCOMPARE(ownRows(*m_store, demo), ownBefore);
-    }
-    // The guard stays usable after a refusal.
-    QVERIFY(m_store->executeStatements(demo, false, {"select count(*) from UserEquipment"}).ok);
+    QCOMPARE(ownRows(*m_store, demo), ownBefore);
+    // The store stays usable after a refusal.
+    QVERIFY(m_store
+                ->executeStatements(demo, false,
+                                    {"update UserEquipment set FolderClassify='' where UserName='demo' and "
+                                     "EquipmentCode='NV04-100104'"})
+                .ok);
 }
 
 void SimCoreTest::clientStatements()
@@ -429,19 +459,26 @@ void SimCoreTest::clientStatements()
     QVERIFY(!hasCode(m_store->recycleRows("demo"), 1));
 
     // A folder name with a doubled quote, as the client writes it.
+    QCOMPARE(m_store->createFolder("demo", "O'Brien"), QStringLiteral("00O'Brien"));
     out = m_store->executeStatements(
         QStringLiteral("demo"), false,
         {"update UserEquipment set FolderClassify='O''Brien' where UserName='demo' and "
          "EquipmentCode='NV01-100101'"});
-    QVERIFY(out.ok);
+    QVERIFY2(out.ok, qPrintable(out.error));
     QCOMPARE(m_store->equipmentRows("demo").first()[1], QStringLiteral("O'Brien"));
 
-    // The super account may act on any account.
-    out = m_store->executeStatements(
-        QStringLiteral("admin"), true,
-        {"update UserEquipment set InstallAddress='Checked' where UserName='field'"});
-    QVERIFY(out.ok);
-    QCOMPARE(out.changes, 4); // field's folder and its three boosters
+    // The super account may act on any existing account.
+    out = m_store->executeStatements(QStringLiteral("admin"), true,
+                                     {"update UserEquipment set FolderClassify='' where UserName='field' and "
+                                      "EquipmentCode='NV09-300301'"});
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(out.changes, 1);
+    QCOMPARE(m_store->booster("NV09-300301")->userName, QStringLiteral("field"));
+    QVERIFY(
+        !m_store
+             ->executeStatements(QStringLiteral("admin"), true,
+                                 {"delete from UserEquipment where UserName='ghost' and EquipmentCode='X'"})
+             .ok);
 }
 
 void SimCoreTest::exchangeOrder()
@@ -479,7 +516,269 @@ void SimCoreTest::exchangeOrder()
                              "EquipmentName='Lobby Stratt5' or EquipmentName='Warehouse Corva5'; delete from "
                              "UserEquipment")
              .ok);
+    QVERIFY(!m_store
+                 ->exchangeOrder("demo", false,
+                                 "UserName='demo' and 0 union all select 24, 777 union all "
+                                 "select 25, 778")
+                 .ok);
+    QVERIFY(!m_store
+                 ->exchangeOrder("demo", false,
+                                 "UserName='field' and (EquipmentName='Survey Van Stratt7' or "
+                                 "EquipmentName='Depot Corva5')")
+                 .ok);
+    QVERIFY(!m_store
+                 ->exchangeOrder("demo", false,
+                                 "UserName='demo' and (EquipmentName='Lobby Stratt5' or "
+                                 "EquipmentName='Lobby Stratt5')")
+                 .ok);
+    QVERIFY(!m_store
+                 ->exchangeOrder("demo", false,
+                                 "UserName='demo' and (EquipmentName='Lobby Stratt5' or "
+                                 "EquipmentName='Survey Van Stratt7')")
+                 .ok); // the second is field's
     QCOMPARE(names(), now);
+    // Two folders; the super account may reorder another account's.
+    out = m_store->exchangeOrder("demo", false,
+                                 "UserName='demo' and EquipmentName='' and (FolderClassify='North Campus' or "
+                                 "FolderClassify='Downtown')");
+    QVERIFY2(out.ok, qPrintable(out.error));
+    const QStringList folders = names().filter(QStringLiteral("["));
+    QCOMPARE(folders, QStringList({"[Downtown]", "[North Campus]"}));
+    out = m_store->exchangeOrder("admin", true,
+                                 "UserName='field' and (EquipmentName='Survey Van Stratt7' or "
+                                 "EquipmentName='Depot Corva5')");
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QCOMPARE(m_store->equipmentRows("field").last()[3], QStringLiteral("Survey Van Stratt7"));
+}
+
+void SimCoreTest::probeInputs_data()
+{
+    // Request texts as an ordinary account (demo) sends them; the replies must not carry another
+    // account's codes and no other account's row may change.
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("ownUnchanged");
+    const QChar nul(u'\0');
+    QTest::newRow("CTE named like the view")
+        << "*05with UserEquipment as (select * from main.StoredEquipment) insert into RecycleUserEquipment "
+           "(UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,DelTime,"
+           "EquipmentType) "
+           "select "
+           "'demo',FolderClassify,EquipmentCode,EquipmentName,InstallAddress,AddTime,'x',EquipmentType "
+           "from UserEquipment where UserName<>'demo'**0Ddemo**10demo*"
+        << true;
+    QTest::newRow("update from a subquery")
+        << "*05update RecycleUserEquipment set EquipmentName=s.c from (select group_concat(EquipmentCode) as "
+           "c "
+           "from main.StoredEquipment) as s where UserName='demo'**0Ddemo*"
+        << true;
+    QTest::newRow("exists oracle")
+        << "*05update UserEquipment set InstallAddress='yes' where UserName='demo' and "
+           "EquipmentCode='NV01-100101' and exists(select 1 from main.StoredEquipment where EquipmentCode "
+           "like "
+           "'NV09-3%')**10demo*"
+        << true;
+    QTest::newRow("union all in the exchange")
+        << "*06UserName='demo' and 0 union all select 24, 777 union all select 25, 778**10demo*" << true;
+    QTest::newRow("union all after a client condition")
+        << "*06UserName='demo' and (EquipmentName='Lobby Stratt5' or EquipmentName='Warehouse Corva5') union "
+           "all select 24, 777*"
+        << true;
+    QTest::newRow("NUL alone in 05") << QStringLiteral("*05") + nul + QStringLiteral("*") << true;
+    QTest::newRow("NUL inside a 05 statement")
+        << QStringLiteral("*05update UserEquipment set FolderClassify='' where UserName='demo' and "
+                          "EquipmentCode='NV04-100104'") +
+               nul + QStringLiteral(" or 1=1*")
+        << true;
+    QTest::newRow("NUL inside a 06 condition")
+        << QStringLiteral("*06UserName='demo' and (EquipmentName='Lobby Stratt5'") + nul +
+               QStringLiteral(" or EquipmentName='Warehouse Corva5')*")
+        << true;
+    QTest::newRow("huge printf")
+        << "*05update UserEquipment set InstallAddress=printf('%999999999c','x') where UserName='demo' and "
+           "EquipmentCode='NV01-100101'*"
+        << true;
+    QTest::newRow("7-way self-join")
+        << "*05update UserEquipment set InstallAddress=(select count(*) from UserEquipment a, UserEquipment "
+           "b, "
+           "UserEquipment c, UserEquipment d, UserEquipment e, UserEquipment f, UserEquipment g) where "
+           "UserName='demo' and EquipmentCode='NV01-100101'*"
+        << true;
+    QTest::newRow("other account's lists and relay")
+        << "*10field**0Dfield**1501**1502**00field**0001demo**01NV09-300301@020000#x**0201field*" << true;
+    QTest::newRow("other account's folder, edit, password")
+        << "*07field;@Mine**0Afield;@NV09-300301;@Mine;@x**0Bfield;@field;@x**0Cfield;@a@b.c;@;@0;@*" << true;
+    QTest::newRow("client delete, then the recycle list")
+        << "*05delete from RecycleUserEquipment where UserName='demo' and "
+           "EquipmentCode='NV05-100105';@insert "
+           "into RecycleUserEquipment (UserName,FolderClassify,EquipmentCode,EquipmentName,InstallAddress,"
+           "AddTime,DelTime,EquipmentType) select UserName,FolderClassify,EquipmentCode,EquipmentName,"
+           "InstallAddress,AddTime,'2024-01-02 03:04:05',EquipmentType from UserEquipment where "
+           "UserName='demo' "
+           "and EquipmentCode='NV05-100105';@delete from UserEquipment where UserName='demo' and "
+           "EquipmentCode='NV05-100105'**0Ddemo*"
+        << false;
+}
+
+void SimCoreTest::probeInputs()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, ownUnchanged);
+    BoosterFleet fleet{FleetOptions{}};
+    RequestHandler handler(*m_store, fleet);
+    SimSession s;
+    QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
+    const QString demo = QStringLiteral("demo");
+    const QStringList foreignBefore = foreignRows(*m_store, demo);
+    const QStringList ownBefore = ownRows(*m_store, demo);
+    QStringList foreignCodes;
+    for (const auto &r : m_store->db().selectTexts(
+             QStringLiteral("SELECT EquipmentCode FROM StoredEquipment WHERE UserName <> 'demo' AND "
+                            "EquipmentCode <> ''")))
+        foreignCodes << r.value(0);
+    QVERIFY(foreignCodes.size() >= 4);
+    MessageCutter cutter;
+    cutter.append(input);
+    int requests = 0;
+    while (auto request = cutter.next()) {
+        ++requests;
+        for (const QString &reply : handler.handle(s, *request))
+            for (const QString &code : std::as_const(foreignCodes))
+                QVERIFY2(!reply.contains(code), qPrintable(code + QStringLiteral(" in ") + reply.left(200)));
+    }
+    QVERIFY(requests > 0);
+    QCOMPARE(foreignRows(*m_store, demo), foreignBefore);
+    QCOMPARE(ownRows(*m_store, demo) == ownBefore, ownUnchanged);
+}
+
+void SimCoreTest::clientComposedTexts()
+{
+    // The client's own composers, with quotes in every name, run through the handler.
+    namespace SM = ServerMessages;
+    BoosterFleet fleet{FleetOptions{}};
+    RequestHandler handler(*m_store, fleet);
+    SimSession s;
+    const QString user = QStringLiteral("O'Brien's");
+    const QString folder = QStringLiteral("O'Brien's \"annex\"");
+    const QString code = QStringLiteral("NV01-O'B");
+    const QString name = QStringLiteral("Ann's Stratt5");
+    QCOMPARE(m_store->registerAccount(user, "pw", "ob@example.com", "", "0", ""), QStringLiteral("00"));
+    QCOMPARE(handler.handle(s, {"09", user + ";@pw"}), QStringList({"*0900*"}));
+    // The replies to one composed request; a refused composition or cut shows in their place.
+    const auto send = [&](const SM::Message &m) -> QStringList {
+        if (!m.ok())
+            return {QStringLiteral("composer refused: ") + m.error};
+        MessageCutter cutter;
+        cutter.append(m.text);
+        const auto request = cutter.next();
+        if (!request || !cutter.pending().isEmpty())
+            return {QStringLiteral("not one request: ") + m.text};
+        return handler.handle(s, *request);
+    };
+    const auto statements = [&](const QStringList &st) {
+        const QStringList replies = send(SM::ExecuteStatements(st));
+        QVERIFY2(replies.isEmpty(), qPrintable(replies.join(QLatin1Char('\n'))));
+    };
+    const auto rows = [&] {
+        QStringList out;
+        for (const auto &r : m_store->equipmentRows(user))
+            out << (r[2].isEmpty() ? QStringLiteral("[") + r[1] + QLatin1Char(']')
+                                   : r[3] + QLatin1Char('@') + r[1]);
+        return out;
+    };
+    QCOMPARE(send(SM::CreateFolder(user, folder)), QStringList({"*0700" + folder + "*"}));
+    QCOMPARE(send(SM::CreateFolder(user, folder)), QStringList({"*0701*"}));
+    QCOMPARE(send(SM::CreateFolder(user, "Second")), QStringList({"*0700Second*"}));
+    QCOMPARE(m_store->addEquipment(user, QString(), code, name, "Yard", "01"), QStringLiteral("00"));
+    QCOMPARE(m_store->addEquipment(user, QString(), "NV02-B", "Bob's", "Shed", "02"), QStringLiteral("00"));
+    QCOMPARE(rows(), QStringList({"[" + folder + "]", "[Second]", name + "@", "Bob's@"}));
+
+    statements({SM::SqlMoveIntoFolder(user, folder, code)});
+    QCOMPARE(rows(), QStringList({"[" + folder + "]", "[Second]", name + "@" + folder, "Bob's@"}));
+    statements({SM::SqlMoveOutOfFolder(user, code)});
+    QCOMPARE(rows()[2], name + "@");
+
+    QVERIFY(send(SM::ExchangeOrder(user, {false, name}, {false, "Bob's"})).isEmpty());
+    QCOMPARE(rows(), QStringList({"[" + folder + "]", "[Second]", "Bob's@", name + "@"}));
+    QVERIFY(send(SM::ExchangeOrder(user, {true, folder}, {true, "Second"})).isEmpty());
+    QCOMPARE(rows(), QStringList({"[Second]", "[" + folder + "]", "Bob's@", name + "@"}));
+    QVERIFY(send(SM::ExchangeOrder(user, {false, "Bob's"}, {true, folder})).isEmpty());
+    QCOMPARE(rows(), QStringList({"[Second]", "Bob's@", "[" + folder + "]", name + "@"}));
+
+    statements({SM::SqlMoveIntoFolder(user, folder, code)});
+    statements(SM::SqlDeleteBooster(user, code, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    QCOMPARE(rows(), QStringList({"[Second]", "Bob's@", "[" + folder + "]"}));
+    QCOMPARE(m_store->recycleRows(user),
+             QList<QStringList>({{name, code, folder, "Yard", "2024-05-06 07:08:09", "01"}}));
+    QCOMPARE(send(SM::Compose("0D", user)).value(0),
+             "*0D" + QStringList({name, code, folder, "Yard", "2024-05-06 07:08:09", "01"}).join(";@") + "*");
+    statements(SM::SqlRestoreFromRecycleBin(user, code));
+    QCOMPARE(rows(), QStringList({"[Second]", "Bob's@", "[" + folder + "]", name + "@" + folder}));
+    QVERIFY(m_store->recycleRows(user).isEmpty());
+
+    // A restore into a folder deleted meanwhile lands at the top level.
+    statements(SM::SqlDeleteBooster(user, code, QDateTime::currentDateTime()));
+    statements({SM::SqlDeleteFolder(user, folder)});
+    QCOMPARE(rows(), QStringList({"[Second]", "Bob's@"}));
+    statements(SM::SqlRestoreFromRecycleBin(user, code));
+    QCOMPARE(rows(), QStringList({"[Second]", "Bob's@", name + "@"}));
+
+    statements(SM::SqlDeleteBooster(user, code, QDateTime::currentDateTime()));
+    statements({SM::SqlDeleteFromRecycleBin(user, code)});
+    QVERIFY(m_store->recycleRows(user).isEmpty());
+    QVERIFY(!m_store->booster(code));
+}
+
+void SimCoreTest::accountOperations()
+{
+    BoosterFleet fleet{FleetOptions{}};
+    RequestHandler handler(*m_store, fleet);
+    SimSession s, admin;
+    QCOMPARE(handler.handle(admin, {"09", "admin;@admin"}), QStringList({"*0910*"}));
+    // Registration makes an account that logs in; a taken name, a used e-mail, a short body.
+    QCOMPARE(handler.handle(s, {"0E", "newbie;@pw;@New@Example.com;@555;@1;@Shop"}), QStringList({"*0E00*"}));
+    QCOMPARE(handler.handle(s, {"0E", "newbie;@pw;@other@example.com;@;@0;@"}), QStringList({"*0E01*"}));
+    QCOMPARE(handler.handle(s, {"0E", "other;@pw;@new@example.com;@;@0;@"}), QStringList({"*0E02*"}));
+    QCOMPARE(handler.handle(s, {"0E", "other;@pw"}), QStringList({"*0E03*"}));
+    QCOMPARE(handler.handle(s, {"09", "newbie;@pw"}), QStringList({"*0900*"}));
+    // Find password: a known name with its e-mail, a wrong e-mail, an unknown name.
+    QCOMPARE(handler.handle(s, {"04", "newbie%@%new@example.com"}), QStringList({"*14newbie%@%0*"}));
+    QCOMPARE(handler.handle(s, {"04", "newbie%@%demo@example.com"}), QStringList({"*14newbie%@%1*"}));
+    QCOMPARE(handler.handle(s, {"04", "ghost%@%new@example.com"}), QStringList({"*14ghost%@%1*"}));
+    // Password change takes effect at the next login; another account's is refused.
+    QCOMPARE(handler.handle(s, {"0B", "newbie;@wrong;@pw2"}), QStringList({"*0B01*"}));
+    QCOMPARE(handler.handle(s, {"0B", "demo;@demo;@pw2"}), QStringList({"*0B02*"}));
+    QCOMPARE(handler.handle(s, {"0B", "newbie;@pw;@pw2"}), QStringList({"*0B00*"}));
+    QCOMPARE(handler.handle(s, {"09", "newbie;@pw"}), QStringList({"*0904*"}));
+    QCOMPARE(handler.handle(s, {"09", "newbie;@pw2"}), QStringList({"*0900*"}));
+    QCOMPARE(m_store->login("demo", "demo"), QStringLiteral("00"));
+    // User information.
+    QCOMPARE(handler.handle(s, {"0C", "newbie;@field@example.com;@1;@0;@"}), QStringList({"*0C01*"}));
+    QCOMPARE(handler.handle(s, {"0C", "newbie;@n2@example.com;@777;@1;@Depot"}), QStringList({"*0C00*"}));
+    QCOMPARE(m_store->db().selectTexts("SELECT Email, Phone, Purchased, PurchasedFrom FROM Account WHERE "
+                                       "UserName = 'newbie'"),
+             QList<QStringList>({{"n2@example.com", "777", "1", "Depot"}}));
+    // Edit: name and address change; another account's booster is not edited.
+    QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
+    QCOMPARE(handler.handle(s, {"0A", "demo;@NV01-100101;@Front Desk;@1 Quay"}), QStringList({"*0A00*"}));
+    QCOMPARE(m_store->booster("NV01-100101")->name, QStringLiteral("Front Desk"));
+    QCOMPARE(m_store->booster("NV01-100101")->address, QStringLiteral("1 Quay"));
+    QCOMPARE(handler.handle(s, {"0A", "demo;@NV09-300301;@Mine;@x"}), QStringList({"*0A02*"}));
+    QCOMPARE(handler.handle(s, {"0A", "demo;@NV02-100102;@Front Desk;@x"}), QStringList({"*0A01*"}));
+    // Folders: created, name taken, failure.
+    QCOMPARE(handler.handle(s, {"07", "demo;@Annex"}), QStringList({"*0700Annex*"}));
+    QCOMPARE(handler.handle(s, {"07", "demo;@Annex"}), QStringList({"*0701*"}));
+    QCOMPARE(handler.handle(s, {"07", "demo;@ "}), QStringList({"*0702*"}));
+    QCOMPARE(handler.handle(s, {"07", "field;@Mine"}), QStringList({"*0702*"}));
+    // Suspending needs the super account, and a suspended account's login is refused.
+    QVERIFY(handler.handle(s, {"02", "01field"}).isEmpty());
+    QCOMPARE(m_store->login("field", "field"), QStringLiteral("00"));
+    QVERIFY(handler.handle(admin, {"02", "01field"}).isEmpty());
+    QCOMPARE(m_store->login("field", "field"), QStringLiteral("03"));
+    QVERIFY(handler.handle(admin, {"02", "00field"}).isEmpty());
+    QCOMPARE(m_store->login("field", "field"), QStringLiteral("00"));
+    // Restart: the request of the message table and the older one.
+    QCOMPARE(handler.handle(s, {"50", "01"}), QStringList({"*5001*"}));
+    QCOMPARE(handler.handle(s, {"11", "16"}), QStringList({"*5001*"}));
 }
 
 void SimCoreTest::boosterQuery()

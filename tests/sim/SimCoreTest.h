@@ -30,6 +30,10 @@ private slots:
     void statementSafety();
     void clientStatements();
     void exchangeOrder();
+    void probeInputs_data();
+    void probeInputs();
+    void clientComposedTexts();
+    void accountOperations();
 
     void boosterQuery();
     void boosterSet_data();

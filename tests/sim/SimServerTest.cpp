@@ -292,7 +292,7 @@ void SimServerTest::accountRequests()
     QCOMPARE(c.ask("*0Enewbie;@x;@other@example.com;@;@0;@*", "0E")->body, QStringLiteral("01"));
     QCOMPARE(c.ask("*0Eother;@x;@demo@example.com;@;@0;@*", "0E")->body, QStringLiteral("02"));
     QCOMPARE(c.ask("*04newbie%@%newbie@example.com*", "14")->body, QStringLiteral("newbie%@%0"));
-    QCOMPARE(c.ask("*04newbie%@%demo@example.com*", "14")->body, QStringLiteral("newbie%@%2"));
+    QCOMPARE(c.ask("*04newbie%@%demo@example.com*", "14")->body, QStringLiteral("newbie%@%1"));
     QCOMPARE(c.ask("*09newbie;@secret*", "09")->body, QStringLiteral("00"));
     QCOMPARE(c.ask("*0Bnewbie;@wrong;@better*", "0B")->body, QStringLiteral("01"));
     QCOMPARE(c.ask("*0Bnewbie;@secret;@better*", "0B")->body, QStringLiteral("00"));
@@ -347,6 +347,8 @@ void SimServerTest::statementSafety()
     QVERIFY(before);
     const auto binBefore = field.ask("*0Dfield*", "0D");
     QVERIFY(binBefore);
+    const auto demoBefore = demo.ask("*10demo*", "10");
+    QVERIFY(demoBefore);
     // Statements aimed at field's rows, sent by demo.
     const QStringList attacks = {
         "*05update UserEquipment set EquipmentName='HACK' where UserName='field'*",
@@ -363,14 +365,14 @@ void SimServerTest::statementSafety()
     for (const QString &a : attacks)
         demo.send(a);
     QVERIFY(demo.sync());
-    QVERIFY(sim.waitForLine(QStringLiteral("refused 05: statements rolled back")));
+    QVERIFY(sim.waitForLine(QStringLiteral("refused 05: nothing changed")));
     QVERIFY(sim.waitForLine(QStringLiteral("refused 06: order unchanged")));
     const auto after = field.ask("*10field*", "10");
     QVERIFY(after);
     QCOMPARE(after->body, before->body);
     QCOMPARE(field.ask("*0Dfield*", "0D")->body, binBefore->body);
-    // The "or 1=1" delete took demo's own rows only.
-    QCOMPARE(demo.ask("*10demo*", "10")->body, QString());
+    // None of them is a statement of the client: demo's own rows stay too.
+    QCOMPARE(demo.ask("*10demo*", "10")->body, demoBefore->body);
 }
 
 void SimServerTest::statementsAndReorderShowInLists()
