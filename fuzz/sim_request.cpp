@@ -1,6 +1,8 @@
 // The simulator's request handler, logged in as the ordinary account demo, fed arbitrary request
 // text. Whatever arrives, the rows of the other accounts stay as they were and no reply carries a
-// booster code of another account that the input did not carry itself.
+// booster code of another account that neither the input nor demo's own rows carried. Logins in
+// the input are skipped: they change the account on purpose. New accounts (registration) may
+// appear; the seeded ones never change.
 
 #include "BoosterFleet.h"
 #include "PublicU.h"
@@ -31,6 +33,17 @@ QStringList foreignRows(SimStore &store)
         for (const QStringList &r : store.db().selectTexts(
                  QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY 1").arg(table, others)))
             out << table + QLatin1Char('|') + r.join(QLatin1Char('|'));
+    return out;
+}
+
+QString ownText(SimStore &store)
+{
+    QString out;
+    for (const QString &table :
+         {QStringLiteral("StoredEquipment"), QStringLiteral("StoredRecycle"), QStringLiteral("Account")})
+        for (const QStringList &r :
+             store.db().selectTexts(QStringLiteral("SELECT * FROM %1 WHERE UserName = 'demo'").arg(table)))
+            out += r.join(QLatin1Char('|')) + QLatin1Char('\n');
     return out;
 }
 
@@ -80,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Fixture &f = fixture();
 
     const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    // demo's own texts may hold a foreign code that an earlier input wrote there (a booster named
+    // so): that is demo's data, not a leak.
+    const QString own = ownText(f.store);
     MessageCutter cutter;
     cutter.append(input);
     SimSession session;
@@ -102,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (const QString &reply : std::as_const(replies))
             for (const QString &code : std::as_const(f.foreignCodes))
-                if (reply.contains(code) && !input.contains(code))
+                if (reply.contains(code) && !input.contains(code) && !own.contains(code))
                     fail(QStringLiteral("reply %1 carries %2").arg(SimLog::shorten(reply, 200), code));
     }
     const QStringList after = foreignRows(f.store);

@@ -8,25 +8,47 @@
 
 namespace
 {
-// A request larger than this is not a client speaking the protocol.
-constexpr qsizetype MaxPending = 16 * 1024 * 1024;
+// Input taken from the socket per turn of the event loop, so that one busy peer cannot keep the
+// others waiting; the socket itself reads at most this much ahead.
+constexpr qint64 ReadChunk = 64 * 1024;
+constexpr qint64 SocketReadAhead = 256 * 1024;
+
+QString mebibytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'g', 4) + QStringLiteral(" MiB");
+}
 } // namespace
 
 SimConnection::SimConnection(QTcpSocket *socket, int id, RequestHandler &handler, const FaultOptions &faults,
+                             const ConnectionLimits &limits, InputBudget &budget,
                              QStringConverter::Encoding encoding, QObject *parent)
-    : QObject(parent), m_socket(socket), m_handler(handler), m_faults(faults), m_decoder(encoding),
-      m_encoder(encoding), m_random(quint32(id) * 7919u + 17u)
+    : QObject(parent), m_socket(socket), m_handler(handler), m_faults(faults), m_limits(limits),
+      m_budget(budget), m_decoder(encoding), m_encoder(encoding), m_random(quint32(id) * 7919u + 17u)
 {
     m_session.id = id;
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(SocketReadAhead);
     m_clock.start();
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SimConnection::pump);
+    m_readTimer.setSingleShot(true);
+    connect(&m_readTimer, &QTimer::timeout, this, &SimConnection::onReadyRead);
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        closeFor(QStringLiteral("no complete request for %1 s (--idle-timeout)")
+                     .arg(double(m_limits.idleTimeoutMs) / 1000));
+    });
+    if (m_limits.idleTimeoutMs > 0)
+        m_idleTimer.start(m_limits.idleTimeoutMs);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { unsentOverLimit(); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         SimLog::line(QStringLiteral("#%1 disconnected").arg(m_session.id));
+        m_closing = true;
+        m_idleTimer.stop();
+        m_readTimer.stop();
         emit closed(this);
     });
     SimLog::line(QStringLiteral("#%1 connected from %2:%3")
@@ -35,12 +57,63 @@ SimConnection::SimConnection(QTcpSocket *socket, int id, RequestHandler &handler
                      .arg(m_socket->peerPort()));
 }
 
-SimConnection::~SimConnection() = default;
+SimConnection::~SimConnection()
+{
+    m_budget.used -= m_held;
+}
+
+void SimConnection::closeFor(const QString &why)
+{
+    if (m_closing)
+        return;
+    SimLog::always(QStringLiteral("#%1 closed: %2").arg(m_session.id).arg(why));
+    m_closing = true;
+    m_dropping = true;
+    m_queue.clear();
+    m_queuedBytes = 0;
+    m_timer.stop();
+    m_idleTimer.stop();
+    m_readTimer.stop();
+    m_budget.used -= m_held;
+    m_held = 0;
+    m_cutter = MessageCutter();
+    m_socket->abort();
+}
+
+void SimConnection::updateHeld()
+{
+    const qint64 held = m_cutter.pendingSize() + m_socket->bytesAvailable();
+    m_budget.used += held - m_held;
+    m_held = held;
+}
+
+bool SimConnection::unsentOverLimit()
+{
+    if (m_closing)
+        return true;
+    const qint64 unsent = m_socket->bytesToWrite() + m_queuedBytes;
+    if (unsent <= m_limits.maxUnsent)
+        return false;
+    closeFor(QStringLiteral("the peer does not take its replies: %1 unsent, over %2")
+                 .arg(mebibytes(unsent), mebibytes(m_limits.maxUnsent)));
+    return true;
+}
 
 void SimConnection::onReadyRead()
 {
-    m_cutter.append(m_decoder.decode(m_socket->readAll()));
+    if (m_closing)
+        return;
+    const QByteArray bytes = m_socket->read(ReadChunk);
+    if (!bytes.isEmpty())
+        m_cutter.append(m_decoder.decode(bytes));
+    bool complete = false;
     while (auto request = m_cutter.next()) {
+        complete = true;
+        if (request->body.size() + 4 > m_limits.maxRequest) {
+            closeFor(QStringLiteral("request %1 larger than %2")
+                         .arg(request->code, mebibytes(m_limits.maxRequest)));
+            return;
+        }
         SimLog::line(QStringLiteral("#%1 -> %2").arg(m_session.id).arg(RequestHandler::loggable(*request)));
         // A failing data file costs this request its reply, not the server its life.
         const auto failed = [&](const QString &why) {
@@ -59,16 +132,28 @@ void SimConnection::onReadyRead()
         }
         for (const QString &reply : std::as_const(replies))
             send(reply);
+        if (m_closing)
+            return;
     }
-    if (m_cutter.pending().size() > MaxPending) {
-        SimLog::line(QStringLiteral("#%1 request too long, closing").arg(m_session.id));
-        m_socket->abort();
+    if (complete && m_limits.idleTimeoutMs > 0)
+        m_idleTimer.start(m_limits.idleTimeoutMs);
+    if (m_cutter.pendingSize() > m_limits.maxRequest) {
+        closeFor(QStringLiteral("unfinished request larger than %1").arg(mebibytes(m_limits.maxRequest)));
+        return;
     }
+    updateHeld();
+    if (m_budget.used > m_budget.limit) {
+        closeFor(QStringLiteral("all connections together hold %1 of input, over %2")
+                     .arg(mebibytes(m_budget.used), mebibytes(m_budget.limit)));
+        return;
+    }
+    if (m_socket->bytesAvailable() > 0)
+        m_readTimer.start(0);
 }
 
 void SimConnection::send(const QString &message)
 {
-    if (m_dropping)
+    if (m_dropping || m_closing)
         return;
     SimLog::line(QStringLiteral("#%1 <- %2").arg(m_session.id).arg(SimLog::shorten(message)));
     const qint64 due = m_clock.elapsed() + m_faults.delayMs;
@@ -79,6 +164,7 @@ void SimConnection::send(const QString &message)
         for (int i = 0; i < n; ++i)
             bytes.append(junk[m_random.bounded(int(sizeof junk - 1))]);
         m_queue.push_back({due, bytes, false});
+        m_queuedBytes += bytes.size();
     }
     const QByteArray bytes = m_encoder.encode(message);
     if (m_faults.split) {
@@ -88,12 +174,16 @@ void SimConnection::send(const QString &message)
         for (qsizetype pos = 0; pos < bytes.size();) {
             const qsizetype n = qMin<qsizetype>(bytes.size() - pos, m_random.bounded(1, largest + 1));
             m_queue.push_back({at, bytes.mid(pos, n), pos + n == bytes.size()});
+            m_queuedBytes += n;
             pos += n;
             at += 1; // separate writes, so the pieces travel apart
         }
     } else {
         m_queue.push_back({due, bytes, true});
+        m_queuedBytes += bytes.size();
     }
+    if (unsentOverLimit())
+        return;
     schedule();
 }
 
@@ -115,6 +205,7 @@ void SimConnection::pump()
     while (!m_queue.empty() && m_queue.front().due <= now && !m_dropping) {
         const Chunk chunk = m_queue.front();
         m_queue.pop_front();
+        m_queuedBytes -= chunk.bytes.size();
         m_socket->write(chunk.bytes);
         wrote = true;
         if (m_faults.split)
@@ -124,6 +215,7 @@ void SimConnection::pump()
                 QStringLiteral("#%1 closing after %2 replies (--drop-after)").arg(m_session.id).arg(m_sent));
             m_dropping = true;
             m_queue.clear();
+            m_queuedBytes = 0;
             m_socket->disconnectFromHost(); // writes what is buffered first
         }
         if (m_faults.split)
@@ -131,6 +223,8 @@ void SimConnection::pump()
     }
     if (wrote && !m_faults.split)
         m_socket->flush();
+    if (unsentOverLimit())
+        return;
     if (!m_dropping)
         schedule();
 }

@@ -20,12 +20,27 @@ struct FaultOptions {
     int delayMs = 0;      // every reply this much later
 };
 
+// What one connection may hold and how long it may stay silent.
+struct ConnectionLimits {
+    int idleTimeoutMs = 300000;          // no complete request for this long closes (0: never)
+    qsizetype maxRequest = 1024 * 1024;  // characters of one request, complete or not
+    qint64 maxUnsent = 16 * 1024 * 1024; // bytes of replies the peer has not taken yet
+};
+
+// The input all connections hold together (text not cut into requests yet, and what the socket
+// has read but the connection not yet taken). A connection that takes it over the limit is closed.
+struct InputBudget {
+    qint64 used = 0;
+    qint64 limit = 64 * 1024 * 1024;
+};
+
 class SimConnection : public QObject
 {
     Q_OBJECT
 public:
     SimConnection(QTcpSocket *socket, int id, RequestHandler &handler, const FaultOptions &faults,
-                  QStringConverter::Encoding encoding, QObject *parent = nullptr);
+                  const ConnectionLimits &limits, InputBudget &budget, QStringConverter::Encoding encoding,
+                  QObject *parent = nullptr);
     ~SimConnection() override;
 
     SimSession &session() { return m_session; }
@@ -39,6 +54,12 @@ private:
     void onReadyRead();
     void pump();
     void schedule();
+    // Logs why and closes at once, dropping what was not sent.
+    void closeFor(const QString &why);
+    // Drops the peer when the replies it has not taken exceed the limit; true when it did.
+    bool unsentOverLimit();
+    // Accounts what the connection holds in the shared budget.
+    void updateHeld();
 
     struct Chunk {
         qint64 due;
@@ -49,6 +70,13 @@ private:
     QTcpSocket *m_socket;
     RequestHandler &m_handler;
     FaultOptions m_faults;
+    ConnectionLimits m_limits;
+    InputBudget &m_budget;
+    qint64 m_held = 0;
+    qint64 m_queuedBytes = 0;
+    bool m_closing = false;
+    QTimer m_idleTimer;
+    QTimer m_readTimer;
     SimSession m_session;
     MessageCutter m_cutter;
     QStringDecoder m_decoder;

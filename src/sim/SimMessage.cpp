@@ -1,24 +1,34 @@
 #include "SimMessage.h"
 
+void MessageCutter::append(const QString &text)
+{
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    m_buffer += text;
+}
+
 std::optional<SimRequest> MessageCutter::next()
 {
     for (;;) {
-        const qsizetype start = m_buffer.indexOf(QLatin1Char('*'));
+        const qsizetype start = m_buffer.indexOf(QLatin1Char('*'), m_pos);
         if (start < 0) {
             m_buffer.clear(); // nothing but junk
+            m_pos = 0;
             return std::nullopt;
         }
         const qsizetype end = m_buffer.indexOf(QLatin1Char('*'), start + 1);
         if (end < 0) {
-            m_buffer.remove(0, start);
+            m_pos = start;
             return std::nullopt;
         }
         const QString inner = m_buffer.mid(start + 1, end - start - 1).trimmed();
         if (inner.size() < 2) {
-            m_buffer.remove(0, end); // the closing "*" may open the next message
+            m_pos = end; // the closing "*" may open the next message
             continue;
         }
-        m_buffer.remove(0, end + 1);
+        m_pos = end + 1;
         return SimRequest{inner.left(2).toUpper(), inner.mid(2)};
     }
 }

@@ -15,13 +15,18 @@ struct SimRequest {
 class MessageCutter
 {
 public:
-    void append(const QString &text) { m_buffer += text; }
+    void append(const QString &text);
     // The next complete request, or nothing while the buffer holds only an incomplete one.
     std::optional<SimRequest> next();
-    const QString &pending() const { return m_buffer; }
+    // The text not cut yet (an incomplete request).
+    QString pending() const { return m_buffer.mid(m_pos); }
+    qsizetype pendingSize() const { return m_buffer.size() - m_pos; }
 
 private:
+    // Requests are cut from m_pos on; the text before it is dropped once at the end of a turn,
+    // not after every request (many small requests in one large read stay linear).
     QString m_buffer;
+    qsizetype m_pos = 0;
 };
 
 namespace SimWire

@@ -115,6 +115,22 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     const QCommandLineOption alarmFraction(QStringLiteral("alarm-fraction"),
                                            QStringLiteral("Share of boosters that start with alarms (0.25)."),
                                            QStringLiteral("F"));
+    const QCommandLineOption maxConnections(
+        QStringLiteral("max-connections"),
+        QStringLiteral("Connections open at once (256); more are closed at once."), QStringLiteral("N"));
+    const QCommandLineOption idleTimeout(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("Seconds without a complete request before a connection is closed (300); 0: never."),
+        QStringLiteral("S"));
+    const QCommandLineOption maxUnsent(
+        QStringLiteral("max-unsent"),
+        QStringLiteral("MiB of replies a peer may leave untaken before it is dropped (16)."),
+        QStringLiteral("MIB"));
+    const QCommandLineOption maxInput(
+        QStringLiteral("max-input"),
+        QStringLiteral("MiB of unfinished input all connections may hold together (64)."),
+        QStringLiteral("MIB"));
+    p.addOptions({maxConnections, idleTimeout, maxUnsent, maxInput});
     p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
                   maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
                   serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
@@ -210,6 +226,22 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
         if (!good || o.alarmFraction < 0 || o.alarmFraction > 1)
             return bad(QStringLiteral("--alarm-fraction: 0 to 1"));
     }
+    if (p.isSet(maxConnections) && !integer(p.value(maxConnections), 1, 100000, &o.server.maxConnections))
+        return bad(QStringLiteral("--max-connections: 1 to 100000"));
+    if (p.isSet(idleTimeout) && !seconds(p.value(idleTimeout), &o.server.limits.idleTimeoutMs))
+        return bad(QStringLiteral("--idle-timeout: seconds"));
+    const auto mib = [](const QString &text, qint64 *bytes) {
+        bool good = false;
+        const double v = text.toDouble(&good);
+        if (!good || v <= 0 || v > 65536)
+            return false;
+        *bytes = qint64(std::llround(v * 1024 * 1024));
+        return true;
+    };
+    if (p.isSet(maxUnsent) && !mib(p.value(maxUnsent), &o.server.limits.maxUnsent))
+        return bad(QStringLiteral("--max-unsent: MiB, more than 0"));
+    if (p.isSet(maxInput) && !mib(p.value(maxInput), &o.server.maxInputTotal))
+        return bad(QStringLiteral("--max-input: MiB, more than 0"));
     *ok = true;
     return true;
 }

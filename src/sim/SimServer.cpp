@@ -14,7 +14,20 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
       m_random(quint32(options.seed))
 {
     m_handler.setMaxPackage(options.maxPackage);
+    m_inputBudget.limit = options.maxInputTotal;
     connect(&m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
+    // Out of file handles (or another accept failure): try again a little later instead of
+    // spinning on the listening socket.
+    m_acceptPause.setSingleShot(true);
+    connect(&m_acceptPause, &QTimer::timeout, this, [this] { m_server.resumeAccepting(); });
+    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        m_server.pauseAccepting();
+        if (m_acceptPause.isActive())
+            return;
+        SimLog::always(
+            QStringLiteral("accepting failed (%1), pausing for 100 ms").arg(m_server.errorString()));
+        m_acceptPause.start(100);
+    });
     auto arm = [this](QTimer &timer, int ms, void (SimServer::*step)()) {
         if (ms <= 0)
             return;
@@ -47,8 +60,18 @@ bool SimServer::listen(const QHostAddress &address, quint16 port)
 void SimServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto *c =
-            new SimConnection(socket, m_nextId++, m_handler, m_options.faults, m_options.encoding, this);
+        if (m_connections.size() >= m_options.maxConnections) {
+            SimLog::always(
+                QStringLiteral("connection from %1:%2 refused: %3 connections open (--max-connections)")
+                    .arg(socket->peerAddress().toString())
+                    .arg(socket->peerPort())
+                    .arg(m_connections.size()));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *c = new SimConnection(socket, m_nextId++, m_handler, m_options.faults, m_options.limits,
+                                    m_inputBudget, m_options.encoding, this);
         m_connections.append(c);
         connect(c, &SimConnection::closed, this, [this](SimConnection *gone) {
             m_connections.removeAll(gone);

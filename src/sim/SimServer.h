@@ -26,6 +26,9 @@ struct ServerOptions {
     quint64 seed = 1;
     FaultOptions faults;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    int maxConnections = 256; // more are closed at once
+    ConnectionLimits limits;
+    qint64 maxInputTotal = 64 * 1024 * 1024; // bytes of input of all connections together
 };
 
 class SimServer : public QObject
@@ -57,6 +60,8 @@ private:
     ServerOptions m_options;
     RequestHandler m_handler;
     QTcpServer m_server;
+    QTimer m_acceptPause;
+    InputBudget m_inputBudget;
     QList<SimConnection *> m_connections;
     QTimer m_siteTimer, m_churnTimer, m_reportTimer, m_noticeTimer;
     QRandomGenerator m_random;

@@ -185,6 +185,14 @@ int main(int argc, char *argv[])
             SimLog::always(QStringLiteral("demo login: ") + hint);
     SimLog::always(QStringLiteral("data file: %1%2")
                        .arg(store.path(), store.seeded() ? QStringLiteral(" (new, seeded)") : QString()));
+    const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'g', 4); };
+    SimLog::always(
+        QStringLiteral("limits: %1 connections, idle %2 s, requests up to %3 MiB, unsent replies up to "
+                       "%4 MiB, unfinished input of all connections up to %5 MiB")
+            .arg(options.server.maxConnections)
+            .arg(double(options.server.limits.idleTimeoutMs) / 1000)
+            .arg(mib(options.server.limits.maxRequest), mib(options.server.limits.maxUnsent),
+                 mib(options.server.maxInputTotal)));
     for (const QString &l : startLines)
         SimLog::always(l);
 
