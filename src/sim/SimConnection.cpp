@@ -43,7 +43,7 @@ SimConnection::SimConnection(QTcpSocket *socket, int id, RequestHandler &handler
     if (m_limits.idleTimeoutMs > 0)
         m_idleTimer.start(m_limits.idleTimeoutMs);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimConnection::onReadyRead);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] { unsentOverLimit(); });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SimConnection::resumeWhenDrained);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         SimLog::line(QStringLiteral("#%1 disconnected").arg(m_session.id));
         m_closing = true;
@@ -87,25 +87,28 @@ void SimConnection::updateHeld()
     m_held = held;
 }
 
-bool SimConnection::unsentOverLimit()
+qint64 SimConnection::unsent() const
 {
-    if (m_closing)
-        return true;
-    const qint64 unsent = m_socket->bytesToWrite() + m_queuedBytes;
-    if (unsent <= m_limits.maxUnsent)
-        return false;
-    closeFor(QStringLiteral("the peer does not take its replies: %1 unsent, over %2")
-                 .arg(mebibytes(unsent), mebibytes(m_limits.maxUnsent)));
-    return true;
+    return m_socket->bytesToWrite() + m_queuedBytes;
+}
+
+void SimConnection::resumeWhenDrained()
+{
+    if (m_backlog && !m_closing && unsent() <= m_limits.maxUnsent)
+        m_readTimer.start(0);
 }
 
 void SimConnection::onReadyRead()
 {
     if (m_closing)
         return;
-    const QByteArray bytes = m_socket->read(ReadChunk);
-    if (!bytes.isEmpty())
-        m_cutter.append(m_decoder.decode(bytes));
+    // Requests cut but left for later are answered before more input is taken.
+    if (!m_backlog) {
+        const QByteArray bytes = m_socket->read(ReadChunk);
+        if (!bytes.isEmpty())
+            m_cutter.append(m_decoder.decode(bytes));
+    }
+    m_backlog = false;
     bool complete = false;
     while (auto request = m_cutter.next()) {
         complete = true;
@@ -134,9 +137,16 @@ void SimConnection::onReadyRead()
             send(reply);
         if (m_closing)
             return;
+        // The peer gets its replies before it may ask for more.
+        if (unsent() > m_limits.maxUnsent) {
+            m_backlog = true;
+            break;
+        }
     }
     if (complete && m_limits.idleTimeoutMs > 0)
         m_idleTimer.start(m_limits.idleTimeoutMs);
+    if (m_backlog)
+        return;
     if (m_cutter.pendingSize() > m_limits.maxRequest) {
         closeFor(QStringLiteral("unfinished request larger than %1").arg(mebibytes(m_limits.maxRequest)));
         return;
@@ -182,8 +192,6 @@ void SimConnection::send(const QString &message)
         m_queue.push_back({due, bytes, true});
         m_queuedBytes += bytes.size();
     }
-    if (unsentOverLimit())
-        return;
     schedule();
 }
 
@@ -223,8 +231,13 @@ void SimConnection::pump()
     }
     if (wrote && !m_faults.split)
         m_socket->flush();
-    if (unsentOverLimit())
+    // What the system would not take stays with the socket: the peer is not reading.
+    if (m_socket->bytesToWrite() > m_limits.maxUnsent) {
+        closeFor(QStringLiteral("the peer does not take its replies: %1 unsent, over %2")
+                     .arg(mebibytes(m_socket->bytesToWrite()), mebibytes(m_limits.maxUnsent)));
         return;
+    }
+    resumeWhenDrained();
     if (!m_dropping)
         schedule();
 }

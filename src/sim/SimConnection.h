@@ -56,8 +56,10 @@ private:
     void schedule();
     // Logs why and closes at once, dropping what was not sent.
     void closeFor(const QString &why);
-    // Drops the peer when the replies it has not taken exceed the limit; true when it did.
-    bool unsentOverLimit();
+    // Replies queued or handed to the socket and not yet taken by the system.
+    qint64 unsent() const;
+    // Goes on with the requests left for later once the replies are under the limit again.
+    void resumeWhenDrained();
     // Accounts what the connection holds in the shared budget.
     void updateHeld();
 
@@ -75,6 +77,7 @@ private:
     qint64 m_held = 0;
     qint64 m_queuedBytes = 0;
     bool m_closing = false;
+    bool m_backlog = false; // requests cut but not answered: the replies were over the limit
     QTimer m_idleTimer;
     QTimer m_readTimer;
     SimSession m_session;

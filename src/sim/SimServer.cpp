@@ -7,7 +7,12 @@
 #include "SqliteDb.h"
 
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QTcpSocket>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &options, QObject *parent)
     : QObject(parent), m_store(store), m_fleet(fleet), m_options(options), m_handler(store, fleet),
@@ -15,18 +20,13 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
 {
     m_handler.setMaxPackage(options.maxPackage);
     m_inputBudget.limit = options.maxInputTotal;
-    connect(&m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
-    // Out of file handles (or another accept failure): try again a little later instead of
-    // spinning on the listening socket.
+    // The listening socket is read here, not by QTcpServer: a failed accept (out of file handles)
+    // leaves the connection waiting in the queue, and the socket would report it again at once,
+    // for good. Such a failure pauses accepting for 100 ms.
     m_acceptPause.setSingleShot(true);
-    connect(&m_acceptPause, &QTimer::timeout, this, [this] { m_server.resumeAccepting(); });
-    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        m_server.pauseAccepting();
-        if (m_acceptPause.isActive())
-            return;
-        SimLog::always(
-            QStringLiteral("accepting failed (%1), pausing for 100 ms").arg(m_server.errorString()));
-        m_acceptPause.start(100);
+    connect(&m_acceptPause, &QTimer::timeout, this, [this] {
+        if (m_acceptNotifier)
+            m_acceptNotifier->setEnabled(true);
     });
     auto arm = [this](QTimer &timer, int ms, void (SimServer::*step)()) {
         if (ms <= 0)
@@ -54,30 +54,67 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
 
 bool SimServer::listen(const QHostAddress &address, quint16 port)
 {
-    return m_server.listen(address, port);
+    if (!m_server.listen(address, port))
+        return false;
+    m_server.pauseAccepting();
+    m_acceptNotifier = std::make_unique<QSocketNotifier>(m_server.socketDescriptor(), QSocketNotifier::Read);
+    connect(m_acceptNotifier.get(), &QSocketNotifier::activated, this, &SimServer::acceptPending);
+    return true;
 }
 
-void SimServer::onNewConnection()
+void SimServer::acceptPending()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        if (m_connections.size() >= m_options.maxConnections) {
-            SimLog::always(
-                QStringLiteral("connection from %1:%2 refused: %3 connections open (--max-connections)")
-                    .arg(socket->peerAddress().toString())
-                    .arg(socket->peerPort())
-                    .arg(m_connections.size()));
-            socket->abort();
-            socket->deleteLater();
+    // A bounded number per turn, so that a crowd arriving does not hold up the connections there.
+    for (int i = 0; i < 64; ++i) {
+        const int fd =
+            ::accept4(int(m_server.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED)
+                return;
+            m_acceptNotifier->setEnabled(false);
+            m_acceptPause.start(100);
+            // One line for a series of failures, not one per pause.
+            if (!m_acceptFailing)
+                SimLog::always(QStringLiteral("accepting failed (%1), pausing 100 ms between tries")
+                                   .arg(QString::fromLocal8Bit(std::strerror(error))));
+            m_acceptFailing = true;
+            return;
+        }
+        if (m_acceptFailing) {
+            m_acceptFailing = false;
+            SimLog::always(QStringLiteral("accepting again"));
+        }
+        auto *socket = new QTcpSocket;
+        if (!socket->setSocketDescriptor(fd)) {
+            SimLog::always(QStringLiteral("accepted connection unusable: ") + socket->errorString());
+            ::close(fd);
+            delete socket;
             continue;
         }
-        auto *c = new SimConnection(socket, m_nextId++, m_handler, m_options.faults, m_options.limits,
-                                    m_inputBudget, m_options.encoding, this);
-        m_connections.append(c);
-        connect(c, &SimConnection::closed, this, [this](SimConnection *gone) {
-            m_connections.removeAll(gone);
-            gone->deleteLater();
-        });
+        addConnection(socket);
     }
+}
+
+void SimServer::addConnection(QTcpSocket *socket)
+{
+    if (m_connections.size() >= m_options.maxConnections) {
+        SimLog::always(
+            QStringLiteral("connection from %1:%2 refused: %3 connections open (--max-connections)")
+                .arg(socket->peerAddress().toString())
+                .arg(socket->peerPort())
+                .arg(m_connections.size()));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    auto *c = new SimConnection(socket, m_nextId++, m_handler, m_options.faults, m_options.limits,
+                                m_inputBudget, m_options.encoding, this);
+    m_connections.append(c);
+    connect(c, &SimConnection::closed, this, [this](SimConnection *gone) {
+        m_connections.removeAll(gone);
+        gone->deleteLater();
+    });
 }
 
 void SimServer::sendSiteStates()

@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTimer>
+#include <memory>
+
+class QSocketNotifier;
 
 class SimStore;
 class BoosterFleet;
@@ -51,7 +54,8 @@ public:
     void burstReports(int count);
 
 private:
-    void onNewConnection();
+    void acceptPending();
+    void addConnection(QTcpSocket *socket);
     // Connections whose account may see this booster and that asked for site states.
     QList<SimConnection *> watchers(const QString &owner) const;
 
@@ -60,7 +64,9 @@ private:
     ServerOptions m_options;
     RequestHandler m_handler;
     QTcpServer m_server;
+    std::unique_ptr<QSocketNotifier> m_acceptNotifier;
     QTimer m_acceptPause;
+    bool m_acceptFailing = false;
     InputBudget m_inputBudget;
     QList<SimConnection *> m_connections;
     QTimer m_siteTimer, m_churnTimer, m_reportTimer, m_noticeTimer;

@@ -754,4 +754,236 @@ void SimServerTest::generate()
     QCOMPARE(c.ask("*09scale0001;@pw*", "09")->body, QStringLiteral("00"));
 }
 
+void SimServerTest::resourceLimits_data()
+{
+    // Each attack makes the simulator act on one limit (one log line); a second client is served
+    // all the while: one connected before the attack, and one connecting after it.
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("attack");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("connections over the cap") << QStringList{"--max-connections", "3"} << "cap"
+                                              << "refused: 3 connections open (--max-connections)";
+    QTest::newRow("silent and unfinished peers") << QStringList{"--idle-timeout", "0.5"} << "idle"
+                                                 << "no complete request for 0.5 s (--idle-timeout)";
+    QTest::newRow("unfinished request over 1 MiB") << QStringList{} << "unfinished"
+                                                   << "larger than 1 MiB";
+    QTest::newRow("complete request over 1 MiB") << QStringList{} << "complete"
+                                                 << "larger than 1 MiB";
+    QTest::newRow("peer that does not read") << QStringList{"--max-unsent", "1"} << "unread"
+                                             << "the peer does not take its replies";
+    QTest::newRow("input of all connections") << QStringList{"--max-input", "2"} << "input"
+                                              << "all connections together hold";
+    QTest::newRow("NUL in statements and exchange") << QStringList{} << "nul"
+                                                    << "refused 06: NUL character in the request";
+    QTest::newRow("probe statements") << QStringList{} << "probe"
+                                      << "refused 05: nothing changed";
+}
+
+void SimServerTest::resourceLimits()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, attack);
+    QFETCH(QString, logged);
+    SimProcess sim;
+    // Request lines would show in the log; the limits speak even when quiet.
+    const bool quiet =
+        attack != QLatin1String("nul") && attack != QLatin1String("probe") && attack != QLatin1String("cap");
+    QVERIFY2(sim.start(options + (quiet ? QStringList{"--quiet"} : QStringList{}), m_dir.path()),
+             qPrintable(sim.output));
+    const auto served = [&](SimClient &c) {
+        const auto r = c.ask("*10demo*", "10");
+        return r && ListRows(r->body).size() == 24 && c.sync();
+    };
+    std::unique_ptr<SimClient> before;
+    if (attack != QLatin1String("idle")) {
+        before = std::make_unique<SimClient>();
+        QVERIFY(loginAs(*before, sim.port, "demo"));
+    }
+    std::vector<std::unique_ptr<SimClient>> attackers;
+    const auto attacker = [&] {
+        attackers.push_back(std::make_unique<SimClient>());
+        return attackers.back().get();
+    };
+    const QByteArray big(1024 * 1024 + 16, 'x');
+    if (attack == QLatin1String("cap")) {
+        QVERIFY(loginAs(*attacker(), sim.port, "field"));
+        QVERIFY(loginAs(*attacker(), sim.port, "field"));
+        SimClient *over = attacker();
+        QVERIFY(over->connectTo(sim.port));
+        QVERIFY(over->waitForDisconnect());
+    } else if (attack == QLatin1String("idle")) {
+        QVERIFY(attacker()->connectTo(sim.port));
+        SimClient *unfinished = attacker();
+        QVERIFY(unfinished->connectTo(sim.port));
+        unfinished->send("*10de");
+        for (auto &a : attackers)
+            QVERIFY(a->waitForDisconnect());
+    } else if (attack == QLatin1String("unfinished") || attack == QLatin1String("complete")) {
+        SimClient *a = attacker();
+        QVERIFY(loginAs(*a, sim.port, "field"));
+        a->socket().write("*05" + big + (attack == QLatin1String("complete") ? "*" : ""));
+        QVERIFY(a->waitForDisconnect(10000));
+    } else if (attack == QLatin1String("unread")) {
+        SimClient *a = attacker();
+        QVERIFY(loginAs(*a, sim.port, "admin"));
+        a->socket().setReadBufferSize(4096);
+        a->socket().write(QByteArray("*1501*").repeated(12000));
+        a->socket().flush();
+    } else if (attack == QLatin1String("input")) {
+        // 0.9 MiB each: the third takes the total over 2 MiB.
+        for (int i = 0; i < 3; ++i) {
+            SimClient *a = attacker();
+            QVERIFY(a->connectTo(sim.port));
+            a->socket().write("*05" + QByteArray(900 * 1024, 'y'));
+            a->socket().flush();
+        }
+    } else if (attack == QLatin1String("nul")) {
+        SimClient *a = attacker();
+        QVERIFY(loginAs(*a, sim.port, "demo"));
+        const char nul = '\0';
+        a->socket().write(QByteArray("*05") + nul + "*");
+        a->socket().write(
+            QByteArray("*05update UserEquipment set FolderClassify='' where UserName='demo' and "
+                       "EquipmentCode='NV04-100104'") +
+            nul + " or 1=1*");
+        a->socket().write(QByteArray("*06UserName='demo' and (EquipmentName='Lobby Stratt5'") + nul +
+                          " or EquipmentName='Warehouse Corva5')*");
+        QVERIFY(a->sync());
+    } else if (attack == QLatin1String("probe")) {
+        SimClient *a = attacker();
+        QVERIFY(loginAs(*a, sim.port, "demo"));
+        a->send("*05update UserEquipment set InstallAddress=(select count(*) from UserEquipment a, "
+                "UserEquipment b, "
+                "UserEquipment c, UserEquipment d, UserEquipment e, UserEquipment f, UserEquipment g) where "
+                "UserName='demo' and EquipmentCode='NV01-100101'*");
+        a->send(
+            "*05update UserEquipment set InstallAddress=printf('%999999999c','x') where UserName='demo' and "
+            "EquipmentCode='NV01-100101'*");
+        QVERIFY(a->sync());
+    }
+    QVERIFY2(sim.waitForLine(logged, 20000), qPrintable(sim.output.right(2000)));
+    if (before)
+        QVERIFY(served(*before));
+    SimClient after;
+    if (attack == QLatin1String("cap")) {
+        attackers.front().reset(); // a place for the newcomer, once the simulator has seen it go
+        QVERIFY(sim.waitForLine(QStringLiteral("#2 disconnected")));
+    }
+    QVERIFY(loginAs(after, sim.port, "demo"));
+    QVERIFY(served(after));
+    if (attack == QLatin1String("input")) {
+        int closed = 0;
+        for (auto &a : attackers)
+            closed += a->socket().state() != QAbstractSocket::ConnectedState || a->waitForDisconnect(100);
+        QVERIFY(closed >= 1);
+    }
+    if (attack == QLatin1String("nul") || attack == QLatin1String("probe")) {
+        // Nothing changed: the booster is still in its folder and has its address.
+        const auto rows = ListRows(after.ask("*10demo*", "10")->body);
+        for (const auto &row : rows) {
+            if (row[2] == QLatin1String("NV04-100104"))
+                QCOMPARE(row[1], QStringLiteral("North Campus"));
+            if (row[2] == QLatin1String("NV01-100101"))
+                QCOMPARE(row[4], QStringLiteral("12 Harbor Road, ground floor"));
+        }
+    }
+}
+
+void SimServerTest::acceptFailuresPause()
+{
+    // Few file handles: the simulator cannot accept every connection, pauses instead of
+    // spinning, and serves again once handles are free.
+    QProcess sim;
+    sim.setWorkingDirectory(m_dir.path());
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(QStringLiteral("/bin/sh"),
+              {"-c", "ulimit -n 40 && exec \"$0\" --port 0 --quiet", SimProcess::program()});
+    QVERIFY(sim.waitForStarted());
+    QString output;
+    const auto waitFor = [&](const QString &text) {
+        const QDeadlineTimer deadline(20000);
+        while (!output.contains(text)) {
+            if (deadline.hasExpired() || sim.state() != QProcess::Running)
+                return false;
+            sim.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            output += QString::fromUtf8(sim.readAll());
+        }
+        return true;
+    };
+    QVERIFY2(waitFor(QStringLiteral("limits:")), qPrintable(output));
+    static const QRegularExpression listening(QStringLiteral("listening on (\\d+)"));
+    const quint16 port = quint16(listening.match(output).captured(1).toUInt());
+    QVERIFY(port > 0);
+    SimClient before;
+    QVERIFY(loginAs(before, port, "demo"));
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 60; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(crowd.back()->waitForConnected(5000));
+    }
+    QVERIFY2(waitFor(QStringLiteral("accepting failed")), qPrintable(output));
+    // The connection it has keeps being served while it cannot accept.
+    QVERIFY(before.ask("*10demo*", "10"));
+    QVERIFY(before.sync());
+    crowd.clear();
+    SimClient after;
+    QVERIFY(loginAs(after, port, "demo"));
+    QVERIFY(waitFor(QStringLiteral("accepting again")));
+    // One line per series of failed tries (the crowd's queued connections may make a second
+    // series when the first ones leave), each ended by a success.
+    output += QString::fromUtf8(sim.readAll());
+    QCOMPARE(output.count(QStringLiteral("accepting failed")),
+             output.count(QStringLiteral("accepting again")));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
+}
+
+void SimServerTest::noSecretInLog()
+{
+    // Every request kind, well formed and not, with passwords no other text contains.
+    SimProcess sim;
+    QVERIFY(sim.start({}, m_dir.path()));
+    const QStringList secrets = {"Qx7-first-pass", "Qx7-second-pass", "Qx7-third-pass", "Qx7-wrong-pass",
+                                 "Qx7;@split-pass"};
+    SimClient c;
+    QVERIFY(c.connectTo(sim.port));
+    const QStringList requests = {
+        "*0Bnewbie;@Qx7-first-pass;@Qx7-second-pass*", // before any login
+        "*0Bnewbie;@Qx7-first-pass;@Qx7-second-pass;@Qx7-third-pass*",
+        "*0Enewbie;@Qx7-first-pass;@newbie@example.com;@555;@1;@Shop*",
+        "*0Eother;@Qx7;@split-pass;@other@example.com;@;@0;@*",
+        "*0Eshort;@Qx7-third-pass*",
+        "*0EQx7-third-pass*",
+        "*09newbie;@Qx7-wrong-pass*",
+        "*09Qx7-wrong-pass*",
+        "*16newbie;@Qx7-wrong-pass*",
+        "*09newbie;@Qx7-first-pass*",
+        "*16newbie;@Qx7-first-pass*",
+        "*0Bnewbie;@Qx7-wrong-pass;@Qx7-second-pass*",
+        "*0Bnewbie;@Qx7-first-pass*",
+        "*0BQx7-first-pass*",
+        "*0Bnewbie;@Qx7-first-pass;@Qx7-second-pass*",
+        "*09newbie;@Qx7-second-pass*",
+        "*0Cnewbie;@n@example.com;@1;@0;@*",
+        "*0Cnewbie*",
+        "*04newbie%@%n@example.com*",
+        "*04newbie*",
+        "*10newbie**0Dnewbie**07newbie;@F**0Anewbie;@X;@Y;@Z**08newbie;@;@C1;@N;@A*",
+        "*05garbage**06garbage**0201newbie**1501**00newbie**01X@02#Y**5001**1116**7F*",
+    };
+    for (const QString &r : requests)
+        c.send(r);
+    QVERIFY(c.sync());
+    QVERIFY(sim.waitForLine(QStringLiteral("SYNC")));
+    QVERIFY(sim.output.contains(QStringLiteral("#1 -> *09newbie;@(hidden)*")));
+    for (const QString &secret : secrets)
+        for (const QString &part : secret.split(QStringLiteral(";@")))
+            QVERIFY2(!sim.output.contains(part), qPrintable(part));
+    // The second password took effect: the registration and the change went through.
+    SimClient again;
+    QVERIFY(again.connectTo(sim.port));
+    QCOMPARE(again.ask("*09newbie;@Qx7-second-pass*", "09")->body, QStringLiteral("00"));
+}
+
 TALVEX_TEST_CLASS(SimServerTest)

@@ -31,6 +31,10 @@ private slots:
     void serialIdentification();
     void serialReportConfirmation();
     void generate();
+    void resourceLimits_data();
+    void resourceLimits();
+    void acceptFailuresPause();
+    void noSecretInLog();
 
 private:
     QTemporaryDir m_dir;
