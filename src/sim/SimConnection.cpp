@@ -12,6 +12,7 @@ namespace
 // others waiting; the socket itself reads at most this much ahead.
 constexpr qint64 ReadChunk = 64 * 1024;
 constexpr qint64 SocketReadAhead = 256 * 1024;
+constexpr int RequestsPerTurn = 256;
 
 QString mebibytes(qint64 bytes)
 {
@@ -110,6 +111,7 @@ void SimConnection::onReadyRead()
     }
     m_backlog = false;
     bool complete = false;
+    int answered = 0;
     while (auto request = m_cutter.next()) {
         complete = true;
         if (request->body.size() + 4 > m_limits.maxRequest) {
@@ -137,16 +139,19 @@ void SimConnection::onReadyRead()
             send(reply);
         if (m_closing)
             return;
-        // The peer gets its replies before it may ask for more.
-        if (unsent() > m_limits.maxUnsent) {
+        // The peer gets its replies before it may ask for more, and the other connections their
+        // turn after a good number of its requests.
+        if (unsent() > m_limits.maxUnsent || ++answered >= RequestsPerTurn) {
             m_backlog = true;
             break;
         }
     }
     if (complete && m_limits.idleTimeoutMs > 0)
         m_idleTimer.start(m_limits.idleTimeoutMs);
-    if (m_backlog)
+    if (m_backlog) {
+        resumeWhenDrained();
         return;
+    }
     if (m_cutter.pendingSize() > m_limits.maxRequest) {
         closeFor(QStringLiteral("unfinished request larger than %1").arg(mebibytes(m_limits.maxRequest)));
         return;
