@@ -37,14 +37,12 @@ QString RequestHandler::loggable(const SimRequest &r)
     const bool registration = r.code == QLatin1String("0E");
     if (!login && !change && !registration)
         return SimLog::shorten(SimWire::compose(r.code, r.body));
-    // The user name shows when a separator follows it. The other fields of a registration show
-    // only when the count is right: a separator inside the password would shift them.
+    // The user name shows when a separator follows it; nothing else does (a separator inside a
+    // password would shift any field counted after it).
     QStringList f = r.body.split(SimWire::FieldSep);
     if (f.size() < 2)
         return SimWire::compose(r.code, mask);
-    if (registration && f.size() == 6)
-        f[1] = mask;
-    else if (change && f.size() >= 3)
+    if (change && f.size() >= 3)
         f = QStringList{f[0], mask, mask};
     else
         f = QStringList{f[0], mask};

@@ -166,7 +166,16 @@ void SimCoreTest::passwordsNotLogged_data()
                                      << "*0Bdemo;@(hidden);@(hidden)*";
     QTest::newRow("registration") << "0E"
                                   << "u;@s3cret;@u@x.org;@1;@0;@"
-                                  << "*0Eu;@(hidden);@u@x.org;@1;@0;@*";
+                                  << "*0Eu;@(hidden)*";
+    QTest::newRow("registration, password with a separator") << "0E"
+                                                             << "u;@s3;@cret;@u@x.org;@1;@0"
+                                                             << "*0Eu;@(hidden)*";
+    QTest::newRow("change password, one field") << "0B"
+                                                << "s3cret"
+                                                << "*0B(hidden)*";
+    QTest::newRow("change password, two fields") << "0B"
+                                                 << "demo;@s3cret"
+                                                 << "*0Bdemo;@(hidden)*";
     QTest::newRow("password with a separator") << "09"
                                                << "demo;@s3c;@ret"
                                                << "*09demo;@(hidden)*";
