@@ -294,6 +294,7 @@ void TfrmAddEquipment::AddEquipmentWindowTextDisplay()
     m_port->close();
     m_received.clear();
     cboServerIp->clear();
+    cboServerIp->setStyleSheet(QString());
     if (RemoteMode) {
         setWindowTitle(QStringLiteral("Add Booster (one booster per Norvane)"));
         pnNetwork->move(6, 40);
@@ -312,6 +313,7 @@ void TfrmAddEquipment::AddEquipmentWindowTextDisplay()
     pnNetwork->move(6, 4);
     setFixedHeight(kLocalHeight);
     // A plain edit box: no list to choose from.
+    cboServerIp->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
     cboServerIp->setEditText(QString());
     OpenPort(m_host.loginComPort());
 }
