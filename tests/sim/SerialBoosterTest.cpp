@@ -101,6 +101,7 @@ private slots:
     void faults_data();
     void faults();
     void antennaLevels();
+    void propertySet();
 };
 
 void SerialBoosterTest::faults_data()
@@ -189,6 +190,63 @@ void SerialBoosterTest::antennaLevels()
     // Other queries leave the position where it is.
     b.answer(b.commandFrame("02", "04030000", 9));
     QCOMPARE(b.antennaPosition(), 6);
+}
+
+void SerialBoosterTest::propertySet()
+{
+    SimLog::setQuiet(true);
+    VirtualBooster b(QStringLiteral("NV01-PROP"), 1, 1, 0.0);
+    const QString query = withFlags("0101"
+                                    "78563412"
+                                    "FF"
+                                    "0100"
+                                    "8001"
+                                    "02FF"
+                                    "07010100000000"
+                                    "05310100"
+                                    "00"
+                                    "04380100");
+    auto values = [&](const QString &answer) {
+        QStringList out;
+        const TOnePackRecord r = ResolveOnePackRecord(answer);
+        for (qsizetype pos = 0; pos + 6 <= r.ObjStr.size();) {
+            const int len = r.ObjStr.mid(pos, 2).toInt(nullptr, 16);
+            out << r.ObjStr.mid(pos + 2, 4) + "=" + r.ObjStr.mid(pos + 6, 2 * len - 6);
+            pos += 2 * len;
+        }
+        return out;
+    };
+    const QStringList before = values(b.answer(query));
+    QCOMPARE(before.size(), 3);
+    const QString site = before[0].mid(5);
+
+    // A set addressed by the station number read back: new station, port and IP access.
+    const QString set = withFlags("0101" + site +
+                                  "FF"
+                                  "0200"
+                                  "8001"
+                                  "03FF"
+                                  "07010118134509"
+                                  "0531017017"
+                                  "04380100");
+    const QString applied = b.answer(set);
+    QCOMPARE(ResolveOnePackRecord(applied).OperateFlag, QStringLiteral("03"));
+    QCOMPARE(ResolveOnePackRecord(applied).ResponseFlag, QStringLiteral("00"));
+    QCOMPARE(values(b.answer(query)), (QStringList{"0101=18134509", "3101=7017", "3801=00"}));
+
+    // A bad check code changes nothing and is answered with the check-code error.
+    QString broken = withFlags("0101"
+                               "18134509"
+                               "FF"
+                               "0200"
+                               "8001"
+                               "03FF"
+                               "0531017117");
+    broken.replace(broken.size() - 6, 2, broken.mid(broken.size() - 6, 2) == "00" ? "01" : "00");
+    const TOnePackRecord refused = ResolveOnePackRecord(b.answer(broken));
+    QCOMPARE(refused.ResponseFlag, QStringLiteral("04"));
+    QCOMPARE(refused.ObjStr, QString());
+    QCOMPARE(values(b.answer(query))[1], QStringLiteral("3101=7017"));
 }
 
 TALVEX_TEST_CLASS(SerialBoosterTest)
