@@ -73,11 +73,8 @@ QString obj(const QString &code, const QString &value)
 // A booster's answer as a true frame.
 QString answerFrame(const QString &command, const QString &objects, const QString &np = "00")
 {
-    const QString body = "0101"
-                         "09451318"
-                         "01"
-                         "0000" +
-                         np + "01" + command + "00" + objects;
+    // Protocol 01, bearer 01, station 09451318, equipment 01, serial 0000.
+    const QString body = "010109451318010000" + np + "01" + command + "00" + objects;
     const QString crc = GetCRC16(body);
     return "7E" + body + crc.mid(2, 2) + crc.left(2) + "7E";
 }

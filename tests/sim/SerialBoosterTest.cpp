@@ -75,6 +75,13 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Protocol and bearer 01, the station, any equipment, the serial, network flag 80, apply flag
+// 01, the command, response FF, the objects.
+QString body(const QString &site, const QString &serial, const QString &command, const QString &objects)
+{
+    return "0101" + site + "FF" + serial + "8001" + command + "FF" + objects;
+}
+
 QString withFlags(const QString &body)
 {
     const QString crc = GetCRC16(body);
@@ -82,14 +89,7 @@ QString withFlags(const QString &body)
 }
 
 // The property query of the add-equipment window, asking for the Norvane ID Code only.
-const QString kQuery = withFlags("0101"
-                                 "78563412"
-                                 "FF"
-                                 "0100"
-                                 "8001"
-                                 "02FF"
-                                 "1B2200" +
-                                 QString(48, '0'));
+const QString kQuery = withFlags(body("78563412", "0100", "02", "1B2200" + QString(48, '0')));
 
 } // namespace
 
@@ -196,16 +196,11 @@ void SerialBoosterTest::propertySet()
 {
     SimLog::setQuiet(true);
     VirtualBooster b(QStringLiteral("NV01-PROP"), 1, 1, 0.0);
-    const QString query = withFlags("0101"
-                                    "78563412"
-                                    "FF"
-                                    "0100"
-                                    "8001"
-                                    "02FF"
-                                    "07010100000000"
-                                    "05310100"
-                                    "00"
-                                    "04380100");
+    // Station No., Control Center Port, IP Access.
+    const QString query = withFlags(body("78563412", "0100", "02",
+                                         "07010100000000"
+                                         "0531010000"
+                                         "04380100"));
     auto values = [&](const QString &answer) {
         QStringList out;
         const TOnePackRecord r = ResolveOnePackRecord(answer);
@@ -221,27 +216,17 @@ void SerialBoosterTest::propertySet()
     const QString site = before[0].mid(5);
 
     // A set addressed by the station number read back: new station, port and IP access.
-    const QString set = withFlags("0101" + site +
-                                  "FF"
-                                  "0200"
-                                  "8001"
-                                  "03FF"
-                                  "07010118134509"
-                                  "0531017017"
-                                  "04380100");
+    const QString set = withFlags(body(site, "0200", "03",
+                                       "07010118134509"
+                                       "0531017017"
+                                       "04380100"));
     const QString applied = b.answer(set);
     QCOMPARE(ResolveOnePackRecord(applied).OperateFlag, QStringLiteral("03"));
     QCOMPARE(ResolveOnePackRecord(applied).ResponseFlag, QStringLiteral("00"));
     QCOMPARE(values(b.answer(query)), (QStringList{"0101=18134509", "3101=7017", "3801=00"}));
 
     // A bad check code changes nothing and is answered with the check-code error.
-    QString broken = withFlags("0101"
-                               "18134509"
-                               "FF"
-                               "0200"
-                               "8001"
-                               "03FF"
-                               "0531017117");
+    QString broken = withFlags(body("18134509", "0300", "03", "0531017117"));
     broken.replace(broken.size() - 6, 2, broken.mid(broken.size() - 6, 2) == "00" ? "01" : "00");
     const TOnePackRecord refused = ResolveOnePackRecord(b.answer(broken));
     QCOMPARE(refused.ResponseFlag, QStringLiteral("04"));
