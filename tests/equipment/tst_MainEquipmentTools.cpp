@@ -3,8 +3,10 @@
 // antenna tool taking the answers while it is open.
 #include "../mainwindow/MainFixture.h"
 
+#include "ClientSettings.h"
 #include "DeviceDispatch.h"
 #include "EquipmentTree.h"
+#include "LinkLoginBackend.h"
 #include "ServerLink.h"
 #include "TfrmAddEquipment.h"
 #include "TfrmRssiPosition.h"
@@ -38,6 +40,8 @@ private slots:
     void addedBoosterPlacement();
     void setNorvaneProperty();
     void antennaTool();
+    void localLinkBaudRate_data();
+    void localLinkBaudRate();
 
 private:
     MainFixture m_f;
@@ -144,6 +148,31 @@ void TestMainEquipmentTools::antennaTool()
     QCOMPARE(shown, (QStringList{"Dual", "pnDualStratt", "-71dBm"}));
     QCOMPARE(m_f.sent.size(), 1);
     QVERIFY2(m_f.sent[0].startsWith("*01NV3@020462050004720500#"), qPrintable(m_f.sent[0]));
+}
+
+void TestMainEquipmentTools::localLinkBaudRate_data()
+{
+    QTest::addColumn<QString>("setting"); // "" when the file has none
+    QTest::addColumn<int>("baud");
+    QTest::newRow("default") << "" << 9600;
+    QTest::newRow("set") << "19200" << 19200;
+}
+
+void TestMainEquipmentTools::localLinkBaudRate()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, baud);
+    OpenClientSettings(m_f.dir.filePath("ClientConfig.ini"));
+    if (!setting.isEmpty())
+        WriteSetting("BaudRate", setting);
+    LinkLoginBackend backend(m_f.w->serverLink(), m_f.w->deviceDispatch(), nullptr, nullptr);
+    backend.localComWait = [](int) {};
+    backend.createLocalCom([](uint8_t) {});
+    backend.OpenCom(m_f.dir.filePath("no-such-port"));
+    QCOMPARE(backend.localCom()->BaudRate, baud);
+    backend.CloseCom();
+    ReleaseClientSettings();
+    QFile::remove(m_f.dir.filePath("ClientConfig.ini"));
 }
 
 TALVEX_TEST_CLASS(TestMainEquipmentTools)
