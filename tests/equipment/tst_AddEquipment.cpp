@@ -203,6 +203,11 @@ void TestAddEquipment::readBack_data()
     QTest::newRow("junk, then three pieces")
         << QList<QByteArray>{"\x01\x02", whole.left(5), whole.mid(5, 70), whole.mid(75)} << "NV01-900001"
         << "09451318" << QStringList{};
+    // Nothing closes within 2048 bytes: dropped, and the next answer stands alone.
+    QTest::newRow("no closing flag within 2048 bytes")
+        << QList<QByteArray>{"\x7E" + QByteArray(TfrmAddEquipment::kMaxAnswerBytes, '\x11'), whole}
+        << "NV01-900001"
+        << "09451318" << QStringList{};
     QTest::newRow("half a frame only") << QList<QByteArray>{whole.left(60)} << ""
                                        << "" << QStringList{};
     QTest::newRow("two frames in one chunk") << QList<QByteArray>{whole + applied} << "NV01-900001"
