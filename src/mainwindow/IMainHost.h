@@ -16,4 +16,7 @@ public:
     // The login window's server address box and serial port text, for the status bar.
     virtual QString loginServerAddress() const { return {}; }
     virtual QString loginComPort() const { return {}; }
+    // The local link's port, given up for the property window and taken again afterwards.
+    virtual void closeLocalCom() {}
+    virtual void openLocalCom(const QString & /*port*/) {}
 };

@@ -27,6 +27,8 @@ class QTimer;
 class ServerLink;
 class DeviceDispatch;
 class TfrmResolve;
+class TfrmAddEquipment;
+class TfrmRssiPosition;
 
 // The application title set with the main window's texts (the task-bar text).
 inline QString ApplicationTitle;
@@ -256,6 +258,12 @@ public:
     void miChangeUserClick();
     void miCommResolverPackClick();
     void miCommClearInfoClick();
+    // Add-equipment window and antenna tool (TfrmMainEquipmentTools.cpp), made at first use.
+    void miAddEquipmentClick();
+    void miSetEquipmentPropertyClick();
+    void miRssiPositionClick();
+    TfrmAddEquipment *addEquipmentWindow();
+    TfrmRssiPosition *rssiPositionWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;

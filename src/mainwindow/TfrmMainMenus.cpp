@@ -121,6 +121,11 @@ void TfrmMain::buildMenus()
         PopupMenu2Popup();
         PopupMenu2->popup(mmoCommInfo->viewport()->mapToGlobal(pos));
     });
+
+    // The equipment windows (the button above the tree triggers miAddEquipment).
+    connect(miAddEquipment, &QAction::triggered, this, &TfrmMain::miAddEquipmentClick);
+    connect(miSetEquipmentProperty, &QAction::triggered, this, &TfrmMain::miSetEquipmentPropertyClick);
+    connect(miRssiPosition, &QAction::triggered, this, &TfrmMain::miRssiPositionClick);
 }
 
 namespace

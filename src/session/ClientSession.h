@@ -25,6 +25,8 @@ public:
     void writeSetting(const QString &key, const QString &value) override;
     QString loginServerAddress() const override;
     QString loginComPort() const override;
+    void closeLocalCom() override { m_backend.CloseCom(); }
+    void openLocalCom(const QString &port) override { m_backend.OpenCom(port); }
 
 private:
     TfrmMain &m_main;

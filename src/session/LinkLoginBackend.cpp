@@ -1,5 +1,6 @@
 #include "LinkLoginBackend.h"
 
+#include "ClientSettings.h"
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
 #include "ServerLink.h"
@@ -93,8 +94,10 @@ void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen
 
 void LinkLoginBackend::OpenCom(const QString &port)
 {
-    if (m_localCom)
-        m_localCom->OpenCom(port);
+    if (!m_localCom)
+        return;
+    m_localCom->BaudRate = ReadSettingInt(QStringLiteral("BaudRate"), TLocalCom::kDefaultBaudRate);
+    m_localCom->OpenCom(port);
 }
 
 void LinkLoginBackend::CloseCom()

@@ -161,6 +161,10 @@ void SerialBooster::handleFrame(const QByteArray &escaped)
         return;
     }
     SimLog::line(QStringLiteral("serial -> %1").arg(received));
+    if (m_options.silent) {
+        SimLog::line(QStringLiteral("serial: silent, no answer"));
+        return;
+    }
     const QString answer = m_booster->answer(frame);
     if (answer.isEmpty()) {
         SimLog::line(QStringLiteral("serial: no answer (not a command for this booster)"));
@@ -171,8 +175,39 @@ void SerialBooster::handleFrame(const QByteArray &escaped)
 
 void SerialBooster::sendFrame(const QString &trueFrame)
 {
-    const QByteArray bytes = SendTransFormatBytes(trueFrame);
+    QByteArray bytes = SendTransFormatBytes(trueFrame);
     SimLog::line(QStringLiteral("serial <- %1").arg(hexOf(bytes)));
+    const FaultOptions &f = m_options.faults;
+    if (f.garbage) {
+        static const char junk[] = "abcdefghijklmnopqrstuvwxyz0123456789 \r\n\t#@&^%;~";
+        QByteArray noise;
+        const int n = int(m_random.bounded(1, 12));
+        for (int i = 0; i < n; ++i)
+            noise.append(junk[m_random.bounded(int(sizeof junk - 1))]);
+        bytes.prepend(noise);
+    }
+    if (!f.split && f.delayMs <= 0) {
+        queueOutput(bytes);
+        return;
+    }
+    // A frame's pieces never mix with the pieces of the one before.
+    if (!m_faultClock.isValid())
+        m_faultClock.start();
+    const qint64 now = m_faultClock.elapsed();
+    int at = int(qMax<qint64>(qMax(0, f.delayMs), m_faultsFreeAt - now));
+    const int pieces = f.split ? int(qMin<qsizetype>(bytes.size(), m_random.bounded(2, 5))) : 1;
+    const qsizetype size = (bytes.size() + pieces - 1) / pieces;
+    for (qsizetype pos = 0; pos < bytes.size(); pos += size) {
+        QTimer::singleShot(at, this, [this, piece = bytes.mid(pos, size)] { queueOutput(piece); });
+        at += kSplitGapMs;
+    }
+    m_faultsFreeAt = now + at - kSplitGapMs + 1;
+}
+
+void SerialBooster::queueOutput(const QByteArray &bytes)
+{
+    if (m_master < 0)
+        return;
     m_output.append(bytes);
     if (m_options.baudPacing && !m_outputTimer.isActive()) {
         m_paceClock.start();

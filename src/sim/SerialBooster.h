@@ -2,11 +2,13 @@
 // The booster on the serial line: a pseudo-terminal whose slave side a symbolic link names, so
 // the client opens it like a serial port.
 
+#include "SimConnection.h"
 #include "VirtualBooster.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,6 +18,11 @@ struct SerialOptions {
     QString linkPath;        // symbolic link to the slave side
     bool baudPacing = false; // bytes spaced as at 9600 baud
     int reportIntervalMs = 0;
+    // The server's faults on the line: split sends a frame in pieces far enough apart to arrive
+    // as separate chunks, garbage puts junk without flags before it, delay holds every frame
+    // back; dropAfter does not apply. silent: the booster answers no command.
+    FaultOptions faults;
+    bool silent = false;
 };
 
 class SerialBooster : public QObject
@@ -40,6 +47,7 @@ private:
     void onReadable();
     void handleFrame(const QByteArray &escaped);
     void sendFrame(const QString &trueFrame);
+    void queueOutput(const QByteArray &bytes);
     void pumpOutput();
 
     std::shared_ptr<VirtualBooster> m_booster;
@@ -57,4 +65,11 @@ private:
     QTimer m_reportTimer;
     QSet<QString> m_unconfirmed; // serial number fields of reports sent
     int m_confirmations = 0;
+    QRandomGenerator m_random{0x5E7A1u};
+    QElapsedTimer m_faultClock;
+    qint64 m_faultsFreeAt = 0; // on m_faultClock: when the last delayed or split piece goes out
+
+public:
+    // Gap between the pieces of a split frame: more than the client's 100 ms of line silence.
+    static constexpr int kSplitGapMs = 150;
 };

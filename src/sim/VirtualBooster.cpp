@@ -358,6 +358,17 @@ QByteArray VirtualBooster::answerObject(uint8_t command, uint16_t rawCode, const
         return withError(4);
     if (command == 0x02) {
         QByteArray out = object.left(3);
+        const int level = antennaLevel(code, m_antennaPosition);
+        if (level != 0) {
+            m_antennaQueried = true;
+            try {
+                out.append(HexToBytes(FromNormalToASC(code, QString::number(level), int(ParamType::Int8),
+                                                      rec.ParamUnit, len - 3)));
+                return out;
+            } catch (const EConvertError &) {
+                out = object.left(3);
+            }
+        }
         out.append(HexToBytes(m_values.value(code)));
         return out;
     }
@@ -411,6 +422,7 @@ QString VirtualBooster::answer(const QString &trueFrame)
     if (command != 0x02 && command != 0x03)
         return compose(agreement, bearer, nextSerial(), 0x00, command, 0x02, {}); // command wrong
     const QByteArray objects = b.mid(14, n - 17);
+    m_antennaQueried = false;
     QByteArray out;
     out.reserve(objects.size() + 16);
     for (qsizetype pos = 0; pos < objects.size();) {
@@ -421,7 +433,21 @@ QString VirtualBooster::answer(const QString &trueFrame)
         out.append(answerObject(command, rawCode, objects.mid(pos, len)));
         pos += len;
     }
+    if (m_antennaQueried)
+        ++m_antennaPosition;
     return compose(agreement, bearer, nextSerial(), 0x00, command, 0x00, out);
+}
+
+int VirtualBooster::antennaLevel(const QString &code, int position)
+{
+    static const QStringList bands = {QStringLiteral("0542"), QStringLiteral("0552"), QStringLiteral("0562"),
+                                      QStringLiteral("0572"), QStringLiteral("0582")};
+    const int band = int(bands.indexOf(code));
+    if (band < 0)
+        return 0;
+    // Five places in a round; the third is the best on every band.
+    static const int place[5] = {-88, -79, -70, -84, -76};
+    return place[position % 5] - 2 * band;
 }
 
 QString VirtualBooster::report(uint8_t reportType, QString *serialField)

@@ -50,6 +50,11 @@ public:
     // Flips one status parameter between normal and alarm, as a change worth reporting.
     void toggleRandomAlarm(quint32 random);
     void restoreDefaults() { m_values = m_defaults; }
+    // Trial positions of the outdoor antenna seen so far: every query of an outside signal
+    // strength is taken at the next position, so the levels differ from one Measure to the next.
+    int antennaPosition() const { return m_antennaPosition; }
+    // The outside signal strength (dBm) a band code shows at a position; below -64 dBm.
+    static int antennaLevel(const QString &code, int position);
 
     // A command frame as the server relays it to this booster.
     QString commandFrame(const QString &command, const QString &objects, uint16_t serial) const;
@@ -68,4 +73,6 @@ private:
     QStringList m_statusCodes;
     uint16_t m_serial = 0;
     uint16_t m_reportSerial = 0x8000;
+    int m_antennaPosition = 0;
+    bool m_antennaQueried = false; // this frame asked for an outside signal strength
 };

@@ -167,6 +167,8 @@ int main(int argc, char *argv[])
         so.linkPath = options.serialPath;
         so.baudPacing = options.baudPacing;
         so.reportIntervalMs = options.server.reportIntervalMs;
+        so.faults = options.server.faults;
+        so.silent = fleet.isSilent(code);
         serialBooster = std::make_unique<SerialBooster>(booster, so);
         QString error;
         if (!serialBooster->open(&error)) {

@@ -1,0 +1,26 @@
+#pragma once
+// What the equipment windows ask of the main window: the session's settings, the login window's
+// texts, the server link's sending and the equipment tree.
+
+#include <QString>
+
+class IEquipmentHost
+{
+public:
+    virtual ~IEquipmentHost() = default;
+
+    virtual QString readSetting(const QString &key, const QString &def) const = 0;
+    virtual void writeSetting(const QString &key, const QString &value) = 0;
+    // The login window's server address box and serial port text.
+    virtual QString loginServerAddress() const = 0;
+    virtual QString loginComPort() const = 0;
+    // One complete message ("*" code body "*") to the server.
+    virtual void sendServerText(const QString &text) = 0;
+    // The name of the selected tree item when it is a folder, otherwise empty.
+    virtual QString selectedFolderName() const = 0;
+    // A new off-line booster node, last child of the selected folder or else last at the top,
+    // then selected (the tree's selection handling runs).
+    virtual void addBoosterNode(const QString &name, const QString &nodeData) = 0;
+    // Forgets every booster's alarm summary (the alarm register).
+    virtual void clearAlarmRegister() = 0;
+};

@@ -1,0 +1,179 @@
+// The main window's side of the equipment windows: where an added booster lands in the tree,
+// "Set Norvane Property" giving the local link's port to the window and taking it back, and the
+// antenna tool taking the answers while it is open.
+#include "../mainwindow/MainFixture.h"
+
+#include "ClientSettings.h"
+#include "DeviceDispatch.h"
+#include "EquipmentTree.h"
+#include "LinkLoginBackend.h"
+#include "ServerLink.h"
+#include "TfrmAddEquipment.h"
+#include "TfrmRssiPosition.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+struct LocalLinkHost : FixtureHost {
+    QStringList calls;
+    void closeLocalCom() override { calls << "close"; }
+    void openLocalCom(const QString &port) override { calls << "open " + port; }
+};
+
+} // namespace
+
+class TestMainEquipmentTools : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_f.fresh(); }
+    void cleanup() { m_f.release(); }
+
+    void addedBoosterPlacement_data();
+    void addedBoosterPlacement();
+    void setNorvaneProperty();
+    void antennaTool();
+    void localLinkBaudRate_data();
+    void localLinkBaudRate();
+
+private:
+    MainFixture m_f;
+};
+
+void TestMainEquipmentTools::addedBoosterPlacement_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("parent"); // text of the new node's parent, "" at the top
+    QTest::newRow("a folder") << "North"
+                              << "*08demo;@North;@NV7;@Roof;@Hall*"
+                              << "North";
+    QTest::newRow("a booster") << "Lobby"
+                               << "*08demo;@;@NV7;@Roof;@Hall*"
+                               << "";
+    QTest::newRow("nothing") << ""
+                             << "*08demo;@;@NV7;@Roof;@Hall*"
+                             << "";
+}
+
+void TestMainEquipmentTools::addedBoosterPlacement()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, request);
+    QFETCH(QString, parent);
+    OperateUserName = "demo";
+    EquipmentTree *tree = m_f.w->TreeView;
+    TreeNode *folder = EquipmentTree::newFolder("North");
+    tree->addTopLevelItem(folder);
+    folder->addChild(EquipmentTree::newBooster("Inside", "NV2@01here*"));
+    tree->addTopLevelItem(EquipmentTree::newBooster("Lobby", "NV1@03there*"));
+    const auto found = tree->findItems(selected, Qt::MatchExactly | Qt::MatchRecursive);
+    tree->setCurrentItem(selected.isEmpty() ? nullptr : found.value(0));
+    m_f.w->lstAlertImage.setStatus("NV1", "054A:;1");
+
+    TfrmAddEquipment *w = m_f.w->addEquipmentWindow();
+    QCOMPARE(m_f.w->addEquipmentWindow(), w); // one window for the run
+    w->edtEquipmentCode->setText("NV7");
+    w->edtEquipmentName->setText("Roof");
+    w->meoInstallAddress->setPlainText("Hall");
+    w->btnAddClick();
+    QCOMPARE(m_f.sent, QStringList{request});
+
+    m_f.w->serverLink().appendReceived("*0800*");
+    m_f.w->serverLink().workOffReplies();
+    QCOMPARE(m_f.dialogs.texts("information"), QStringList{"Booster Added."});
+    const auto added = tree->findItems("Roof", Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added[0]->parent() ? added[0]->parent()->text(0) : QString(), parent);
+    if (added[0]->parent())
+        QCOMPARE(added[0]->parent()->indexOfChild(added[0]), added[0]->parent()->childCount() - 1);
+    else
+        QCOMPARE(tree->indexOfTopLevelItem(added[0]), tree->topLevelItemCount() - 1);
+    QCOMPARE(NodeData(added[0]), QStringLiteral("NV7@00Hall*"));
+    QCOMPARE(NodeImage(added[0]), int(imgOffline));
+    QCOMPARE(tree->currentItem(), added[0]);
+    QCOMPARE(OperateEquipmentCode, QStringLiteral("NV7"));
+    QCOMPARE(m_f.w->lstAlertImage.count(), 0);
+    QCOMPARE(m_f.sent.last(), QStringLiteral("*0000demo*"));
+}
+
+void TestMainEquipmentTools::setNorvaneProperty()
+{
+    LocalLinkHost host;
+    host.comPort = "ttyNOSUCHPORT";
+    m_f.w->setHost(&host);
+    RemoteMode = false;
+    QString title;
+    QTimer::singleShot(0, m_f.w.get(), [&] {
+        title = m_f.w->addEquipmentWindow()->windowTitle();
+        host.calls << "window";
+        m_f.w->addEquipmentWindow()->reject();
+    });
+    m_f.w->miSetEquipmentProperty->trigger();
+    QCOMPARE(title, QStringLiteral("Norvane Property"));
+    QCOMPARE(host.calls, (QStringList{"close", "window", "open ttyNOSUCHPORT"}));
+    QCOMPARE(m_f.dialogs.texts("error"), QStringList{"Open ttyNOSUCHPORT fail."});
+    m_f.w->setHost(&m_f.host);
+}
+
+void TestMainEquipmentTools::antennaTool()
+{
+    OperateEquipmentCode = "NV3";
+    OperateEquipmentName = "Dual";
+    OperateEquipmentType = "03";
+    QStringList shown;
+    QTimer::singleShot(0, m_f.w.get(), [&] {
+        TfrmRssiPosition *t = m_f.w->rssiPositionWindow();
+        QVERIFY(m_f.w->CheckRssiPosition);
+        shown << t->lblEquipmentName->text() << (t->shownPanel() ? t->shownPanel()->objectName() : QString());
+        t->btnAQuery1Click(t->pnDualStratt->findChild<QPushButton *>("btnCQuery2"));
+        CommPackList items;
+        auto i = std::make_unique<TCommPackInfo>();
+        i->ParamCode = "0562";
+        i->DestContent = "-71";
+        items.push_back(std::move(i));
+        m_f.w->deviceDispatch().OnRecQueryPack("NV3", items);
+        shown << t->pnDualStratt->findChild<QLabel *>("lblC05622")->text();
+        t->reject();
+    });
+    m_f.w->miRssiPosition->trigger();
+    QVERIFY(!m_f.w->CheckRssiPosition);
+    QCOMPARE(shown, (QStringList{"Dual", "pnDualStratt", "-71dBm"}));
+    QCOMPARE(m_f.sent.size(), 1);
+    QVERIFY2(m_f.sent[0].startsWith("*01NV3@020462050004720500#"), qPrintable(m_f.sent[0]));
+}
+
+void TestMainEquipmentTools::localLinkBaudRate_data()
+{
+    QTest::addColumn<QString>("setting"); // "" when the file has none
+    QTest::addColumn<int>("baud");
+    QTest::newRow("default") << "" << 9600;
+    QTest::newRow("set") << "19200" << 19200;
+}
+
+void TestMainEquipmentTools::localLinkBaudRate()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, baud);
+    OpenClientSettings(m_f.dir.filePath("ClientConfig.ini"));
+    if (!setting.isEmpty())
+        WriteSetting("BaudRate", setting);
+    LinkLoginBackend backend(m_f.w->serverLink(), m_f.w->deviceDispatch(), nullptr, nullptr);
+    backend.localComWait = [](int) {};
+    backend.createLocalCom([](uint8_t) {});
+    backend.OpenCom(m_f.dir.filePath("no-such-port"));
+    QCOMPARE(backend.localCom()->BaudRate, baud);
+    backend.CloseCom();
+    ReleaseClientSettings();
+    QFile::remove(m_f.dir.filePath("ClientConfig.ini"));
+}
+
+TALVEX_TEST_CLASS(TestMainEquipmentTools)
+#include "tst_MainEquipmentTools.moc"
