@@ -121,6 +121,11 @@ void TfrmMain::buildMenus()
         PopupMenu2Popup();
         PopupMenu2->popup(mmoCommInfo->viewport()->mapToGlobal(pos));
     });
+
+    // Router page window; the hidden entries show while a menu opens in diagnostic mode.
+    connect(miRouter, &QAction::triggered, this, &TfrmMain::miRouterClick);
+    connect(miTool, &QMenu::aboutToShow, this, &TfrmMain::showDiagnosticEntries);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::showDiagnosticEntries);
 }
 
 namespace
