@@ -8,6 +8,7 @@
 #include "TfrmRouterOperate.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,8 +50,13 @@ private slots:
 
         QTest::mouseDClick(w.Panel3, Qt::LeftButton);
         QVERIFY(DictateTest);
-        emit w.miTool->aboutToShow();
+        // Opened from the menu bar, as the operator does.
+        const QRect tools = w.menuBar()->actionGeometry(w.miTool->menuAction());
+        QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, tools.center());
+        QTRY_VERIFY(w.miTool->isVisible());
         QVERIFY(w.miRouter->isVisible());
+        QVERIFY(w.miTool->actionGeometry(w.miRouter).height() > 0);
+        w.miTool->hide();
         QCOMPARE(w.miRouter->text(), QStringLiteral("Router Operate"));
         // The tree's menu decides its entries first; diagnostic mode adds the report after that.
         w.PopupMenu1Popup();
