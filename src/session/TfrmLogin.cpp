@@ -351,8 +351,8 @@ void TfrmLogin::logoDoubleClick(QLabel *logo)
     }
     count = 0;
     QString typed;
-    if (!Dialogs::instance().textInput(this, QString(), QStringLiteral("Change the Logo verification password:"),
-                                       typed))
+    if (!Dialogs::instance().textInput(this, QString(),
+                                       QStringLiteral("Change the Logo verification password:"), typed))
         return;
     if (!LogoPasswordMatches(typed))
         return;

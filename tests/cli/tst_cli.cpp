@@ -136,9 +136,11 @@ void TestCli::commands_data()
         << QStringList{};
     // The installer's figures, checked against an independent HMAC-SHA256 of "yyyymmdd".
     QTest::newRow("logo password of a date")
-        << QStringList{"logo-password", "--date", "2026-12-21", "--key", "abc"} << 0 << QStringList{"33640109"};
+        << QStringList{"logo-password", "--date", "2026-12-21", "--key", "abc"} << 0
+        << QStringList{"33640109"};
     QTest::newRow("logo password keeps its leading zero")
-        << QStringList{"logo-password", "--key", "key", "--date", "2026-01-05"} << 0 << QStringList{"03142314"};
+        << QStringList{"logo-password", "--key", "key", "--date", "2026-01-05"} << 0
+        << QStringList{"03142314"};
     QTest::newRow("logo password needs the key")
         << QStringList{"logo-password", "--date", "2026-12-21"} << 2 << QStringList{};
     QTest::newRow("logo password bad date")
