@@ -148,6 +148,10 @@ void TCheckStringGrid::setGridSize(int colCount, int rowCount)
     setRowCount(rowCount);
     if (colCount > 0)
         setColumnWidth(0, 0);
+    // The fixed cells take no selection, as a grid's captions do not.
+    for (int c = 0; c < colCount; ++c)
+        for (int r = 0; r < rowCount; r += (c == 0 ? 1 : rowCount))
+            itemAt(c, r, true)->setFlags(Qt::ItemIsEnabled);
 }
 
 QTableWidgetItem *TCheckStringGrid::itemAt(int col, int row, bool create)

@@ -58,6 +58,7 @@ private slots:
     void listKeys();
     void spinnerAndMaskEvents();
     void mouseDownReportsTheEditorCell();
+    void fixedCellsTakeNoSelection();
 };
 
 void TestCheckStringGrid::construction()
@@ -140,16 +141,20 @@ void TestCheckStringGrid::draw_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("dot");       // "red", "green" or "" for none
     QTest::addColumn<QColor>("background"); // near the cell's right edge
+    QTest::addColumn<bool>("selected");
 
     const QColor white(Qt::white);
     const QColor blue = TCheckStringGrid::EvenRowColour;
-    QTest::newRow("row 1 white") << "" << 1 << "" << white;
-    QTest::newRow("row 2 light blue") << "" << 2 << "" << blue;
-    QTest::newRow("row 3 white") << "" << 3 << "" << white;
-    QTest::newRow("alert dot") << "   Alert" << 1 << "red" << white;
-    QTest::newRow("normal dot") << "   Normal" << 2 << "green" << blue;
-    QTest::newRow("one blank: no dot") << " Alert" << 1 << "" << white;
-    QTest::newRow("trailing blank: no dot") << "   Normal " << 2 << "" << blue;
+    QTest::newRow("row 1 white") << "" << 1 << "" << white << false;
+    QTest::newRow("row 2 light blue") << "" << 2 << "" << blue << false;
+    QTest::newRow("row 3 white") << "" << 3 << "" << white << false;
+    QTest::newRow("alert dot") << "   Alert" << 1 << "red" << white << false;
+    QTest::newRow("normal dot") << "   Normal" << 2 << "green" << blue << false;
+    QTest::newRow("one blank: no dot") << " Alert" << 1 << "" << white << false;
+    const QColor highlight = QApplication::palette().highlight().color();
+    QTest::newRow("selected keeps the highlight") << "" << 2 << "" << highlight << true;
+    QTest::newRow("selected alert keeps its dot") << "   Alert" << 1 << "red" << highlight << true;
+    QTest::newRow("trailing blank: no dot") << "   Normal " << 2 << "" << blue << false;
 }
 
 void TestCheckStringGrid::draw()
@@ -157,11 +162,14 @@ void TestCheckStringGrid::draw()
     QFETCH(QString, text);
     QFETCH(int, row);
     QFETCH(QString, dot);
+    QFETCH(bool, selected);
     GridWindow w;
     w.owner.show();
     w.grid->setCellText(2, row, text);
     w.grid->setCurrentCell(5, 5);
     w.grid->clearSelection();
+    if (selected)
+        w.grid->setCurrentCell(row, 2);
     const QImage image = w.grid->viewport()->grab().toImage();
     const QRect cell = w.grid->visualRect(w.grid->model()->index(row, 2));
     auto count = [&](const QColor &colour) {
@@ -380,6 +388,18 @@ void TestCheckStringGrid::mouseDownReportsTheEditorCell()
     QCOMPARE(down.first().at(5).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     // In the cell area's coordinates, which are the grid's own: it has no frame and no headers.
     QCOMPARE(QPoint(down.first().at(6).toInt(), down.first().at(7).toInt()), at);
+}
+
+void TestCheckStringGrid::fixedCellsTakeNoSelection()
+{
+    GridWindow w;
+    w.owner.show();
+    w.grid->setCellText(3, 0, "Time");
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.cellCentre(3, 0));
+    QVERIFY(w.grid->selectionModel()->selectedIndexes().isEmpty());
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.cellCentre(3, 1));
+    QCOMPARE(w.grid->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(w.grid->cellText(3, 0), QStringLiteral("Time"));
 }
 
 TALVEX_TEST_CLASS(TestCheckStringGrid)
