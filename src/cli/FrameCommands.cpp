@@ -4,6 +4,7 @@
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "LogoPasswordCommand.h"
 #include "PublicU.h"
 #include "TLocalBase.h"
 #include "TdmNet.h"
@@ -212,12 +213,15 @@ CommandResult describeCommand(const QString &code)
 bool CommandNeedsCatalog(const QString &command)
 {
     static const QSet<QString> plain{QStringLiteral("crc"), QStringLiteral("escape"),
-                                     QStringLiteral("unescape"), QStringLiteral("compose")};
+                                     QStringLiteral("unescape"), QStringLiteral("compose"),
+                                     QStringLiteral("logo-password")};
     return !plain.contains(command);
 }
 
 CommandResult RunFrameCommand(const QString &command, const QStringList &args)
 {
+    if (command == QLatin1String("logo-password"))
+        return LogoPasswordCommand(args);
     if (command == QLatin1String("crc")) {
         requireArgs(command, args, 1, "HEX");
         return {{GetCRC16(hexArg(args[0]))}, {}};
@@ -291,6 +295,9 @@ QString FrameUsage()
         "  hint CODE TYPE VALUE          'accepted' or the hint text of the value-range rule\n"
         "  compose --site DIGITS --equipment HEX --command HEX [--counter N] [OBJHEX]\n"
         "                                true command frame (confirmation: OBJHEX is the serial field)\n"
+        "  logo-password [--date yyyy-mm-dd] --key KEY\n"
+        "                                login logo password of the day (default today); KEY is\n"
+        "                                LogoKey of section Set in ClientConfig.ini\n"
         "\n"
         "  --database PATH               catalog store (default LocalData.db in the working folder,\n"
         "                                created from the built-in seed when missing)\n"

@@ -29,6 +29,7 @@ class DeviceDispatch;
 class TfrmResolve;
 class TfrmAddEquipment;
 class TfrmRssiPosition;
+class TfrmRouterOperate;
 
 // The application title set with the main window's texts (the task-bar text).
 inline QString ApplicationTitle;
@@ -191,6 +192,12 @@ public:
     int logLineCount() const;
     void Panel3DblClick();
     void Panel5DblClick();
+    // Router page window and diagnostic entries (TfrmMainRouter.cpp). The window is made the
+    // first time it is opened: its browser starts a process of its own.
+    TfrmRouterOperate *frmRouterOperate = nullptr;
+    void miRouterClick();
+    // In diagnostic mode the hidden entries "Router Operate" and "Monthly report" are offered.
+    void showDiagnosticEntries();
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 

@@ -126,6 +126,10 @@ void TfrmMain::buildMenus()
     connect(miAddEquipment, &QAction::triggered, this, &TfrmMain::miAddEquipmentClick);
     connect(miSetEquipmentProperty, &QAction::triggered, this, &TfrmMain::miSetEquipmentPropertyClick);
     connect(miRssiPosition, &QAction::triggered, this, &TfrmMain::miRssiPositionClick);
+    // Router page window; the hidden entries show while a menu opens in diagnostic mode.
+    connect(miRouter, &QAction::triggered, this, &TfrmMain::miRouterClick);
+    connect(miTool, &QMenu::aboutToShow, this, &TfrmMain::showDiagnosticEntries);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::showDiagnosticEntries);
 }
 
 namespace

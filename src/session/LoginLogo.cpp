@@ -1,6 +1,11 @@
 #include "LoginLogo.h"
 
+#include "ClientSettings.h"
+#include "LogoPassword.h"
+
+#include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -8,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSaveFile>
 
 QPixmap BuiltInLogo(int which)
 {
@@ -102,4 +108,55 @@ void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry
     }
     if (!geometry.isEmpty())
         ApplyLogoPosition(picture, geometry);
+}
+
+bool StoreLogoFile(QLabel *picture, const QString &folder, const QString &chosenFile)
+{
+    QFile source(chosenFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QDir dir(folder);
+    if (!FileExtName.isEmpty())
+        QFile::remove(dir.filePath(QStringLiteral("loginlogo") + FileExtName));
+    FileExtName = QLatin1Char('.') + QFileInfo(chosenFile).suffix().toLower();
+    QSaveFile target(dir.filePath(QStringLiteral("loginlogo") + FileExtName));
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    while (!(block = source.read(1024)).isEmpty()) {
+        for (char &c : block)
+            c = static_cast<char>(static_cast<unsigned char>(c) ^ LogoFileKey);
+        if (target.write(block) != block.size())
+            return false;
+    }
+    if (!target.commit())
+        return false;
+    picture->clear();
+    picture->setPixmap(QPixmap(chosenFile));
+    return true;
+}
+
+QByteArray LogoKeySetting()
+{
+    QByteArray key = ReadSetting(QStringLiteral("LogoKey"), QString()).toUtf8();
+    if (key.isEmpty()) {
+        key = NewLogoKey();
+        WriteSetting(QStringLiteral("LogoKey"), QString::fromLatin1(key));
+    }
+    return key;
+}
+
+bool LogoPasswordMatches(const QString &typed)
+{
+    return SameSecret(typed, LogoPassword(LogoKeySetting(), QDate::currentDate()));
+}
+
+bool LogoEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *logo = qobject_cast<QLabel *>(watched);
+    if (logo && event->type() == QEvent::MouseButtonDblClick)
+        emit doubleClicked(logo);
+    else if (logo && event->type() == QEvent::MouseButtonPress)
+        emit pressed(logo);
+    return QObject::eventFilter(watched, event);
 }

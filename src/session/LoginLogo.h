@@ -2,6 +2,7 @@
 // The logo pictures of the login window: built-in artwork, the installation's logo file and
 // the stored geometry.
 
+#include <QObject>
 #include <QString>
 
 class QLabel;
@@ -26,3 +27,32 @@ QString LogoPositionText(const QLabel *picture);
 bool ApplyLogoPosition(QLabel *picture, const QString &geometry);
 // True when the picture shows something.
 bool LogoHoldsPicture(const QLabel *picture);
+
+// The picture-file dialog's filter of the logo choice.
+inline const QString LogoFileFilter = QStringLiteral("All (*.jpg *.png *.bmp *.ico)");
+
+// Stores chosenFile as the logo file of folder ("loginlogo" + its extension, every byte combined
+// with LogoFileKey), after deleting the logo file of FileExtName, and shows the chosen file in
+// picture. False when the file cannot be read or written; the picture is left alone then.
+bool StoreLogoFile(QLabel *picture, const QString &folder, const QString &chosenFile);
+
+// The installation key of the verification password ("LogoKey" of section "Set"); a new one is
+// generated and stored the first time.
+QByteArray LogoKeySetting();
+// True when typed is today's verification password.
+bool LogoPasswordMatches(const QString &typed);
+
+// Passes double-clicks and mouse presses on the logo pictures on to the login window.
+class LogoEvents : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void doubleClicked(QLabel *logo);
+    void pressed(QLabel *logo);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

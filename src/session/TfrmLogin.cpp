@@ -9,6 +9,7 @@
 #include "PublicU.h"
 #include "ServerAddress.h"
 #include "ServerMessages.h"
+#include "TSizerControl.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -123,6 +124,11 @@ void TfrmLogin::buildControls()
     }
     imgLogoPic1->setPixmap(BuiltInLogo(1));
     imgLogoPic2->setPixmap(BuiltInLogo(2));
+    auto *logoEvents = new LogoEvents(this);
+    imgLogoPic1->installEventFilter(logoEvents);
+    imgLogoPic2->installEventFilter(logoEvents);
+    connect(logoEvents, &LogoEvents::doubleClicked, this, &TfrmLogin::logoDoubleClick);
+    connect(logoEvents, &LogoEvents::pressed, this, &TfrmLogin::logoMousePress);
 
     lblSoftWareName1 = named(new QLabel(this), "lblSoftWareName1");
     QFont titleFont = lblSoftWareName1->font();
@@ -336,6 +342,43 @@ void TfrmLogin::storeLogoGeometry()
     }
 }
 
+void TfrmLogin::logoDoubleClick(QLabel *logo)
+{
+    int &count = LogoClickCount[logo == imgLogoPic2 ? 1 : 0];
+    if (count < 3) {
+        ++count;
+        return;
+    }
+    count = 0;
+    QString typed;
+    if (!Dialogs::instance().textInput(this, QString(),
+                                       QStringLiteral("Change the Logo verification password:"), typed))
+        return;
+    if (!LogoPasswordMatches(typed))
+        return;
+    CanModifyLogo = true;
+    SaveLogoPic(logo);
+}
+
+void TfrmLogin::SaveLogoPic(QLabel *logo)
+{
+    const QString chosen = Dialogs::instance().openFile(this, QString(), LogoFileFilter);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder;
+    if (!StoreLogoFile(logo, folder, chosen))
+        Dialogs::instance().error(this, QStringLiteral("Cannot store the logo picture in ") + folder);
+}
+
+void TfrmLogin::logoMousePress(QLabel *logo)
+{
+    if (!CanModifyLogo)
+        return;
+    new TSizerControl(logo);
+    logo->update();
+    update();
+}
+
 void TfrmLogin::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -352,7 +395,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
             geometry = m_backend.readLogoPosition();
         } catch (const ECatalogError &) {
         }
-        LoadLogoPic(logo, ClientFilesFolder(), geometry);
+        LoadLogoPic(logo, LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder, geometry);
     }
 
     if (RemoteMode) {

@@ -80,6 +80,10 @@ public:
     bool ControlsArranged = false;
     bool FocusUserName = false;
     bool CanModifyLogo = false;
+    // Double-clicks on imgLogoPic1 and imgLogoPic2 since the last prompt (0 to 3).
+    int LogoClickCount[2] = {0, 0};
+    // Folder of the logo file; empty: the client files folder.
+    QString LogoFolder;
     // A login request went out and reply 09 has not come yet.
     bool waitingForReply() const { return m_waitingReply; }
 
@@ -100,6 +104,11 @@ public:
     // The logo picture CanvasSelect chooses; nullptr for none.
     QLabel *selectedLogo() const;
     void storeLogoGeometry();
+    // Every fourth double-click asks for the verification password.
+    void logoDoubleClick(QLabel *logo);
+    // With the editing unlocked, a press puts the sizing frame around the logo.
+    void logoMousePress(QLabel *logo);
+    void SaveLogoPic(QLabel *logo);
 
     QString serverAddress() const;
     QString comPortText() const;

@@ -134,6 +134,19 @@ void TestCli::commands_data()
     QTest::newRow("compose bad objects")
         << QStringList{"compose", "--site", "1", "--equipment", "01", "--command", "02", "04XX"} << 2
         << QStringList{};
+    // The installer's figures, checked against an independent HMAC-SHA256 of "yyyymmdd".
+    QTest::newRow("logo password of a date")
+        << QStringList{"logo-password", "--date", "2026-12-21", "--key", "abc"} << 0
+        << QStringList{"33640109"};
+    QTest::newRow("logo password keeps its leading zero")
+        << QStringList{"logo-password", "--key", "key", "--date", "2026-01-05"} << 0
+        << QStringList{"03142314"};
+    QTest::newRow("logo password needs the key")
+        << QStringList{"logo-password", "--date", "2026-12-21"} << 2 << QStringList{};
+    QTest::newRow("logo password bad date")
+        << QStringList{"logo-password", "--date", "2026-13-01", "--key", "abc"} << 2 << QStringList{};
+    QTest::newRow("logo password key without value")
+        << QStringList{"logo-password", "--key"} << 2 << QStringList{};
     QTest::newRow("missing argument") << QStringList{"show", "0101"} << 2 << QStringList{};
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << QStringList{};
     QTest::newRow("describe unknown code") << QStringList{"describe", "FFFF"} << 2 << QStringList{};

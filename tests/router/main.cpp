@@ -1,0 +1,20 @@
+// The router tests' main: the embedded browser needs its switches before the application exists.
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    // The browser's sandbox refuses to start for root, which test containers often are; outside
+    // tests the sandbox stays on.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Headless machines have no GPU: software rendering keeps the browser process alive.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    return runRegisteredTests(argc, argv);
+}
