@@ -115,6 +115,12 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     const QCommandLineOption alarmFraction(QStringLiteral("alarm-fraction"),
                                            QStringLiteral("Share of boosters that start with alarms (0.25)."),
                                            QStringLiteral("F"));
+    const QCommandLineOption writeHistory(
+        QStringLiteral("write-history"),
+        QStringLiteral("Write a client history file of every stored booster and exit."), QStringLiteral("PATH"));
+    const QCommandLineOption historyDays(
+        QStringLiteral("days"), QStringLiteral("Days the written history covers (31)."), QStringLiteral("N"));
+    p.addOptions({writeHistory, historyDays});
     p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
                   maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
                   serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
@@ -188,6 +194,9 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
                 QStringLiteral("--generate: at most 99999 accounts, 1000 folders, 9999 boosters each"));
     }
     o.genPassword = p.value(generatePassword);
+    o.historyPath = p.value(writeHistory);
+    if (p.isSet(historyDays) && !integer(p.value(historyDays), 1, 400, &o.historyDays))
+        return bad(QStringLiteral("--days: 1 to 400"));
     o.generateOnly = p.isSet(generateOnly);
     if (o.generateOnly && !o.generate)
         return bad(QStringLiteral("--generate-only needs --generate"));
