@@ -1,5 +1,6 @@
 #include "HistorySampler.h"
 
+#include "Catalog.h"
 #include "DeviceDispatch.h"
 #include "ReportMapping.h"
 
@@ -36,14 +37,22 @@ void HistorySampler::sessionEnded()
     m_dispatch.clearBackgroundQueue();
 }
 
-QString HistorySampler::sampleDictate()
+QString HistorySampler::sampleDictate(const QString &type)
 {
+    QList<quint16> codes = reportCodes();
+    // "054A:0354:0358:;000": the type's alarm codes before the ";".
+    const QString alarms = lstTypeParameterString.value(type).section(QLatin1Char(';'), 0, 0);
+    for (const QString &cell : alarms.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const auto code = quint16(cell.toUInt(&ok, 16));
+        if (ok && !codes.contains(code))
+            codes.append(code);
+    }
     QString dictate;
-    for (quint16 code : reportCodes())
-        dictate += QStringLiteral("04%1%200")
-                       .arg(code & 0xFF, 2, 16, QLatin1Char('0'))
-                       .arg(code >> 8, 2, 16, QLatin1Char('0'))
-                       .toUpper();
+    for (quint16 code : codes)
+        dictate += QStringLiteral("04") +
+                   QStringLiteral("%1%2").arg(code & 0xFF, 2, 16, QLatin1Char('0')).arg(code >> 8, 2, 16, QLatin1Char('0')).toUpper() +
+                   QStringLiteral("00");
     return dictate;
 }
 
@@ -52,7 +61,6 @@ void HistorySampler::sampleRound()
     // A round still queued from the last interval is not doubled.
     if (m_dispatch.backgroundPending() > 0)
         return;
-    const QString dictate = sampleDictate();
     for (const SampleTarget &t : m_targets.onlineBoosters())
-        m_dispatch.queueBehindOperator(t.code, t.name, dictate);
+        m_dispatch.queueBehindOperator(t.code, t.name, sampleDictate(t.type));
 }

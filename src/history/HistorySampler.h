@@ -12,6 +12,7 @@ class DeviceDispatch;
 struct SampleTarget {
     QString code;
     QString name;
+    QString type; // two hex digits; its alarm parameters are asked as well
 };
 
 // Who is on line now (the equipment tree answers).
@@ -38,8 +39,9 @@ public:
     void sessionStarted(bool remote, bool superUser, bool allowSuperUser);
     void sessionEnded();
 
-    // The object list asking for every mapped code.
-    static QString sampleDictate();
+    // The object list asking for every mapped code and the type's alarm parameters, so the
+    // history also knows the booster's state.
+    static QString sampleDictate(const QString &type = QString());
     // One round now: every on-line booster queued behind the operator.
     void sampleRound();
 
