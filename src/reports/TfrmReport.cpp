@@ -143,6 +143,7 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
                                              QStringLiteral("Value")});
         tab.grid->verticalHeader()->hide();
         tab.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tab.grid->horizontalHeader()->setMinimumSectionSize(16);
         const int widths[4] = {20, 350, 150, 150};
         for (int c = 0; c < 4; ++c)
             tab.grid->setColumnWidth(c, widths[c]);
