@@ -24,8 +24,8 @@ public:
             store.open(path);
             const int removed = store.prune();
             if (removed > 0)
-                qCInfo(lcHistory) << "pruned" << removed << "samples older than" << HistoryStore::kRetentionMonths
-                                  << "months";
+                qCInfo(lcHistory) << "pruned" << removed << "samples older than"
+                                  << HistoryStore::kRetentionMonths << "months";
         } catch (const ESqliteError &e) {
             error = e.text();
             store.close();
@@ -65,7 +65,8 @@ bool HistoryRecorder::open(const QString &path)
 {
     m_path = path;
     HistoryWriter *w = m_writer;
-    QMetaObject::invokeMethod(w, [w, path] { w->openFile(path); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w, path] { w->openFile(path); }, Qt::BlockingQueuedConnection);
     if (!w->store.isOpen()) {
         qCWarning(lcHistory).noquote() << "history file" << path << "not opened:" << w->error;
         return false;
@@ -88,7 +89,8 @@ void HistoryRecorder::loadAlarmCodes()
     }
 }
 
-namespace {
+namespace
+{
 
 int hexDigit(QChar c)
 {
@@ -177,10 +179,12 @@ void HistoryRecorder::record(const QString &equipmentCode, const QString &object
     if (answer.booster.isEmpty())
         return;
     HistoryWriter *w = m_writer;
-    QMetaObject::invokeMethod(w, [w, a = std::move(answer), this] { w->write(a, this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w, a = std::move(answer), this] { w->write(a, this); }, Qt::QueuedConnection);
 }
 
 void HistoryRecorder::flush()
 {
-    QMetaObject::invokeMethod(m_writer, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_writer, [] {}, Qt::BlockingQueuedConnection);
 }

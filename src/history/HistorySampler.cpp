@@ -51,7 +51,10 @@ QString HistorySampler::sampleDictate(const QString &type)
     QString dictate;
     for (quint16 code : codes)
         dictate += QStringLiteral("04") +
-                   QStringLiteral("%1%2").arg(code & 0xFF, 2, 16, QLatin1Char('0')).arg(code >> 8, 2, 16, QLatin1Char('0')).toUpper() +
+                   QStringLiteral("%1%2")
+                       .arg(code & 0xFF, 2, 16, QLatin1Char('0'))
+                       .arg(code >> 8, 2, 16, QLatin1Char('0'))
+                       .toUpper() +
                    QStringLiteral("00");
     return dictate;
 }

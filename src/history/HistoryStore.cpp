@@ -158,8 +158,9 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
 QList<HistoryStore::Row> HistoryStore::monthRows(const QString &booster, int year, int monthNumber)
 {
     const QList<qint64> bounds = halfDayBounds(year, monthNumber);
-    SqliteStatement st(m_db, QStringLiteral("SELECT t, code, value FROM samples WHERE booster = ?1 AND t >= ?2 "
-                                            "AND t < ?3 AND code <> 0 ORDER BY t, code"));
+    SqliteStatement st(m_db,
+                       QStringLiteral("SELECT t, code, value FROM samples WHERE booster = ?1 AND t >= ?2 "
+                                      "AND t < ?3 AND code <> 0 ORDER BY t, code"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());

@@ -30,8 +30,8 @@ struct HistoryAnswer {
 
 // One booster's month, reduced to half days (local time).
 struct HistoryMonth {
-    int halfDays = 0;      // two per day of the month
-    QStringList lines;     // code ":" one pair per half day, "--" where the half day has no sample
+    int halfDays = 0;  // two per day of the month
+    QStringList lines; // code ":" one pair per half day, "--" where the half day has no sample
     std::array<int, 3> stateHalfDays{}; // half days whose worst state was normal, alert, oscillation
     bool empty() const { return lines.isEmpty() && stateHalfDays == std::array<int, 3>{}; }
 };

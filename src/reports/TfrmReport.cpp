@@ -31,12 +31,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 Q_LOGGING_CATEGORY(lcReports, "talvex.reports")
 
-namespace {
+namespace
+{
 
 struct LineChart {
     const char *caption;
@@ -86,16 +87,18 @@ QString csvField(const QString &s)
 const QStringList &TfrmReport::monthNames()
 {
     // Spelled as the window has always shown them.
-    static const QStringList names{QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("march"),
-                                   QStringLiteral("April"),   QStringLiteral("may"),      QStringLiteral("June"),
-                                   QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-                                   QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    static const QStringList names{
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("march"),
+        QStringLiteral("April"),   QStringLiteral("may"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
     return names;
 }
 
 const QStringList &TfrmReport::stateNames()
 {
-    static const QStringList names{QStringLiteral("Normal"), QStringLiteral("Alert"), QStringLiteral("Oscillation")};
+    static const QStringList names{QStringLiteral("Normal"), QStringLiteral("Alert"),
+                                   QStringLiteral("Oscillation")};
     return names;
 }
 
@@ -139,8 +142,8 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
 
         tab.grid = new QTableWidget(10, 4, splitter);
         tab.grid->setObjectName(QStringLiteral("StringGrid%1").arg(n));
-        tab.grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Name"), QStringLiteral("Time"),
-                                             QStringLiteral("Value")});
+        tab.grid->setHorizontalHeaderLabels(
+            {QString(), QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Value")});
         tab.grid->verticalHeader()->hide();
         tab.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tab.grid->horizontalHeader()->setMinimumSectionSize(16);
@@ -154,9 +157,8 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
         grid->setContentsMargins(0, 0, 0, 0);
         for (int c = 0; c <= kLineCharts; ++c) {
             const bool state = c == kLineCharts;
-            auto *box = new QGroupBox(state ? QStringLiteral("State")
-                                            : QString::fromLatin1(kChartDefs[size_t(c)].caption),
-                                      charts);
+            auto *box = new QGroupBox(
+                state ? QStringLiteral("State") : QString::fromLatin1(kChartDefs[size_t(c)].caption), charts);
             box->setObjectName(QStringLiteral("gbChart%1%2").arg(n).arg(c + 1));
             auto *boxLayout = new QVBoxLayout(box);
             boxLayout->setContentsMargins(2, 2, 2, 2);
@@ -443,7 +445,8 @@ void TfrmReport::ParseData(const QString &ParameterCode, const QString &s)
         const bool whole = (int(10 * x) % 10) == 0;
         for (const Target &tg : targets) {
             const LineChart &lc = kChartDefs[size_t(tg.chart)];
-            addRow(tg.tab, QString::fromLatin1(lc.name), xText, QString::number(y) + QString::fromLatin1(lc.unit));
+            addRow(tg.tab, QString::fromLatin1(lc.name), xText,
+                   QString::number(y) + QString::fromLatin1(lc.unit));
             openSegment(tg.tab, tg.chart)->append(x, y);
             if (whole)
                 addDayLabel(tg.tab, tg.chart, x);
@@ -512,7 +515,8 @@ bool TfrmReport::exportPdf(const QString &path)
         // The table, on as many pages as it takes.
         writer.newPage();
         const int cols[5] = {0, 40, 390, 540, 690};
-        const QStringList head{QString(), QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Value")};
+        const QStringList head{QString(), QStringLiteral("Name"), QStringLiteral("Time"),
+                               QStringLiteral("Value")};
         int y = 0;
         auto drawRow = [&](const QStringList &cells, bool strong) {
             QFont f;
@@ -568,8 +572,9 @@ bool TfrmReport::exportCsv(const QString &path)
         return QString();
     };
     for (const HistoryStore::Row &r : rows) {
-        out << csvField(m_booster) << ',' << QStringLiteral("%1").arg(r.code, 4, 16, QLatin1Char('0')).toUpper()
-            << ',' << csvField(nameOf(r.code)) << ','
+        out << csvField(m_booster) << ','
+            << QStringLiteral("%1").arg(r.code, 4, 16, QLatin1Char('0')).toUpper() << ','
+            << csvField(nameOf(r.code)) << ','
             << QDateTime::fromSecsSinceEpoch(r.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << ','
             << r.value << '\n';
     }

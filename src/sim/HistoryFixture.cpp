@@ -12,7 +12,8 @@
 #include <numbers>
 #include <random>
 
-namespace {
+namespace
+{
 
 // How far a value swings over a day around the booster's own value, per chart.
 int swingOf(quint16 code)

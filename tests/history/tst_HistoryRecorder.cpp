@@ -15,8 +15,8 @@ namespace
 // One object: length, code low byte first, value.
 QString obj(const QString &code, const QString &value)
 {
-    return QStringLiteral("%1").arg(3 + value.size() / 2, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) +
-           code.left(2) + value;
+    return QStringLiteral("%1").arg(3 + value.size() / 2, 2, 16, QLatin1Char('0')).toUpper() +
+           code.mid(2, 2) + code.left(2) + value;
 }
 
 using Samples = QList<QPair<int, qint64>>;
@@ -51,16 +51,17 @@ void TestHistoryRecorder::extract_data()
     QTest::newRow("signed byte") << obj("0542", "F6") << Samples{{0x0542, -10}} << 0 << true;
     QTest::newRow("unmapped codes left out")
         << obj("0003", "01") + obj("0541", "0C") + obj("0102", "01") << Samples{{0x0541, 12}} << 0 << true;
-    QTest::newRow("two-byte value little-endian") << obj("0544", "38FF") << Samples{{0x0544, -200}} << 0 << true;
+    QTest::newRow("two-byte value little-endian")
+        << obj("0544", "38FF") << Samples{{0x0544, -200}} << 0 << true;
     // Error digit 1 in the top nibble of the code's second byte.
-    QTest::newRow("object with an error digit skipped") << "04421580" + obj("0545", "40")
-                                                        << Samples{{0x0545, 64}} << 0 << true;
+    QTest::newRow("object with an error digit skipped")
+        << "04421580" + obj("0545", "40") << Samples{{0x0545, 64}} << 0 << true;
     QTest::newRow("alert") << obj("030E", "01") + obj("0542", "C0") << Samples{{0x0542, -64}} << 1 << true;
     QTest::newRow("oscillation outranks an alert")
         << obj("030E", "01") + obj("0358", "01") << Samples{} << 2 << true;
     QTest::newRow("nothing to keep") << obj("0003", "01") << Samples{} << 0 << false;
-    QTest::newRow("truncated last object dropped") << obj("0542", "F6") + "0441" << Samples{{0x0542, -10}} << 0
-                                                   << true;
+    QTest::newRow("truncated last object dropped")
+        << obj("0542", "F6") + "0441" << Samples{{0x0542, -10}} << 0 << true;
 }
 
 void TestHistoryRecorder::extract()
@@ -109,7 +110,8 @@ void TestHistoryRecorder::recordsDispatchedAnswers()
 
     HistoryStore store;
     store.open(path);
-    const QList<QStringList> rows = store.db().selectTexts("SELECT booster, code, value FROM samples ORDER BY booster, code");
+    const QList<QStringList> rows =
+        store.db().selectTexts("SELECT booster, code, value FROM samples ORDER BY booster, code");
     QCOMPARE(rows, (QList<QStringList>{{"B7", QString::number(0x0542), "-48"},
                                        {"B7", QString::number(0x0545), "60"},
                                        {"L1", QString::number(0x0562), "-56"}}));

@@ -1,8 +1,8 @@
 // The sampler against talvex-sim: its queries wait behind the operator's, keep to the rate, are
 // answered and recorded; and when sampling runs at all.
+#include "Catalog.h"
 #include "DeviceDispatch.h"
 #include "HistoryRecorder.h"
-#include "Catalog.h"
 #include "HistorySampler.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -89,7 +89,7 @@ struct SimSession {
     }
 };
 
-#define SESSION_UP(s)                                                                                         \
+#define SESSION_UP(s)                                                                                        \
     if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
         QSKIP("talvex-sim is not built");                                                                    \
     {                                                                                                        \
@@ -227,8 +227,9 @@ void TestHistorySampler::rateLimitHolds()
     QTRY_COMPARE_WITH_TIMEOUT(int(s.sent.size()), queued, 20000);
     for (qsizetype i = 1; i < s.sent.size(); ++i)
         QVERIFY2(s.sent[i].at - s.sent[i - 1].at >= spacing - 1,
-                 qPrintable(QString("query %1 came %2 ms after the one before").arg(i).arg(s.sent[i].at -
-                                                                                          s.sent[i - 1].at)));
+                 qPrintable(QString("query %1 came %2 ms after the one before")
+                                .arg(i)
+                                .arg(s.sent[i].at - s.sent[i - 1].at)));
 }
 
 TALVEX_TEST_CLASS(TestHistorySampler)

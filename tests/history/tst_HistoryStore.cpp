@@ -87,17 +87,19 @@ void TestHistoryStore::month_data()
     QTest::addColumn<QList<Sample>>("samples");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("one morning sample") << 5 << QList<Sample>{{localTime(2026, 5, 1, 9), 0x0542, -10}}
-                                        << QStringList{"0542:F6"};
+    QTest::newRow("one morning sample")
+        << 5 << QList<Sample>{{localTime(2026, 5, 1, 9), 0x0542, -10}} << QStringList{"0542:F6"};
     QTest::newRow("last value of the half day wins")
         << 5
         << QList<Sample>{{localTime(2026, 5, 1, 1), 0x0544, 50}, {localTime(2026, 5, 1, 11, 59), 0x0544, 61}}
         << QStringList{"0544:3D"};
     QTest::newRow("noon opens the second half day")
-        << 5 << QList<Sample>{{localTime(2026, 5, 1, 11, 59), 0x0541, 1}, {localTime(2026, 5, 1, 12), 0x0541, 2}}
+        << 5
+        << QList<Sample>{{localTime(2026, 5, 1, 11, 59), 0x0541, 1}, {localTime(2026, 5, 1, 12), 0x0541, 2}}
         << QStringList{"0541:0102"};
     QTest::newRow("gap left as a marker, not as zero")
-        << 5 << QList<Sample>{{localTime(2026, 5, 1, 8), 0x0542, -50}, {localTime(2026, 5, 2, 20), 0x0542, -52}}
+        << 5
+        << QList<Sample>{{localTime(2026, 5, 1, 8), 0x0542, -50}, {localTime(2026, 5, 2, 20), 0x0542, -52}}
         << QStringList{"0542:CE----CC"};
     QTest::newRow("leading half days without samples")
         << 5 << QList<Sample>{{localTime(2026, 5, 2, 13), 0x0565, 70}} << QStringList{"0565:------46"};
@@ -109,17 +111,19 @@ void TestHistoryStore::month_data()
     // 31 March 23:30 in New York is 1 April 03:30 UTC: still March here.
     QTest::newRow("month boundary in local time, March")
         << 3
-        << QList<Sample>{{localTime(2026, 3, 31, 23, 30), 0x0542, -40}, {localTime(2026, 4, 1, 0, 0), 0x0542, -41}}
+        << QList<Sample>{{localTime(2026, 3, 31, 23, 30), 0x0542, -40},
+                         {localTime(2026, 4, 1, 0, 0), 0x0542, -41}}
         << QStringList{"0542:" + QString("--").repeated(61) + "D8"};
     QTest::newRow("month boundary in local time, April")
         << 4
-        << QList<Sample>{{localTime(2026, 3, 31, 23, 30), 0x0542, -40}, {localTime(2026, 4, 1, 0, 0), 0x0542, -41}}
+        << QList<Sample>{{localTime(2026, 3, 31, 23, 30), 0x0542, -40},
+                         {localTime(2026, 4, 1, 0, 0), 0x0542, -41}}
         << QStringList{"0542:D7"};
     // 8 March 2026: clocks go forward at 02:00, the morning has 11 hours.
-    QTest::newRow("daylight saving day")
-        << 3
-        << QList<Sample>{{localTime(2026, 3, 8, 11, 30), 0x0542, -30}, {localTime(2026, 3, 8, 12, 30), 0x0542, -31}}
-        << QStringList{"0542:" + QString("--").repeated(14) + "E2E1"};
+    QTest::newRow("daylight saving day") << 3
+                                         << QList<Sample>{{localTime(2026, 3, 8, 11, 30), 0x0542, -30},
+                                                          {localTime(2026, 3, 8, 12, 30), 0x0542, -31}}
+                                         << QStringList{"0542:" + QString("--").repeated(14) + "E2E1"};
 }
 
 void TestHistoryStore::month()
@@ -144,7 +148,7 @@ void TestHistoryStore::worstStatePerHalfDay()
                      {localTime(2026, 6, 1, 1), 0x0542, -50, 0},
                      {localTime(2026, 6, 1, 5), 0x0542, -50, 1}, // alert in the first half day
                      {localTime(2026, 6, 1, 9), 0x0542, -50, 0},
-                     {localTime(2026, 6, 1, 14), 0, 0, 2},       // a state-only row: oscillation
+                     {localTime(2026, 6, 1, 14), 0, 0, 2}, // a state-only row: oscillation
                      {localTime(2026, 6, 2, 14), 0x0542, -50, 0},
                  });
     const HistoryMonth m = store.month("B1", 2026, 6);

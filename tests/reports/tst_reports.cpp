@@ -151,29 +151,35 @@ void TestReport::parseData_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QList<int>>("emptyTabs");
 
-    QTest::newRow("F6 signal strength, tab 1") << "0542" << "F6" << 1 << 1 << Points{{0.5, -10}}
-                                               << QStringList{"1|Signal Strength|0.5|-10dBm"} << QStringList{}
-                                               << QList<int>{3, 4, 5};
-    QTest::newRow("F6 signal strength, tab 2") << "0542" << "F6" << 2 << 1 << Points{{0.5, -10}}
-                                               << QStringList{"1|Signal Strength|0.5|-10dBm"} << QStringList{}
-                                               << QList<int>{3, 4, 5};
+    QTest::newRow("F6 signal strength, tab 1")
+        << "0542"
+        << "F6" << 1 << 1 << Points{{0.5, -10}} << QStringList{"1|Signal Strength|0.5|-10dBm"}
+        << QStringList{} << QList<int>{3, 4, 5};
+    QTest::newRow("F6 signal strength, tab 2")
+        << "0542"
+        << "F6" << 2 << 1 << Points{{0.5, -10}} << QStringList{"1|Signal Strength|0.5|-10dBm"}
+        << QStringList{} << QList<int>{3, 4, 5};
     QTest::newRow("0A0B0C labels only the whole day")
-        << "0561" << "0A0B0C" << 3 << 2 << Points{{0.5, 10}, {1, 11}, {1.5, 12}}
+        << "0561"
+        << "0A0B0C" << 3 << 2 << Points{{0.5, 10}, {1, 11}, {1.5, 12}}
         << QStringList{"1|Output Power|0.5|10dBm", "2|Output Power|1|11dBm", "3|Output Power|1.5|12dBm"}
         << QStringList{"1"} << QList<int>{1, 2, 4, 5};
-    QTest::newRow("odd digit dropped") << "0574" << "3C3" << 4 << 3 << Points{{0.5, 60}}
-                                       << QStringList{"1|Gain Uplink|0.5|60dB"} << QStringList{}
-                                       << QList<int>{1, 2, 3, 5};
-    QTest::newRow("downlink gain on tabs 1 and 2, tab 2") << "0545" << "4041" << 2 << 4
-                                                          << Points{{0.5, 64}, {1, 65}}
-                                                          << QStringList{"1|Gain Downlink|0.5|64dB",
-                                                                         "2|Gain Downlink|1|65dB"}
-                                                          << QStringList{"1"} << QList<int>{3, 4, 5};
-    QTest::newRow("lower-case digits") << "0585" << "ff" << 5 << 4 << Points{{0.5, -1}}
-                                       << QStringList{"1|Gain Downlink|0.5|-1dB"} << QStringList{}
-                                       << QList<int>{1, 2, 3, 4};
-    QTest::newRow("unmapped code adds nothing") << "0543" << "F6F6" << 1 << 1 << Points{} << QStringList{"|||"}
-                                                << QStringList{} << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("odd digit dropped")
+        << "0574"
+        << "3C3" << 4 << 3 << Points{{0.5, 60}} << QStringList{"1|Gain Uplink|0.5|60dB"} << QStringList{}
+        << QList<int>{1, 2, 3, 5};
+    QTest::newRow("downlink gain on tabs 1 and 2, tab 2")
+        << "0545"
+        << "4041" << 2 << 4 << Points{{0.5, 64}, {1, 65}}
+        << QStringList{"1|Gain Downlink|0.5|64dB", "2|Gain Downlink|1|65dB"} << QStringList{"1"}
+        << QList<int>{3, 4, 5};
+    QTest::newRow("lower-case digits")
+        << "0585"
+        << "ff" << 5 << 4 << Points{{0.5, -1}} << QStringList{"1|Gain Downlink|0.5|-1dB"} << QStringList{}
+        << QList<int>{1, 2, 3, 4};
+    QTest::newRow("unmapped code adds nothing")
+        << "0543"
+        << "F6F6" << 1 << 1 << Points{} << QStringList{"|||"} << QStringList{} << QList<int>{1, 2, 3, 4, 5};
 }
 
 void TestReport::parseData()
@@ -263,7 +269,9 @@ void TestReport::filledFromHistory()
     store.open(dir.filePath("History.db"));
     const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
-    auto at = [&](int day, int hour) { return QDateTime(first.addDays(day - 1), QTime(hour, 0)).toSecsSinceEpoch(); };
+    auto at = [&](int day, int hour) {
+        return QDateTime(first.addDays(day - 1), QTime(hour, 0)).toSecsSinceEpoch();
+    };
     QList<HistoryAnswer> answers;
     answers.append({"A1", at(1, 8), {{0x0542, -60}, {0x0565, 70}}, AlarmState::Normal});
     answers.append({"A1", at(1, 15), {{0x0542, -62}}, AlarmState::Alert});
@@ -304,7 +312,8 @@ void TestReport::filledFromSimulatorHistory()
     QVERIFY(!boosters.isEmpty());
     const QString booster = boosters.first().first();
     // The month with the most recent samples.
-    const qint64 last = store.db().selectTexts("SELECT max(t) FROM samples WHERE booster = ?1", {booster})[0][0].toLongLong();
+    const qint64 last =
+        store.db().selectTexts("SELECT max(t) FROM samples WHERE booster = ?1", {booster})[0][0].toLongLong();
     const QDate day = QDateTime::fromSecsSinceEpoch(last).date();
     const HistoryMonth month = store.month(booster, day.year(), day.month());
 
@@ -325,7 +334,8 @@ void TestReport::filledFromSimulatorHistory()
     for (const QPointF &p : points)
         QVERIFY2(p.y() >= -100 && p.y() <= -10, qPrintable(QString::number(p.y())));
     const QList<double> pie = pieValues(w, 1);
-    QCOMPARE(int(pie[0] + pie[1] + pie[2]), month.stateHalfDays[0] + month.stateHalfDays[1] + month.stateHalfDays[2]);
+    QCOMPARE(int(pie[0] + pie[1] + pie[2]),
+             month.stateHalfDays[0] + month.stateHalfDays[1] + month.stateHalfDays[2]);
     QVERIFY(pie[0] + pie[1] + pie[2] > 0);
 }
 
@@ -381,7 +391,8 @@ void TestReport::exportPdfAndCsv()
     QProcess info;
     info.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
     if (info.waitForFinished(30000) && info.exitCode() == 0)
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+10\\b")));
+        QVERIFY(
+            QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+10\\b")));
 }
 
 TALVEX_TEST_CLASS(TestReport)
