@@ -84,8 +84,9 @@ void HistoryRecorder::loadAlarmCodes()
     m_alarmCodes.clear();
     for (auto it = lstParamProperty.cbegin(); it != lstParamProperty.cend(); ++it) {
         bool ok = false;
+        const auto code = quint16(it.key().toUInt(nullptr, 16));
         if (it->ParamType.toInt(&ok, 16) == int(ParamType::NormalAlert) && ok)
-            m_alarmCodes.insert(it.key(), {it->ParamName.contains(QLatin1String("Oscillation"))});
+            m_alarmCodes.insert(code, {it->ParamName.contains(QLatin1String("Oscillation"))});
     }
 }
 
@@ -118,7 +119,7 @@ HistoryAnswer HistoryRecorder::extract(const QString &equipmentCode, QStringView
     HistoryAnswer answer;
     answer.time = time;
     bool sawAlarm = false;
-    QHash<QString, int> &levels = m_levels[equipmentCode];
+    QHash<quint16, int> &levels = m_levels[equipmentCode];
     const qsizetype size = objects.size();
     qsizetype pos = 0;
     // Objects: length byte (whole object), code low byte first with the error digit in the top
@@ -153,9 +154,8 @@ HistoryAnswer HistoryRecorder::extract(const QString &equipmentCode, QStringView
             answer.samples.append({code, qint64(v << shift) >> shift});
             continue;
         }
-        const QString text = QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-        if (m_alarmCodes.contains(text)) {
-            levels.insert(text, hexByte(raw, 0) == 0 ? 0 : 1);
+        if (m_alarmCodes.contains(code)) {
+            levels.insert(code, hexByte(raw, 0) == 0 ? 0 : 1);
             sawAlarm = true;
         }
     }

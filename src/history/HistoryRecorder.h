@@ -46,9 +46,9 @@ private:
     struct AlarmCode {
         bool oscillation = false;
     };
-    QHash<QString, AlarmCode> m_alarmCodes;
+    QHash<quint16, AlarmCode> m_alarmCodes;
     // Per booster: its alarm parameters currently in alarm (1) or not (0).
-    QHash<QString, QHash<QString, int>> m_levels;
+    QHash<QString, QHash<quint16, int>> m_levels;
     QString m_path;
     QThread *m_thread = nullptr;
     HistoryWriter *m_writer = nullptr;
