@@ -353,7 +353,8 @@ void DeviceDispatch::pumpBackground()
         return;
     }
     for (const QString &piece : SplitDictate(q.dictate, MaxPackageLen)) {
-        const ServerMessages::Message m = ServerMessages::DeviceRelay(q.code, QStringLiteral("02"), piece, q.name);
+        const ServerMessages::Message m =
+            ServerMessages::DeviceRelay(q.code, QStringLiteral("02"), piece, q.name);
         if (m.ok() && sendServerText)
             sendServerText(m.text);
     }

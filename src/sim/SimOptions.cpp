@@ -117,7 +117,8 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
                                            QStringLiteral("F"));
     const QCommandLineOption writeHistory(
         QStringLiteral("write-history"),
-        QStringLiteral("Write a client history file of every stored booster and exit."), QStringLiteral("PATH"));
+        QStringLiteral("Write a client history file of every stored booster and exit."),
+        QStringLiteral("PATH"));
     const QCommandLineOption historyDays(
         QStringLiteral("days"), QStringLiteral("Days the written history covers (31)."), QStringLiteral("N"));
     p.addOptions({writeHistory, historyDays});
