@@ -106,7 +106,7 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmReport"));
     setWindowTitle(QStringLiteral("Report"));
-    resize(1180, 820);
+    resize(1280, 960);
 
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("pnTop"));
@@ -140,7 +140,13 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
         splitter->setObjectName(QStringLiteral("Splitter%1").arg(n));
         sheetLayout->addWidget(splitter);
 
-        tab.grid = new QTableWidget(10, 4, splitter);
+        // Top: the table beside the state pie; below the splitter the four lines, two by two,
+        // wide enough for a label on every day.
+        auto *upper = new QFrame(splitter);
+        upper->setObjectName(QStringLiteral("pnTable%1").arg(n));
+        auto *upperLayout = new QHBoxLayout(upper);
+        upperLayout->setContentsMargins(0, 0, 0, 0);
+        tab.grid = new QTableWidget(10, 4, upper);
         tab.grid->setObjectName(QStringLiteral("StringGrid%1").arg(n));
         tab.grid->setHorizontalHeaderLabels(
             {QString(), QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Value")});
@@ -173,7 +179,10 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
             view->setMinimumSize(200, 150);
             boxLayout->addWidget(view);
             tab.views[size_t(c)] = view;
-            grid->addWidget(box, c / 3, c % 3);
+            if (state)
+                upperLayout->addWidget(box, 2);
+            else
+                grid->addWidget(box, c / 2, c % 2);
 
             if (state) {
                 tab.pie = new QPieSeries;
@@ -183,10 +192,17 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
             }
             auto *x = new QCategoryAxis;
             x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-            x->setRange(0, 31.5);
+            x->setRange(0, 32);
+            // Thirty-one day labels side by side only fit standing up.
+            x->setLabelsAngle(-90);
+            x->setTruncateLabels(false);
+            QFont small = x->labelsFont();
+            small.setPointSizeF(7);
+            x->setLabelsFont(small);
             auto *y = new QValueAxis;
             y->setRange(kChartDefs[size_t(c)].min, kChartDefs[size_t(c)].max);
             y->setLabelFormat(QStringLiteral("%d"));
+            y->setTickCount(int(kChartDefs[size_t(c)].max - kChartDefs[size_t(c)].min) / 10 + 1);
             chart->addAxis(x, Qt::AlignBottom);
             chart->addAxis(y, Qt::AlignLeft);
             chart->legend()->hide();
@@ -194,10 +210,11 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
             series->setObjectName(QStringLiteral("LineSeries%1%2").arg(n).arg(c + 1));
             SeriesStyle(chart, series);
         }
-        splitter->addWidget(tab.grid);
+        upperLayout->insertWidget(0, tab.grid, 3);
+        splitter->addWidget(upper);
         splitter->addWidget(charts);
         splitter->setStretchFactor(0, 1);
-        splitter->setStretchFactor(1, 3);
+        splitter->setStretchFactor(1, 2);
         PageControl1->addTab(sheet, QString::fromLatin1(ReportTabs[size_t(t)].caption));
     }
 
@@ -302,7 +319,7 @@ void TfrmReport::showEvent(QShowEvent *event)
 
 void TfrmReport::clearAll()
 {
-    const double end = m_month.daysInMonth() + 0.5;
+    const double end = m_month.daysInMonth() + 1;
     for (Tab &tab : m_tabs) {
         for (int r = 0; r < tab.grid->rowCount(); ++r)
             for (int c = 0; c < tab.grid->columnCount(); ++c)
