@@ -22,13 +22,22 @@ public:
     {
         try {
             store.open(path);
+        } catch (const ESqliteError &e) {
+            error = e.text();
+            store.close();
+        }
+    }
+    void prune()
+    {
+        if (!store.isOpen())
+            return;
+        try {
             const int removed = store.prune();
             if (removed > 0)
                 qCInfo(lcHistory) << "pruned" << removed << "samples older than"
                                   << HistoryStore::kRetentionMonths << "months";
         } catch (const ESqliteError &e) {
-            error = e.text();
-            store.close();
+            qCWarning(lcHistory).noquote() << "history not pruned:" << e.text();
         }
     }
     void write(const HistoryAnswer &answer, HistoryRecorder *recorder)
@@ -71,6 +80,9 @@ bool HistoryRecorder::open(const QString &path)
         qCWarning(lcHistory).noquote() << "history file" << path << "not opened:" << w->error;
         return false;
     }
+    // Pruning a large file takes a while: the writer does it before the first answer.
+    QMetaObject::invokeMethod(
+        w, [w] { w->prune(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -20,8 +20,8 @@ public:
     explicit HistoryRecorder(QObject *parent = nullptr);
     ~HistoryRecorder() override;
 
-    // Opens the file on the writer thread and prunes it there; false when it cannot be opened
-    // (logged; nothing is recorded then).
+    // Opens the file on the writer thread, which then prunes it before any write; false when it
+    // cannot be opened (logged; nothing is recorded then).
     bool open(const QString &path);
     QString path() const { return m_path; }
     void attach(DeviceDispatch &dispatch);

@@ -39,6 +39,7 @@ private slots:
     void extract();
     void stateKeptAcrossAnswers();
     void recordsDispatchedAnswers();
+    void openingPrunes();
 };
 
 void TestHistoryRecorder::extract_data()
@@ -115,6 +116,26 @@ void TestHistoryRecorder::recordsDispatchedAnswers()
     QCOMPARE(rows, (QList<QStringList>{{"B7", QString::number(0x0542), "-48"},
                                        {"B7", QString::number(0x0545), "60"},
                                        {"L1", QString::number(0x0562), "-56"}}));
+}
+
+void TestHistoryRecorder::openingPrunes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("History.db");
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        HistoryStore store;
+        store.open(path);
+        store.write({"B1", now.addMonths(-14).toSecsSinceEpoch(), {{0x0542, -1}}, AlarmState::Normal});
+        store.write({"B1", now.addMonths(-2).toSecsSinceEpoch(), {{0x0542, -2}}, AlarmState::Normal});
+    }
+    HistoryRecorder recorder;
+    QVERIFY(recorder.open(path));
+    recorder.flush();
+    HistoryStore store;
+    store.open(path);
+    QCOMPARE(store.db().selectTexts("SELECT value FROM samples"), QList<QStringList>{{"-2"}});
+    QVERIFY(!recorder.open(dir.filePath("no/such/folder/History.db")));
 }
 
 TALVEX_TEST_CLASS(TestHistoryRecorder)
