@@ -28,6 +28,9 @@ DeviceDispatch::DeviceDispatch(QObject *parent) : QObject(parent)
 {
     blockingWait = [](int ms) { QThread::msleep(ulong(ms)); };
     processEvents = [] { QCoreApplication::processEvents(); };
+    m_backgroundTimer.setSingleShot(true);
+    m_backgroundTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_backgroundTimer, &QTimer::timeout, this, &DeviceDispatch::pumpBackground);
 }
 
 DeviceDispatch::~DeviceDispatch() = default;
@@ -135,6 +138,8 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
     info.lstValue = texts.mid(1);
     info.command = OperateFlag;
     info.pieces = pieces.mid(1);
+    m_operatorWaiting = OperateEquipmentCode;
+    m_sinceOperator.start();
 }
 
 void DeviceDispatch::NetPackageShow(const QString &payload)
@@ -206,6 +211,10 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         if (it == lstSendData.end())
             return;
         ++it->RecRecord;
+        if (r->equipmentCode == m_operatorWaiting && it->RecRecord >= it->AllRecord) {
+            m_operatorWaiting.clear();
+            pumpBackground();
+        }
         if (!it->lstValue.isEmpty()) {
             const QString next = it->lstValue.takeFirst();
             const QString piece = it->pieces.isEmpty() ? QString() : it->pieces.takeFirst();
@@ -233,6 +242,7 @@ void DeviceDispatch::AddToRecQueryPack(const QString &text)
     const QString cmd = text.left(caret);
     const QString code = text.mid(caret + 1, hash - caret - 1);
     const QString objects = text.mid(hash + 1).trimmed();
+    emit answerDecoded(code, objects);
 
     // Decoded with the selected booster's type, whichever booster answered.
     const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
@@ -304,4 +314,65 @@ void DeviceDispatch::setLocalCom(TLocalCom *localCom)
 void DeviceDispatch::setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer)
 {
     m_consumers[int(role)] = consumer;
+}
+
+bool DeviceDispatch::operatorBusy() const
+{
+    return !m_operatorWaiting.isEmpty() && m_sinceOperator.isValid() &&
+           m_sinceOperator.elapsed() < kOperatorWaitMs;
+}
+
+void DeviceDispatch::queueBehindOperator(const QString &equipmentCode, const QString &equipmentName,
+                                         const QString &dictate)
+{
+    if (!RemoteMode)
+        return; // the serial link has one booster, the operator's own
+    m_background.append({equipmentCode, equipmentName, dictate});
+    if (!m_backgroundTimer.isActive())
+        pumpBackground();
+}
+
+void DeviceDispatch::pumpBackground()
+{
+    if (m_background.isEmpty() || !RemoteMode)
+        return;
+    if (operatorBusy()) {
+        // Picked up by the operator's last answer, or when its wait runs out.
+        m_backgroundTimer.start(int(kOperatorWaitMs - m_sinceOperator.elapsed()) + 1);
+        return;
+    }
+    if (m_sinceBackground.isValid() && m_sinceBackground.elapsed() < m_backgroundSpacingMs) {
+        m_backgroundTimer.start(int(m_backgroundSpacingMs - m_sinceBackground.elapsed()));
+        return;
+    }
+    const BackgroundQuery q = m_background.takeFirst();
+    // A booster still receiving the pieces of an operator command is asked next round.
+    const auto pending = lstSendData.constFind(q.code);
+    if (pending != lstSendData.cend() && !pending->lstValue.isEmpty()) {
+        pumpBackground();
+        return;
+    }
+    for (const QString &piece : SplitDictate(q.dictate, MaxPackageLen)) {
+        const ServerMessages::Message m =
+            ServerMessages::DeviceRelay(q.code, QStringLiteral("02"), piece, q.name);
+        if (m.ok() && sendServerText)
+            sendServerText(m.text);
+    }
+    m_sinceBackground.start();
+    if (!m_background.isEmpty())
+        m_backgroundTimer.start(m_backgroundSpacingMs);
+}
+
+void DeviceDispatch::noteLocalAnswer(const QString &equipmentCode, const CommPackList &items)
+{
+    QString objects;
+    for (const auto &item : items) {
+        const QString &code = item->ParamCode;
+        if (code.size() != 4 || !item->ErrorHint.isEmpty())
+            continue;
+        const QString value = item->SourceContent;
+        objects += QStringLiteral("%1").arg(3 + value.size() / 2, 2, 16, QLatin1Char('0')).toUpper() +
+                   code.mid(2, 2) + code.left(2) + value;
+    }
+    emit answerDecoded(equipmentCode, objects);
 }

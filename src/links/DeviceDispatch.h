@@ -10,10 +10,12 @@
 #include "ReplyCache.h"
 #include "TLocalBase.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 class ServerLink;
@@ -85,9 +87,25 @@ public:
     QHash<QString, TSendDataInfo> lstSendData;
     ReplyCache lstHistoryQueryPack;
 
+    // ---- queries behind the operator's (history sampler) ----
+    // Longest an operator command holds the background queue back while its answers are due.
+    static constexpr int kOperatorWaitMs = 10000;
+    // Queues a query to any booster (remote mode) that goes out only while no operator command
+    // waits for its answers, at most one per spacing; it takes no part in lstSendData.
+    void queueBehindOperator(const QString &equipmentCode, const QString &equipmentName,
+                             const QString &dictate);
+    void setBackgroundSpacing(int ms) { m_backgroundSpacingMs = ms; }
+    int backgroundPending() const { return int(m_background.size()); }
+    void clearBackgroundQueue() { m_background.clear(); }
+    bool operatorBusy() const;
+    // A local-link answer: announces it as answerDecoded with its object list rebuilt.
+    void noteLocalAnswer(const QString &equipmentCode, const CommPackList &items);
+
 signals:
     // A relayed frame passed every check and its objects were distributed.
     void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
+    // Every decoded answer (remote or local) with its raw object list, for the history.
+    void answerDecoded(const QString &equipmentCode, const QString &objects);
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
@@ -102,6 +120,17 @@ private:
     };
     QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
     TLocalBase m_composer;
+
+    struct BackgroundQuery {
+        QString code, name, dictate;
+    };
+    void pumpBackground();
+    QList<BackgroundQuery> m_background;
+    QTimer m_backgroundTimer;
+    QElapsedTimer m_sinceBackground; // since the last background query went out
+    QElapsedTimer m_sinceOperator;   // since the operator command still waiting went out
+    QString m_operatorWaiting;       // booster of that command; empty when none waits
+    int m_backgroundSpacingMs = 1000;
 
     IAnswerConsumer *m_consumers[3] = {nullptr, nullptr, nullptr};
     IPageAnswerSink *m_pages = nullptr;

@@ -314,4 +314,16 @@ private:
     // From the re-login until its tree reload is built.
     bool m_restoreTree = false;
     TreeViewState m_treeBeforeReload;
+
+    // ---- history and the monthly report (TfrmMainReport.cpp) ----
+public:
+    class TfrmReport *frmReport = nullptr;
+    // Recorder, sampler and the report's reading connection; nullptr until the first session.
+    class HistoryHub *history() const { return m_history; }
+    void miReportClick();
+
+private:
+    void setupHistory();
+    void historySessionStarted();
+    class HistoryHub *m_history = nullptr;
 };

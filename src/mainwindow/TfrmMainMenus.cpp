@@ -97,6 +97,7 @@ void TfrmMain::buildMenus()
     setControlTag(miMoveDown, 2);
     miSuspend->setCheckable(true);
     miReport->setVisible(false);
+    setupHistory(); // the report window, miReport, the recorder and the sampler
     connect(TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1Popup();
         PopupMenu1->popup(TreeView->viewport()->mapToGlobal(pos));

@@ -81,7 +81,10 @@ void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen
             if (m_log)
                 m_log(text, colour);
         },
-        [this](const QString &code, const CommPackList &items) { m_dispatch.OnRecQueryPack(code, items); },
+        [this](const QString &code, const CommPackList &items) {
+            m_dispatch.noteLocalAnswer(code, items);
+            m_dispatch.OnRecQueryPack(code, items);
+        },
         [this](const QString &type, const QString &code) {
             if (onComEquipmentWin)
                 onComEquipmentWin(type, code);

@@ -131,6 +131,13 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
         QStringLiteral("MiB of unfinished input all connections may hold together (64)."),
         QStringLiteral("MIB"));
     p.addOptions({maxConnections, idleTimeout, maxUnsent, maxInput});
+    const QCommandLineOption writeHistory(
+        QStringLiteral("write-history"),
+        QStringLiteral("Write a client history file of every stored booster and exit."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption historyDays(
+        QStringLiteral("days"), QStringLiteral("Days the written history covers (31)."), QStringLiteral("N"));
+    p.addOptions({writeHistory, historyDays});
     p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
                   maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
                   serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
@@ -204,6 +211,9 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
                 QStringLiteral("--generate: at most 99999 accounts, 1000 folders, 9999 boosters each"));
     }
     o.genPassword = p.value(generatePassword);
+    o.historyPath = p.value(writeHistory);
+    if (p.isSet(historyDays) && !integer(p.value(historyDays), 1, 400, &o.historyDays))
+        return bad(QStringLiteral("--days: 1 to 400"));
     o.generateOnly = p.isSet(generateOnly);
     if (o.generateOnly && !o.generate)
         return bad(QStringLiteral("--generate-only needs --generate"));

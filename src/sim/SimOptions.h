@@ -25,6 +25,8 @@ struct SimOptions {
     int genAccounts = 0, genFolders = 0, genBoosters = 0;
     QString genPassword; // empty: a random one, printed
     bool generateOnly = false;
+    QString historyPath; // --write-history: write this history file and exit
+    int historyDays = 31;
 };
 
 // Parses the arguments (argv[0] first). False with *message set for --help/--version (ok true)

@@ -1,6 +1,7 @@
 // talvex-sim: management server and virtual boosters for tests, demos and training.
 
 #include "BoosterFleet.h"
+#include "HistoryFixture.h"
 #include "PublicU.h"
 #include "SerialBooster.h"
 #include "SimLog.h"
@@ -141,6 +142,21 @@ int main(int argc, char *argv[])
     fleetOptions.alarmFraction = options.alarmFraction;
     fleetOptions.silentCode = options.silentCode;
     BoosterFleet fleet(fleetOptions);
+    if (!options.historyPath.isEmpty()) {
+        try {
+            const HistoryFixtureResult r =
+                WriteHistoryFixture(options.historyPath, options.historyDays, store, fleet, options.seed);
+            SimLog::always(QStringLiteral("history: %1 boosters, %2 answers over %3 days in %4")
+                               .arg(r.boosters)
+                               .arg(r.answers)
+                               .arg(options.historyDays)
+                               .arg(options.historyPath));
+        } catch (const ESqliteError &e) {
+            printErr(QStringLiteral("talvex-sim: history file: ") + e.text());
+            return 1;
+        }
+        return 0;
+    }
     SimServer server(store, fleet, options.server);
     if (!server.listen(options.listen, quint16(options.port))) {
         printErr(QStringLiteral("talvex-sim: cannot listen on %1:%2: %3")

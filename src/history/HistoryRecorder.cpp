@@ -1,0 +1,202 @@
+#include "HistoryRecorder.h"
+
+#include "Catalog.h"
+#include "DeviceDispatch.h"
+#include "ParamType.h"
+#include "ReportMapping.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcHistory, "talvex.history")
+
+// Lives on the writer thread and owns that thread's connection.
+class HistoryWriter : public QObject
+{
+public:
+    HistoryStore store;
+    QString error;
+
+    void openFile(const QString &path)
+    {
+        try {
+            store.open(path);
+        } catch (const ESqliteError &e) {
+            error = e.text();
+            store.close();
+        }
+    }
+    void prune()
+    {
+        if (!store.isOpen())
+            return;
+        try {
+            const int removed = store.prune();
+            if (removed > 0)
+                qCInfo(lcHistory) << "pruned" << removed << "samples older than"
+                                  << HistoryStore::kRetentionMonths << "months";
+        } catch (const ESqliteError &e) {
+            qCWarning(lcHistory).noquote() << "history not pruned:" << e.text();
+        }
+    }
+    void write(const HistoryAnswer &answer, HistoryRecorder *recorder)
+    {
+        if (!store.isOpen())
+            return;
+        try {
+            store.write(answer);
+        } catch (const ESqliteError &e) {
+            qCWarning(lcHistory).noquote() << "history write failed:" << e.text();
+            emit recorder->writeFailed(e.text());
+        }
+    }
+};
+
+HistoryRecorder::HistoryRecorder(QObject *parent) : QObject(parent)
+{
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("history-writer"));
+    m_writer = new HistoryWriter;
+    m_writer->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
+    m_thread->start(QThread::LowPriority);
+    loadAlarmCodes();
+}
+
+HistoryRecorder::~HistoryRecorder()
+{
+    m_thread->quit();
+    m_thread->wait();
+}
+
+bool HistoryRecorder::open(const QString &path)
+{
+    m_path = path;
+    HistoryWriter *w = m_writer;
+    QMetaObject::invokeMethod(
+        w, [w, path] { w->openFile(path); }, Qt::BlockingQueuedConnection);
+    if (!w->store.isOpen()) {
+        qCWarning(lcHistory).noquote() << "history file" << path << "not opened:" << w->error;
+        return false;
+    }
+    // Pruning a large file takes a while: the writer does it before the first answer.
+    QMetaObject::invokeMethod(
+        w, [w] { w->prune(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void HistoryRecorder::attach(DeviceDispatch &dispatch)
+{
+    connect(&dispatch, &DeviceDispatch::answerDecoded, this, &HistoryRecorder::record);
+}
+
+void HistoryRecorder::loadAlarmCodes()
+{
+    m_alarmCodes.clear();
+    for (auto it = lstParamProperty.cbegin(); it != lstParamProperty.cend(); ++it) {
+        bool ok = false;
+        const auto code = quint16(it.key().toUInt(nullptr, 16));
+        if (it->ParamType.toInt(&ok, 16) == int(ParamType::NormalAlert) && ok)
+            m_alarmCodes.insert(code, {it->ParamName.contains(QLatin1String("Oscillation"))});
+    }
+}
+
+namespace
+{
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+int hexByte(QStringView s, qsizetype pos)
+{
+    const int hi = hexDigit(s[pos]);
+    const int lo = hexDigit(s[pos + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+} // namespace
+
+HistoryAnswer HistoryRecorder::extract(const QString &equipmentCode, QStringView objects, qint64 time)
+{
+    HistoryAnswer answer;
+    answer.time = time;
+    bool sawAlarm = false;
+    QHash<quint16, int> &levels = m_levels[equipmentCode];
+    const qsizetype size = objects.size();
+    qsizetype pos = 0;
+    // Objects: length byte (whole object), code low byte first with the error digit in the top
+    // nibble of its second byte, value.
+    while (size - pos >= 6) {
+        const int len = hexByte(objects, pos);
+        if (len < 3 || size - pos < qsizetype(len) * 2)
+            break;
+        const int low = hexByte(objects, pos + 2);
+        const int high = hexByte(objects, pos + 4);
+        if (low < 0 || high < 0)
+            break;
+        const bool error = (high >> 4) != 0;
+        const auto code = quint16(((high & 0x0F) << 8) | low);
+        const QStringView raw = objects.mid(pos + 6, qsizetype(len - 3) * 2);
+        pos += qsizetype(len) * 2;
+        if (error || raw.isEmpty())
+            continue;
+        if (isReportCode(code)) {
+            // Little-endian, sign-extended from the value's own width.
+            const int bytes = int(std::min<qsizetype>(raw.size() / 2, 8));
+            quint64 v = 0;
+            bool ok = true;
+            for (int b = bytes - 1; b >= 0 && ok; --b) {
+                const int byte = hexByte(raw, b * 2);
+                ok = byte >= 0;
+                v = (v << 8) | quint64(byte);
+            }
+            if (!ok)
+                continue;
+            const int shift = 64 - 8 * bytes;
+            answer.samples.append({code, qint64(v << shift) >> shift});
+            continue;
+        }
+        if (m_alarmCodes.contains(code)) {
+            levels.insert(code, hexByte(raw, 0) == 0 ? 0 : 1);
+            sawAlarm = true;
+        }
+    }
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        if (it.value() != 1)
+            continue;
+        if (m_alarmCodes.value(it.key()).oscillation) {
+            answer.state = AlarmState::Oscillation;
+            break;
+        }
+        answer.state = AlarmState::Alert;
+    }
+    if (!answer.samples.isEmpty() || sawAlarm)
+        answer.booster = equipmentCode;
+    return answer;
+}
+
+void HistoryRecorder::record(const QString &equipmentCode, const QString &objects)
+{
+    HistoryAnswer answer = extract(equipmentCode, objects, QDateTime::currentSecsSinceEpoch());
+    if (answer.booster.isEmpty())
+        return;
+    HistoryWriter *w = m_writer;
+    QMetaObject::invokeMethod(
+        w, [w, a = std::move(answer), this] { w->write(a, this); }, Qt::QueuedConnection);
+}
+
+void HistoryRecorder::flush()
+{
+    QMetaObject::invokeMethod(
+        m_writer, [] {}, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The history file's one schema, shared by the client's store and the simulator's fixture.
+
+#include <QString>
+
+namespace HistorySchema
+{
+
+// Samples keyed by booster and time first, so one booster's month is one range of the table.
+// code 0 rows carry only the booster's alarm state (an answer without any recorded value).
+// The time index serves the start-up pruning.
+inline const QString CreateSql =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS samples ("
+                   " booster TEXT NOT NULL,"
+                   " t INTEGER NOT NULL,"    // seconds since 1970 UTC
+                   " code INTEGER NOT NULL," // parameter code, 0 for a state-only row
+                   " value INTEGER,"         // raw value as a signed number; NULL on state-only rows
+                   " alarm INTEGER NOT NULL DEFAULT 0," // 0 normal, 1 alert, 2 oscillation
+                   " PRIMARY KEY (booster, t, code)) WITHOUT ROWID;"
+                   "CREATE INDEX IF NOT EXISTS samples_t ON samples (t);");
+
+inline const QString InsertSql = QStringLiteral(
+    "INSERT OR REPLACE INTO samples (booster, t, code, value, alarm) VALUES (?1, ?2, ?3, ?4, ?5)");
+
+} // namespace HistorySchema

@@ -1,0 +1,171 @@
+#include "HistoryStore.h"
+
+#include "HistorySchema.h"
+
+#include <QDir>
+#include <QMap>
+#include <QStandardPaths>
+#include <algorithm>
+#include <climits>
+
+HistoryStore::HistoryStore() = default;
+
+HistoryStore::~HistoryStore()
+{
+    close();
+}
+
+QString HistoryStore::defaultPath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QStringLiteral("History.db"));
+}
+
+void HistoryStore::open(const QString &path)
+{
+    close();
+    m_db.open(path, true);
+    // The report reads while the recorder writes: WAL lets both go on.
+    m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
+    m_db.exec(HistorySchema::CreateSql);
+    m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
+}
+
+void HistoryStore::close()
+{
+    m_insert.reset();
+    m_db.close();
+}
+
+int HistoryStore::prune(const QDateTime &now)
+{
+    const qint64 cutoff = now.addMonths(-kRetentionMonths).toSecsSinceEpoch();
+    return m_db.execute(QStringLiteral("DELETE FROM samples WHERE t < ?1"), {cutoff});
+}
+
+void HistoryStore::insert(const HistoryAnswer &answer)
+{
+    SqliteStatement &st = *m_insert;
+    auto row = [&](quint16 code, const qint64 *value) {
+        st.reset();
+        st.bindText(1, answer.booster);
+        st.bindInt(2, answer.time);
+        st.bindInt(3, code);
+        if (value)
+            st.bindInt(4, *value);
+        else
+            st.bindNull(4);
+        st.bindInt(5, int(answer.state));
+        st.step();
+    };
+    if (answer.samples.isEmpty())
+        row(0, nullptr);
+    for (const HistorySample &s : answer.samples)
+        row(s.code, &s.value);
+}
+
+void HistoryStore::write(const HistoryAnswer &answer)
+{
+    SqliteTransaction tx(m_db);
+    insert(answer);
+    tx.commit();
+}
+
+void HistoryStore::writeAll(const QList<HistoryAnswer> &answers)
+{
+    SqliteTransaction tx(m_db);
+    for (const HistoryAnswer &a : answers)
+        insert(a);
+    tx.commit();
+}
+
+bool HistoryStore::hasSamples(const QString &booster)
+{
+    SqliteStatement st(m_db, QStringLiteral("SELECT 1 FROM samples WHERE booster = ?1 LIMIT 1"));
+    st.bindText(1, booster);
+    return st.step();
+}
+
+QList<qint64> halfDayBounds(int year, int month)
+{
+    const QDate first(year, month, 1);
+    const int days = first.daysInMonth();
+    QList<qint64> bounds;
+    bounds.reserve(days * 2 + 1);
+    for (int d = 0; d < days; ++d) {
+        const QDate date = first.addDays(d);
+        bounds.append(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch());
+        bounds.append(QDateTime(date, QTime(12, 0)).toSecsSinceEpoch());
+    }
+    bounds.append(QDateTime(first.addMonths(1), QTime(0, 0)).toSecsSinceEpoch());
+    return bounds;
+}
+
+HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumber)
+{
+    const QList<qint64> bounds = halfDayBounds(year, monthNumber);
+    HistoryMonth result;
+    result.halfDays = int(bounds.size()) - 1;
+
+    SqliteStatement st(m_db, QStringLiteral("SELECT t, code, value, alarm FROM samples WHERE booster = ?1 "
+                                            "AND t >= ?2 AND t < ?3 ORDER BY t"));
+    st.bindText(1, booster);
+    st.bindInt(2, bounds.front());
+    st.bindInt(3, bounds.back());
+
+    // Per code: the last value of each half day (rows come in time order), -1 state = none.
+    QMap<quint16, QList<qint16>> values; // kNone where the half day has no sample
+    constexpr qint16 kNone = SHRT_MIN;
+    QList<int> worst(result.halfDays, -1);
+    int half = 0;
+    while (st.step()) {
+        const qint64 t = st.integer(0);
+        while (half + 1 < bounds.size() - 1 && t >= bounds[half + 1])
+            ++half;
+        const int alarm = int(st.integer(3));
+        worst[half] = std::max(worst[half], std::clamp(alarm, 0, 2));
+        const auto code = quint16(st.integer(1));
+        if (code == 0 || st.isNull(2))
+            continue;
+        auto it = values.find(code);
+        if (it == values.end())
+            it = values.insert(code, QList<qint16>(result.halfDays, kNone));
+        (*it)[half] = qint16(std::clamp<qint64>(st.integer(2), -128, 127));
+    }
+
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QList<qint16> &v = it.value();
+        int last = int(v.size()) - 1;
+        while (last >= 0 && v[last] == kNone)
+            --last;
+        QString line = QStringLiteral("%1:").arg(it.key(), 4, 16, QLatin1Char('0')).toUpper();
+        line.reserve(5 + 2 * (last + 1));
+        for (int i = 0; i <= last; ++i) {
+            if (v[i] == kNone)
+                line += kGap;
+            else
+                line += QStringLiteral("%1").arg(quint8(v[i]), 2, 16, QLatin1Char('0')).toUpper();
+        }
+        result.lines.append(line);
+    }
+    for (int w : worst)
+        if (w >= 0)
+            ++result.stateHalfDays[size_t(w)];
+    return result;
+}
+
+QList<HistoryStore::Row> HistoryStore::monthRows(const QString &booster, int year, int monthNumber)
+{
+    const QList<qint64> bounds = halfDayBounds(year, monthNumber);
+    SqliteStatement st(m_db,
+                       QStringLiteral("SELECT t, code, value FROM samples WHERE booster = ?1 AND t >= ?2 "
+                                      "AND t < ?3 AND code <> 0 ORDER BY t, code"));
+    st.bindText(1, booster);
+    st.bindInt(2, bounds.front());
+    st.bindInt(3, bounds.back());
+    QList<Row> rows;
+    while (st.step())
+        rows.append({st.integer(0), quint16(st.integer(1)), st.integer(2)});
+    return rows;
+}

@@ -1,0 +1,102 @@
+// The report as the main window offers it: the history file named by the settings, the tree
+// menu's entry for a booster with recorded values, and the window opened for that booster.
+#include "EquipmentTree.h"
+#include "HistoryStore.h"
+#include "IMainHost.h"
+#include "PublicU.h"
+#include "TestRegistry.h"
+#include "TfrmMain.h"
+#include "TfrmReport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+struct Host : IMainHost {
+    QHash<QString, QString> settings;
+    QString readSetting(const QString &key, const QString &def) const override
+    {
+        return settings.value(key, def);
+    }
+};
+
+// Server messages are dropped: there is no server here.
+class QuietMain : public TfrmMain
+{
+public:
+    void SendServerText(const QString &) override {}
+};
+
+TreeNode *booster(TfrmMain &w, const QString &name, const QString &code)
+{
+    TreeNode *node = EquipmentTree::newBooster(name, code + "@01Somewhere*");
+    w.TreeView->addTopLevelItem(node);
+    SetNodeImages(node, imgOnline, imgOnlineSel);
+    return node;
+}
+} // namespace
+
+class TestReportFromMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Session = SessionState(); }
+    void entryAndWindow();
+};
+
+void TestReportFromMain::entryAndWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("named.db");
+    {
+        HistoryStore store;
+        store.open(path);
+        const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        store.write(
+            {"Q1", QDateTime(first, QTime(6, 0)).toSecsSinceEpoch(), {{0x0542, -44}}, AlarmState::Normal});
+    }
+    Host host;
+    host.settings["HistoryFile"] = path;
+    host.settings["HistorySampleMinutes"] = "0";
+    QuietMain w;
+    w.setHost(&host);
+    RemoteMode = true;
+    OperateUserName = "demo";
+    // The session starts once the login window has closed.
+    emit w.showLoginRequested();
+    QTRY_VERIFY(w.history() != nullptr);
+
+    TreeNode *withHistory = booster(w, "Hall", "Q1");
+    TreeNode *without = booster(w, "Yard", "Q2");
+    for (auto [node, offered] : {std::pair{without, false}, std::pair{withHistory, true}}) {
+        w.TreeView->setCurrentItem(node);
+        w.miReport->setVisible(false);
+        emit w.PopupMenu1->aboutToShow();
+        QCOMPARE(w.miReport->isVisible(), offered);
+    }
+
+    OperateEquipmentCode = "Q1";
+    OperateEquipmentName = "Hall";
+    bool shown = false;
+    QString name;
+    QList<QPointF> points;
+    QTimer::singleShot(0, &w, [&] {
+        shown = w.frmReport->isVisible();
+        name = w.frmReport->lblName->text();
+        points = w.frmReport->lineSegments(1, 1).value(0)->points();
+        w.frmReport->reject();
+    });
+    w.miReport->trigger();
+    QVERIFY(shown);
+    QCOMPARE(name, QString("User Name:demo    Booster:Hall"));
+    QCOMPARE(points, (QList<QPointF>{{0.5, -44}}));
+}
+
+TALVEX_TEST_CLASS(TestReportFromMain)
+#include "tst_reportmain.moc"
