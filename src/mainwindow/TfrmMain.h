@@ -325,5 +325,6 @@ public:
 private:
     void setupHistory();
     void historySessionStarted();
+    bool reportOffered() const;
     class HistoryHub *m_history = nullptr;
 };

@@ -87,16 +87,17 @@ void TfrmMain::setupHistory()
     frmReport = new TfrmReport(this);
     frmReport->setModal(true);
     connect(miReport, &QAction::triggered, this, &TfrmMain::miReportClick);
-    // After the booster entries are chosen: a booster with recorded values offers its report.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        QTreeWidgetItem *node = TreeView->currentItem();
-        if (m_history && RemoteMode && IsBoosterNode(node) &&
-            m_history->hasSamples(NodeData(node).section(QLatin1Char('@'), 0, 0)))
-            miReport->setVisible(true);
-    });
     // Queued: runs once the login window has closed and the mode is arranged.
     connect(this, &TfrmMain::showLoginRequested, this, &TfrmMain::historySessionStarted,
             Qt::QueuedConnection);
+}
+
+bool TfrmMain::reportOffered() const
+{
+    // A booster with recorded values offers its report outside diagnostic mode too.
+    QTreeWidgetItem *node = TreeView->currentItem();
+    return m_history && RemoteMode && IsBoosterNode(node) &&
+           m_history->hasSamples(NodeData(node).section(QLatin1Char('@'), 0, 0));
 }
 
 void TfrmMain::historySessionStarted()

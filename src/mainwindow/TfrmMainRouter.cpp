@@ -16,5 +16,5 @@ void TfrmMain::showDiagnosticEntries()
 {
     // Diagnostic mode (a double-click on the heading's small panel) is the only way to them.
     miRouter->setVisible(DictateTest);
-    miReport->setVisible(DictateTest);
+    miReport->setVisible(DictateTest || reportOffered());
 }
