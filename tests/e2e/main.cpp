@@ -3,10 +3,13 @@
 #include "E2eSupport.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Per-user files (history, settings) go to the test locations, not the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication::setOrganizationName(QStringLiteral("Talvex"));
     QApplication::setApplicationName(QStringLiteral("talvex-client-e2e"));
     return runRegisteredTests(argc, argv);

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 TALVEX_TEST_CLASS(PageCatalogueTest)
 TALVEX_TEST_CLASS(ValueDisplayTest)
@@ -17,6 +18,8 @@ TALVEX_TEST_CLASS(RangeRefusalTest)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Per-user files (history, settings) go to the test locations, not the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     RecordingDialogs dialogs;
     Dialogs::setInstance(&dialogs);
     const int failed = runRegisteredTests(argc, argv);

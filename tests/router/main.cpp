@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Per-user files (history, settings) go to the test locations, not the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     return runRegisteredTests(argc, argv);
 }

@@ -1,6 +1,8 @@
 // The main of every test program that needs no program-wide set-up of its own.
 #include "TestRegistry.h"
 
+#include <QStandardPaths>
+
 #ifdef TALVEX_TEST_GUI
 #include <QApplication>
 #else
@@ -16,5 +18,7 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    // Per-user files (history, settings) go to the test locations, not the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     return runRegisteredTests(argc, argv);
 }
