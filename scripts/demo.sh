@@ -84,6 +84,10 @@ sed -n 's/^demo login: /  login  /p' "$simlog"
 sed -n 's/^serial booster on /  local mode (Config, Local): serial port /p' "$simlog"
 echo
 
+# The router page's browser refuses to start its sandbox as root; only then it runs without one.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 cd "$bin"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "demo: no display (\$DISPLAY is empty): running the client under xvfb-run, invisible." \
