@@ -515,14 +515,21 @@ uint8_t GetDecimalPlaces(const QString &s)
     if (!t.contains(QLatin1Char('.'))) {
         v = parseInteger(t);
     } else {
-        v = qint64(std::trunc(parseDouble(t))) + 1;
+        const double whole = std::trunc(parseDouble(t));
+        // The largest double below 2^63 leaves room for the + 1; NaN fails the test too.
+        if (!(whole >= -0x1p63 && whole < 0x1p63))
+            fail(QStringLiteral("'%1' is not a usable scale factor").arg(s));
+        v = qint64(whole) + 1;
     }
     const int d = int(QString::number(v).size());
-    qint64 power = 1;
-    for (int i = 1; i < d; ++i)
-        power *= 10;
-    if (t.startsWith(QLatin1Char('1')) && v % power == 0)
-        return uint8_t(d - 1);
+    if (t.startsWith(QLatin1Char('1')) && v > 0) {
+        // A positive qint64 has at most 19 digits, so the power stays within 10^18.
+        quint64 power = 1;
+        for (int i = 1; i < d; ++i)
+            power *= 10;
+        if (quint64(v) % power == 0)
+            return uint8_t(d - 1);
+    }
     return uint8_t(d);
 }
 

@@ -21,7 +21,8 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len);
 
-// Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1).
+// Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1). Raises
+// EConvertError for a text that is no number or whose whole part does not fit 64 bits.
 uint8_t GetDecimalPlaces(const QString &s);
 
 // Hex text of a single-precision number (high byte first) to text with at most p decimals;
