@@ -420,6 +420,10 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len)
 {
+    // One length byte counts the object: its value has at most 255 - 3 bytes. A catalog Len
+    // of any other size would also overflow the digit count below.
+    if (Len < 0 || Len > 0xFF - 3)
+        fail(QStringLiteral("A value has 0 to 252 bytes, not %1").arg(Len));
     const ParamTypeInfo &type = paramTypeInfo(DataType);
     QString text = ParamSetValue;
     TypedScale scale;

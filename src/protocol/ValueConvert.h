@@ -14,7 +14,7 @@
 QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                         const QString &Proportional);
 
-// Display text to value hex text; Len is the value's byte count (catalog Len - 3).
+// Display text to value hex text; Len is the value's byte count (catalog Len - 3), 0 to 252.
 // Raises EConvertError when the text is not what the type needs, and for a number (after
 // scaling) that an integer type's bytes cannot hold: "Out of range, range:LOW to HIGH", the
 // bounds in the units the operator types.

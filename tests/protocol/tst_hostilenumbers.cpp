@@ -18,6 +18,8 @@ private slots:
     void decimalPlaces();
     void scaledThroughCatalog_data();
     void scaledThroughCatalog();
+    void valueLength_data();
+    void valueLength();
 };
 
 void TestHostileNumbers::initTestCase()
@@ -113,6 +115,36 @@ void TestHostileNumbers::scaledThroughCatalog()
                  typed);
     } catch (const EConvertError &e) {
         QVERIFY2(typed.isEmpty(), qPrintable(e.text()));
+    }
+}
+
+// The value length comes from the catalog's Len: digits -1 stands for the refusal.
+void TestHostileNumbers::valueLength_data()
+{
+    QTest::addColumn<int>("len");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("no bytes") << 0 << 0;
+    QTest::newRow("one byte") << 1 << 2;
+    QTest::newRow("largest a length byte allows") << 252 << 504;
+    QTest::newRow("one more") << 253 << -1;
+    QTest::newRow("largest int, its digits overflow") << 2147483647 << -1;
+    QTest::newRow("half of it, digits just overflow") << 1073741824 << -1;
+    QTest::newRow("minus one") << -1 << -1;
+    QTest::newRow("lowest int") << -2147483647 - 1 << -1;
+}
+
+void TestHostileNumbers::valueLength()
+{
+    QFETCH(int, len);
+    QFETCH(int, digits);
+    try {
+        const QString value =
+            FromNormalToASC(QStringLiteral("0000"), QStringLiteral("A"), 0x21, QString(), len);
+        QCOMPARE(int(value.size()), digits);
+        if (digits > 0)
+            QVERIFY(value.startsWith(QLatin1String("41")));
+    } catch (const EConvertError &e) {
+        QVERIFY2(digits == -1, qPrintable(e.text()));
     }
 }
 
