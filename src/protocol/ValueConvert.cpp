@@ -342,6 +342,19 @@ double truncateScaled(double product)
     return std::trunc(product);
 }
 
+// The conversion of a double beyond float's range is undefined; written out, it rounds as the
+// hardware does: to the largest float up to half a step above it, to infinity beyond.
+float toFloat(double v)
+{
+    constexpr double max = std::numeric_limits<float>::max();
+    constexpr double roundsToInfinity = 0x1.ffffffp127; // max plus half of its last step
+    if (std::isfinite(v) && std::fabs(v) > max) {
+        const double clamped = std::fabs(v) >= roundsToInfinity ? HUGE_VAL : max;
+        return float(std::copysign(clamped, v));
+    }
+    return float(v);
+}
+
 } // namespace
 
 QString NumberText(qint64 n)
@@ -507,7 +520,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
         return hexByte(uint(n));
     }
     case ValueForm::Float:
-        return reversePairs(FloatToHex(float(parseDouble(text)), Len));
+        return reversePairs(FloatToHex(toFloat(parseDouble(text)), Len));
     }
     return QString();
 }

@@ -20,6 +20,8 @@ private slots:
     void scaledThroughCatalog();
     void valueLength_data();
     void valueLength();
+    void typedFloat_data();
+    void typedFloat();
 };
 
 void TestHostileNumbers::initTestCase()
@@ -146,6 +148,37 @@ void TestHostileNumbers::valueLength()
     } catch (const EConvertError &e) {
         QVERIFY2(digits == -1, qPrintable(e.text()));
     }
+}
+
+// Typed numbers beyond single precision become its largest number or infinity, as the
+// hardware rounds, instead of an undefined conversion.
+void TestHostileNumbers::typedFloat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("1.5") << "1.5"
+                         << "0000C03F";
+    QTest::newRow("largest float") << "3.4028234663852886e38"
+                                   << "FFFF7F7F";
+    QTest::newRow("a hair above, rounds down") << "3.4028235e38"
+                                               << "FFFF7F7F";
+    QTest::newRow("half a step above, rounds up") << "3.4028235677973366e38"
+                                                  << "0000807F";
+    QTest::newRow("1e39") << "1e39"
+                          << "0000807F";
+    QTest::newRow("-1e39") << "-1e39"
+                           << "000080FF";
+    QTest::newRow("largest double") << "1.7976931348623157e308"
+                                    << "0000807F";
+    QTest::newRow("below the smallest") << "1e-50"
+                                        << "00000000";
+}
+
+void TestHostileNumbers::typedFloat()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QCOMPARE(FromNormalToASC(QStringLiteral("0000"), text, 0x71, QString(), 4), value);
 }
 
 TALVEX_TEST_CLASS(TestHostileNumbers)
