@@ -5,6 +5,23 @@ function(talvex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Sanitizer flags for every target of the configuration. A finding stops the program at once
+# (-fno-sanitize-recover), so a test that trips one fails instead of logging and passing.
+# The fuzz configuration adds coverage for libFuzzer on top (clang only).
+macro(talvex_sanitizers)
+  if(TALVEX_SANITIZE OR TALVEX_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+  if(TALVEX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "TALVEX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endmacro()
+
 # talvex_library(name SOURCES ... LIBS ...): one static library per folder.
 function(talvex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -168,7 +168,11 @@ CommandResult encodeCommand(const QStringList &args)
 {
     const QString code = hexArg(args[0]);
     const TParameterRecord &rec = catalogRow(code);
-    const int len = hexField(rec.Len, "Len") - 3;
+    const int lenByte = hexField(rec.Len, "Len");
+    // The length is one byte; a wider number would overflow the subtraction.
+    if (lenByte < 0 || lenByte > 0xFF)
+        throw EConvertError(QStringLiteral("catalog Len '%1' is not one byte").arg(rec.Len));
+    const int len = lenByte - 3;
     return {{FromNormalToASC(code, args[1], hexField(rec.ParamType, "ParamType"), rec.ParamUnit, len)}, {}};
 }
 

@@ -22,7 +22,8 @@ bool objectHead(const QString &code, const TParameterRecord *&rec, int &len)
     rec = &it.value();
     bool ok = false;
     len = rec->Len.toInt(&ok, 16);
-    return ok;
+    // The length is one byte; a wider number would overflow len - 3 below.
+    return ok && len >= 0 && len <= 0xFF;
 }
 
 QString head(const QString &code, const TParameterRecord &rec)

@@ -342,6 +342,19 @@ double truncateScaled(double product)
     return std::trunc(product);
 }
 
+// The conversion of a double beyond float's range is undefined; written out, it rounds as the
+// hardware does: to the largest float up to half a step above it, to infinity beyond.
+float toFloat(double v)
+{
+    constexpr double max = std::numeric_limits<float>::max();
+    constexpr double roundsToInfinity = 0x1.ffffffp127; // max plus half of its last step
+    if (std::isfinite(v) && std::fabs(v) > max) {
+        const double clamped = std::fabs(v) >= roundsToInfinity ? HUGE_VAL : max;
+        return float(std::copysign(clamped, v));
+    }
+    return float(v);
+}
+
 } // namespace
 
 QString NumberText(qint64 n)
@@ -420,6 +433,10 @@ QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int D
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len)
 {
+    // One length byte counts the object: its value has at most 255 - 3 bytes. A catalog Len
+    // of any other size would also overflow the digit count below.
+    if (Len < 0 || Len > 0xFF - 3)
+        fail(QStringLiteral("A value has 0 to 252 bytes, not %1").arg(Len));
     const ParamTypeInfo &type = paramTypeInfo(DataType);
     QString text = ParamSetValue;
     TypedScale scale;
@@ -503,7 +520,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
         return hexByte(uint(n));
     }
     case ValueForm::Float:
-        return reversePairs(FloatToHex(float(parseDouble(text)), Len));
+        return reversePairs(FloatToHex(toFloat(parseDouble(text)), Len));
     }
     return QString();
 }
@@ -515,14 +532,21 @@ uint8_t GetDecimalPlaces(const QString &s)
     if (!t.contains(QLatin1Char('.'))) {
         v = parseInteger(t);
     } else {
-        v = qint64(std::trunc(parseDouble(t))) + 1;
+        const double whole = std::trunc(parseDouble(t));
+        // The largest double below 2^63 leaves room for the + 1; NaN fails the test too.
+        if (!(whole >= -0x1p63 && whole < 0x1p63))
+            fail(QStringLiteral("'%1' is not a usable scale factor").arg(s));
+        v = qint64(whole) + 1;
     }
     const int d = int(QString::number(v).size());
-    qint64 power = 1;
-    for (int i = 1; i < d; ++i)
-        power *= 10;
-    if (t.startsWith(QLatin1Char('1')) && v % power == 0)
-        return uint8_t(d - 1);
+    if (t.startsWith(QLatin1Char('1')) && v > 0) {
+        // A positive qint64 has at most 19 digits, so the power stays within 10^18.
+        quint64 power = 1;
+        for (int i = 1; i < d; ++i)
+            power *= 10;
+        if (quint64(v) % power == 0)
+            return uint8_t(d - 1);
+    }
     return uint8_t(d);
 }
 

@@ -14,14 +14,15 @@
 QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                         const QString &Proportional);
 
-// Display text to value hex text; Len is the value's byte count (catalog Len - 3).
+// Display text to value hex text; Len is the value's byte count (catalog Len - 3), 0 to 252.
 // Raises EConvertError when the text is not what the type needs, and for a number (after
 // scaling) that an integer type's bytes cannot hold: "Out of range, range:LOW to HIGH", the
 // bounds in the units the operator types.
 QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
                         const QString &Proportional, int Len);
 
-// Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1).
+// Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1). Raises
+// EConvertError for a text that is no number or whose whole part does not fit 64 bits.
 uint8_t GetDecimalPlaces(const QString &s);
 
 // Hex text of a single-precision number (high byte first) to text with at most p decimals;

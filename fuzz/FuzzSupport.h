@@ -1,0 +1,25 @@
+#pragma once
+// What every fuzz target shares: the input as text, the shipped catalog, quiet Qt logging and
+// the stop on a broken invariant.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+// The input bytes as Latin-1 text: every byte is one character, so no input is lost.
+QString fuzzText(const uint8_t *data, size_t size);
+
+// The shipped catalog in the containers, made once per process in a temporary folder.
+void loadFuzzCatalog();
+
+// Drops Qt's log output: warnings for refused input are expected and only cost time.
+void quietQtLog();
+
+// Stops the run with the input kept when an invariant does not hold.
+[[noreturn]] void invariantBroken(const char *what, const QString &detail = QString());
+
+#define FUZZ_REQUIRE(cond, detail)                                                                           \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            invariantBroken(#cond, detail);                                                                  \
+    } while (0)
