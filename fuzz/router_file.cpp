@@ -1,0 +1,93 @@
+// The router list file reader and writer on arbitrary file contents.
+//
+// Invariants beyond "no crash":
+// - a router line read back from its own written form gives the same router;
+// - after one save and load the file is a fixed point: saving and loading again changes no line,
+//   and lines that name no router are kept as they are;
+// - selecting a router leaves exactly one current router, the selected one.
+//
+// Input: the file's bytes.
+
+#include "FuzzSupport.h"
+#include "RouterFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+
+QString filePath()
+{
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        invariantBroken("no temporary folder", dir.errorString());
+    return dir.filePath(RouterFile::FileName);
+}
+
+bool sameRouter(const RouterLine &a, const RouterLine &b)
+{
+    return a.current == b.current && a.name == b.name && a.host == b.host && a.description == b.description;
+}
+
+QStringList saveAndLoad(const RouterFile &file)
+{
+    QString error;
+    FUZZ_REQUIRE(file.save(&error), error);
+    RouterFile again(file.path());
+    FUZZ_REQUIRE(again.load(), file.path());
+    return again.lines();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    quietQtLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = filePath();
+    {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            invariantBroken("cannot write the input file", out.errorString());
+        out.write(reinterpret_cast<const char *>(data), qsizetype(size));
+    }
+    RouterFile file(path);
+    FUZZ_REQUIRE(file.load(), path);
+
+    for (const QString &line : file.lines()) {
+        const std::optional<RouterLine> router = RouterFile::parse(line);
+        if (!router)
+            continue;
+        const std::optional<RouterLine> back = RouterFile::parse(RouterFile::format(*router));
+        FUZZ_REQUIRE(back && sameRouter(*router, *back), line);
+    }
+
+    const QStringList once = saveAndLoad(file);
+    RouterFile settled(path);
+    settled.setLines(once);
+    const QStringList twice = saveAndLoad(settled);
+    FUZZ_REQUIRE(once == twice, once.join(QLatin1Char('\n')));
+    for (qsizetype i = 0; i < once.size(); ++i)
+        if (!RouterFile::parse(once[i]))
+            FUZZ_REQUIRE(twice[i] == once[i], once[i]);
+
+    for (qsizetype i = 0; i < once.size(); ++i) {
+        if (!RouterFile::parse(once[i]))
+            continue;
+        RouterFile chosen(path);
+        chosen.setLines(once);
+        chosen.select(int(i));
+        FUZZ_REQUIRE(chosen.currentIndex() == int(i), once[i]);
+        int current = 0;
+        for (const RouterLine &r : chosen.routers())
+            current += r.current ? 1 : 0;
+        FUZZ_REQUIRE(current == 1, once.join(QLatin1Char('\n')));
+        break;
+    }
+    return 0;
+}
