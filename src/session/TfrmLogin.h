@@ -101,6 +101,9 @@ public:
     QLabel *selectedLogo() const;
     void storeLogoGeometry();
 
+    // A new connection to the server in the address box, for the find-password window; true
+    // when connected.
+    bool connectFresh();
     QString serverAddress() const;
     QString comPortText() const;
 
