@@ -158,6 +158,27 @@ private slots:
                                               "|D4|Boost D"}));
     }
 
+    void moveOutInTheAllAccountsView()
+    {
+        SuperUser = true;
+        const QList<TUserEquipmentField> boosters =
+            ServerMessages::ParseEquipmentRows(EquipmentListRow("ann", "F", "X1", "Inner", "Addr", "03"));
+        f.w->TreeView->buildAllTree(
+            ServerMessages::ParseAccountRows(AccountListRow("ann", 0, "F") +
+                                             AccountListRow("bob", 0, "", "Other", "Y2", "03")),
+            boosters);
+        QCOMPARE(TreeLines(f.w->TreeView),
+                 (QStringList{"ann[6]", "  F[8]", "    Inner[0]", "bob[6]", "  Other[0]"}));
+        select(QStringLiteral("Inner"));
+        QCOMPARE(OperateUserName, QStringLiteral("ann"));
+        f.w->miOutofFolderClick();
+        QCOMPARE(TreeLines(f.w->TreeView),
+                 (QStringList{"ann[6]", "  F[8]", "  Inner[0]", "bob[6]", "  Other[0]"}));
+        QCOMPARE(f.sent.last(),
+                 QStringLiteral("*05update UserEquipment set FolderClassify='' where UserName='ann' and "
+                                "EquipmentCode='X1'*"));
+    }
+
     void createFolder_data()
     {
         QTest::addColumn<bool>("button");
