@@ -6,7 +6,14 @@
 #include "Dialogs.h"
 #include "PageController.h"
 #include "TdmNet.h"
+#include "TfrmFindPassword.h"
 #include "TfrmMain.h"
+#include "TfrmModifyEquipment.h"
+#include "TfrmModifyPassword.h"
+#include "TfrmRecycleEquipment.h"
+#include "TfrmRegist.h"
+
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +42,21 @@ int main(int argc, char **argv)
     session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
         pages.OnComEquipmentWin(type, code);
     };
+
+    // Equipment and account windows, opened from the main window's menus and the login window.
+    TfrmModifyEquipment frmModifyEquipment(frmMain, &frmMain);
+    TfrmRecycleEquipment frmRecycleEquipment(frmMain, &frmMain);
+    TfrmModifyPassword frmModifyPassword(frmMain, &frmMain);
+    TfrmRegist frmRegist(frmMain, &session.login());
+    TfrmFindPassword frmFindPassword(frmMain, &session.login());
+    TfrmLogin &login = session.login();
+    login.onShowRegistration = [&frmRegist] { frmRegist.exec(); };
+    login.onShowFindPassword = [&frmFindPassword](const QString &user) { frmFindPassword.showFor(user); };
+    frmFindPassword.connectToServer = [&login] { return login.connectFresh(); };
+    QObject::connect(&frmRegist, &TfrmRegist::registered, &login, [&login](const QString &user) {
+        login.edtUserName->setText(user);
+        login.edtPassword->setFocus();
+    });
 
     // Shown from inside the event loop: the login window that the first showing opens can then
     // end the run through that loop.

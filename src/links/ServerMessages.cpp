@@ -53,6 +53,21 @@ Message loginRequest(const QString &code, const QString &userName, const QString
 }
 } // namespace
 
+QString ForbiddenPart(const QString &text)
+{
+    static const QString parts[] = {
+        kStar, FieldSep, QStringLiteral("#@"), QStringLiteral("&"), QStringLiteral("^"), QStringLiteral(",")};
+    for (const QString &part : parts)
+        if (text.contains(part))
+            return part;
+    return {};
+}
+
+QString ForbiddenPartText(const QString &field, const QString &part)
+{
+    return field + QStringLiteral(" cannot contain '") + part + QStringLiteral("' char.");
+}
+
 Message Compose(const QString &code, const QString &body)
 {
     if (body.contains(kStar))

@@ -25,6 +25,12 @@ struct Message {
     bool ok() const { return error.isEmpty(); }
 };
 
+// The first of "*", ";@", "#@", "&", "^", "," that the text holds; empty when none. Each would cut
+// a message, a field, a row or a relayed answer apart where the text is read back.
+QString ForbiddenPart(const QString &text);
+// The refusal shown for a field holding that part: field + " cannot contain '" + part + "' char.".
+QString ForbiddenPartText(const QString &field, const QString &part);
+
 // "*" + code + body + "*", refused when the body contains "*".
 Message Compose(const QString &code, const QString &body);
 

@@ -124,6 +124,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
+    connectOperations();
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);
@@ -470,6 +471,8 @@ void TfrmMain::registerReplyHandlers()
 {
     m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
     m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
+    m_link->registerHandler(0x07, [this](const QString &body) { ServerCdsCreateFolder(body); });
+    m_link->registerHandler(0x50, [this](const QString &body) { ServerCdsRestartComputer(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {
         const auto reply = ServerMessages::ParseAllListsReply(body);
         if (!reply.ok()) {

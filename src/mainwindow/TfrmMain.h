@@ -8,6 +8,7 @@
 #include "AlertImageList.h"
 #include "EquipmentTree.h"
 #include "IMainHost.h"
+#include "ServerMessages.h"
 
 #include <QColor>
 #include <QHash>
@@ -235,6 +236,10 @@ signals:
     void setPageRequested(int entry);
     // The reconnect tick found the link lost: query and set of every page and the test panel off.
     void showOffline();
+    // Windows of other layers opened from this window's menus (modally, by their owners).
+    void modifyEquipmentRequested(); // Edit Booster Info
+    void recycleBinRequested();      // Booster Recycle Bin, both entries
+    void modifyUserInfoRequested();  // Accounts > Modify User Information
 
 public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
@@ -263,6 +268,25 @@ public:
     void miOpenQueryClick();
     void miIntervalTimeClick();
     void miChangeUserClick();
+    // The tree's operations and the Tools entries that act on the tree or the server.
+    void miCreateFolderClick();
+    void ServerCdsCreateFolder(const QString &body);
+    void miDelFolderClick();
+    void miDelEquipmentClick();
+    void miRefreshLoadClick();
+    void miSearchSiteClick();
+    void miSuspendClick();
+    void miRebootClick();
+    void miRestoreDefaultClick();
+    // up: the previous sibling (miMoveUp, tag 1); otherwise the next one (miMoveDown, tag 2).
+    void miMoveUpClick(bool up);
+    void miOutofFolderClick();
+    void miIntoFolderClick();
+    void miRestartComputerClick();
+    void ServerCdsRestartComputer(const QString &body);
+    // Updates the selected booster's node after its edit was accepted: node data from the session
+    // values, the new name as its text, the site heading.
+    void modifiedEquipmentShow();
     void miCommResolverPackClick();
     void miCommClearInfoClick();
     // Add-equipment window and antenna tool (TfrmMainEquipmentTools.cpp), made at first use.
@@ -294,6 +318,9 @@ private:
 
     void buildLayout();
     void buildMenus();
+    void connectOperations();
+    // Sends a composed request; a refused one shows its error instead. True when sent.
+    bool sendOrRefuse(const ServerMessages::Message &m, const QString &failureText = {});
     void registerReplyHandlers();
     void applyAlarmFlashSetting();
     void updatePageButtons();

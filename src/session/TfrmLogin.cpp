@@ -644,6 +644,12 @@ void TfrmLogin::btnUserRegistClick()
         onShowRegistration();
 }
 
+bool TfrmLogin::connectFresh()
+{
+    const ServerAddress server = parseServerAddress(edtServerIp->text());
+    return server.ok() && connectToServer(server, false);
+}
+
 void TfrmLogin::btnForgotPasswordClick()
 {
     if (edtServerIp->text().isEmpty()) {

@@ -110,6 +110,9 @@ public:
     void logoMousePress(QLabel *logo);
     void SaveLogoPic(QLabel *logo);
 
+    // A new connection to the server in the address box, for the find-password window; true
+    // when connected.
+    bool connectFresh();
     QString serverAddress() const;
     QString comPortText() const;
 

@@ -26,6 +26,12 @@ bool Dialogs::confirm(QWidget *parent, const QString &text)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool Dialogs::askContinue(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Confirm"), text,
+                                 QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
 bool Dialogs::textInput(QWidget *parent, const QString &title, const QString &label, QString &value)
 {
     bool ok = false;

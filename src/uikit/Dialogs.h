@@ -18,6 +18,8 @@ public:
     virtual void error(QWidget *parent, const QString &text);
     // Yes/No; true for Yes.
     virtual bool confirm(QWidget *parent, const QString &text);
+    // Yes/Cancel, for walks the operator may stop; true for Yes.
+    virtual bool askContinue(QWidget *parent, const QString &text);
     // Text input; false when cancelled. value holds the proposal on entry.
     virtual bool textInput(QWidget *parent, const QString &title, const QString &label, QString &value);
     // Picture/file choice; empty when cancelled.

@@ -16,9 +16,15 @@ bool RecordingDialogs::confirm(QWidget *, const QString &text)
     return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
 }
 
-bool RecordingDialogs::textInput(QWidget *, const QString &, const QString &label, QString &value)
+bool RecordingDialogs::askContinue(QWidget *, const QString &text)
 {
-    calls.append({QStringLiteral("textInput"), label, {}});
+    calls.append({QStringLiteral("askContinue"), text, {}});
+    return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
+}
+
+bool RecordingDialogs::textInput(QWidget *, const QString &title, const QString &label, QString &value)
+{
+    calls.append({QStringLiteral("textInput"), label, title});
     if (textAnswers.isEmpty())
         return false;
     value = textAnswers.takeFirst();

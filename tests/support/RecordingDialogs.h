@@ -11,12 +11,12 @@ class RecordingDialogs : public Dialogs
 {
 public:
     struct Call {
-        QString kind; // "information", "error", "confirm", "textInput", "openFile"
-        QString text;
-        QString title; // information boxes
+        QString kind;  // "information", "error", "confirm", "askContinue", "textInput", "openFile"
+        QString text;  // text inputs: the prompt
+        QString title; // information boxes and text inputs
     };
     QList<Call> calls;
-    QList<bool> confirmAnswers; // taken from the front; empty: Yes
+    QList<bool> confirmAnswers; // confirm and askContinue, taken from the front; empty: Yes
     QStringList textAnswers;    // taken from the front; empty: cancelled
     QStringList fileAnswers;    // taken from the front; empty: cancelled
 
@@ -24,7 +24,8 @@ public:
     void information(QWidget *, const QString &text, const QString &title) override;
     void error(QWidget *, const QString &text) override;
     bool confirm(QWidget *, const QString &text) override;
-    bool textInput(QWidget *, const QString &, const QString &label, QString &value) override;
+    bool askContinue(QWidget *, const QString &text) override;
+    bool textInput(QWidget *, const QString &title, const QString &label, QString &value) override;
     QString openFile(QWidget *, const QString &title, const QString &) override;
 
     // The texts of the calls of one kind, in order.

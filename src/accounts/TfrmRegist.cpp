@@ -1,0 +1,136 @@
+#include "TfrmRegist.h"
+
+#include "AccountForm.h"
+#include "Dialogs.h"
+#include "ServerLink.h"
+#include "ServerMessages.h"
+#include "TfrmMain.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace AccountForm;
+
+TfrmRegist::TfrmRegist(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmRegist"));
+    setModal(true);
+    edtUserName = newBox(this, QStringLiteral("edtUserName"), false, 50);
+    edtPassword = newBox(this, QStringLiteral("edtPassword"), true, 50);
+    edtConfirmPassword = newBox(this, QStringLiteral("edtConfirmPassword"), true, 50);
+    edtEmail = newBox(this, QStringLiteral("edtEmail"));
+    edtUserPhone = newBox(this, QStringLiteral("edtUserPhone"));
+    chkPurchased = new QCheckBox(this);
+    chkPurchased->setObjectName(QStringLiteral("chkPurchased"));
+    edtPurchased = newBox(this, QStringLiteral("edtPurchased"));
+    btnRegist = new QPushButton(this);
+    btnRegist->setObjectName(QStringLiteral("btnRegist"));
+
+    auto *form = new QFormLayout;
+    const std::pair<QWidget *, const char *> rows[] = {
+        {edtUserName, "User Name"},
+        {edtPassword, "Password"},
+        {edtConfirmPassword, "Confirm Password"},
+        {edtEmail, "E-mail"},
+        {edtUserPhone, "User Phone"},
+        {chkPurchased, nullptr},
+        {edtPurchased, "Purchased from"},
+    };
+    for (const auto &[box, caption] : rows) {
+        if (!caption) {
+            form->addRow(QString(), box);
+            continue;
+        }
+        auto *label = new QLabel(this);
+        label->setBuddy(box);
+        m_captions.append({label, caption});
+        form->addRow(label, box);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(btnRegist, 0, Qt::AlignRight);
+    bindPurchased(chkPurchased, edtPurchased);
+
+    connect(btnRegist, &QPushButton::clicked, this, &TfrmRegist::btnRegistClick);
+    main.serverLink().registerHandler(0x0E, [this](const QString &body) { ServerCdsUserRegister(body); });
+    RegistWindowTextDisplay();
+}
+
+TfrmRegist::~TfrmRegist()
+{
+    m_main.serverLink().unregisterHandler(0x0E);
+}
+
+void TfrmRegist::RegistWindowTextDisplay()
+{
+    setWindowTitle(QStringLiteral("User Registration"));
+    for (const auto &[label, caption] : std::as_const(m_captions))
+        label->setText(QString::fromLatin1(caption));
+    chkPurchased->setText(QStringLiteral("Purchased Extension"));
+    btnRegist->setText(QStringLiteral("Register"));
+}
+
+void TfrmRegist::btnRegistClick()
+{
+    const QString user = edtUserName->text();
+    const QString password = edtPassword->text();
+    const QString email = edtEmail->text();
+    const QString phone = edtUserPhone->text();
+    const QString from = edtPurchased->text();
+    const bool purchased = chkPurchased->isChecked();
+    if (!passChecks(
+            this,
+            {
+                {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
+                forbiddenCheck(QStringLiteral("UserName"), user, edtUserName),
+                {password.isEmpty(), false, QStringLiteral("Please enter password."), edtPassword},
+                forbiddenCheck(QStringLiteral("Password"), password, edtPassword),
+                {!validEmail(email), true, QStringLiteral("Enter a valid email address."), edtEmail},
+                forbiddenCheck(QStringLiteral("Email"), email, edtEmail),
+                {phone.isEmpty(), false, QStringLiteral("Enter User Phone Number"), edtUserPhone},
+                forbiddenCheck(QStringLiteral("Phone"), phone, edtUserPhone),
+                {purchased && from.isEmpty(), false, QStringLiteral("Enter Purchased from"), edtPurchased},
+                // The text is sent even while the box is disabled.
+                forbiddenCheck(QStringLiteral("Purchased"), from, edtPurchased),
+                {password != edtConfirmPassword->text(), true,
+                 QStringLiteral("Password and confirm password is not the same."), edtConfirmPassword},
+            }))
+        return;
+    const ServerMessages::Message m =
+        ServerMessages::RegisterAccount(user, password, email, phone, purchased, from);
+    if (!m.ok()) {
+        Dialogs::instance().error(this, m.error);
+        return;
+    }
+    m_main.SendServerText(m.text);
+}
+
+void TfrmRegist::ServerCdsUserRegister(const QString &body)
+{
+    const QString text = ServerMessages::RegisterResultText(body);
+    if (body == QLatin1String("01") || body == QLatin1String("02") || body == QLatin1String("03")) {
+        Dialogs::instance().error(this, text);
+        if (body == QLatin1String("01"))
+            edtUserName->setFocus();
+        else if (body == QLatin1String("02"))
+            edtEmail->setFocus();
+        return;
+    }
+    Dialogs::instance().information(this, text);
+    const QString user = edtUserName->text();
+    for (QLineEdit *e : {edtUserName, edtPassword, edtConfirmPassword, edtEmail, edtUserPhone, edtPurchased})
+        e->clear();
+    chkPurchased->setChecked(false);
+    emit registered(user);
+    done(Accepted);
+}
+
+void TfrmRegist::showEvent(QShowEvent *event)
+{
+    RegistWindowTextDisplay();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,3 @@
+#include "EquipmentLog.h"
+
+Q_LOGGING_CATEGORY(lcEquipment, "talvex.equipment")

@@ -1,0 +1,223 @@
+#include "TfrmModifyEquipment.h"
+
+#include "DeviceDispatch.h"
+#include "Dialogs.h"
+#include "EquipmentLog.h"
+#include "EventWait.h"
+#include "PublicU.h"
+#include "ServerLink.h"
+#include "ServerMessages.h"
+#include "TfrmMain.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QLineEdit *readOnlyBox(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, QColor(0xD3, 0xD3, 0xD3));
+    e->setPalette(pal);
+    return e;
+}
+
+QString zeroObject(const char *code, int bytes)
+{
+    // Length byte (value plus three), code low byte first, the value.
+    const QString c = QString::fromLatin1(code);
+    return QStringLiteral("%1").arg(bytes + 3, 2, 16, QLatin1Char('0')).toUpper() + c.mid(2, 2) + c.left(2) +
+           QString(bytes * 2, QLatin1Char('0'));
+}
+} // namespace
+
+TfrmModifyEquipment::TfrmModifyEquipment(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmModifyEquipment"));
+    setModal(true);
+    auto *form = new QFormLayout;
+    edt0022 = readOnlyBox(this, QStringLiteral("edt0022"));
+    edt0137 = readOnlyBox(this, QStringLiteral("edt0137"));
+    edt000A = readOnlyBox(this, QStringLiteral("edt000A"));
+    edt0030 = readOnlyBox(this, QStringLiteral("edt0030"));
+    edtEquipmentName = new QLineEdit(this);
+    edtEquipmentName->setObjectName(QStringLiteral("edtEquipmentName"));
+    edtEquipmentName->setMaxLength(50);
+    meoInstallAddress = new QPlainTextEdit(this);
+    meoInstallAddress->setObjectName(QStringLiteral("meoInstallAddress"));
+    meoInstallAddress->setFixedHeight(60);
+    meoInstallAddress->installEventFilter(this);
+    btnModify = new QPushButton(this);
+    btnModify->setObjectName(QStringLiteral("btnModify"));
+    const std::pair<const char *, QWidget *> rows[] = {
+        {"lbl0022", edt0022},
+        {"lbl0137", edt0137},
+        {"lbl000A", edt000A},
+        {"lbl0030", edt0030},
+        {"lblEquipmentName", edtEquipmentName},
+        {"lblInstallAddress", meoInstallAddress},
+    };
+    for (const auto &[name, box] : rows) {
+        auto *label = new QLabel(this);
+        // Not bound: these labels only caption the boxes.
+        label->setObjectName(QStringLiteral("cap") + QString::fromLatin1(name).mid(3));
+        label->setBuddy(box);
+        form->addRow(label, box);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(btnModify, 0, Qt::AlignRight);
+    resize(420, 300);
+
+    connect(btnModify, &QPushButton::clicked, this, &TfrmModifyEquipment::btnModifyClick);
+    connect(&main, &TfrmMain::modifyEquipmentRequested, this, &TfrmModifyEquipment::miModifyEquipmentClick);
+    main.serverLink().registerHandler(0x0A, [this](const QString &body) { ServerCdsModifyEquipment(body); });
+    main.deviceDispatch().setAnswerConsumer(AnswerRole::EditBooster, this);
+    ModifyEquipmentTextDisplay();
+}
+
+TfrmModifyEquipment::~TfrmModifyEquipment()
+{
+    m_main.deviceDispatch().setAnswerConsumer(AnswerRole::EditBooster, nullptr);
+    m_main.serverLink().unregisterHandler(0x0A);
+}
+
+QString TfrmModifyEquipment::OpeningQuery()
+{
+    return zeroObject("000A", 20) + zeroObject("0022", 24) + zeroObject("0030", 20) + zeroObject("0137", 6);
+}
+
+void TfrmModifyEquipment::ModifyEquipmentTextDisplay()
+{
+    setWindowTitle(QStringLiteral("Edit booster info"));
+    const std::pair<QWidget *, const char *> captions[] = {
+        {edt0022, "Norvane ID Code"},          {edt0137, "Norvane MAC Address"},
+        {edt000A, "Norvane Software Version"}, {edt0030, "Booster Software Version"},
+        {edtEquipmentName, "Booster Name"},    {meoInstallAddress, "Location Address"},
+    };
+    for (const auto &[box, caption] : captions)
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy() == box)
+                l->setText(QString::fromLatin1(caption));
+    btnModify->setText(QStringLiteral("Edit"));
+}
+
+void TfrmModifyEquipment::miModifyEquipmentClick()
+{
+    m_main.CheckEquipmentProperty = true;
+    const QString code = OperateEquipmentCode;
+    // The answer may come while the window is open; the wait only gives it a head start.
+    QMetaObject::Connection answered;
+    bool answer = false;
+    answered = connect(&m_main.deviceDispatch(), &DeviceDispatch::answerAccepted, this,
+                       [&answer, code](const QString &from) { answer = answer || from == code; });
+    try {
+        m_main.deviceDispatch().SendDataToAdd(QStringLiteral("02"), OpeningQuery());
+        WaitForSignal(
+            &m_main.deviceDispatch(), &DeviceDispatch::answerAccepted, [&answer] { return answer; },
+            AnswerWaitMs);
+    } catch (const EConvertError &e) {
+        // A booster that cannot be asked still has its name and address edited.
+        qCWarning(lcEquipment).noquote() << "edit window's query not sent:" << e.text();
+    }
+    disconnect(answered);
+    edt0022->setText(OperateEquipmentCode);
+    edtEquipmentName->setText(OperateEquipmentName);
+    meoInstallAddress->setPlainText(OperateInstallAddress);
+    exec();
+    m_main.CheckEquipmentProperty = false;
+}
+
+void TfrmModifyEquipment::btnModifyClick()
+{
+    const QString name = edtEquipmentName->text();
+    const QString address = meoInstallAddress->toPlainText();
+    auto refuse = [this](const QString &text, QWidget *box) {
+        Dialogs::instance().information(this, text);
+        box->setFocus();
+    };
+    if (name.isEmpty())
+        return refuse(QStringLiteral("Please input booster name."), edtEquipmentName);
+    if (const QString part = ServerMessages::ForbiddenPart(name); !part.isEmpty())
+        return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("Booster name"), part),
+                      edtEquipmentName);
+    if (const QString part = ServerMessages::ForbiddenPart(address); !part.isEmpty())
+        return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("InstallAddress"), part),
+                      meoInstallAddress);
+    const ServerMessages::Message m =
+        ServerMessages::ModifyEquipment(OperateUserName, OperateEquipmentCode, name, address);
+    if (!m.ok()) {
+        Dialogs::instance().error(this, m.error);
+        return;
+    }
+    m_main.SendServerText(m.text);
+}
+
+void TfrmModifyEquipment::ServerCdsModifyEquipment(const QString &body)
+{
+    if (!ServerMessages::ModifyEquipmentSucceeded(body)) {
+        Dialogs::instance().error(this, ServerMessages::ModifyEquipmentResultText(body));
+        return;
+    }
+    OperateEquipmentName = edtEquipmentName->text();
+    OperateInstallAddress = meoInstallAddress->toPlainText();
+    m_main.modifiedEquipmentShow();
+    edtEquipmentName->clear();
+    meoInstallAddress->clear();
+    Dialogs::instance().information(this, ServerMessages::ModifyEquipmentResultText(body));
+    done(Accepted);
+}
+
+void TfrmModifyEquipment::ResolveParameter(const QString &ParamCode, const QString &DestContent)
+{
+    if (auto *box = findChild<QLineEdit *>(QStringLiteral("edt") + ParamCode, Qt::FindDirectChildrenOnly))
+        box->setText(DestContent);
+}
+
+bool TfrmModifyEquipment::takesAnswers() const
+{
+    return m_main.CheckEquipmentProperty;
+}
+
+void TfrmModifyEquipment::takeAnswerItem(const TCommPackInfo &item)
+{
+    ResolveParameter(item.ParamCode, item.DestContent);
+}
+
+void TfrmModifyEquipment::showEvent(QShowEvent *event)
+{
+    ModifyEquipmentTextDisplay();
+    QDialog::showEvent(event);
+}
+
+void TfrmModifyEquipment::done(int result)
+{
+    clearBoxes();
+    QDialog::done(result);
+}
+
+void TfrmModifyEquipment::clearBoxes()
+{
+    for (QLineEdit *e : {edt0022, edt0137, edt000A, edt0030, edtEquipmentName})
+        e->clear();
+    meoInstallAddress->clear();
+}
+
+bool TfrmModifyEquipment::eventFilter(QObject *watched, QEvent *event)
+{
+    // The address is one line: Enter never breaks it.
+    if (watched == meoInstallAddress && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

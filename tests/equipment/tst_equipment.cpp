@@ -1,0 +1,380 @@
+// The edit-booster and recycle-bin windows over a main window whose messages are recorded.
+#include "DeviceDispatch.h"
+#include "MainFixture.h"
+#include "ServerLink.h"
+#include "StatementDb.h"
+#include "TfrmModifyEquipment.h"
+#include "TfrmRecycleEquipment.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace
+{
+const QString kUser = QStringLiteral("O'Brien");
+
+CommPackList Items(std::initializer_list<std::pair<const char *, const char *>> values)
+{
+    CommPackList items;
+    for (const auto &[code, value] : values) {
+        auto item = std::make_unique<TCommPackInfo>();
+        item->ParamCode = QString::fromLatin1(code);
+        item->DestContent = QString::fromLatin1(value);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Runs check once the next modal window is open, then closes it.
+void WhileOpen(QDialog &dialog, std::function<void()> check)
+{
+    auto *poll = new QTimer(&dialog);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, check] {
+        if (!dialog.isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        check();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    poll->start();
+}
+} // namespace
+
+class TestModifyEquipment : public QObject
+{
+    Q_OBJECT
+    MainFixture f;
+    std::unique_ptr<TfrmModifyEquipment> edit;
+
+private slots:
+    void init()
+    {
+        f.fresh();
+        edit = std::make_unique<TfrmModifyEquipment>(*f.w);
+        TfrmModifyEquipment::AnswerWaitMs = 50;
+        OperateUserName = kUser;
+        f.w->ServerCdsLoadUserEquipment(EquipmentListRow(kUser, "", "A'1", "Boost A", "Old Street", "03") +
+                                        EquipmentListRow(kUser, "", "B2", "Boost B", "Elsewhere", "05"));
+        f.sent.clear();
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, QStringLiteral("Boost A")));
+    }
+    void cleanup()
+    {
+        edit.reset();
+        f.release();
+    }
+
+    void openingQueryAndAnswers()
+    {
+        // The booster answers while the client waits: the window opens with the answer in place.
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            f.w->deviceDispatch().OnRecQueryPack(QStringLiteral("A'1"),
+                                                 Items({{"0137", "00-11-22-33-44-55"}, {"0999", "skipped"}}));
+            emit f.w->deviceDispatch().answerAccepted(QStringLiteral("A'1"), QStringLiteral("02"));
+            answered = true;
+        });
+        WhileOpen(*edit, [&] {
+            QVERIFY(answered);
+            QVERIFY(f.w->CheckEquipmentProperty);
+            QCOMPARE(edit->windowTitle(), QStringLiteral("Edit booster info"));
+            QCOMPARE(edit->btnModify->text(), QStringLiteral("Edit"));
+            QCOMPARE(edit->edt0137->text(), QStringLiteral("00-11-22-33-44-55"));
+            QCOMPARE(edit->edt0022->text(), QStringLiteral("A'1"));
+            QCOMPARE(edit->edtEquipmentName->text(), QStringLiteral("Boost A"));
+            QCOMPARE(edit->meoInstallAddress->toPlainText(), QStringLiteral("Old Street"));
+            // Later answers go on filling the window.
+            f.w->deviceDispatch().OnRecQueryPack(QStringLiteral("A'1"),
+                                                 Items({{"000A", "V1.02"}, {"0030", "B3.4"}}));
+            QCOMPARE(edit->edt000A->text(), QStringLiteral("V1.02"));
+            QCOMPARE(edit->edt0030->text(), QStringLiteral("B3.4"));
+            QVERIFY(edit->edt0137->isReadOnly());
+        });
+        f.w->miModifyEquipment->trigger();
+        const QString zeros = QStringLiteral("0");
+        QCOMPARE(f.sent, QStringList{"*01A'1@02" + ("170A00" + zeros.repeated(40)) +
+                                     ("1B2200" + zeros.repeated(48)) + ("173000" + zeros.repeated(40)) +
+                                     ("093701" + zeros.repeated(12)) + "#Boost A*"});
+        QVERIFY(!f.w->CheckEquipmentProperty);
+        for (QLineEdit *e :
+             {edit->edt0022, edit->edt0137, edit->edt000A, edit->edt0030, edit->edtEquipmentName})
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        QVERIFY(edit->meoInstallAddress->toPlainText().isEmpty());
+    }
+
+    void silentBoosterStillOpens()
+    {
+        WhileOpen(*edit, [&] {
+            QCOMPARE(edit->edt0022->text(), QStringLiteral("A'1"));
+            QVERIFY(edit->edt0137->text().isEmpty());
+        });
+        f.w->miModifyEquipment->trigger();
+        QVERIFY(!f.w->CheckEquipmentProperty);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caret");
+        QTest::newRow("name empty") << ""
+                                    << "a*b"
+                                    << "Please input booster name."
+                                    << "edtEquipmentName";
+        QTest::newRow("name with star") << "a*b"
+                                        << ""
+                                        << "Booster name cannot contain '*' char."
+                                        << "edtEquipmentName";
+        QTest::newRow("name with comma") << "a,b"
+                                         << ""
+                                         << "Booster name cannot contain ',' char."
+                                         << "edtEquipmentName";
+        QTest::newRow("address with star") << "ok"
+                                           << "x*"
+                                           << "InstallAddress cannot contain '*' char."
+                                           << "meoInstallAddress";
+        QTest::newRow("address with field separator") << "ok"
+                                                      << "x;@y"
+                                                      << "InstallAddress cannot contain ';@' char."
+                                                      << "meoInstallAddress";
+        QTest::newRow("address with caret") << "ok"
+                                            << "x^y"
+                                            << "InstallAddress cannot contain '^' char."
+                                            << "meoInstallAddress";
+    }
+    void checks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        QFETCH(QString, caret);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
+        edit->edtEquipmentName->setText(name);
+        edit->meoInstallAddress->setPlainText(address);
+        edit->btnModify->click();
+        QVERIFY(f.sent.isEmpty());
+        QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{message});
+        QCOMPARE(edit->focusWidget() ? edit->focusWidget()->objectName() : QString(), caret);
+    }
+
+    void enterDoesNotBreakTheAddress()
+    {
+        edit->show();
+        edit->meoInstallAddress->setPlainText(QStringLiteral("One"));
+        edit->meoInstallAddress->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit->meoInstallAddress, Qt::Key_Return);
+        QTest::keyClicks(edit->meoInstallAddress, QStringLiteral(" line"));
+        QCOMPARE(edit->meoInstallAddress->toPlainText(), QStringLiteral("One line"));
+    }
+
+    void editResult_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("name already used") << "01"
+                                           << "Booster name already exist.";
+        QTest::newRow("failure") << "02"
+                                 << "Edit failed.";
+        QTest::newRow("success") << "00"
+                                 << "";
+    }
+    void editResult()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, error);
+        edit->show();
+        edit->edtEquipmentName->setText(QStringLiteral("New's Name"));
+        edit->meoInstallAddress->setPlainText(QStringLiteral("New Street"));
+        edit->btnModify->click();
+        QCOMPARE(f.sent, QStringList{"*0AO'Brien;@A'1;@New's Name;@New Street*"});
+        QTreeWidgetItem *node = f.w->TreeView->currentItem();
+        f.w->serverLink().dispatch({QStringLiteral("0A"), reply});
+        if (!error.isEmpty()) {
+            QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{error});
+            QCOMPARE(node->text(0), QStringLiteral("Boost A"));
+            QCOMPARE(NodeData(node), QStringLiteral("A'1@03Old Street*"));
+            QCOMPARE(OperateEquipmentName, QStringLiteral("Boost A"));
+            QVERIFY(edit->isVisible());
+            QCOMPARE(edit->edtEquipmentName->text(), QStringLiteral("New's Name"));
+            return;
+        }
+        QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{"Edit Complete."});
+        QVERIFY(!edit->isVisible());
+        QCOMPARE(node->text(0), QStringLiteral("New's Name"));
+        QCOMPARE(NodeData(node), QStringLiteral("A'1@03New Street*"));
+        QCOMPARE(OperateEquipmentName, QStringLiteral("New's Name"));
+        QCOMPARE(OperateInstallAddress, QStringLiteral("New Street"));
+        QCOMPARE(f.w->siteHeading(),
+                 "   Type: " + EquipmentTypeToName(3) + "   Name: New's Name   Address: New Street");
+        QVERIFY(edit->edtEquipmentName->text().isEmpty());
+    }
+};
+
+class TestRecycleEquipment : public QObject
+{
+    Q_OBJECT
+    MainFixture f;
+    std::unique_ptr<TfrmRecycleEquipment> bin;
+
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < bin->lvEquipment->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << bin->lvEquipment->topLevelItem(i)->text(c);
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QString binRow(const QString &name, const QString &code, const QString &folder)
+    {
+        return QStringList{name,
+                           code,
+                           folder,
+                           QStringLiteral("Addr"),
+                           QStringLiteral("2026-12-01 10:00:00"),
+                           QStringLiteral("03")}
+                   .join(QStringLiteral(";@")) +
+               QStringLiteral("##@@");
+    }
+
+private slots:
+    void init()
+    {
+        f.fresh();
+        bin = std::make_unique<TfrmRecycleEquipment>(*f.w);
+        OperateUserName = kUser;
+    }
+    void cleanup()
+    {
+        bin.reset();
+        f.release();
+    }
+
+    void opening_data()
+    {
+        QTest::addColumn<bool>("super");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ordinary account") << false << "Booster Recycle Bin";
+        QTest::newRow("all-accounts view") << true << "User Name:O'Brien  Booster Recycle Bin";
+    }
+    void opening()
+    {
+        QFETCH(bool, super);
+        QFETCH(QString, title);
+        SuperUser = super;
+        WhileOpen(*bin, [&] {
+            QCOMPARE(bin->windowTitle(), title);
+            QCOMPARE(f.sent, QStringList{"*0DO'Brien*"});
+            QTreeWidgetItem *header = bin->lvEquipment->headerItem();
+            QStringList columns;
+            for (int c = 0; c < header->columnCount(); ++c)
+                columns << header->text(c);
+            QCOMPARE(columns, (QStringList{"Booster Name", "Norvane ID Code", "Folder", "Location Address",
+                                           "Delete Time", "Booster Type"}));
+        });
+        f.w->miEquipmentRecycle->trigger();
+    }
+
+    void list_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("empty bin") << "" << QStringList{};
+        QTest::newRow("rows in reply order, trailing separator")
+            << binRow("B", "b2", "F") + binRow("A", "a1", "")
+            << QStringList{"B|b2|F|Addr|2026-12-01 10:00:00|03", "A|a1||Addr|2026-12-01 10:00:00|03"};
+        QTest::newRow("empty pieces skipped")
+            << "##@@" + binRow("A", "a1", "") + "##@@" << QStringList{"A|a1||Addr|2026-12-01 10:00:00|03"};
+    }
+    void list()
+    {
+        QFETCH(QString, payload);
+        QFETCH(QStringList, rows);
+        bin->ServerCdsEquipmentRecycleBin(binRow("Old", "o", ""));
+        f.w->serverLink().dispatch({QStringLiteral("0D"), payload});
+        QCOMPARE(this->rows(), rows);
+    }
+
+    void deleteAndRestore()
+    {
+        StatementDb server(f.dir.filePath(QStringLiteral("server.db")));
+        server.db.exec(QStringLiteral(
+            "insert into RecycleUserEquipment values ('O''Brien','F''s','x''1','Gone','Addr','t0','t1','03');"
+            "insert into RecycleUserEquipment values ('O''Brien','','y2','Back','Addr','t0','t1','05');"
+            "insert into RecycleUserEquipment values ('Other','','y2','Theirs','Addr','t0','t1','05')"));
+        bin->ServerCdsEquipmentRecycleBin(binRow("Gone", "x'1", "F's") + binRow("Back", "y2", ""));
+
+        bin->lvEquipment->setCurrentItem(nullptr);
+        bin->lvEquipment->clearSelection();
+        bin->PopupMenu1Popup();
+        QVERIFY(!bin->miRestore->isVisible());
+        QVERIFY(!bin->miDelete->isVisible());
+
+        bin->lvEquipment->setCurrentItem(bin->lvEquipment->topLevelItem(0));
+        bin->PopupMenu1Popup();
+        QVERIFY(bin->miRestore->isVisible());
+        QVERIFY(bin->miDelete->isVisible());
+        f.dialogs.confirmAnswers << false;
+        bin->miDelete->trigger();
+        QVERIFY(f.sent.isEmpty());
+        bin->miDelete->trigger();
+        QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
+                 (QStringList{"Do you want to delete Gone?", "Do you want to delete Gone?"}));
+        QCOMPARE(f.sent, QStringList{"*05delete from RecycleUserEquipment where UserName='O''Brien' and "
+                                     "EquipmentCode='x''1'*"});
+        QCOMPARE(rows().size(), 1);
+        server.run(f.sent.last());
+        QCOMPARE(server.rows(QStringLiteral("RecycleUserEquipment")),
+                 (QStringList{"|y2|Back", "|y2|Theirs"}));
+
+        f.sent.clear();
+        bin->lvEquipment->setCurrentItem(bin->lvEquipment->topLevelItem(0));
+        bin->miRestore->trigger();
+        QVERIFY(f.dialogs.texts(QStringLiteral("confirm")).size() == 2); // no question for a restore
+        QCOMPARE(f.sent.size(), 2);
+        const QString where = " where UserName='O''Brien' and EquipmentCode='y2'";
+        QCOMPARE(f.sent[0],
+                 "*05insert into UserEquipment (UserName,FolderClassify,EquipmentCode,EquipmentName,"
+                 "InstallAddress,AddTime,EquipmentType) select UserName,FolderClassify,EquipmentCode,"
+                 "EquipmentName,InstallAddress,AddTime,EquipmentType from RecycleUserEquipment" +
+                     where + ";@delete from RecycleUserEquipment" + where + "*");
+        // The reload follows the statements.
+        QCOMPARE(f.sent[1], QStringLiteral("*10O'Brien*"));
+        QVERIFY(rows().isEmpty());
+        server.run(f.sent[0]);
+        QCOMPARE(server.rows(), QStringList{"|y2|Back"});
+        QCOMPARE(server.rows(QStringLiteral("RecycleUserEquipment")), QStringList{"|y2|Theirs"});
+        bin->PopupMenu1Popup();
+        QVERIFY(!bin->miRestore->isVisible());
+    }
+
+    void restoredBoosterReturnsToItsFolder()
+    {
+        StatementDb server(f.dir.filePath(QStringLiteral("server.db")));
+        server.add(kUser, QStringLiteral("F's"));
+        server.db.exec(QStringLiteral("insert into RecycleUserEquipment values "
+                                      "('O''Brien','F''s','x''1','Gone','Addr','t0','t1','03')"));
+        bin->ServerCdsEquipmentRecycleBin(binRow("Gone", "x'1", "F's"));
+        bin->lvEquipment->setCurrentItem(bin->lvEquipment->topLevelItem(0));
+        bin->miRestore->trigger();
+        server.run(f.sent.first());
+        f.w->ServerCdsLoadUserEquipment(server.listReply());
+        QCOMPARE(TreeLines(f.w->TreeView), (QStringList{"F's[8]", "  Gone[0]"}));
+    }
+};
+
+TALVEX_TEST_CLASS(TestModifyEquipment)
+TALVEX_TEST_CLASS(TestRecycleEquipment)
+
+#include "tst_equipment.moc"
