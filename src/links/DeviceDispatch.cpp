@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -60,6 +61,32 @@ void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &c
              QStringLiteral("  StationNo.:0x") + address.site + QStringLiteral("  EquipmentNo.:") +
              QString::number(address.equipment.toInt(nullptr, 16)) + QStringLiteral("  SerialId:") +
              QString::number(HandPackFlagNumber) + QStringLiteral(")\r") + shown);
+}
+
+void DeviceDispatch::awaitAnswer(const QString &equipmentCode, const QString &command)
+{
+    QTimer *&timer = m_answerWaits[equipmentCode];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, equipmentCode, timer] {
+            emit noAnswer(equipmentCode, timer->property("command").toString());
+        });
+    }
+    timer->setProperty("command", command);
+    timer->start(AnswerTimeoutMs);
+}
+
+void DeviceDispatch::stopAwaiting(const QString &equipmentCode)
+{
+    if (QTimer *timer = m_answerWaits.value(equipmentCode))
+        timer->stop();
+}
+
+bool DeviceDispatch::awaitingAnswer(const QString &equipmentCode) const
+{
+    const QTimer *timer = m_answerWaits.value(equipmentCode);
+    return timer && timer->isActive();
 }
 
 QStringList DeviceDispatch::SplitDictate(const QString &dictate, int maxPackageLen)
@@ -129,6 +156,7 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
     if (sendServerText)
         sendServerText(texts.first());
     logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
+    awaitAnswer(OperateEquipmentCode, OperateFlag);
     TSendDataInfo &info = lstSendData[OperateEquipmentCode];
     info.AllRecord = int(texts.size());
     info.RecRecord = 0;
@@ -212,9 +240,12 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
             if (sendServerText)
                 sendServerText(next);
             logSentPiece(r->equipmentCode, it->command, piece);
-        } else if (cmd == QLatin1String("03") && onLastSetAnswered) {
-            onLastSetAnswered();
+            awaitAnswer(r->equipmentCode, it->command);
+            return;
         }
+        stopAwaiting(r->equipmentCode);
+        if (cmd == QLatin1String("03") && onLastSetAnswered)
+            onLastSetAnswered();
     } catch (const EConvertError &e) {
         // A frame holding a pair that is not hexadecimal.
         qCWarning(lcLinks).noquote() << "relayed frame of" << r->equipmentCode << "dropped:" << e.text();
@@ -287,6 +318,11 @@ void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPack
 void DeviceDispatch::attachTo(ServerLink &link)
 {
     sendServerText = [&link](const QString &text) { link.SendText(text); };
+    // What was sent before a drop is lost with the connection: no booster is at fault.
+    connect(&link, &ServerLink::connectionDropped, this, [this] {
+        for (QTimer *timer : std::as_const(m_answerWaits))
+            timer->stop();
+    });
     link.registerHandler(0x01, [this](const QString &payload) { NetPackageShow(payload); });
 }
 

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <functional>
 
+class QTimer;
+
 class ServerLink;
 class TLocalCom;
 
@@ -40,6 +42,9 @@ public:
     static constexpr int kMinRemainder = 5;   // a rest this short is not an object
     static constexpr int kLocalFirstWaitMs = 800;
     static constexpr int kLocalSecondWaitMs = 300;
+    // How long a booster has to answer a piece sent through the server before noAnswer; tests
+    // shorten it.
+    static inline int AnswerTimeoutMs = 15000;
 
     explicit DeviceDispatch(QObject *parent = nullptr);
     ~DeviceDispatch() override;
@@ -85,9 +90,15 @@ public:
     QHash<QString, TSendDataInfo> lstSendData;
     ReplyCache lstHistoryQueryPack;
 
+    // A piece is waiting for this booster's answer.
+    bool awaitingAnswer(const QString &equipmentCode) const;
+
 signals:
     // A relayed frame passed every check and its objects were distributed.
     void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
+    // A piece of a command sent through the server got no answer in AnswerTimeoutMs. The pieces
+    // after it stay queued until the next command to the booster replaces them.
+    void noAnswer(const QString &equipmentCode, const QString &operateFlag);
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
@@ -95,12 +106,16 @@ private:
     // client composes it, addressed with the station and equipment numbers of the booster's
     // latest answer ("00" before one arrives). The server builds the frame that goes out.
     void logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece);
+    // Starts (or restarts) the wait for the booster's answer to the piece just sent.
+    void awaitAnswer(const QString &equipmentCode, const QString &command);
+    void stopAwaiting(const QString &equipmentCode);
 
     struct FrameAddress {
         QString site = QStringLiteral("00");
         QString equipment = QStringLiteral("00"); // two hex digits
     };
     QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
+    QHash<QString, QTimer *> m_answerWaits;   // by equipment code; the command in "command"
     TLocalBase m_composer;
 
     IAnswerConsumer *m_consumers[3] = {nullptr, nullptr, nullptr};
