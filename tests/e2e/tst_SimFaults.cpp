@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,35 @@ QStringList RelaysTo(const QStringList &sent, const QString &code, const QString
     return out;
 }
 
+QStringList TreeTexts(ClientUnderTest &client)
+{
+    static const QRegularExpression icon(QStringLiteral("\\[\\d+\\]$"));
+    QStringList lines = client.treeLines();
+    for (QString &l : lines)
+        l.remove(icon);
+    return lines;
+}
+
+// Who is on line: the boosters on line at the start, changed by every "goes on line" or "goes
+// off line" the simulator printed.
+QStringList ExpectedOnline(const QStringList &atStart, const QStringList &known, const QString &output)
+{
+    static const QRegularExpression churn(QStringLiteral("booster (\\S+) goes (on|off) line"));
+    QSet<QString> online(atStart.cbegin(), atStart.cend());
+    for (auto it = churn.globalMatch(output); it.hasNext();) {
+        const auto m = it.next();
+        if (!known.contains(m.captured(1)))
+            continue;
+        if (m.captured(2) == QLatin1String("on"))
+            online.insert(m.captured(1));
+        else
+            online.remove(m.captured(1));
+    }
+    QStringList out(online.cbegin(), online.cend());
+    out.sort();
+    return out;
+}
+
 const QString kNoAnswer = QStringLiteral("   No answer from the booster since ");
 
 } // namespace
@@ -125,6 +155,8 @@ class TestSimFaults : public QObject
     QString plainSelected;
     QMap<QString, QString> plainValues;
     QString twoLists; // an on-line booster with two lists on its page
+    QStringList plainOnlineCodes;
+    QStringList plainTreeTexts; // the tree's lines without their icons
 
     static void startDemo(ClientUnderTest &client, int port)
     {
@@ -197,6 +229,8 @@ class TestSimFaults : public QObject
             if (Online(n) && client.pages().registry().pageOfType(TypeOf(n)))
                 plainOnline << Booster{n->code(), TypeOf(n)};
         twoLists = boosterWithTwoLists(client);
+        plainOnlineCodes = OnlineCodes(client.main().TreeView);
+        plainTreeTexts = TreeTexts(client);
         return !plainOnline.isEmpty() && !plainValues.isEmpty();
     }
 
@@ -488,6 +522,57 @@ private slots:
         }
         // Measured values move between runs; which controls got one does not.
         QCOMPARE(ShownTexts(client).keys(), plainValues.keys());
+    }
+
+    // A busy server whose replies come in small pieces with junk between them: reports,
+    // boosters going on and off line, notices. The tree keeps its shape and follows who is on
+    // line, every notice is logged as sent, and no frame is taken for a broken one.
+    void busyServerSplitWithJunk()
+    {
+        const QString notice = QStringLiteral("Maintenance window tonight, 22:00 to 23:00");
+        SimProcess sim;
+        QVERIFY2(sim.start({"--site-interval", "1", "--report-interval", "0.3", "--churn", "0.7",
+                            "--notice-interval", "0.5", "--notice-text", notice, "--split", "--garbage"}),
+                 qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        startDemo(client, sim.port);
+        QSignalSpy accepted(&client.main().deviceDispatch(), &DeviceDispatch::answerAccepted);
+        QVERIFY(demoLogin(client));
+        TfrmMain &main = client.main();
+        main.Panel3DblClick(); // diagnostic mode: the log shows its lines
+        QVERIFY(DictateTest);
+
+        auto reports = [&] {
+            return std::count_if(accepted.cbegin(), accepted.cend(),
+                                 [](const auto &a) { return a[1].toString() == "01"; });
+        };
+        auto changes = [&] { return sim.output.count(QStringLiteral(" goes ")); };
+        QTRY_VERIFY_WITH_TIMEOUT(reports() >= 3 && changes() >= 4 && LogLines(main).count(notice) >= 3,
+                                 30000);
+
+        QCOMPARE(TreeTexts(client), plainTreeTexts);
+        const QStringList known = [&] {
+            QStringList codes;
+            for (const TreeNode *n : BoosterNodes(main.TreeView))
+                codes << n->code();
+            return codes;
+        }();
+        QTRY_COMPARE_WITH_TIMEOUT(OnlineCodes(main.TreeView),
+                                  ExpectedOnline(plainOnlineCodes, known, sim.output), 10000);
+        QCOMPARE(MaxPackageLen, 500);
+
+        const QStringList log = LogLines(main);
+        for (const QString &line : log) {
+            if (line.contains(notice))
+                QCOMPARE(line, notice);
+            for (const char *fault : {"Check code error", "Serial number error", "NP interact flag error",
+                                      "Response error:", "Receive frame error:"})
+                QVERIFY2(!line.contains(QLatin1String(fault)), qPrintable(line));
+        }
+        // Booster reports are logged as received frames, one line each.
+        QVERIFY(std::count_if(log.cbegin(), log.cend(), [](const QString &l) {
+                    return l.startsWith("Receive (Equipment:");
+                }) >= reports());
     }
 };
 
