@@ -80,6 +80,20 @@ class TestSerialFaults : public QObject
                !RemoteMode && DictateTest;
     }
 
+    // Every command the client wrote was answered, and every answer the boosters wrote was
+    // handled: answers to identification queries still under way when the first one identified
+    // the booster count as answers too.
+    static bool allAnswered(ClientUnderTest &client, const QList<const PtyBooster *> &boosters)
+    {
+        int answered = 0, expectedHandled = 0;
+        for (const PtyBooster *b : boosters) {
+            answered += b->commandsAnswered();
+            expectedHandled += b->commandsAnswered() + qMax(0, b->identificationAnswers() - 1);
+        }
+        return answered > 0 && LogLinesWith(client.main(), "Client->Equipment (").size() == answered &&
+               LogLinesWith(client.main(), "Equipment->Client (").size() == expectedHandled;
+    }
+
     static bool identified(ClientUnderTest &client)
     {
         return OperateEquipmentCode == kCode &&
@@ -157,16 +171,13 @@ private slots:
         QVERIFY(!namedTooEarly);
         QVERIFY(booster.identificationQueries() > silentIdentifications);
         QCOMPARE(OperateEquipmentType, QString("01"));
-        QTRY_VERIFY_WITH_TIMEOUT(booster.commandsAnswered() > 0 && !FilledControls(client).isEmpty(), 15000);
-        // Answers to identification queries still under way when the first one identified the
-        // booster count as answers too.
-        QTRY_COMPARE_WITH_TIMEOUT(LogLinesWith(client.main(), "Equipment->Client (").size(),
-                                  booster.commandsAnswered() + booster.identificationAnswers() - 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(client, {&booster}), 15000);
 
         for (const QString &line : LogLinesWith(client.main(), "Equipment->Client ("))
             for (const char *fault : {"Error SerialNumber", "NP interact flag error", "Answer symbol error"})
                 QVERIFY2(!line.contains(QLatin1String(fault)), qPrintable(line));
         const QStringList filled = FilledControls(client);
+        QVERIFY(!filled.isEmpty());
         if (wholeFramesFilled.isEmpty())
             wholeFramesFilled = filled;
         else
@@ -183,8 +194,9 @@ private slots:
         ClientUnderTest client(dir.path());
         QVERIFY(localLogin(client));
         QTRY_VERIFY_WITH_TIMEOUT(identified(client), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!FilledControls(client).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(client, {&booster}), 15000);
         const QStringList filled = FilledControls(client);
+        QVERIFY(!filled.isEmpty());
         const int answered = booster.commandsAnswered();
 
         booster.hangUp();
@@ -197,7 +209,9 @@ private slots:
         QVERIFY2(again.open(linkPath(), &error), qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(identified(client), 15000);
         QVERIFY(again.identificationQueries() >= 1);
-        QTRY_VERIFY_WITH_TIMEOUT(again.commandsAnswered() > 0 && FilledControls(client) == filled, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(again.commandsAnswered() > 0 && allAnswered(client, {&booster, &again}),
+                                 15000);
+        QCOMPARE(FilledControls(client), filled);
         QCOMPARE(booster.commandsAnswered(), answered);
     }
 };
