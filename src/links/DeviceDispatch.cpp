@@ -9,6 +9,7 @@
 #include "TLocalCom.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -135,6 +136,7 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
         for (const QString &piece : pieces) {
             if (sendToEquipment)
                 sendToEquipment(OperateFlag, piece);
+            awaitAnswer(OperateEquipmentCode, OperateFlag);
             // The booster's answer is read and handled while events run between the waits.
             blockingWait(kLocalFirstWaitMs);
             processEvents();
@@ -334,6 +336,14 @@ void DeviceDispatch::setLocalCom(TLocalCom *localCom)
     }
     sendToEquipment = [localCom](const QString &flag, const QString &piece) {
         localCom->SendToEquipment(flag, piece);
+    };
+    // The link hands its answers straight to the windows; an answer ends the wait for it.
+    localCom->FRecQueryPack = [self = QPointer<DeviceDispatch>(this), next = localCom->FRecQueryPack](
+                                  const QString &code, const CommPackList &items) {
+        if (self)
+            self->stopAwaiting(code);
+        if (next)
+            next(code, items);
     };
 }
 

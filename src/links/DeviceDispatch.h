@@ -42,8 +42,7 @@ public:
     static constexpr int kMinRemainder = 5;   // a rest this short is not an object
     static constexpr int kLocalFirstWaitMs = 800;
     static constexpr int kLocalSecondWaitMs = 300;
-    // How long a booster has to answer a piece sent through the server before noAnswer; tests
-    // shorten it.
+    // How long a booster has to answer a piece before noAnswer; tests shorten it.
     static inline int AnswerTimeoutMs = 15000;
 
     explicit DeviceDispatch(QObject *parent = nullptr);
@@ -68,7 +67,8 @@ public:
 
     // Registers NetPackageShow for reply 01 and sends remote pieces through the link.
     void attachTo(ServerLink &link);
-    // Local pieces go to this link's SendToEquipment.
+    // Local pieces go to this link's SendToEquipment; its answers (FRecQueryPack, bound
+    // before) pass through here.
     void setLocalCom(TLocalCom *localCom);
 
     void setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer);
@@ -96,8 +96,9 @@ public:
 signals:
     // A relayed frame passed every check and its objects were distributed.
     void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
-    // A piece of a command sent through the server got no answer in AnswerTimeoutMs. The pieces
-    // after it stay queued until the next command to the booster replaces them.
+    // A piece of a command got no answer in AnswerTimeoutMs. Through the server, the pieces
+    // after it stay queued until the next command to the booster replaces them; on the serial
+    // link the next piece has gone out regardless.
     void noAnswer(const QString &equipmentCode, const QString &operateFlag);
 
 private:

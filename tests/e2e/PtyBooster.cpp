@@ -116,6 +116,8 @@ void PtyBooster::handleFrame(const QByteArray &escaped)
         if (m_identifications <= silentIdentifications)
             return;
     }
+    if (silentCommands && frame != TLocalCom::IdentificationFrame)
+        return;
     if (!m_booster)
         m_booster = std::make_unique<VirtualBooster>(m_code, m_type, 1, 0.25);
     const QString answer = m_booster->answer(frame);

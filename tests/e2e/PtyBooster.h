@@ -38,6 +38,8 @@ public:
     bool junk = false;
     // Identification queries left unanswered before the first answer.
     int silentIdentifications = 0;
+    // Identified, but no answer to any command.
+    bool silentCommands = false;
 
     int identificationQueries() const { return m_identifications; }
     int commandsAnswered() const { return m_answered; } // identification queries apart

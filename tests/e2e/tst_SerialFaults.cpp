@@ -17,12 +17,14 @@
 #include "TfrmMain.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace
 {
@@ -83,14 +85,17 @@ class TestSerialFaults : public QObject
     // Every command the client wrote was answered, and every answer the boosters wrote was
     // handled: answers to identification queries still under way when the first one identified
     // the booster count as answers too.
-    static bool allAnswered(ClientUnderTest &client, const QList<const PtyBooster *> &boosters)
+    // unanswered: commands written that a booster left unanswered on purpose.
+    static bool allAnswered(ClientUnderTest &client, const QList<const PtyBooster *> &boosters,
+                            qsizetype unanswered = 0)
     {
         int answered = 0, expectedHandled = 0;
         for (const PtyBooster *b : boosters) {
             answered += b->commandsAnswered();
             expectedHandled += b->commandsAnswered() + qMax(0, b->identificationAnswers() - 1);
         }
-        return answered > 0 && LogLinesWith(client.main(), "Client->Equipment (").size() == answered &&
+        return answered > 0 &&
+               LogLinesWith(client.main(), "Client->Equipment (").size() == answered + unanswered &&
                LogLinesWith(client.main(), "Equipment->Client (").size() == expectedHandled;
     }
 
@@ -213,6 +218,41 @@ private slots:
                                  15000);
         QCOMPARE(FilledControls(client), filled);
         QCOMPARE(booster.commandsAnswered(), answered);
+    }
+
+    // Identified, then silent: the page says the booster did not answer, and fills once it does.
+    void silentAfterIdentification()
+    {
+        const QScopedValueRollback<int> wait(DeviceDispatch::AnswerTimeoutMs, 400);
+        PtyBooster booster(kCode, 1);
+        booster.silentCommands = true;
+        QString error;
+        QVERIFY2(booster.open(linkPath(), &error), qPrintable(error));
+        ClientUnderTest client(dir.path());
+        QVERIFY(localLogin(client));
+        QSignalSpy noAnswer(&client.main().deviceDispatch(), &DeviceDispatch::noAnswer);
+        QTRY_VERIFY_WITH_TIMEOUT(identified(client), 15000);
+        const QString heading = client.main().siteHeading();
+        QTRY_VERIFY_WITH_TIMEOUT(!noAnswer.isEmpty(), 10000);
+        QCOMPARE(noAnswer.first()[0].toString(), kCode);
+        QCOMPARE(noAnswer.first()[1].toString(), QString("02"));
+        QVERIFY2(client.main().siteHeading().startsWith(heading + "   No answer from the booster since "),
+                 qPrintable(client.main().siteHeading()));
+        QCOMPARE(FilledControls(client), QStringList());
+
+        booster.silentCommands = false;
+        QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+        const qsizetype unanswered = noAnswer.size();
+        const qsizetype unansweredSent = LogLinesWith(client.main(), "Client->Equipment (").size();
+        QVERIFY(unansweredSent > 0);
+        client.pages().registry().showingPage()->btnQuery2->click();
+        QCOMPARE(client.main().siteHeading(), heading);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            booster.commandsAnswered() > 0 && allAnswered(client, {&booster}, unansweredSent), 15000);
+        QVERIFY(client.main().siteHeading().startsWith(heading + "   Values of "));
+        QVERIFY(!FilledControls(client).isEmpty());
+        QVERIFY(!client.main().deviceDispatch().awaitingAnswer(kCode));
+        QCOMPARE(noAnswer.size(), unanswered);
     }
 };
 
