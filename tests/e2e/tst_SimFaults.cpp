@@ -150,7 +150,7 @@ class TestSimFaults : public QObject
     int answerTimeout = 0;
 
     // Of a plain simulator: the demo account's boosters on line at the start, and the values
-    // the first selected booster's page shows.
+    // the page of the booster selected at login shows.
     QList<Booster> plainOnline;
     QString plainSelected;
     QMap<QString, QString> plainValues;
@@ -308,7 +308,7 @@ private slots:
         // Late, not silent: the answers come well within the wait for them.
         const QScopedValueRollback<int> wait(DeviceDispatch::AnswerTimeoutMs, 10000);
         SimProcess sim;
-        QVERIFY2(sim.start({"--quiet", "--site-interval", "0", "--delay", "600"}), qPrintable(sim.output));
+        QVERIFY2(sim.start({"--quiet", "--site-interval", "0", "--delay", "1500"}), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         startDemo(client, sim.port);
         QVERIFY(demoLogin(client));
