@@ -9,7 +9,9 @@
 #include "TLocalCom.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -65,6 +67,32 @@ void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &c
              QString::number(HandPackFlagNumber) + QStringLiteral(")\r") + shown);
 }
 
+void DeviceDispatch::awaitAnswer(const QString &equipmentCode, const QString &command)
+{
+    QTimer *&timer = m_answerWaits[equipmentCode];
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, equipmentCode, timer] {
+            emit noAnswer(equipmentCode, timer->property("command").toString());
+        });
+    }
+    timer->setProperty("command", command);
+    timer->start(AnswerTimeoutMs);
+}
+
+void DeviceDispatch::stopAwaiting(const QString &equipmentCode)
+{
+    if (QTimer *timer = m_answerWaits.value(equipmentCode))
+        timer->stop();
+}
+
+bool DeviceDispatch::awaitingAnswer(const QString &equipmentCode) const
+{
+    const QTimer *timer = m_answerWaits.value(equipmentCode);
+    return timer && timer->isActive();
+}
+
 QStringList DeviceDispatch::SplitDictate(const QString &dictate, int maxPackageLen)
 {
     const qsizetype budget = 2 * qsizetype(maxPackageLen);
@@ -111,6 +139,7 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
         for (const QString &piece : pieces) {
             if (sendToEquipment)
                 sendToEquipment(OperateFlag, piece);
+            awaitAnswer(OperateEquipmentCode, OperateFlag);
             // The booster's answer is read and handled while events run between the waits.
             blockingWait(kLocalFirstWaitMs);
             processEvents();
@@ -132,6 +161,7 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
     if (sendServerText)
         sendServerText(texts.first());
     logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
+    awaitAnswer(OperateEquipmentCode, OperateFlag);
     TSendDataInfo &info = lstSendData[OperateEquipmentCode];
     info.AllRecord = int(texts.size());
     info.RecRecord = 0;
@@ -221,9 +251,12 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
             if (sendServerText)
                 sendServerText(next);
             logSentPiece(r->equipmentCode, it->command, piece);
-        } else if (cmd == QLatin1String("03") && onLastSetAnswered) {
-            onLastSetAnswered();
+            awaitAnswer(r->equipmentCode, it->command);
+            return;
         }
+        stopAwaiting(r->equipmentCode);
+        if (cmd == QLatin1String("03") && onLastSetAnswered)
+            onLastSetAnswered();
     } catch (const EConvertError &e) {
         // A frame holding a pair that is not hexadecimal.
         qCWarning(lcLinks).noquote() << "relayed frame of" << r->equipmentCode << "dropped:" << e.text();
@@ -297,6 +330,11 @@ void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPack
 void DeviceDispatch::attachTo(ServerLink &link)
 {
     sendServerText = [&link](const QString &text) { link.SendText(text); };
+    // What was sent before a drop is lost with the connection: no booster is at fault.
+    connect(&link, &ServerLink::connectionDropped, this, [this] {
+        for (QTimer *timer : std::as_const(m_answerWaits))
+            timer->stop();
+    });
     link.registerHandler(0x01, [this](const QString &payload) { NetPackageShow(payload); });
 }
 
@@ -308,6 +346,14 @@ void DeviceDispatch::setLocalCom(TLocalCom *localCom)
     }
     sendToEquipment = [localCom](const QString &flag, const QString &piece) {
         localCom->SendToEquipment(flag, piece);
+    };
+    // The link hands its answers straight to the windows; an answer ends the wait for it.
+    localCom->FRecQueryPack = [self = QPointer<DeviceDispatch>(this), next = localCom->FRecQueryPack](
+                                  const QString &code, const CommPackList &items) {
+        if (self)
+            self->stopAwaiting(code);
+        if (next)
+            next(code, items);
     };
 }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <functional>
 
+class QTimer;
+
 class ServerLink;
 class TLocalCom;
 
@@ -42,6 +44,8 @@ public:
     static constexpr int kMinRemainder = 5;   // a rest this short is not an object
     static constexpr int kLocalFirstWaitMs = 800;
     static constexpr int kLocalSecondWaitMs = 300;
+    // How long a booster has to answer a piece before noAnswer; tests shorten it.
+    static inline int AnswerTimeoutMs = 15000;
 
     explicit DeviceDispatch(QObject *parent = nullptr);
     ~DeviceDispatch() override;
@@ -65,7 +69,8 @@ public:
 
     // Registers NetPackageShow for reply 01 and sends remote pieces through the link.
     void attachTo(ServerLink &link);
-    // Local pieces go to this link's SendToEquipment.
+    // Local pieces go to this link's SendToEquipment; its answers (FRecQueryPack, bound
+    // before) pass through here.
     void setLocalCom(TLocalCom *localCom);
 
     void setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer);
@@ -100,12 +105,18 @@ public:
     bool operatorBusy() const;
     // A local-link answer: announces it as answerDecoded with its object list rebuilt.
     void noteLocalAnswer(const QString &equipmentCode, const CommPackList &items);
+    // A piece is waiting for this booster's answer.
+    bool awaitingAnswer(const QString &equipmentCode) const;
 
 signals:
     // A relayed frame passed every check and its objects were distributed.
     void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
     // Every decoded answer (remote or local) with its raw object list, for the history.
     void answerDecoded(const QString &equipmentCode, const QString &objects);
+    // A piece of a command got no answer in AnswerTimeoutMs. Through the server, the pieces
+    // after it stay queued until the next command to the booster replaces them; on the serial
+    // link the next piece has gone out regardless.
+    void noAnswer(const QString &equipmentCode, const QString &operateFlag);
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
@@ -113,12 +124,16 @@ private:
     // client composes it, addressed with the station and equipment numbers of the booster's
     // latest answer ("00" before one arrives). The server builds the frame that goes out.
     void logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece);
+    // Starts (or restarts) the wait for the booster's answer to the piece just sent.
+    void awaitAnswer(const QString &equipmentCode, const QString &command);
+    void stopAwaiting(const QString &equipmentCode);
 
     struct FrameAddress {
         QString site = QStringLiteral("00");
         QString equipment = QStringLiteral("00"); // two hex digits
     };
     QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
+    QHash<QString, QTimer *> m_answerWaits;   // by equipment code; the command in "command"
     TLocalBase m_composer;
 
     struct BackgroundQuery {

@@ -26,7 +26,7 @@ TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
 {
     timGetProperty = new QTimer(this);
     timGetProperty->setObjectName(QStringLiteral("timGetProperty"));
-    timGetProperty->setInterval(kGetPropertyMs);
+    timGetProperty->setInterval(GetPropertyMs);
     connect(timGetProperty, &QTimer::timeout, this, [this] { timGetPropertyTimer(); });
     frameSliceTimer = new QTimer(this);
     frameSliceTimer->setObjectName(QStringLiteral("frameSliceTimer"));

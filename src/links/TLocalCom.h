@@ -50,6 +50,8 @@ public:
     using CommInfoHintFn = std::function<void(const QString &Text, int Colour)>;
 
     static constexpr int kGetPropertyMs = 2000;
+    // Interval of the identification query for links made from now on; tests shorten it.
+    static inline int GetPropertyMs = kGetPropertyMs;
     static constexpr int kOpenWaitMs = 1800;
     static constexpr int kLocalMaxPackageLen = 250;
     static constexpr int kDefaultBaudRate = 9600;

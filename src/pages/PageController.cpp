@@ -79,6 +79,8 @@ void PageController::attach(TfrmMain &main)
     connect(&main, &TfrmMain::setPageRequested, this,
             [this](int entry) { m_flows->CheckOperateBooster(entry); });
     connect(&main, &TfrmMain::showOffline, this, [this] { m_flows->ShowOffline(); });
+    connect(&dispatch, &DeviceDispatch::noAnswer, this,
+            [this](const QString &code, const QString &) { m_flows->NoAnswer(code); });
     connect(&main.serverLink(), &ServerLink::connectionDropped, this, [this] {
         if (RemoteMode)
             m_flows->MarkNotCurrent();

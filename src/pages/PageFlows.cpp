@@ -49,6 +49,12 @@ QString PageFlows::ValuesNote(const QDateTime &received)
     return QStringLiteral("   Values of ") + received.toString(QStringLiteral("hh:mm:ss"));
 }
 
+QString PageFlows::NoAnswerNote(const QDateTime &since)
+{
+    return QStringLiteral("   No answer from the booster since ") +
+           since.toString(QStringLiteral("hh:mm:ss"));
+}
+
 QString PageFlows::NotCurrentNote(const QDateTime &since)
 {
     return kNotCurrentSince + since.toString(QStringLiteral("hh:mm:ss"));
@@ -322,6 +328,17 @@ void PageFlows::MarkNotCurrent()
     // Another drop before the values were read again does not move the time on.
     if (!m_note.startsWith(kNotCurrentSince))
         setNote(NotCurrentNote(m_host.replyCache().now()));
+}
+
+void PageFlows::NoAnswer(const QString &code)
+{
+    DevicePage *page = m_registry.showingPage();
+    if (!page || code != m_boosterCode || code != OperateEquipmentCode || m_pageBooster.value(page) != code)
+        return;
+    // A drop says more than a silent booster: that note stays.
+    if (m_note.startsWith(kNotCurrentSince))
+        return;
+    setNote(NoAnswerNote(m_host.replyCache().now()));
 }
 
 int PageFlows::showingPageTab() const

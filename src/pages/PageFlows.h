@@ -39,6 +39,9 @@ public:
     // The link to the server dropped: the page in front keeps its values, marked as not current
     // (grey lamps, the heading says since when).
     void MarkNotCurrent();
+    // A command sent to this booster got no answer: the page in front says so, when it shows
+    // that booster.
+    void NoAnswer(const QString &code);
 
     // IPageAnswerSink
     int showingPageTab() const override;
@@ -50,6 +53,7 @@ public:
     // What the site heading adds after its text: when the values shown were received.
     static QString ValuesNote(const QDateTime &received);
     static QString NotCurrentNote(const QDateTime &since);
+    static QString NoAnswerNote(const QDateTime &since);
 
     // With automatic refresh off, cached values older than this are read again from an on-line
     // booster instead of being shown.
