@@ -149,7 +149,7 @@ void TfrmModifyEquipment::btnModifyClick()
     if (const QString part = ServerMessages::ForbiddenPart(name); !part.isEmpty())
         return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("Booster name"), part),
                       edtEquipmentName);
-    if (const QString part = ServerMessages::ForbiddenPart(address); !part.isEmpty())
+    if (const QString part = ServerMessages::ForbiddenPart(address, ServerMessages::CommaRule::Allowed); !part.isEmpty())
         return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("InstallAddress"), part),
                       meoInstallAddress);
     const ServerMessages::Message m =

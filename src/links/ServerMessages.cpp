@@ -53,12 +53,12 @@ Message loginRequest(const QString &code, const QString &userName, const QString
 }
 } // namespace
 
-QString ForbiddenPart(const QString &text)
+QString ForbiddenPart(const QString &text, CommaRule comma)
 {
     static const QString parts[] = {
         kStar, FieldSep, QStringLiteral("#@"), QStringLiteral("&"), QStringLiteral("^"), QStringLiteral(",")};
     for (const QString &part : parts)
-        if (text.contains(part))
+        if (text.contains(part) && !(comma == CommaRule::Allowed && part == QLatin1String(",")))
             return part;
     return {};
 }

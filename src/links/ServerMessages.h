@@ -26,8 +26,10 @@ struct Message {
 };
 
 // The first of "*", ";@", "#@", "&", "^", "," that the text holds; empty when none. Each would cut
-// a message, a field, a row or a relayed answer apart where the text is read back.
-QString ForbiddenPart(const QString &text);
+// a message, a field, a row or a relayed answer apart where the text is read back. The comma
+// only separates the site-state list, which carries codes and types; a postal address may hold one.
+enum class CommaRule { Refused, Allowed };
+QString ForbiddenPart(const QString &text, CommaRule comma = CommaRule::Refused);
 // The refusal shown for a field holding that part: field + " cannot contain '" + part + "' char.".
 QString ForbiddenPartText(const QString &field, const QString &part);
 

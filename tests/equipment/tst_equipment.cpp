@@ -193,9 +193,9 @@ private slots:
         QFETCH(QString, error);
         edit->show();
         edit->edtEquipmentName->setText(QStringLiteral("New's Name"));
-        edit->meoInstallAddress->setPlainText(QStringLiteral("New Street"));
+        edit->meoInstallAddress->setPlainText(QStringLiteral("New Street, bay 3"));
         edit->btnModify->click();
-        QCOMPARE(f.sent, QStringList{"*0AO'Brien;@A'1;@New's Name;@New Street*"});
+        QCOMPARE(f.sent, QStringList{"*0AO'Brien;@A'1;@New's Name;@New Street, bay 3*"});
         QTreeWidgetItem *node = f.w->TreeView->currentItem();
         f.w->serverLink().dispatch({QStringLiteral("0A"), reply});
         if (!error.isEmpty()) {
@@ -210,11 +210,11 @@ private slots:
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{"Edit Complete."});
         QVERIFY(!edit->isVisible());
         QCOMPARE(node->text(0), QStringLiteral("New's Name"));
-        QCOMPARE(NodeData(node), QStringLiteral("A'1@03New Street*"));
+        QCOMPARE(NodeData(node), QStringLiteral("A'1@03New Street, bay 3*"));
         QCOMPARE(OperateEquipmentName, QStringLiteral("New's Name"));
-        QCOMPARE(OperateInstallAddress, QStringLiteral("New Street"));
+        QCOMPARE(OperateInstallAddress, QStringLiteral("New Street, bay 3"));
         QCOMPARE(f.w->siteHeading(),
-                 "   Type: " + EquipmentTypeToName(3) + "   Name: New's Name   Address: New Street");
+                 "   Type: " + EquipmentTypeToName(3) + "   Name: New's Name   Address: New Street, bay 3");
         QVERIFY(edit->edtEquipmentName->text().isEmpty());
     }
 };
