@@ -38,9 +38,12 @@ bool RouterFile::load()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_lines = text.split(QLatin1Char('\n'));
+    m_lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // Line ends written elsewhere as CR LF (or with stray CRs) read as plain ones, so a file read
+    // and saved once stays as it is.
+    for (QString &line : m_lines)
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
     // The newline that ends the last line opens no line of its own.
     if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
         m_lines.removeLast();

@@ -91,6 +91,9 @@ void TestRouterFile::operations_data()
     QTest::newRow("line without separators skipped and kept")
         << a + "just a note\n" + b << "select" << 1 << QStringList{} << true << QStringList{}
         << a + "just a note\n" + cur(b) << QStringList{"A", "B √"} << "h2";
+    QTest::newRow("line ends written as CR LF or with stray CRs read as plain ones")
+        << QStringLiteral("0A#@*&h1#@*%first\r\r\nnote\r\n") + b << "select" << 1 << QStringList{} << true
+        << QStringList{} << a + "note\n" + cur(b) << QStringList{"A", "B √"} << "h2";
     QTest::newRow("name with a separator refused")
         << a << "save" << -1 << QStringList{"X#@*&Y", "h9", ""} << true
         << QStringList{"error:" + RouterFile::refusalText(RouterFile::Refusal::BadName)} << a
