@@ -1,5 +1,7 @@
 #include "ReplyCutter.h"
 
+#include <algorithm>
+
 namespace
 {
 // Drop the consumed head once it is both large and most of the buffer, so compaction costs
@@ -15,6 +17,7 @@ void ReplyCutter::append(const QString &text)
 
 void ReplyCutter::clear()
 {
+    forgetScan();
     m_buffer.clear();
     m_offset = 0;
 }
@@ -35,12 +38,26 @@ ReplyCutter::Piece ReplyCutter::pieceAt(qsizetype pos) const
     const QChar *data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
     Piece p;
-    p.star = m_buffer.indexOf(QLatin1Char('*'), pos);
-    // The piece begins after the first "*" (the whole rest when there is none), blanks skipped.
-    p.begin = p.star < 0 ? pos : p.star + 1;
+    qsizetype from = pos; // where the search for the missing "*" goes on
+    if (pos == m_scanPos) {
+        p = m_scanPiece;
+        from = m_scanned;
+    }
+    if (p.star < 0) {
+        p.star = m_buffer.indexOf(QLatin1Char('*'), from);
+        from = p.star < 0 ? size : p.star + 1;
+        // The piece begins after the first "*" (the whole rest when there is none).
+        p.begin = p.star < 0 ? pos : p.star + 1;
+    }
+    // Blanks skipped; text appended since the last look may continue them.
     while (p.begin < size && isBlank(data[p.begin]))
         ++p.begin;
-    p.end = m_buffer.indexOf(QLatin1Char('*'), p.begin);
+    p.end = m_buffer.indexOf(QLatin1Char('*'), std::max(p.begin, from));
+    if (p.end < 0) {
+        m_scanPos = pos;
+        m_scanPiece = p;
+        m_scanned = size;
+    }
     return p;
 }
 
@@ -85,6 +102,7 @@ void ReplyCutter::dropUnfinished()
     for (;;) {
         const Piece p = pieceAt(pos);
         if (p.end < 0) {
+            forgetScan();
             m_buffer.truncate(p.star < 0 ? pos : p.star);
             break;
         }
@@ -97,6 +115,7 @@ void ReplyCutter::dropUnfinished()
 void ReplyCutter::compact()
 {
     if (m_offset >= kCompactMin && m_offset * 2 >= m_buffer.size()) {
+        forgetScan();
         m_buffer.remove(0, m_offset);
         m_offset = 0;
     }

@@ -27,6 +27,24 @@ bool traceTiming()
     return on;
 }
 
+// With the timing trace on: a 2 ms timer on the thread's event loop, whose late ticks tell how
+// long the loop was kept from running; every turn above 20 ms is logged with when it ended.
+void watchEventLoopTurns(QObject *parent)
+{
+    auto *tick = new QTimer(parent);
+    tick->setTimerType(Qt::PreciseTimer);
+    tick->setInterval(2);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(tick, &QTimer::timeout, parent, [clock] {
+        const qint64 turn = clock->restart();
+        if (turn > 20)
+            qCInfo(lcTiming, "event loop turn %lld ms ended %lld", turn, QDateTime::currentMSecsSinceEpoch());
+    });
+    QObject::connect(tick, &QObject::destroyed, [clock] { delete clock; });
+    tick->start();
+}
+
 QTimer *makeTimer(QObject *parent, const char *name, int interval)
 {
     auto *t = new QTimer(parent);
@@ -56,6 +74,9 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     replySliceTimer = makeTimer(this, "replySliceTimer", 0);
     replySliceTimer->setSingleShot(true);
     connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
+
+    if (traceTiming())
+        watchEventLoopTurns(this);
 
     registerHandler(0x16, [this](const QString &p) { ServerCdsAgainConnectServer(p); });
     registerHandler(0x21, [this](const QString &p) { writeLog(p); });

@@ -16,6 +16,8 @@ private slots:
     void dropUnfinished_data();
     void dropUnfinished();
     void longBufferStaysInOrder();
+    void oneCharacterPerRead_data();
+    void oneCharacterPerRead();
 };
 
 namespace
@@ -186,6 +188,39 @@ void TestReplyCutter::longBufferStaysInOrder()
         }
     }
     QCOMPARE(cutter.pendingSize(), 0);
+}
+
+void TestReplyCutter::oneCharacterPerRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two replies") << "*0901**12A@01&01,#500*";
+    QTest::newRow("blanks around the pieces") << "  * \t 0901 *  *  1600*";
+    QTest::newRow("short pieces between") << "*0**1***0901*x*";
+    QTest::newRow("text before the first star") << "noise*0901*";
+    QTest::newRow("long payload") << "*15" + QString(3000, QLatin1Char('a')) + "*";
+}
+
+// A reply arriving one character per read cuts as the whole text cut at once does.
+void TestReplyCutter::oneCharacterPerRead()
+{
+    QFETCH(QString, text);
+    const auto withoutWaits = [](QStringList events) {
+        events.removeAll(QStringLiteral("-"));
+        return events;
+    };
+    ReplyCutter whole;
+    whole.append(text);
+    const QStringList expected = withoutWaits(stepAll(whole));
+    QVERIFY(!expected.isEmpty());
+
+    ReplyCutter split;
+    QStringList events;
+    for (QChar c : text) {
+        split.append(QString(c));
+        events += withoutWaits(stepAll(split));
+    }
+    QCOMPARE(events, expected);
+    QCOMPARE(split.pending(), whole.pending());
 }
 
 TALVEX_TEST_CLASS(TestReplyCutter)
