@@ -11,6 +11,7 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <limits>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -288,5 +289,8 @@ int main(int argc, char **argv)
     // The alarm register needs the catalog's alarm parameter strings.
     QTemporaryDir dir;
     LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    // The handlers do all their work before returning, however large the reply: the figures
+    // are the work, not the hand-over between threads.
+    EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
     return runPairs(argc, argv);
 }

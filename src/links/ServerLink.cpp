@@ -302,7 +302,7 @@ void ServerLink::workOffReplies()
 {
     // A handler running a nested event loop: what arrives meanwhile waits for it to return, so
     // no later reply overtakes the one being handled.
-    if (m_dispatching)
+    if (m_dispatching || m_holds > 0)
         return;
     QElapsedTimer slice;
     slice.start();
@@ -321,10 +321,17 @@ void ServerLink::workOffReplies()
             const QScopedValueRollback<bool> dispatching(m_dispatching, true);
             const qint64 cut = traceTiming() ? QDateTime::currentMSecsSinceEpoch() : 0;
             dispatch(reply);
-            if (cut)
+            if (cut && m_holds > 0) {
+                m_heldCode = reply.code;
+                m_heldCut = cut;
+                m_heldSize = reply.payload.size();
+            } else if (cut) {
                 qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(reply.code), cut,
                        QDateTime::currentMSecsSinceEpoch(), qint64(reply.payload.size()));
+            }
         }
+        if (m_holds > 0)
+            return; // the releasing handler continues
         if (slice.elapsed() >= replySliceMs) {
             if (m_cutter.hasComplete())
                 replySliceTimer->start();
@@ -333,6 +340,24 @@ void ServerLink::workOffReplies()
     }
     if (m_cutter.pendingSize() > maxPending)
         dropOversized();
+}
+
+void ServerLink::holdReplies()
+{
+    ++m_holds;
+}
+
+void ServerLink::releaseReplies()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (m_heldCut) {
+        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(m_heldCode), m_heldCut,
+               QDateTime::currentMSecsSinceEpoch(), qint64(m_heldSize));
+        m_heldCut = 0;
+    }
+    // Replies that came meanwhile; the tick would find them too, but later.
+    replySliceTimer->start();
 }
 
 void ServerLink::dispatch(const CutReply &reply)

@@ -100,6 +100,12 @@ public:
     // (then continues from a zero-time timer). Does nothing while a reply is being dispatched.
     void workOffReplies();
     bool isDispatching() const { return m_dispatching; }
+    // A handler that goes on with its reply after returning (work on another thread, or in
+    // slices) holds every later reply back until it releases them; holds count. The timing
+    // trace logs a held reply as done when the last hold is released.
+    void holdReplies();
+    void releaseReplies();
+    bool isHolding() const { return m_holds > 0; }
 
     // The armed flag: 0 until the first connect event, 1 afterwards.
     int armed() const { return m_armed; }
@@ -154,4 +160,9 @@ private:
     bool m_wasConnected = false; // since the last (re)connect attempt
     bool m_selfClose = false;
     bool m_dispatching = false;
+    int m_holds = 0;
+    // The reply whose handler holds the others, for the timing trace.
+    QString m_heldCode;
+    qint64 m_heldCut = 0;
+    qsizetype m_heldSize = 0;
 };

@@ -5,7 +5,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace
 {
@@ -270,38 +274,79 @@ void EquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTreeW
 void EquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,
                                  const QList<TUserEquipmentField> &boosters)
 {
-    const QSignalBlocker blocker(this);
-    setUpdatesEnabled(false);
+    adoptTree(makeAllTree(accounts, boosters));
+}
+
+BuiltTree EquipmentTree::makeAllTree(const QList<TEquipmentRegisterField> &accounts,
+                                     const QList<TUserEquipmentField> &boosters)
+{
     // Boosters by account and folder, in list order.
     QHash<QString, QHash<QString, QList<const TUserEquipmentField *>>> byAccount;
     for (const TUserEquipmentField &b : boosters)
         if (!b.EquipmentCode.isEmpty())
             byAccount[b.UserName][b.FolderClassify].append(&b);
 
-    clear();
-    QList<QTreeWidgetItem *> built;
+    BuiltTree built;
+    built.index.reserve(boosters.size() + accounts.size());
+    const auto booster = [&built](const QString &name, const QString &code, const QString &type,
+                                  const QString &address) {
+        TreeNode *node = newBooster(name, code, type, address);
+        built.index.insert(node->code(), node);
+        return node;
+    };
     TreeNode *account = nullptr;
     QString accountName;
     for (const TEquipmentRegisterField &r : accounts) {
         if (!account || r.UserName != accountName) {
             accountName = r.UserName;
             account = newAccount(r.UserName, r.UseState != 0);
-            built.append(account);
+            built.top.append(account);
         }
         if (!r.FolderClassify.isEmpty()) {
             TreeNode *folder = newFolder(r.FolderClassify);
             for (const TUserEquipmentField *b : byAccount.value(accountName).value(r.FolderClassify))
                 folder->addChild(
-                    newBooster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
+                    booster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
             account->addChild(folder);
         } else if (!r.EquipmentCode.isEmpty()) {
-            account->addChild(
-                newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
+            account->addChild(booster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
         }
     }
-    m_byCode.reserve(boosters.size() + accounts.size());
-    addTopLevelItems(built);
+    return built;
+}
+
+void EquipmentTree::adoptTree(BuiltTree built)
+{
+    const QSignalBlocker blocker(this);
+    setUpdatesEnabled(false);
+    dropAllNodes();
+    {
+        const QScopedValueRollback<bool> byCaller(m_indexByCaller, true);
+        addTopLevelItems(std::exchange(built.top, {}));
+    }
+    m_byCode = std::exchange(built.index, {});
     setUpdatesEnabled(true);
+}
+
+void EquipmentTree::dropAllNodes()
+{
+    constexpr int kFewTopLevel = 64;
+    if (topLevelItemCount() <= kFewTopLevel && m_byCode.size() < 10000) {
+        clear();
+        return;
+    }
+    QList<QTreeWidgetItem *> old;
+    {
+        const QScopedValueRollback<bool> byCaller(m_indexByCaller, true);
+        old = invisibleRootItem()->takeChildren();
+    }
+    // Out of the widget the nodes are plain memory: deleting 100,000 of them, and their index,
+    // takes a while.
+    auto index = std::make_shared<QMultiHash<QString, TreeNode *>>(std::exchange(m_byCode, {}));
+    QThreadPool::globalInstance()->start([old, index]() mutable {
+        index.reset();
+        qDeleteAll(old);
+    });
 }
 
 void EquipmentTree::refreshView()
@@ -332,6 +377,8 @@ void EquipmentTree::unindexSubtree(QTreeWidgetItem *item)
 
 void EquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int last)
 {
+    if (m_indexByCaller)
+        return;
     for (int row = first; row <= last; ++row)
         if (QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent)))
             indexSubtree(item);
@@ -339,6 +386,8 @@ void EquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int las
 
 void EquipmentTree::onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
+    if (m_indexByCaller)
+        return;
     for (int row = first; row <= last; ++row) {
         QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent));
         if (!item || m_dying.remove(item))
