@@ -1,12 +1,15 @@
 #include "ReplyCutter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
 // Drop the consumed head once it is both large and most of the buffer, so compaction costs
 // stay proportional to the text consumed.
 constexpr qsizetype kCompactMin = 8192;
+// Replies of at least this many characters may take over the buffer's storage.
+constexpr qsizetype kHandOverMin = 64 * 1024;
 } // namespace
 
 void ReplyCutter::append(const QString &text)
@@ -78,10 +81,28 @@ CutResult ReplyCutter::next(CutReply &reply)
     }
 
     reply.code = m_buffer.mid(n, 2);
-    reply.payload = trimmed(m_buffer.mid(n + 2, end - n - 2));
     m_offset = end + 1;
     while (m_offset < size && isBlank(data[m_offset]))
         ++m_offset;
+    qsizetype b = n + 2;
+    qsizetype e = end;
+    while (b < e && isBlank(data[b]))
+        ++b;
+    while (e > b && isBlank(data[e - 1]))
+        --e;
+    if (m_offset == size && e - b >= kHandOverMin && (e - b) * 2 >= m_buffer.capacity()) {
+        // A large reply that is all the buffer holds takes the buffer's storage instead of a
+        // copy: a zero over the character after it ends it.
+        QString whole = std::exchange(m_buffer, {});
+        clear();
+        char16_t *chars = reinterpret_cast<char16_t *>(whole.data());
+        chars[e] = 0;
+        QString::DataPointer &dp = whole.data_ptr();
+        dp.d_ptr()->ref();
+        reply.payload = QString(QString::DataPointer(dp.d_ptr(), chars + b, e - b));
+        return CutResult::Complete;
+    }
+    reply.payload = m_buffer.mid(b, e - b);
     if (m_offset == size)
         clear();
     return CutResult::Complete;

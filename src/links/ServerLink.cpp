@@ -356,6 +356,10 @@ void ServerLink::releaseReplies()
                QDateTime::currentMSecsSinceEpoch(), qint64(m_heldSize));
         m_heldCut = 0;
     }
+    if (!m_heldReply.code.isEmpty()) {
+        const CutReply held = std::exchange(m_heldReply, {});
+        emit replyDispatched(held.code, held.payload);
+    }
     // Replies that came meanwhile; the tick would find them too, but later.
     replySliceTimer->start();
 }
@@ -368,6 +372,7 @@ void ServerLink::dispatch(const CutReply &reply)
         emit replyDispatched(reply.code, reply.payload); // not a code: dropped
         return;
     }
+    const int holdsBefore = m_holds;
     const auto it = m_handlers.constFind(hi * 16 + lo);
     if (it != m_handlers.constEnd() && *it) {
         // A handler that fails drops its reply; the buffer has already moved past it.
@@ -381,6 +386,10 @@ void ServerLink::dispatch(const CutReply &reply)
         } catch (const ESqliteError &e) {
             qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
         }
+    }
+    if (m_holds > holdsBefore && m_heldReply.code.isEmpty()) {
+        m_heldReply = reply; // observers hear of it once its handler has finished with it
+        return;
     }
     emit replyDispatched(reply.code, reply.payload);
 }

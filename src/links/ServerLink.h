@@ -135,7 +135,8 @@ signals:
     void reLoggedIn();
     // A message went out on the socket.
     void textSent(const QString &message);
-    // A reply was cut and handed to its handler (or dropped when none); for observers.
+    // A reply was cut and handed to its handler (or dropped when none); for observers. A
+    // handler that holds the later replies has finished with its own when it releases them.
     void replyDispatched(const QString &code, const QString &payload);
 
 private:
@@ -161,7 +162,9 @@ private:
     bool m_selfClose = false;
     bool m_dispatching = false;
     int m_holds = 0;
-    // The reply whose handler holds the others, for the timing trace.
+    // The reply whose handler holds the others, announced by replyDispatched on release.
+    CutReply m_heldReply;
+    // The same for the timing trace.
     QString m_heldCode;
     qint64 m_heldCut = 0;
     qsizetype m_heldSize = 0;

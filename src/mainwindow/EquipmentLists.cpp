@@ -4,7 +4,10 @@
 
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address)
 {
-    return code + QLatin1Char('@') + type + address + QLatin1Char('*');
+    QString data;
+    data.reserve(code.size() + type.size() + address.size() + 2);
+    data.append(code).append(QLatin1Char('@')).append(type).append(address).append(QLatin1Char('*'));
+    return data;
 }
 
 namespace

@@ -315,15 +315,10 @@ private slots:
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
         f.sent.clear();
-        // What the tree held when each later reply was handed to its handler (the site states
-        // may still be under way when theirs returns: their icons count from the next reply on).
+        // What the tree showed when each reply's handler had finished with it.
         QStringList seen;
         connect(&f.w->serverLink(), &ServerLink::replyDispatched, this, [&](const QString &code) {
-            QString lines = TreeLines(f.w->TreeView).join(QLatin1Char(','));
-            if (code == QLatin1String("12"))
-                lines.remove(QRegularExpression(QStringLiteral("\\[\\d\\]")));
-            if (code != QLatin1String("15"))
-                seen << code + QLatin1Char(' ') + lines;
+            seen << code + QLatin1Char(' ') + TreeLines(f.w->TreeView).join(QLatin1Char(','));
         });
         // A previous tree, replaced by the new one.
         f.w->ServerCdsLoadAllUserEquipment1({});
@@ -338,11 +333,13 @@ private slots:
             QStringLiteral("*12A1@03&01,D4@83&01,E5@03&00,Z9@03&01,#500*") +
             QStringLiteral("*21Server maintenance at noon*"));
         f.w->serverLink().workOffReplies();
-        QTRY_COMPARE(seen.size(), 2);
+        QTRY_COMPARE(seen.size(), 4);
         QVERIFY(!f.w->serverLink().isHolding());
         const QString shown = QStringLiteral("u1[6],  Alpha[2],u2[7],  Nest[8],    Delta[2],    Echo[0]");
-        QCOMPARE(seen, (QStringList{QStringLiteral("12 u1,  Alpha,u2,  Nest,    Delta,    Echo"),
-                                    QStringLiteral("21 ") + shown}));
+        const QString before = QStringLiteral("old[6],  Omega[0]");
+        const QString built = QStringLiteral("u1[6],  Alpha[0],u2[7],  Nest[8],    Delta[0],    Echo[0]");
+        QCOMPARE(seen, (QStringList{QStringLiteral("15 ") + before, QStringLiteral("15 ") + built,
+                                    QStringLiteral("12 ") + shown, QStringLiteral("21 ") + shown}));
         QCOMPARE(TreeLines(f.w->TreeView).join(QLatin1Char(',')), shown);
         QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("Z9")).size(), 0);
         QCOMPARE(NodeData(FindNode(f.w->TreeView, "Delta")), QStringLiteral("D4@03Addr*"));
