@@ -19,8 +19,11 @@ template <typename Work, typename Done> void RunOffThread(QObject *context, Work
     QPointer<QObject> guard(context);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = std::make_shared<Result>(work());
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return; // the program is ending
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [guard, result, done = std::move(done)]() mutable {
                 if (guard)
                     done(std::move(*result));
