@@ -342,7 +342,11 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 QString hint;
                 if (errorDigit != QLatin1Char('0')) {
                     hint = GetCommError(QString(errorDigit));
-                    dest += QLatin1Char('!');
+                    // Made afresh: appending to a shared piece would keep room for its offset.
+                    QString marked;
+                    marked.reserve(dest.size() + 1);
+                    marked.append(dest).append(QLatin1Char('!'));
+                    dest = std::move(marked);
                 }
                 entry->lastValue = std::move(value);
                 entry->lastLen = NumberText(len);

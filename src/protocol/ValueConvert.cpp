@@ -283,7 +283,8 @@ public:
     }
 
 private:
-    static constexpr qsizetype kChunkChars = 1024;
+    // Small, as a text made by appending to one of these keeps room for its offset in the chunk.
+    static constexpr qsizetype kChunkChars = 256;
     void newChunk(qsizetype chars)
     {
         m_chunk = QString(chars, Qt::Uninitialized);
