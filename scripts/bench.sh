@@ -180,6 +180,9 @@ try:
             if r[1] >= pressed and r[2] <= got[-1][2]:
                 print('bench: trace: reply %s (%d characters) cut at %d ms, handled at %d ms'
                       % (r[0], r[3], r[1] - pressed, r[2] - pressed))
+        for l in open(trace, errors='replace'):
+            if 'site states: read in' in l or 'tree holds' in l:
+                print('bench: trace: ' + l.split(': ', 1)[-1].strip())
         for t in turns:
             if t[1] >= pressed:
                 print('bench: trace: event loop turn of %d ms ended at %d ms' % (t[0], t[1] - pressed))

@@ -255,6 +255,12 @@ void TfrmMain::SiteLineState(const QString &body)
         QList<Item> items;
         int phase = 0;
         qsizetype next = 0;
+        // For the timing trace: when the reply came, and the work and slices spent on it.
+        QElapsedTimer since;
+        qint64 readMs = 0;
+        qint64 workNs = 0;
+        qint64 registerNs = 0; // of workNs, slices that began in the register
+        int slices = 0;
     };
     const auto work = [this](Run &run, qint64 sliceMs) {
         QElapsedTimer slice;
@@ -343,7 +349,9 @@ void TfrmMain::SiteLineState(const QString &body)
         return false;
     };
 
-    const auto apply = [this, work](Read r, bool sliced) {
+    QElapsedTimer since;
+    since.start();
+    const auto apply = [this, work, since](Read r, bool sliced) {
         if (!r.ok) {
             qCWarning(lcMainWindow).noquote() << "reply 12 dropped: site states without '#'";
             return false;
@@ -354,6 +362,8 @@ void TfrmMain::SiteLineState(const QString &body)
             return false;
         auto run = std::make_shared<Run>();
         run->items = std::move(r.items);
+        run->since = since;
+        run->readMs = since.elapsed();
         if (!sliced) {
             work(*run, -1);
             return false;
@@ -361,10 +371,26 @@ void TfrmMain::SiteLineState(const QString &body)
         // A zero-time timer continues the run until it is complete.
         auto step = std::make_shared<std::function<void()>>();
         *step = [this, run, work, step] {
-            if (work(*run, kSiteStateSliceMs)) {
+            QElapsedTimer slice;
+            slice.start();
+            const bool inRegister = run->phase == 0;
+            const bool more = work(*run, kSiteStateSliceMs);
+            run->workNs += slice.nsecsElapsed();
+            if (inRegister)
+                run->registerNs += slice.nsecsElapsed();
+            ++run->slices;
+            if (more) {
                 QTimer::singleShot(0, this, *step);
                 return;
             }
+            // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
+            if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
+                qCInfo(
+                    lcMainWindow,
+                    "%lld site states: read in %lld ms, applied in %lld ms over %d slices (%lld ms from the "
+                    "register on), %lld ms in all",
+                    qint64(run->items.size()), run->readMs, run->workNs / 1000000, run->slices,
+                    run->registerNs / 1000000, run->since.elapsed());
             *step = nullptr; // ends the cycle of references
             m_link->releaseReplies();
         };
