@@ -189,9 +189,10 @@ QString lastingText(const QString &text)
     const QMutexLocker lock(&mutex);
     QString &slot = kept[text];
     if (slot.isNull()) {
-        auto *chars = new char16_t[size_t(text.size()) + 1];
+        // Room on both sides: vector code reading the text in 16-byte steps stays inside.
+        constexpr qsizetype kPad = 8;
+        auto *chars = new char16_t[size_t(text.size() + 2 * kPad)]() + kPad;
         std::copy_n(text.utf16(), text.size(), chars);
-        chars[text.size()] = 0;
         slot = QString::fromRawData(reinterpret_cast<const QChar *>(chars), text.size());
     }
     return slot;

@@ -347,6 +347,36 @@ private slots:
                                       ServerMessages::StatusRequest(QStringLiteral("admin"), true).text}));
     }
 
+    // A tree of many accounts replaced by another: the old nodes leave the widget and its index
+    // at once (they are deleted elsewhere), the new ones are all there.
+    void manyAccountsReplaced()
+    {
+        SuperUser = true;
+        const auto accounts = [](const QString &prefix, int count) {
+            QString rows;
+            for (int i = 0; i < count; ++i)
+                rows += AccountListRow(prefix + QString::number(i), 0, "", "B" + QString::number(i),
+                                       prefix + "C" + QString::number(i), "03");
+            return rows;
+        };
+        f.w->ServerCdsLoadAllUserEquipment1({});
+        f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("a"), 300));
+        QCOMPARE(f.w->TreeView->topLevelItemCount(), 300);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 300);
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "B7"));
+        f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("z"), 200));
+        QCOMPARE(f.w->TreeView->topLevelItemCount(), 200);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 200);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("aC7")).size(), 0);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC7")).size(), 1);
+        QCOMPARE(f.w->TreeView->currentItem(), f.w->TreeView->topLevelItem(0));
+        QCOMPARE(TreeLines(f.w->TreeView).mid(0, 2), (QStringList{"z0[6]", "  B0[0]"}));
+        // Nodes changed after the swap keep the index right.
+        delete FindNode(f.w->TreeView, "B5");
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC5")).size(), 0);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 199);
+    }
+
     // The handlers read the list and site-state replies as the server messages parse them.
     void listsReadAsParsed_data()
     {
