@@ -280,11 +280,30 @@ void EquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,
 BuiltTree EquipmentTree::makeAllTree(const QList<TEquipmentRegisterField> &accounts,
                                      const QList<TUserEquipmentField> &boosters)
 {
-    // Boosters by account and folder, in list order.
-    QHash<QString, QHash<QString, QList<const TUserEquipmentField *>>> byAccount;
-    for (const TUserEquipmentField &b : boosters)
-        if (!b.EquipmentCode.isEmpty())
-            byAccount[b.UserName][b.FolderClassify].append(&b);
+    // Boosters by account and folder, in list order. The list mostly keeps an account's and a
+    // folder's boosters together, so the last group found is tried first.
+    using Folders = QHash<QString, QList<const TUserEquipmentField *>>;
+    QHash<QString, Folders> byAccount;
+    const QString *lastUser = nullptr;
+    const QString *lastFolder = nullptr;
+    Folders *folders = nullptr;
+    QList<const TUserEquipmentField *> *group = nullptr;
+    for (const TUserEquipmentField &b : boosters) {
+        if (b.EquipmentCode.isEmpty())
+            continue;
+        if (!lastUser || b.UserName != *lastUser) {
+            folders = &byAccount[b.UserName];
+            lastUser = &b.UserName;
+            lastFolder = nullptr;
+        }
+        if (!lastFolder || b.FolderClassify != *lastFolder) {
+            group = &(*folders)[b.FolderClassify];
+            lastFolder = &b.FolderClassify;
+        }
+        group->append(&b);
+    }
+    static const Folders noFolders;
+    static const QList<const TUserEquipmentField *> noBoosters;
 
     BuiltTree built;
     built.index.reserve(boosters.size() + accounts.size());
@@ -296,15 +315,20 @@ BuiltTree EquipmentTree::makeAllTree(const QList<TEquipmentRegisterField> &accou
     };
     TreeNode *account = nullptr;
     QString accountName;
+    const Folders *accountFolders = &noFolders;
     for (const TEquipmentRegisterField &r : accounts) {
         if (!account || r.UserName != accountName) {
             accountName = r.UserName;
             account = newAccount(r.UserName, r.UseState != 0);
             built.top.append(account);
+            const auto found = byAccount.constFind(accountName);
+            accountFolders = found == byAccount.constEnd() ? &noFolders : &found.value();
         }
         if (!r.FolderClassify.isEmpty()) {
             TreeNode *folder = newFolder(r.FolderClassify);
-            for (const TUserEquipmentField *b : byAccount.value(accountName).value(r.FolderClassify))
+            const auto found = accountFolders->constFind(r.FolderClassify);
+            for (const TUserEquipmentField *b :
+                 found == accountFolders->constEnd() ? noBoosters : found.value())
                 folder->addChild(
                     booster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
             account->addChild(folder);
