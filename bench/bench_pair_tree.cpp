@@ -11,11 +11,11 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
-#include <limits>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <limits>
 
 #include <map>
 

@@ -8,9 +8,9 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
-#include <limits>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <limits>
 
 #include <benchmark/benchmark.h>
 
