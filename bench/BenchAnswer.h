@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 
-inline QString BenchAnswer40()
+// variant 0: every value byte 01; any other variant: value bytes that differ from variant to
+// variant (and from byte to byte), as consecutive answers of a busy booster would.
+inline QString BenchAnswer40(int variant = 0)
 {
     QStringList codes;
     for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
@@ -24,8 +26,15 @@ inline QString BenchAnswer40()
     for (qsizetype i = 0; i < codes.size() && taken < 40; i += step, ++taken) {
         const QString &code = codes[i];
         const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+        QString value;
+        for (int b = 0; b < len - 3; ++b)
+            value += variant == 0
+                         ? QStringLiteral("01")
+                         : QStringLiteral("%1")
+                               .arg((variant * 37 + taken * 11 + b * 5) & 0xFF, 2, 16, QLatin1Char('0'))
+                               .toUpper();
         objects += QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper() + code.mid(2, 2) +
-                   code.left(2) + QStringLiteral("01").repeated(len - 3);
+                   code.left(2) + value;
     }
     return objects;
 }

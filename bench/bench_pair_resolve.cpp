@@ -8,6 +8,7 @@
 #include "TdmNet.h"
 #include "ValueConvert.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -122,6 +123,40 @@ static void Resolve40_naive(benchmark::State &state)
     Run(state, ResolveNaive);
 }
 BENCHMARK(Resolve40_naive)->Unit(benchmark::kMicrosecond);
+
+// Every value changes from one answer to the next: 64 answers taken in turn, so the repeat
+// cache never applies.
+template <typename Resolve> void RunChanging(benchmark::State &state, Resolve resolve)
+{
+    QStringList answers;
+    for (int v = 1; v <= 64; ++v) {
+        answers << BenchAnswer40(v);
+        const CommPackList ours = ResolveCommPack(answers.last(), QStringLiteral("01"));
+        if (ours.size() != 40 || !SameItems(ours, ResolveNaive(answers.last(), QStringLiteral("01")))) {
+            state.SkipWithError("the two resolutions do not give the same 40 items");
+            return;
+        }
+    }
+    qsizetype k = 0;
+    for (auto _ : state) {
+        const CommPackList list = resolve(answers[k], QStringLiteral("01"));
+        benchmark::DoNotOptimize(list.data());
+        k = (k + 1) % answers.size();
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+static void Resolve40Changing_ours(benchmark::State &state)
+{
+    RunChanging(state, ResolveCommPack);
+}
+BENCHMARK(Resolve40Changing_ours)->Unit(benchmark::kMicrosecond);
+
+static void Resolve40Changing_naive(benchmark::State &state)
+{
+    RunChanging(state, ResolveNaive);
+}
+BENCHMARK(Resolve40Changing_naive)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

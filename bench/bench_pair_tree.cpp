@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <limits>
 
 #include <map>
 
@@ -288,5 +289,8 @@ int main(int argc, char **argv)
     // The alarm register needs the catalog's alarm parameter strings.
     QTemporaryDir dir;
     LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    // The handlers do all their work before returning, however large the reply: the figures
+    // are the work, not the hand-over between threads.
+    EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
     return runPairs(argc, argv);
 }

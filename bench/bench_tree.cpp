@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <limits>
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,66 @@ void BM_BuildAllAccountsTree(benchmark::State &state)
 }
 BENCHMARK(BM_BuildAllAccountsTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The phases of the tree's load one by one: the list replies read into records, and the tree
+// built from records already read.
+void BM_ReadBoosterList(benchmark::State &state)
+{
+    const Fleet &f = TheFleet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadEquipmentRows(f.boosters).size());
+}
+BENCHMARK(BM_ReadBoosterList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadAccountList(benchmark::State &state)
+{
+    const Fleet &f = TheFleet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAccountRows(f.accounts).size());
+}
+BENCHMARK(BM_ReadAccountList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadSiteStates(benchmark::State &state)
+{
+    const Fleet &f = TheFleet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadSiteStates(f.online).items.size());
+}
+BENCHMARK(BM_ReadSiteStates)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The part of the build that runs on another thread for a large fleet, and the part that then
+// runs on the GUI thread (the previous tree of the same size goes at the same time).
+void BM_MakeTreeNodes(benchmark::State &state)
+{
+    const Fleet &f = TheFleet();
+    const auto boosters = ReadEquipmentRows(f.boosters);
+    const auto accounts = ReadAccountRows(f.accounts);
+    for (auto _ : state) {
+        BuiltTree made = EquipmentTree::makeAllTree(accounts, boosters);
+        benchmark::DoNotOptimize(made.index.size());
+        state.PauseTiming();
+        made = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MakeTreeNodes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ShowMadeTree(benchmark::State &state)
+{
+    TfrmMain &w = Window();
+    const Fleet &f = TheFleet();
+    const auto boosters = ReadEquipmentRows(f.boosters);
+    const auto accounts = ReadAccountRows(f.accounts);
+    w.TreeView->adoptTree(EquipmentTree::makeAllTree(accounts, boosters));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuiltTree made = EquipmentTree::makeAllTree(accounts, boosters);
+        state.ResumeTiming();
+        w.TreeView->adoptTree(std::move(made));
+        benchmark::DoNotOptimize(w.TreeView->topLevelItemCount());
+    }
+}
+BENCHMARK(BM_ShowMadeTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One site-state reply listing every booster; alternately all on line and all off line, so each
 // run changes every icon and the alarm register.
 void BM_SiteStatesAllBoosters(benchmark::State &state)
@@ -99,6 +160,9 @@ int main(int argc, char **argv)
     // The alarm register needs the catalog's alarm parameter strings.
     QTemporaryDir dir;
     LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    // The handlers do all their work before returning, however large the reply: the figures
+    // are the work, not the hand-over between threads.
+    EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

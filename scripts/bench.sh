@@ -4,7 +4,10 @@
 #   (a) Login pressed -> the tree holds every booster,
 #   (b) site states for all boosters applied (from the reply's arrival at the client),
 #   (c) the client's VmRSS once the tree and the site states are in,
-#   (d) the lag of the last of a burst of booster reports sent in one write.
+#   (d) the lag of the last of a burst of booster reports sent in one write,
+#   (e) the longest event-loop turn while the lists and site states were handled and during the
+#       burst (the client logs every turn above 20 ms with the timing trace on).
+# TALVEX_BENCH_TRACE=1 also prints every reply and long turn from Login pressed on.
 # The client logs its reply timings with TALVEX_TRACE_TIMING=1; the simulator sends the burst on
 # SIGUSR1 (--burst N). Everything started here is stopped on the way out.
 # Usage: scripts/bench.sh [ACCOUNTS:FOLDERS:BOOSTERS] (default 2000:5:50)
@@ -167,6 +170,22 @@ try:
         return got if len(got) >= count else None
     reports = wait(handled, 'the reports', 300)
 
+    turn_re = re.compile(r'event loop turn (\d+) ms ended (\d+)')
+    turns = [(int(m.group(1)), int(m.group(2))) for m in map(turn_re.search, open(trace, errors='replace')) if m]
+    def longest(first, last):
+        inside = [t for t in turns if t[1] > first and t[1] - t[0] <= last]
+        return max(inside) if inside else (0, 0)
+    if os.environ.get('TALVEX_BENCH_TRACE') == '1':
+        for r in replies():
+            if r[1] >= pressed and r[2] <= got[-1][2]:
+                print('bench: trace: reply %s (%d characters) cut at %d ms, handled at %d ms'
+                      % (r[0], r[3], r[1] - pressed, r[2] - pressed))
+        for l in open(trace, errors='replace'):
+            if 'site states: read in' in l or 'tree holds' in l:
+                print('bench: trace: ' + l.split(': ', 1)[-1].strip())
+        for t in turns:
+            if t[1] >= pressed:
+                print('bench: trace: event loop turn of %d ms ended at %d ms' % (t[0], t[1] - pressed))
     print('bench: (a) Login pressed -> tree with all boosters: %d ms (reply 15 part 2: %d characters, '
           'handler %d ms; %d boosters in the tree)' % (part2[2] - pressed, part2[3], part2[2] - part2[1], held[-1]))
     print('bench: (b) site states applied: %d ms from the reply being complete at the client '
@@ -175,6 +194,10 @@ try:
     print('bench: (c) client VmRSS with the tree and site states in: %s' % rss)
     print('bench: (d) burst of %d reports: last one handled %d ms after the simulator wrote them '
           '(first handled after %d ms)' % (count, reports[count - 1][2] - sent_at, reports[0][2] - sent_at))
+    tree_turn = longest(min(r[1] for r in replies() if r[0] == '15'), got[-1][2])
+    burst_turn = longest(sent_at, reports[count - 1][2] + 50)
+    print('bench: (e) longest event-loop turn: %d ms while the lists and site states were handled, '
+          '%d ms during the burst' % (tree_turn[0], burst_turn[0]))
 finally:
     if client:
         client.kill()

@@ -1,10 +1,15 @@
 #include "ReplyCutter.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 // Drop the consumed head once it is both large and most of the buffer, so compaction costs
 // stay proportional to the text consumed.
 constexpr qsizetype kCompactMin = 8192;
+// Replies of at least this many characters may take over the buffer's storage.
+constexpr qsizetype kHandOverMin = 64 * 1024;
 } // namespace
 
 void ReplyCutter::append(const QString &text)
@@ -15,6 +20,7 @@ void ReplyCutter::append(const QString &text)
 
 void ReplyCutter::clear()
 {
+    forgetScan();
     m_buffer.clear();
     m_offset = 0;
 }
@@ -35,12 +41,26 @@ ReplyCutter::Piece ReplyCutter::pieceAt(qsizetype pos) const
     const QChar *data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
     Piece p;
-    p.star = m_buffer.indexOf(QLatin1Char('*'), pos);
-    // The piece begins after the first "*" (the whole rest when there is none), blanks skipped.
-    p.begin = p.star < 0 ? pos : p.star + 1;
+    qsizetype from = pos; // where the search for the missing "*" goes on
+    if (pos == m_scanPos) {
+        p = m_scanPiece;
+        from = m_scanned;
+    }
+    if (p.star < 0) {
+        p.star = m_buffer.indexOf(QLatin1Char('*'), from);
+        from = p.star < 0 ? size : p.star + 1;
+        // The piece begins after the first "*" (the whole rest when there is none).
+        p.begin = p.star < 0 ? pos : p.star + 1;
+    }
+    // Blanks skipped; text appended since the last look may continue them.
     while (p.begin < size && isBlank(data[p.begin]))
         ++p.begin;
-    p.end = m_buffer.indexOf(QLatin1Char('*'), p.begin);
+    p.end = m_buffer.indexOf(QLatin1Char('*'), std::max(p.begin, from));
+    if (p.end < 0) {
+        m_scanPos = pos;
+        m_scanPiece = p;
+        m_scanned = size;
+    }
     return p;
 }
 
@@ -61,10 +81,28 @@ CutResult ReplyCutter::next(CutReply &reply)
     }
 
     reply.code = m_buffer.mid(n, 2);
-    reply.payload = trimmed(m_buffer.mid(n + 2, end - n - 2));
     m_offset = end + 1;
     while (m_offset < size && isBlank(data[m_offset]))
         ++m_offset;
+    qsizetype b = n + 2;
+    qsizetype e = end;
+    while (b < e && isBlank(data[b]))
+        ++b;
+    while (e > b && isBlank(data[e - 1]))
+        --e;
+    if (m_offset == size && e - b >= kHandOverMin && (e - b) * 2 >= m_buffer.capacity()) {
+        // A large reply that is all the buffer holds takes the buffer's storage instead of a
+        // copy: a zero over the character after it ends it.
+        QString whole = std::exchange(m_buffer, {});
+        clear();
+        char16_t *chars = reinterpret_cast<char16_t *>(whole.data());
+        chars[e] = 0;
+        QString::DataPointer &dp = whole.data_ptr();
+        dp.d_ptr()->ref();
+        reply.payload = QString(QString::DataPointer(dp.d_ptr(), chars + b, e - b));
+        return CutResult::Complete;
+    }
+    reply.payload = m_buffer.mid(b, e - b);
     if (m_offset == size)
         clear();
     return CutResult::Complete;
@@ -85,6 +123,7 @@ void ReplyCutter::dropUnfinished()
     for (;;) {
         const Piece p = pieceAt(pos);
         if (p.end < 0) {
+            forgetScan();
             m_buffer.truncate(p.star < 0 ? pos : p.star);
             break;
         }
@@ -97,6 +136,7 @@ void ReplyCutter::dropUnfinished()
 void ReplyCutter::compact()
 {
     if (m_offset >= kCompactMin && m_offset * 2 >= m_buffer.size()) {
+        forgetScan();
         m_buffer.remove(0, m_offset);
         m_offset = 0;
     }

@@ -51,7 +51,14 @@ private:
     };
     Piece pieceAt(qsizetype pos) const;
     void compact();
+    void forgetScan() const { m_scanPos = -1; }
 
     QString m_buffer;
     qsizetype m_offset = 0;
+    // What the last look from m_scanPos found: its piece, and that the text before m_scanned
+    // holds no "*" it still waits for. A reply arriving in many reads is then scanned once, not
+    // once per read; appending keeps this, anything else that changes the buffer forgets it.
+    mutable qsizetype m_scanPos = -1;
+    mutable Piece m_scanPiece;
+    mutable qsizetype m_scanned = 0;
 };

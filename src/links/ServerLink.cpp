@@ -27,6 +27,24 @@ bool traceTiming()
     return on;
 }
 
+// With the timing trace on: a 2 ms timer on the thread's event loop, whose late ticks tell how
+// long the loop was kept from running; every turn above 20 ms is logged with when it ended.
+void watchEventLoopTurns(QObject *parent)
+{
+    auto *tick = new QTimer(parent);
+    tick->setTimerType(Qt::PreciseTimer);
+    tick->setInterval(2);
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(tick, &QTimer::timeout, parent, [clock] {
+        const qint64 turn = clock->restart();
+        if (turn > 20)
+            qCInfo(lcTiming, "event loop turn %lld ms ended %lld", turn, QDateTime::currentMSecsSinceEpoch());
+    });
+    QObject::connect(tick, &QObject::destroyed, [clock] { delete clock; });
+    tick->start();
+}
+
 QTimer *makeTimer(QObject *parent, const char *name, int interval)
 {
     auto *t = new QTimer(parent);
@@ -56,6 +74,9 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     replySliceTimer = makeTimer(this, "replySliceTimer", 0);
     replySliceTimer->setSingleShot(true);
     connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
+
+    if (traceTiming())
+        watchEventLoopTurns(this);
 
     registerHandler(0x16, [this](const QString &p) { ServerCdsAgainConnectServer(p); });
     registerHandler(0x21, [this](const QString &p) { writeLog(p); });
@@ -281,7 +302,7 @@ void ServerLink::workOffReplies()
 {
     // A handler running a nested event loop: what arrives meanwhile waits for it to return, so
     // no later reply overtakes the one being handled.
-    if (m_dispatching)
+    if (m_dispatching || m_holds > 0)
         return;
     QElapsedTimer slice;
     slice.start();
@@ -300,10 +321,17 @@ void ServerLink::workOffReplies()
             const QScopedValueRollback<bool> dispatching(m_dispatching, true);
             const qint64 cut = traceTiming() ? QDateTime::currentMSecsSinceEpoch() : 0;
             dispatch(reply);
-            if (cut)
+            if (cut && m_holds > 0) {
+                m_heldCode = reply.code;
+                m_heldCut = cut;
+                m_heldSize = reply.payload.size();
+            } else if (cut) {
                 qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(reply.code), cut,
                        QDateTime::currentMSecsSinceEpoch(), qint64(reply.payload.size()));
+            }
         }
+        if (m_holds > 0)
+            return; // the releasing handler continues
         if (slice.elapsed() >= replySliceMs) {
             if (m_cutter.hasComplete())
                 replySliceTimer->start();
@@ -314,6 +342,28 @@ void ServerLink::workOffReplies()
         dropOversized();
 }
 
+void ServerLink::holdReplies()
+{
+    ++m_holds;
+}
+
+void ServerLink::releaseReplies()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (m_heldCut) {
+        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(m_heldCode), m_heldCut,
+               QDateTime::currentMSecsSinceEpoch(), qint64(m_heldSize));
+        m_heldCut = 0;
+    }
+    if (!m_heldReply.code.isEmpty()) {
+        const CutReply held = std::exchange(m_heldReply, {});
+        emit replyDispatched(held.code, held.payload);
+    }
+    // Replies that came meanwhile; the tick would find them too, but later.
+    replySliceTimer->start();
+}
+
 void ServerLink::dispatch(const CutReply &reply)
 {
     const int hi = reply.code.size() == 2 ? HexDigitValue(reply.code[0]) : -1;
@@ -322,6 +372,7 @@ void ServerLink::dispatch(const CutReply &reply)
         emit replyDispatched(reply.code, reply.payload); // not a code: dropped
         return;
     }
+    const int holdsBefore = m_holds;
     const auto it = m_handlers.constFind(hi * 16 + lo);
     if (it != m_handlers.constEnd() && *it) {
         // A handler that fails drops its reply; the buffer has already moved past it.
@@ -335,6 +386,10 @@ void ServerLink::dispatch(const CutReply &reply)
         } catch (const ESqliteError &e) {
             qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
         }
+    }
+    if (m_holds > holdsBefore && m_heldReply.code.isEmpty()) {
+        m_heldReply = reply; // observers hear of it once its handler has finished with it
+        return;
     }
     emit replyDispatched(reply.code, reply.payload);
 }

@@ -100,6 +100,12 @@ public:
     // (then continues from a zero-time timer). Does nothing while a reply is being dispatched.
     void workOffReplies();
     bool isDispatching() const { return m_dispatching; }
+    // A handler that goes on with its reply after returning (work on another thread, or in
+    // slices) holds every later reply back until it releases them; holds count. The timing
+    // trace logs a held reply as done when the last hold is released.
+    void holdReplies();
+    void releaseReplies();
+    bool isHolding() const { return m_holds > 0; }
 
     // The armed flag: 0 until the first connect event, 1 afterwards.
     int armed() const { return m_armed; }
@@ -129,7 +135,8 @@ signals:
     void reLoggedIn();
     // A message went out on the socket.
     void textSent(const QString &message);
-    // A reply was cut and handed to its handler (or dropped when none); for observers.
+    // A reply was cut and handed to its handler (or dropped when none); for observers. A
+    // handler that holds the later replies has finished with its own when it releases them.
     void replyDispatched(const QString &code, const QString &payload);
 
 private:
@@ -154,4 +161,11 @@ private:
     bool m_wasConnected = false; // since the last (re)connect attempt
     bool m_selfClose = false;
     bool m_dispatching = false;
+    int m_holds = 0;
+    // The reply whose handler holds the others, announced by replyDispatched on release.
+    CutReply m_heldReply;
+    // The same for the timing trace.
+    QString m_heldCode;
+    qint64 m_heldCut = 0;
+    qsizetype m_heldSize = 0;
 };

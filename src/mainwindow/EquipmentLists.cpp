@@ -1,6 +1,117 @@
 #include "EquipmentLists.h"
 
+#include <algorithm>
+
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address)
 {
-    return code + QLatin1Char('@') + type + address + QLatin1Char('*');
+    QString data;
+    data.reserve(code.size() + type.size() + address.size() + 2);
+    data.append(code).append(QLatin1Char('@')).append(type).append(address).append(QLatin1Char('*'));
+    return data;
+}
+
+namespace
+{
+bool isBlankRow(QStringView row)
+{
+    return row.trimmed().isEmpty();
+}
+
+// Calls take(fields) for every row of body with at least 7 fields, the fields cut as
+// ServerMessages::SplitRows cuts them (rows at "##@@", fields at ";@", an eighth field and
+// later ones left out).
+template <typename Take> void forEachRow(const QString &body, Take take)
+{
+    constexpr int kFields = 7;
+    const QStringView text(body);
+    const QStringView rowSep = u"##@@";
+    const QStringView fieldSep = u";@";
+    QString fields[kFields];
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype rowEnd = text.indexOf(rowSep, from);
+        const bool last = rowEnd < 0;
+        if (last)
+            rowEnd = text.size();
+        const QStringView row = text.mid(from, rowEnd - from);
+        if (!isBlankRow(row)) {
+            // Where the first kFields fields end (a field's end is its separator or the row end).
+            qsizetype ends[kFields];
+            int count = 0;
+            qsizetype at = 0;
+            while (count < kFields) {
+                const qsizetype sep = row.indexOf(fieldSep, at);
+                ends[count++] = sep < 0 ? row.size() : sep;
+                if (sep < 0)
+                    break;
+                at = sep + fieldSep.size();
+            }
+            if (count == kFields) {
+                qsizetype begin = 0;
+                for (int i = 0; i < kFields; ++i) {
+                    fields[i] = row.mid(begin, ends[i] - begin).toString();
+                    begin = ends[i] + fieldSep.size();
+                }
+                take(fields);
+            }
+        }
+        if (last)
+            break;
+        from = rowEnd + rowSep.size();
+    }
+}
+} // namespace
+
+QList<TUserEquipmentField> ReadEquipmentRows(const QString &body)
+{
+    QList<TUserEquipmentField> out;
+    out.reserve(body.count(QLatin1String("##@@")) + 1);
+    forEachRow(body, [&out](QString *f) {
+        out.append(TUserEquipmentField{std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
+                                       std::move(f[4]), std::move(f[5]), std::move(f[6])});
+    });
+    return out;
+}
+
+QList<TEquipmentRegisterField> ReadAccountRows(const QString &body)
+{
+    QList<TEquipmentRegisterField> out;
+    out.reserve(body.count(QLatin1String("##@@")) + 1);
+    forEachRow(body, [&out](QString *f) {
+        bool ok = false;
+        const int state = QStringView(f[1]).trimmed().toInt(&ok, 10);
+        if (!ok)
+            return;
+        out.append(TEquipmentRegisterField{std::move(f[0]), state, std::move(f[2]), std::move(f[3]),
+                                           std::move(f[4]), std::move(f[5]), std::move(f[6])});
+    });
+    return out;
+}
+
+SiteStateList ReadSiteStates(const QString &payload)
+{
+    SiteStateList out;
+    const QStringView text(payload);
+    const qsizetype hash = text.indexOf(u'#');
+    if (hash < 0)
+        return out;
+    out.ok = true;
+    // Only items followed by a comma count; the text after the last comma is not an item.
+    out.items.reserve(text.left(hash).count(u','));
+    qsizetype from = 0;
+    for (qsizetype comma = text.indexOf(u',', 0); comma >= 0 && comma < hash;
+         from = comma + 1, comma = text.indexOf(u',', from)) {
+        const QStringView item = text.mid(from, comma - from);
+        const qsizetype at = item.indexOf(u'@');
+        const qsizetype amp = at < 0 ? -1 : item.indexOf(u'&', at + 1);
+        if (amp < 0)
+            continue;
+        out.items.append(SiteStateView{item.left(at).toString(), item.mid(at + 1, amp - at - 1),
+                                       item.mid(amp + 1, 2) == u"01"});
+    }
+    bool ok = false;
+    const int len = text.mid(hash + 1).trimmed().toInt(&ok, 10);
+    if (ok)
+        out.maxPackageLen = len;
+    return out;
 }

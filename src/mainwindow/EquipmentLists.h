@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 // One row of reply 10 or of reply 15 part "01". No code and a folder: a folder record.
 using TUserEquipmentField = ServerMessages::EquipmentRow;
@@ -13,3 +15,22 @@ using TEquipmentRegisterField = ServerMessages::AccountRow;
 
 // Node data string of a booster: code "@" type address "*".
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address);
+
+// The rows ServerMessages::ParseEquipmentRows and ParseAccountRows give, read in one pass that
+// allocates each field once (no row texts or field lists in between).
+QList<TUserEquipmentField> ReadEquipmentRows(const QString &body);
+QList<TEquipmentRegisterField> ReadAccountRows(const QString &body);
+
+// One site state of reply 12 as ServerMessages::ParseSiteStates gives it; only the code is
+// copied, the type is read where it was sent.
+struct SiteStateView {
+    QString code;
+    QStringView type; // into the payload the states were read from
+    bool online = false;
+};
+struct SiteStateList {
+    QList<SiteStateView> items;
+    std::optional<int> maxPackageLen;
+    bool ok = false; // false: no "#" (the reply is dropped)
+};
+SiteStateList ReadSiteStates(const QString &payload);

@@ -5,7 +5,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace
 {
@@ -270,38 +274,103 @@ void EquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTreeW
 void EquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,
                                  const QList<TUserEquipmentField> &boosters)
 {
-    const QSignalBlocker blocker(this);
-    setUpdatesEnabled(false);
-    // Boosters by account and folder, in list order.
-    QHash<QString, QHash<QString, QList<const TUserEquipmentField *>>> byAccount;
-    for (const TUserEquipmentField &b : boosters)
-        if (!b.EquipmentCode.isEmpty())
-            byAccount[b.UserName][b.FolderClassify].append(&b);
+    adoptTree(makeAllTree(accounts, boosters));
+}
 
-    clear();
-    QList<QTreeWidgetItem *> built;
+BuiltTree EquipmentTree::makeAllTree(const QList<TEquipmentRegisterField> &accounts,
+                                     const QList<TUserEquipmentField> &boosters)
+{
+    // Boosters by account and folder, in list order. The list mostly keeps an account's and a
+    // folder's boosters together, so the last group found is tried first.
+    using Folders = QHash<QString, QList<const TUserEquipmentField *>>;
+    QHash<QString, Folders> byAccount;
+    const QString *lastUser = nullptr;
+    const QString *lastFolder = nullptr;
+    Folders *folders = nullptr;
+    QList<const TUserEquipmentField *> *group = nullptr;
+    for (const TUserEquipmentField &b : boosters) {
+        if (b.EquipmentCode.isEmpty())
+            continue;
+        if (!lastUser || b.UserName != *lastUser) {
+            folders = &byAccount[b.UserName];
+            lastUser = &b.UserName;
+            lastFolder = nullptr;
+        }
+        if (!lastFolder || b.FolderClassify != *lastFolder) {
+            group = &(*folders)[b.FolderClassify];
+            lastFolder = &b.FolderClassify;
+        }
+        group->append(&b);
+    }
+    static const Folders noFolders;
+    static const QList<const TUserEquipmentField *> noBoosters;
+
+    BuiltTree built;
+    built.index.reserve(boosters.size() + accounts.size());
+    const auto booster = [&built](const QString &name, const QString &code, const QString &type,
+                                  const QString &address) {
+        TreeNode *node = newBooster(name, code, type, address);
+        built.index.insert(node->code(), node);
+        return node;
+    };
     TreeNode *account = nullptr;
     QString accountName;
+    const Folders *accountFolders = &noFolders;
     for (const TEquipmentRegisterField &r : accounts) {
         if (!account || r.UserName != accountName) {
             accountName = r.UserName;
             account = newAccount(r.UserName, r.UseState != 0);
-            built.append(account);
+            built.top.append(account);
+            const auto found = byAccount.constFind(accountName);
+            accountFolders = found == byAccount.constEnd() ? &noFolders : &found.value();
         }
         if (!r.FolderClassify.isEmpty()) {
             TreeNode *folder = newFolder(r.FolderClassify);
-            for (const TUserEquipmentField *b : byAccount.value(accountName).value(r.FolderClassify))
+            const auto found = accountFolders->constFind(r.FolderClassify);
+            for (const TUserEquipmentField *b :
+                 found == accountFolders->constEnd() ? noBoosters : found.value())
                 folder->addChild(
-                    newBooster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
+                    booster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
             account->addChild(folder);
         } else if (!r.EquipmentCode.isEmpty()) {
-            account->addChild(
-                newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
+            account->addChild(booster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
         }
     }
-    m_byCode.reserve(boosters.size() + accounts.size());
-    addTopLevelItems(built);
+    return built;
+}
+
+void EquipmentTree::adoptTree(BuiltTree built)
+{
+    const QSignalBlocker blocker(this);
+    setUpdatesEnabled(false);
+    dropAllNodes();
+    {
+        const QScopedValueRollback<bool> byCaller(m_indexByCaller, true);
+        addTopLevelItems(std::exchange(built.top, {}));
+    }
+    m_byCode = std::exchange(built.index, {});
     setUpdatesEnabled(true);
+}
+
+void EquipmentTree::dropAllNodes()
+{
+    constexpr int kFewTopLevel = 64;
+    if (topLevelItemCount() <= kFewTopLevel && m_byCode.size() < 10000) {
+        clear();
+        return;
+    }
+    QList<QTreeWidgetItem *> old;
+    {
+        const QScopedValueRollback<bool> byCaller(m_indexByCaller, true);
+        old = invisibleRootItem()->takeChildren();
+    }
+    // Out of the widget the nodes are plain memory: deleting 100,000 of them, and their index,
+    // takes a while.
+    auto index = std::make_shared<QMultiHash<QString, TreeNode *>>(std::exchange(m_byCode, {}));
+    QThreadPool::globalInstance()->start([old, index]() mutable {
+        index.reset();
+        qDeleteAll(old);
+    });
 }
 
 void EquipmentTree::refreshView()
@@ -332,6 +401,8 @@ void EquipmentTree::unindexSubtree(QTreeWidgetItem *item)
 
 void EquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int last)
 {
+    if (m_indexByCaller)
+        return;
     for (int row = first; row <= last; ++row)
         if (QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent)))
             indexSubtree(item);
@@ -339,6 +410,8 @@ void EquipmentTree::onRowsInserted(const QModelIndex &parent, int first, int las
 
 void EquipmentTree::onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
+    if (m_indexByCaller)
+        return;
     for (int row = first; row <= last; ++row) {
         QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent));
         if (!item || m_dying.remove(item))

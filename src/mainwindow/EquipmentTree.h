@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <utility>
+
 class EquipmentTree;
 
 // Image indices of the icon list.
@@ -69,6 +71,28 @@ bool IsBoosterNode(const QTreeWidgetItem *item); // icon 0, 2 or 4
 // The node's ancestor at level 0 (the node itself at the top).
 QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
 
+// A tree made away from any widget, on any thread: its top-level nodes and the index of their
+// boosters by code. Nodes not handed to a widget are deleted with it.
+struct BuiltTree {
+    QList<QTreeWidgetItem *> top;
+    QMultiHash<QString, TreeNode *> index;
+
+    BuiltTree() = default;
+    BuiltTree(BuiltTree &&other) noexcept
+        : top(std::exchange(other.top, {})), index(std::exchange(other.index, {}))
+    {
+    }
+    BuiltTree &operator=(BuiltTree &&other) noexcept
+    {
+        std::swap(top, other.top);
+        std::swap(index, other.index);
+        return *this;
+    }
+    BuiltTree(const BuiltTree &) = delete;
+    BuiltTree &operator=(const BuiltTree &) = delete;
+    ~BuiltTree() { qDeleteAll(top); }
+};
+
 class EquipmentTree : public QTreeWidget
 {
     Q_OBJECT
@@ -92,6 +116,14 @@ public:
     // The all-accounts tree (reply 15): register records with the booster list.
     void buildAllTree(const QList<TEquipmentRegisterField> &accounts,
                       const QList<TUserEquipmentField> &boosters);
+    // The same in two steps: the nodes made on any thread, then shown here in place of the
+    // whole tree (GUI thread).
+    static BuiltTree makeAllTree(const QList<TEquipmentRegisterField> &accounts,
+                                 const QList<TUserEquipmentField> &boosters);
+    void adoptTree(BuiltTree built);
+    // Lists of at least this many characters are read and made into nodes on another thread
+    // (tests lower it); smaller ones take less than a few milliseconds here.
+    static inline qsizetype offThreadChars = 256 * 1024;
 
     // Booster nodes whose node data code is the code, in no particular order.
     QList<TreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
@@ -118,7 +150,12 @@ private:
     void onRowsInserted(const QModelIndex &parent, int first, int last);
     void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
 
+    // Drops every node; a large tree is deleted on another thread once it is out of the widget.
+    void dropAllNodes();
+
     QMultiHash<QString, TreeNode *> m_byCode;
+    // Rows being inserted or removed whose index is handled by the caller.
+    bool m_indexByCaller = false;
     // Nodes in their destructor: unindexed already, skipped by the removal signal.
     QSet<const QTreeWidgetItem *> m_dying;
 };

@@ -2,19 +2,26 @@
 // the timers that act on the shown page.
 #include "Catalog.h"
 #include "Controls.h"
+#include "EquipmentLists.h"
 #include "MainWindowLog.h"
+#include "OffThread.h"
 #include "PublicU.h"
 #include "RoundLamp.h"
+#include "ServerLink.h"
 #include "ServerMessages.h"
 #include "TfrmMain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace
 {
+// Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
+constexpr qint64 kSiteStateSliceMs = 8;
+
 struct NodeFields {
     QString code, type, address, suffix;
 };
@@ -42,21 +49,21 @@ NodeFields SplitNodeData(const QString &data)
 }
 
 // Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-QString NormalizedType(const QString &type)
+QString NormalizedType(QStringView type)
 {
-    // The common case, two upper-case digits below 0x80, is kept as it is (no copy).
-    if (type.size() == 2) {
-        const QChar hi = type[0], lo = type[1];
-        const bool loOk = (lo >= u'0' && lo <= u'9') || (lo >= u'A' && lo <= u'F');
-        if (hi >= u'0' && hi <= u'7' && loOk)
-            return type;
-    }
+    // The 128 results, made once: each item shares one of them.
+    static const QList<QString> texts = [] {
+        QList<QString> t;
+        for (int v = 0; v < 0x80; ++v)
+            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+        return t;
+    }();
     bool ok = false;
-    const QString t = type.trimmed();
+    const QStringView t = type.trimmed();
     const uint v = t.toUInt(&ok, 16);
     if (!ok || t.isEmpty())
         return {};
-    return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+    return texts[qsizetype(v & 0x7F)];
 }
 
 // The two type characters of a node data string.
@@ -93,7 +100,7 @@ void TfrmMain::LoadAllTreeView()
 
 void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 {
-    lstUserEquipmentTable = ServerMessages::ParseEquipmentRows(body);
+    lstUserEquipmentTable = ReadEquipmentRows(body);
     QTreeWidgetItem *parent = nullptr;
     if (SuperUser) {
         // Refreshing one account: its node is the selected one (or holds it).
@@ -117,22 +124,63 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 
 void TfrmMain::ServerCdsLoadAllUserEquipment1(const QString &body)
 {
-    lstAllUserEquipmentTable = ServerMessages::ParseEquipmentRows(body);
+    if (body.size() < EquipmentTree::offThreadChars) {
+        lstAllUserEquipmentTable = ReadEquipmentRows(body);
+        SendComposed(this, ServerMessages::AllAccountsList(2));
+        return;
+    }
+    // A large list is read on another thread while the server prepares the second part, which
+    // waits for it like every later reply.
+    m_link->holdReplies();
     SendComposed(this, ServerMessages::AllAccountsList(2));
+    RunOffThread(
+        this, [body] { return ReadEquipmentRows(body); },
+        [this](QList<TUserEquipmentField> rows) {
+            lstAllUserEquipmentTable = std::move(rows);
+            m_link->releaseReplies();
+        });
 }
 
 void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
 {
-    lstAllEquipmentRegisterTable = ServerMessages::ParseAccountRows(body);
-    TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
-    // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
-    if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
-        qCInfo(lcMainWindow, "tree holds %lld boosters", qint64(TreeView->codeIndex().size()));
-    lstAlertImage.clear();
-    pnSite->hide();
-    if (TreeView->hasNodes())
-        TreeView->setCurrentItem(TreeView->topLevelItem(0));
-    SendComposed(this, ServerMessages::StatusRequest(SuperOperateUserName, true));
+    const auto treeShown = [this] {
+        // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
+        if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
+            qCInfo(lcMainWindow, "tree holds %lld boosters", qint64(TreeView->codeIndex().size()));
+        lstAlertImage.clear();
+        pnSite->hide();
+        if (TreeView->hasNodes())
+            TreeView->setCurrentItem(TreeView->topLevelItem(0));
+        SendComposed(this, ServerMessages::StatusRequest(SuperOperateUserName, true));
+    };
+    if (body.size() < EquipmentTree::offThreadChars) {
+        lstAllEquipmentRegisterTable = ReadAccountRows(body);
+        TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
+        treeShown();
+        return;
+    }
+    // The nodes of a large fleet are made on another thread and shown in one step; later
+    // replies wait for them.
+    struct Made {
+        QList<TEquipmentRegisterField> rows;
+        BuiltTree tree;
+    };
+    m_link->holdReplies();
+    const QList<TUserEquipmentField> boosters = lstAllUserEquipmentTable;
+    RunOffThread(
+        this,
+        [body, boosters] {
+            Made m;
+            m.rows = ReadAccountRows(body);
+            m.tree = EquipmentTree::makeAllTree(m.rows, boosters);
+            return m;
+        },
+        [this, treeShown](Made m) {
+            lstAllEquipmentRegisterTable = std::move(m.rows);
+            TreeView->adoptTree(std::move(m.tree));
+            treeShown();
+            m_link->releaseReplies();
+        });
 }
 
 void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
@@ -174,91 +222,195 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
 
 void TfrmMain::SiteLineState(const QString &body)
 {
-    const ServerMessages::Parsed<ServerMessages::SiteStates> parsed = ServerMessages::ParseSiteStates(body);
-    if (!parsed.ok()) {
-        qCWarning(lcMainWindow).noquote() << "reply 12 dropped:" << parsed.error;
-        return;
-    }
-    const ServerMessages::SiteStates &states = *parsed;
-    if (states.maxPackageLen)
-        MaxPackageLen = *states.maxPackageLen;
     struct Item {
         QString code, type;
         bool online;
     };
-    QList<Item> items;
-    items.reserve(states.items.size());
-    for (const ServerMessages::SiteState &s : states.items) {
-        const QString type = NormalizedType(s.equipmentType);
-        if (type.isEmpty())
-            return; // a type that is not hexadecimal ends the handler
-        items.append({s.equipmentCode, type, s.online});
-    }
-
-    // The alarm register first.
-    for (const Item &i : items) {
-        if (lstAlertImage.contains(i.code)) {
-            if (!i.online)
-                lstAlertImage.remove(i.code);
-            continue;
+    struct Read {
+        bool ok = false;
+        std::optional<int> maxPackageLen;
+        bool typesOk = true; // false: a type that is not hexadecimal ends the handler
+        QList<Item> items;
+    };
+    const auto read = [](const QString &text) {
+        Read r;
+        const SiteStateList states = ReadSiteStates(text);
+        r.ok = states.ok;
+        r.maxPackageLen = states.maxPackageLen;
+        r.items.reserve(states.items.size());
+        for (const SiteStateView &s : states.items) {
+            const QString type = NormalizedType(s.type);
+            if (type.isEmpty()) {
+                r.typesOk = false;
+                break;
+            }
+            r.items.append({s.code, type, s.online});
         }
-        if (!i.online)
-            continue;
-        const auto it = lstTypeParameterString.constFind(i.type);
-        if (it != lstTypeParameterString.constEnd())
-            lstAlertImage.setStatus(i.code, it.value());
-    }
+        return r;
+    };
 
-    // Then the selected booster's page, while its node still shows the state before this reply.
-    QTreeWidgetItem *selected = TreeView->currentItem();
-    if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
-        const NodeFields f = SplitNodeData(NodeData(selected));
-        for (const Item &i : items) {
-            if (i.code != f.code)
-                continue;
-            SelectedSiteItem s;
-            s.Node = selected;
-            s.Code = i.code;
-            s.Type = i.type;
-            s.Online = i.online;
-            s.NodeType = f.type;
-            // The alarm icon stays for as long as the register holds the alarm, so it tells the
-            // page nothing new: only a booster coming on line (or changing type) calls for a
-            // refresh, not every site state of a booster in alarm.
-            const int image = NodeImage(selected);
-            s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
-            try {
-                emit selectedSiteState(s);
-            } catch (const EConvertError &e) {
-                qCWarning(lcMainWindow).noquote() << "site state of" << i.code << "stopped:" << e.text();
+    // The register, the selected page, then the nodes, each worked off in slices of about
+    // kSliceMs when a slice is given (later replies wait meanwhile); false when it stopped.
+    struct Run {
+        QList<Item> items;
+        int phase = 0;
+        qsizetype next = 0;
+        // For the timing trace: when the reply came, and the work and slices spent on it.
+        QElapsedTimer since;
+        qint64 readMs = 0;
+        qint64 workNs = 0;
+        qint64 registerNs = 0; // of workNs, slices that began in the register
+        int slices = 0;
+    };
+    const auto work = [this](Run &run, qint64 sliceMs) {
+        QElapsedTimer slice;
+        slice.start();
+        const auto sliceUsed = [&](qsizetype done) {
+            return sliceMs >= 0 && (done & 255) == 0 && slice.elapsed() >= sliceMs;
+        };
+        const QList<Item> &items = run.items;
+        if (run.phase == 0) {
+            // The alarm register first.
+            for (; run.next < items.size(); ++run.next) {
+                if (sliceUsed(run.next + 1))
+                    return true;
+                const Item &i = items[run.next];
+                if (lstAlertImage.contains(i.code)) {
+                    if (!i.online)
+                        lstAlertImage.remove(i.code);
+                    continue;
+                }
+                if (!i.online)
+                    continue;
+                const auto it = lstTypeParameterString.constFind(i.type);
+                if (it != lstTypeParameterString.constEnd())
+                    lstAlertImage.setStatus(i.code, it.value());
+            }
+            run.phase = 1;
+        }
+        if (run.phase == 1) {
+            // Then the selected booster's page, while its node still shows the state before this
+            // reply.
+            QTreeWidgetItem *selected = TreeView->currentItem();
+            if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
+                const NodeFields f = SplitNodeData(NodeData(selected));
+                for (const Item &i : items) {
+                    if (i.code != f.code)
+                        continue;
+                    SelectedSiteItem s;
+                    s.Node = selected;
+                    s.Code = i.code;
+                    s.Type = i.type;
+                    s.Online = i.online;
+                    s.NodeType = f.type;
+                    // The alarm icon stays for as long as the register holds the alarm, so it tells
+                    // the page nothing new: only a booster coming on line (or changing type) calls
+                    // for a refresh, not every site state of a booster in alarm.
+                    const int image = NodeImage(selected);
+                    s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
+                    try {
+                        emit selectedSiteState(s);
+                    } catch (const EConvertError &e) {
+                        qCWarning(lcMainWindow).noquote()
+                            << "site state of" << i.code << "stopped:" << e.text();
+                        return false;
+                    }
+                    break;
+                }
+            }
+            run.phase = 2;
+            run.next = items.size() - 1;
+        }
+        // Last, every booster node listed: node data type and icon. Walking the items from the last
+        // one leaves every node with the state of the first item of its code. An on-line booster
+        // keeps the alarm icon while its register entry holds an alarm: site states carry no
+        // alarm levels, only the booster's answers change them.
+        const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
+        for (; run.next >= 0; --run.next) {
+            if (sliceUsed(items.size() - run.next))
+                return true;
+            const Item &i = items[run.next];
+            for (auto [it, end] = index.equal_range(i.code); it != end; ++it) {
+                TreeNode *node = it.value();
+                if (NodeDataType(node->nodeData()) != i.type) {
+                    const NodeFields f = SplitNodeData(node->nodeData());
+                    node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
+                }
+                if (i.online && lstAlertImage.inAlarm(i.code))
+                    node->setImages(imgAlarm, imgAlarmSel, false);
+                else if (i.online)
+                    node->setImages(imgOnline, imgOnlineSel, false);
+                else
+                    node->setImages(imgOffline, imgOfflineSel, false);
+            }
+        }
+        run.phase = 3;
+        TreeView->refreshView();
+        return false;
+    };
+
+    QElapsedTimer since;
+    since.start();
+    const auto apply = [this, work, since](Read r, bool sliced) {
+        if (!r.ok) {
+            qCWarning(lcMainWindow).noquote() << "reply 12 dropped: site states without '#'";
+            return false;
+        }
+        if (r.maxPackageLen)
+            MaxPackageLen = *r.maxPackageLen;
+        if (!r.typesOk)
+            return false;
+        auto run = std::make_shared<Run>();
+        run->items = std::move(r.items);
+        run->since = since;
+        run->readMs = since.elapsed();
+        if (!sliced) {
+            work(*run, -1);
+            return false;
+        }
+        // A zero-time timer continues the run until it is complete.
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [this, run, work, step] {
+            QElapsedTimer slice;
+            slice.start();
+            const bool inRegister = run->phase == 0;
+            const bool more = work(*run, kSiteStateSliceMs);
+            run->workNs += slice.nsecsElapsed();
+            if (inRegister)
+                run->registerNs += slice.nsecsElapsed();
+            ++run->slices;
+            if (more) {
+                QTimer::singleShot(0, this, *step);
                 return;
             }
-            break;
-        }
-    }
+            // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
+            if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
+                qCInfo(
+                    lcMainWindow,
+                    "%lld site states: read in %lld ms, applied in %lld ms over %d slices (%lld ms from the "
+                    "register on), %lld ms in all",
+                    qint64(run->items.size()), run->readMs, run->workNs / 1000000, run->slices,
+                    run->registerNs / 1000000, run->since.elapsed());
+            *step = nullptr; // ends the cycle of references
+            m_link->releaseReplies();
+        };
+        QTimer::singleShot(0, this, *step);
+        return true;
+    };
 
-    // Last, every booster node listed: node data type and icon. Walking the items from the last one
-    // leaves every node with the state of the first item of its code. An on-line booster keeps
-    // the alarm icon while its register entry holds an alarm: site states carry no alarm
-    // levels, only the booster's answers change them.
-    const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
-    for (qsizetype k = items.size() - 1; k >= 0; --k) {
-        const Item &i = items[k];
-        for (auto [it, end] = index.equal_range(i.code); it != end; ++it) {
-            TreeNode *node = it.value();
-            if (NodeDataType(node->nodeData()) != i.type) {
-                const NodeFields f = SplitNodeData(node->nodeData());
-                node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
-            }
-            if (i.online && lstAlertImage.inAlarm(i.code))
-                node->setImages(imgAlarm, imgAlarmSel, false);
-            else if (i.online)
-                node->setImages(imgOnline, imgOnlineSel, false);
-            else
-                node->setImages(imgOffline, imgOfflineSel, false);
-        }
+    if (body.size() < EquipmentTree::offThreadChars) {
+        apply(read(body), false);
+        return;
     }
-    TreeView->refreshView();
+    // A reply for a large fleet is read on another thread and applied in slices; later replies
+    // wait for it.
+    m_link->holdReplies();
+    RunOffThread(
+        this, [read, body] { return read(body); },
+        [this, apply](Read r) {
+            if (!apply(std::move(r), true))
+                m_link->releaseReplies();
+        });
 }
 
 void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &summary)

@@ -4,6 +4,9 @@
 #include "FrameCodec.h"
 #include "ValueConvert.h"
 
+#include <QMutex>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -174,14 +177,35 @@ struct ResolveCache {
     }
 };
 
+// A text over storage kept for the life of the program, one per distinct text: codes and names
+// come from the catalog (a bounded set), and copies of such a text count no references, so the
+// records of every answer hand them out for nothing.
+QString lastingText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static QMutex mutex;
+    static QHash<QString, QString> kept;
+    const QMutexLocker lock(&mutex);
+    QString &slot = kept[text];
+    if (slot.isNull()) {
+        // Room on both sides: vector code reading the text in 16-byte steps stays inside.
+        constexpr qsizetype kPad = 8;
+        auto *chars = new char16_t[size_t(text.size() + 2 * kPad)]() + kPad;
+        std::copy_n(text.utf16(), text.size(), chars);
+        slot = QString::fromRawData(reinterpret_cast<const QChar *>(chars), text.size());
+    }
+    return slot;
+}
+
 ResolveEntry makeEntry(const QString &code, const QString &type)
 {
     ResolveEntry e;
     const auto it = lstParamProperty.constFind(code);
     if (it == lstParamProperty.constEnd())
         return e;
-    e.ParamCode = it.key();
-    e.Name = ParamNameForType(it->ParamName, type);
+    e.ParamCode = lastingText(it.key());
+    e.Name = lastingText(ParamNameForType(it->ParamName, type));
     try {
         e.DataType = hexTypeCode(it->ParamType);
     } catch (const EConvertError &err) {
@@ -200,6 +224,29 @@ QString tailOf(QString &whole, qsizetype from)
     dp.d_ptr()->ref();
     return QString(QString::DataPointer(dp.d_ptr(), dp.data() + from, dp.size - from));
 }
+
+// The object texts of one answer, each followed by a zero, in one allocation: the records
+// share it instead of taking one allocation per object.
+class ObjectTexts
+{
+public:
+    explicit ObjectTexts(qsizetype capacity) : m_store(capacity, Qt::Uninitialized), m_next(m_store.data()) {}
+
+    QString take(QStringView text)
+    {
+        char16_t *at = reinterpret_cast<char16_t *>(m_next);
+        std::copy_n(text.utf16(), text.size(), at);
+        at[text.size()] = 0;
+        m_next += text.size() + 1;
+        QString::DataPointer &dp = m_store.data_ptr();
+        dp.d_ptr()->ref();
+        return QString(QString::DataPointer(dp.d_ptr(), at, text.size()));
+    }
+
+private:
+    QString m_store;
+    QChar *m_next;
+};
 
 // The 16-bit key of upper-case code digits; -1 for anything else (looked up uncached).
 int codeKey(const QChar *digits)
@@ -230,6 +277,8 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
     list.reserve(size_t(s.size() / 16));
     const QChar *d = s.constData();
     const qsizetype size = s.size();
+    // Every object is at least 6 characters: room for each one's terminating zero.
+    ObjectTexts texts(size + size / 6 + 1);
     qsizetype pos = 0;
     try {
         while (pos < size) {
@@ -276,7 +325,7 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                     uint8_t ignored = 0;
                     ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(),
                                    entry->DataType, ignored, entry->Scale);
-                    entry->lastValue = object.toString();
+                    entry->lastValue = texts.take(object);
                 }
                 pos += chars;
                 continue;
@@ -285,7 +334,7 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 throw EConvertError(entry->TypeError);
 
             if (!repeat) {
-                QString value = object.toString();
+                QString value = texts.take(object);
                 QString source = tailOf(value, 6);
                 if (!source.isEmpty() && (source.at(0).isSpace() || source.at(source.size() - 1).isSpace()))
                     source = source.trimmed();
@@ -294,7 +343,11 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 QString hint;
                 if (errorDigit != QLatin1Char('0')) {
                     hint = GetCommError(QString(errorDigit));
-                    dest += QLatin1Char('!');
+                    // Made afresh: appending to a shared piece would keep room for its offset.
+                    QString marked;
+                    marked.reserve(dest.size() + 1);
+                    marked.append(dest).append(QLatin1Char('!'));
+                    dest = std::move(marked);
                 }
                 entry->lastValue = std::move(value);
                 entry->lastLen = NumberText(len);

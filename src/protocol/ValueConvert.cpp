@@ -262,6 +262,56 @@ qint64 integerOf(const ParamTypeInfo &type, const QString &v)
     return qint64(low);
 }
 
+// Short display texts over shared chunks: one allocation serves many values of a busy answer,
+// each text a counted view ending in a zero (a change to one detaches it as usual).
+class TextChunks
+{
+public:
+    QString take(const char *latin1, qsizetype n)
+    {
+        if (n + 1 > m_left)
+            newChunk(std::max<qsizetype>(n + 1, kChunkChars));
+        QChar *at = m_next;
+        for (qsizetype i = 0; i < n; ++i)
+            at[i] = QLatin1Char(latin1[i]);
+        at[n] = QChar(0);
+        m_next += n + 1;
+        m_left -= n + 1;
+        QString::DataPointer &dp = m_chunk.data_ptr();
+        dp.d_ptr()->ref();
+        return QString(QString::DataPointer(dp.d_ptr(), reinterpret_cast<char16_t *>(at), n));
+    }
+
+private:
+    // Small, as a text made by appending to one of these keeps room for its offset in the chunk.
+    static constexpr qsizetype kChunkChars = 256;
+    void newChunk(qsizetype chars)
+    {
+        m_chunk = QString(chars, Qt::Uninitialized);
+        m_next = m_chunk.data();
+        m_left = chars;
+    }
+    QString m_chunk;
+    QChar *m_next = nullptr;
+    qsizetype m_left = 0;
+};
+
+QString chunkText(const char *latin1, qsizetype n)
+{
+    thread_local TextChunks chunks;
+    return chunks.take(latin1, n);
+}
+
+// Decimal text of n, small numbers without an allocation of their own.
+QString displayNumber(qint64 n)
+{
+    if (n >= -128 && n <= 255)
+        return NumberText(n);
+    char buf[24];
+    const int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
+    return chunkText(buf, len);
+}
+
 QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &type, uint8_t &alert)
 {
     switch (type.form) {
@@ -276,12 +326,12 @@ QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &ty
         requireHex(v);
         return HexDelLeft0(reversePairs(v));
     case ValueForm::Integer:
-        return NumberText(integerOf(type, v));
+        return displayNumber(integerOf(type, v));
     case ValueForm::WideInteger: {
         const HexNumber n = parseHexLE(v);
         if (n.wide || n.value > std::numeric_limits<quint32>::max())
             fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
-        return QString::number(n.value);
+        return displayNumber(qint64(n.value));
     }
     case ValueForm::String:
         return latin1Trimmed(valueBytes(v));
@@ -419,7 +469,7 @@ QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int Da
             std::snprintf(buf, sizeof buf, "%.*f", Scale.decimals, parseDouble(display) / Scale.factor);
         if (n < 0 || n >= int(sizeof buf))
             return QString::number(parseDouble(display) / Scale.factor, 'f', Scale.decimals);
-        return QString::fromLatin1(buf, n);
+        return chunkText(buf, n);
     }
     return display;
 }

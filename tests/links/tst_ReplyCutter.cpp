@@ -16,6 +16,10 @@ private slots:
     void dropUnfinished_data();
     void dropUnfinished();
     void longBufferStaysInOrder();
+    void oneCharacterPerRead_data();
+    void oneCharacterPerRead();
+    void largeReplyWhole_data();
+    void largeReplyWhole();
 };
 
 namespace
@@ -186,6 +190,93 @@ void TestReplyCutter::longBufferStaysInOrder()
         }
     }
     QCOMPARE(cutter.pendingSize(), 0);
+}
+
+void TestReplyCutter::oneCharacterPerRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two replies") << "*0901**12A@01&01,#500*";
+    QTest::newRow("blanks around the pieces") << "  * \t 0901 *  *  1600*";
+    QTest::newRow("short pieces between") << "*0**1***0901*x*";
+    QTest::newRow("text before the first star") << "noise*0901*";
+    QTest::newRow("long payload") << "*15" + QString(3000, QLatin1Char('a')) + "*";
+}
+
+// A reply arriving one character per read cuts as the whole text cut at once does.
+void TestReplyCutter::oneCharacterPerRead()
+{
+    QFETCH(QString, text);
+    const auto withoutWaits = [](QStringList events) {
+        events.removeAll(QStringLiteral("-"));
+        return events;
+    };
+    ReplyCutter whole;
+    whole.append(text);
+    const QStringList expected = withoutWaits(stepAll(whole));
+    QVERIFY(!expected.isEmpty());
+
+    ReplyCutter split;
+    QStringList events;
+    for (QChar c : text) {
+        split.append(QString(c));
+        events += withoutWaits(stepAll(split));
+    }
+    QCOMPARE(events, expected);
+    QCOMPARE(split.pending(), whole.pending());
+}
+
+void TestReplyCutter::largeReplyWhole_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("alone") << ""
+                           << "";
+    QTest::newRow("blanks around") << " \r\n"
+                                   << "  \n";
+    QTest::newRow("after a short reply") << "*0901*"
+                                         << "";
+    QTest::newRow("a reply behind it") << ""
+                                       << "*0901*";
+}
+
+// A reply of a few hundred thousand characters, alone or not, cut from reads of any size.
+void TestReplyCutter::largeReplyWhole()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QString body;
+    for (int i = 0; body.size() < 300000; ++i)
+        body += QStringLiteral("u%1;@F;@C%1##@@").arg(i);
+    const QString text = before + QStringLiteral("*15 ") + body + QStringLiteral(" *") + after;
+    ReplyCutter cutter;
+    for (qsizetype at = 0; at < text.size(); at += 65536)
+        cutter.append(text.mid(at, 65536));
+    QStringList events = stepAll(cutter);
+    QString payload;
+    {
+        ReplyCutter again;
+        again.append(text);
+        CutReply r;
+        while (again.next(r) == CutResult::Complete && r.code != QLatin1String("15")) {
+        }
+        payload = r.payload;
+    }
+    QCOMPARE(payload.size(), body.size());
+    QCOMPARE(payload, body);
+    QCOMPARE(payload.utf16()[payload.size()], char16_t(0));
+    payload.append(QStringLiteral("more"));
+    QVERIFY(payload.endsWith(QStringLiteral("##@@more")));
+    QStringList expected;
+    if (!before.trimmed().isEmpty())
+        expected << QStringLiteral("09:01");
+    expected << QStringLiteral("15:") + body;
+    if (!after.trimmed().isEmpty())
+        expected << QStringLiteral("09:01");
+    expected << QStringLiteral("-");
+    QCOMPARE(events, expected);
+    QCOMPARE(cutter.pendingSize(), 0);
+    cutter.append(QStringLiteral("*0901*"));
+    QCOMPARE(stepAll(cutter), (QStringList{"09:01", "-"}));
 }
 
 TALVEX_TEST_CLASS(TestReplyCutter)

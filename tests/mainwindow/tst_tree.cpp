@@ -5,8 +5,11 @@
 #include <QFrame>
 #include <QHelpEvent>
 #include <QImage>
+#include <QScopedValueRollback>
 #include <QToolTip>
 #include <QtTest>
+
+#include <limits>
 
 class TestTree : public QObject
 {
@@ -295,6 +298,143 @@ private slots:
         QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(triggered, (QStringList{"miDelFolder", "miDelEquipment", "miSearchSite"}));
         QVERIFY(tree->editTriggers() == QAbstractItemView::NoEditTriggers);
+    }
+
+    // The list and site-state replies of a large fleet are worked off on other threads and in
+    // slices; what the tree shows, what is sent and the order of the replies stay as when each
+    // handler finishes its reply before returning.
+    void largeRepliesKeepTheirOrder_data()
+    {
+        QTest::addColumn<qsizetype>("offThreadChars");
+        QTest::newRow("in the handler") << std::numeric_limits<qsizetype>::max();
+        QTest::newRow("on other threads") << qsizetype(0);
+    }
+    void largeRepliesKeepTheirOrder()
+    {
+        QFETCH(qsizetype, offThreadChars);
+        SuperUser = true;
+        SuperOperateUserName = QStringLiteral("admin");
+        f.sent.clear();
+        // What the tree showed when each reply's handler had finished with it.
+        QStringList seen;
+        connect(&f.w->serverLink(), &ServerLink::replyDispatched, this, [&](const QString &code) {
+            seen << code + QLatin1Char(' ') + TreeLines(f.w->TreeView).join(QLatin1Char(','));
+        });
+        // A previous tree, replaced by the new one.
+        f.w->ServerCdsLoadAllUserEquipment1({});
+        f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("old", 0, "", "Omega", "Z9", "03"));
+        f.sent.clear();
+        const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars, offThreadChars);
+        f.w->serverLink().appendReceived(
+            QStringLiteral("*1501") + EquipmentListRow("u2", "Nest", "D4", "Delta", "Addr", "03") +
+            EquipmentListRow("u2", "Nest", "E5", "Echo", "Addr", "03") + QStringLiteral("*") +
+            QStringLiteral("*1502") + AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
+            AccountListRow("u2", 3, "Nest") + QStringLiteral("*") +
+            QStringLiteral("*12A1@03&01,D4@83&01,E5@03&00,Z9@03&01,#500*") +
+            QStringLiteral("*21Server maintenance at noon*"));
+        f.w->serverLink().workOffReplies();
+        QTRY_COMPARE(seen.size(), 4);
+        QVERIFY(!f.w->serverLink().isHolding());
+        const QString shown = QStringLiteral("u1[6],  Alpha[2],u2[7],  Nest[8],    Delta[2],    Echo[0]");
+        const QString before = QStringLiteral("old[6],  Omega[0]");
+        const QString built = QStringLiteral("u1[6],  Alpha[0],u2[7],  Nest[8],    Delta[0],    Echo[0]");
+        QCOMPARE(seen, (QStringList{QStringLiteral("15 ") + before, QStringLiteral("15 ") + built,
+                                    QStringLiteral("12 ") + shown, QStringLiteral("21 ") + shown}));
+        QCOMPARE(TreeLines(f.w->TreeView).join(QLatin1Char(',')), shown);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("Z9")).size(), 0);
+        QCOMPARE(NodeData(FindNode(f.w->TreeView, "Delta")), QStringLiteral("D4@03Addr*"));
+        QCOMPARE(f.sent, (QStringList{ServerMessages::AllAccountsList(2).text,
+                                      ServerMessages::StatusRequest(QStringLiteral("admin"), true).text}));
+    }
+
+    // A tree of many accounts replaced by another: the old nodes leave the widget and its index
+    // at once (they are deleted elsewhere), the new ones are all there.
+    void manyAccountsReplaced()
+    {
+        SuperUser = true;
+        const auto accounts = [](const QString &prefix, int count) {
+            QString rows;
+            for (int i = 0; i < count; ++i)
+                rows += AccountListRow(prefix + QString::number(i), 0, "", "B" + QString::number(i),
+                                       prefix + "C" + QString::number(i), "03");
+            return rows;
+        };
+        f.w->ServerCdsLoadAllUserEquipment1({});
+        f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("a"), 300));
+        QCOMPARE(f.w->TreeView->topLevelItemCount(), 300);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 300);
+        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "B7"));
+        f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("z"), 200));
+        QCOMPARE(f.w->TreeView->topLevelItemCount(), 200);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 200);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("aC7")).size(), 0);
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC7")).size(), 1);
+        QCOMPARE(f.w->TreeView->currentItem(), f.w->TreeView->topLevelItem(0));
+        QCOMPARE(TreeLines(f.w->TreeView).mid(0, 2), (QStringList{"z0[6]", "  B0[0]"}));
+        // Nodes changed after the swap keep the index right.
+        delete FindNode(f.w->TreeView, "B5");
+        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC5")).size(), 0);
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 199);
+    }
+
+    // The handlers read the list and site-state replies as the server messages parse them.
+    void listsReadAsParsed_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString row = EquipmentListRow("u", "F", "A1", "Alpha", "Addr", "03");
+        QTest::newRow("rows") << row + AccountListRow("u", 0, "", "Beta", "B2", "05", "Far");
+        QTest::newRow("no row end") << row.chopped(4);
+        QTest::newRow("blank and empty rows")
+            << QStringLiteral("##@@ \t ##@@") + row + QStringLiteral("##@@");
+        QTest::newRow("short row") << QStringLiteral("u;@;@A1;@Alpha;@x;@y##@@") + row;
+        QTest::newRow("extra fields") << row.chopped(4) + QStringLiteral(";@more;@x##@@") + row;
+        QTest::newRow("empty fields") << QStringLiteral(";@;@;@;@;@;@##@@");
+        QTest::newRow("separators run together") << QStringLiteral("u;@;@@;@A;@;@;@;@##@@@@;@x");
+        QTest::newRow("state not a number")
+            << QStringLiteral("u; x;@F;@N;@C;@03;@A##@@u;@ 3 ;@F;@N;@C;@03;@A");
+        QTest::newRow("site states") << QStringLiteral("A100@03&01,B2@86&00, C3 @ 1&01x,D4@03,E5&01,#250");
+        QTest::newRow("site states, last without comma") << QStringLiteral("A1@03&01,B2@03&00#7,C3@03&01,");
+        QTest::newRow("no site-state end") << QStringLiteral("A1@03&01,");
+        QTest::newRow("empty") << QString();
+    }
+    void listsReadAsParsed()
+    {
+        QFETCH(QString, body);
+        const auto boosters = [](const QList<TUserEquipmentField> &rows) {
+            QStringList out;
+            for (const auto &r : rows)
+                out << QStringList{r.UserName,       r.FolderClassify, r.EquipmentCode, r.EquipmentName,
+                                   r.InstallAddress, r.AddTime,        r.EquipmentType}
+                           .join(QLatin1Char('|'));
+            return out;
+        };
+        const auto accounts = [](const QList<TEquipmentRegisterField> &rows) {
+            QStringList out;
+            for (const auto &r : rows)
+                out << QStringList{r.UserName,       QString::number(r.UseState),
+                                   r.FolderClassify, r.EquipmentName,
+                                   r.EquipmentCode,  r.EquipmentType,
+                                   r.InstallAddress}
+                           .join(QLatin1Char('|'));
+            return out;
+        };
+        QCOMPARE(boosters(ReadEquipmentRows(body)), boosters(ServerMessages::ParseEquipmentRows(body)));
+        QCOMPARE(accounts(ReadAccountRows(body)), accounts(ServerMessages::ParseAccountRows(body)));
+
+        const SiteStateList read = ReadSiteStates(body);
+        const auto parsed = ServerMessages::ParseSiteStates(body);
+        QCOMPARE(read.ok, parsed.ok());
+        if (!parsed.ok())
+            return;
+        QStringList readItems, parsedItems;
+        for (const SiteStateView &s : read.items)
+            readItems << s.code + QLatin1Char('|') + s.type.toString() + QLatin1Char('|') +
+                             QString::number(s.online);
+        for (const ServerMessages::SiteState &s : parsed->items)
+            parsedItems << s.equipmentCode + QLatin1Char('|') + s.equipmentType + QLatin1Char('|') +
+                               QString::number(s.online);
+        QCOMPARE(readItems, parsedItems);
+        QCOMPARE(read.maxPackageLen, parsed->maxPackageLen);
     }
 };
 

@@ -32,6 +32,8 @@ private slots:
     void repeatFollowsValueTables_data();
     void repeatFollowsValueTables();
     void repeatTextsStandAlone();
+    void recordTextsOfOneAnswerStandAlone_data();
+    void recordTextsOfOneAnswerStandAlone();
     void npEachFlag_data();
     void npEachFlag();
     void frameChecks_data();
@@ -454,6 +456,71 @@ void TestFrameModel::repeatTextsStandAlone()
     QCOMPARE(again[0]->DestContent, QStringLiteral("12345678"));
     QCOMPARE(again[0]->Name, QStringLiteral("Station No."));
     QCOMPARE(again[0]->Len, QStringLiteral("7"));
+}
+
+void TestFrameModel::recordTextsOfOneAnswerStandAlone_data()
+{
+    QTest::addColumn<QString>("paramType");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("catalog type") << ""
+                                  << "";
+    QTest::newRow("integer") << "19"
+                             << "00";
+    QTest::newRow("scaled") << "19"
+                            << "61";
+}
+
+// The records of one answer share storage: a text changed, kept or dropped in one record leaves
+// the others, and every later answer, as they were.
+void TestFrameModel::recordTextsOfOneAnswerStandAlone()
+{
+    QFETCH(QString, paramType);
+    QFETCH(QString, unit);
+    const auto params = lstParamProperty;
+    if (!paramType.isEmpty()) {
+        lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
+        lstParamProperty[QStringLiteral("0101")].ParamUnit = unit;
+    }
+    const auto textsOf = [](const TCommPackInfo &r) {
+        return QStringList{r.Value, r.SourceContent, r.DestContent, r.Name, r.ParamCode, r.Len};
+    };
+    const auto deepCopies = [](const QStringList &texts) {
+        QStringList out;
+        for (const QString &t : texts)
+            out << QString(t.constData(), t.size());
+        return out;
+    };
+    QStringList first, second, secondWas;
+    {
+        const CommPackList items =
+            ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
+        QCOMPARE(items.size(), size_t(2));
+        first = textsOf(*items[0]);
+        second = textsOf(*items[1]);
+        secondWas = deepCopies(second);
+        QCOMPARE(second[0], QStringLiteral("07010121436587"));
+        QCOMPARE(second[1], QStringLiteral("21436587"));
+        QVERIFY(second[2] != first[2]);
+    }
+    // Later answers with other values move the resolver's memory off this answer's texts.
+    for (const QString &later :
+         {QStringLiteral("0701010000000107010100000002"), QStringLiteral("070101000000FF")})
+        QVERIFY(!ResolveCommPack(later, QStringLiteral("01")).empty());
+    for (QString &t : first)
+        t.append(QStringLiteral("XYZ"));
+    QCOMPARE(second, secondWas);
+    for (const QString &t : second)
+        QCOMPARE(t.utf16()[t.size()], char16_t(0));
+    second[0].append(QLatin1Char('!'));
+    QCOMPARE(second[0], QStringLiteral("07010121436587!"));
+    QCOMPARE(second[1], QStringLiteral("21436587"));
+
+    const CommPackList again =
+        ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
+    QCOMPARE(again.size(), size_t(2));
+    QCOMPARE(textsOf(*again[1]), secondWas);
+    QCOMPARE(again[0]->Value, QStringLiteral("07010178563412"));
+    lstParamProperty = params;
 }
 
 void TestFrameModel::npEachFlag_data()
