@@ -418,7 +418,7 @@ void TestFrameModel::repeatFollowsValueTables()
         const CommPackList items = ResolveCommPack(object, QStringLiteral("01"));
         return items.size() == 1 ? items[0]->DestContent + items[0]->ErrorHint : QStringLiteral("none");
     };
-    for (const QString text : {QStringLiteral("First"), QStringLiteral("Second")}) {
+    for (const QString &text : {QStringLiteral("First"), QStringLiteral("Second")}) {
         setTableText(table, text);
         QCOMPARE(shownNow(), shown.arg(text));
         QCOMPARE(shownNow(), shown.arg(text));
