@@ -228,6 +228,8 @@ signals:
     // "Open" ticked and the answer to the last piece of a set, both only while the page area
     // (not the test panel) is showing.
     void refreshShowingPageRequested();
+    // The selected booster's name or address was edited; its page heading follows.
+    void equipmentInfoChanged(const QString &type, const QString &name, const QString &address);
     // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
     // showing page's lamps (AlarmFlashSum does the walk).
     void alarmFlash(bool visible);

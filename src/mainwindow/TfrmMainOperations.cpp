@@ -307,4 +307,5 @@ void TfrmMain::modifiedEquipmentShow()
     setSiteHeading(QStringLiteral("   Type: ") + EquipmentTypeToName(ok ? type : 0) +
                    QStringLiteral("   Name: ") + OperateEquipmentName + QStringLiteral("   Address: ") +
                    OperateInstallAddress);
+    emit equipmentInfoChanged(OperateEquipmentType, OperateEquipmentName, OperateInstallAddress);
 }

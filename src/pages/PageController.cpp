@@ -70,6 +70,10 @@ void PageController::attach(TfrmMain &main)
         m_flows->SelectedSiteState(s.Type, s.Online, s.NodeType, s.NodeImage);
     });
     connect(&main, &TfrmMain::refreshShowingPageRequested, this, [this] { m_flows->RefreshShowingPage(); });
+    connect(&main, &TfrmMain::equipmentInfoChanged, this,
+            [this](const QString &type, const QString &name, const QString &address) {
+                m_flows->EquipmentInfoChanged(type, name, address);
+            });
     connect(&main, &TfrmMain::alarmFlash, this, [this](bool visible) {
         if (DevicePage *page = m_registry->showingPage())
             TfrmMain::AlarmFlashSum(page->pnParam1, visible);

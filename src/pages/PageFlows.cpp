@@ -269,6 +269,11 @@ void PageFlows::OnComEquipmentWin(const QString &type, const QString &code)
         page->btnQuery2Click();
 }
 
+void PageFlows::EquipmentInfoChanged(const QString &type, const QString &name, const QString &address)
+{
+    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") + address);
+}
+
 void PageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage)
 {
     m_registry.hideAll();

@@ -32,6 +32,8 @@ public:
     // A site-state reply listed the selected booster. nodeType / nodeImage: the tree node's
     // type and icon before the reply.
     void SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage);
+    // The heading's name and address after an edit; the note after it stays.
+    void EquipmentInfoChanged(const QString &type, const QString &name, const QString &address);
     // Refresh of the page in front, as a click of its Refresh button.
     void RefreshShowingPage();
     // Query and set of every page and the test panel off (the link is lost).

@@ -204,6 +204,22 @@ void PageControllerTest::refreshReachesTheServer()
     QCOMPARE(texts[1], QString("*01A100@0304740406#Lobby*"));
 }
 
+void PageControllerTest::editedInfoStaysInTheHeading()
+{
+    RecordingMain main;
+    PageController pages;
+    pages.attach(main);
+    emit main.loadTypeFormRequested();
+    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
+    emit main.equipmentInfoChanged("03", "New's Name", "Dock 4, bay 3");
+    const QString edited = PageFlows::TypeHeading("03") + "   Name: New's Name   Address: Dock 4, bay 3";
+    QCOMPARE(main.siteHeading(), edited);
+    // A note added later rebuilds the heading from the edited text, not the one of the selection.
+    pages.flows().NoAnswer("A100");
+    QVERIFY2(main.siteHeading().startsWith(edited + "   No answer from the booster since "),
+             qPrintable(main.siteHeading()));
+}
+
 void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 {
     RecordingMain main;

@@ -159,6 +159,7 @@ private slots:
     void pageButtonsStayReachable_data();
     void pageButtonsStayReachable();
     void refreshReachesTheServer();
+    void editedInfoStaysInTheHeading();
     void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
