@@ -157,6 +157,15 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+    if (!options.tlsCert.isEmpty()) {
+        QSslConfiguration tls;
+        QString why;
+        if (!LoadServerTls(options.tlsCert, options.tlsKey, tls, &why)) {
+            printErr(QStringLiteral("talvex-sim: ") + why);
+            return 1;
+        }
+        options.server.tls = tls;
+    }
     SimServer server(store, fleet, options.server);
     if (!server.listen(options.listen, quint16(options.port))) {
         printErr(QStringLiteral("talvex-sim: cannot listen on %1:%2: %3")
