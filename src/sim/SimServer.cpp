@@ -112,8 +112,9 @@ void SimServer::startTls(QSslSocket *socket)
                                .arg(socket->peerPort())
                                .arg(e.errorString()));
     });
-    connect(socket, &QSslSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::SslHandshakeFailedError)
+    // A client that refuses the certificate just closes: any end before the handshake is told.
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket] {
+        if (!socket->isEncrypted())
             SimLog::always(QStringLiteral("TLS handshake with %1:%2 failed: %3")
                                .arg(socket->peerAddress().toString())
                                .arg(socket->peerPort())

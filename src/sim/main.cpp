@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QSslCertificate>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -207,6 +208,10 @@ int main(int argc, char *argv[])
     }
 
     SimLog::always(QStringLiteral("listening on %1").arg(server.port()));
+    if (options.server.tls)
+        SimLog::always(QStringLiteral("TLS only, certificate: %1 (issued by %2)")
+                           .arg(options.server.tls->localCertificate().subjectDisplayName(),
+                                options.server.tls->localCertificate().issuerDisplayName()));
     for (const QString &hint : SeedLoginHints(seed))
         if (store.accountExists(hint.section(QLatin1Char(' '), 0, 0)))
             SimLog::always(QStringLiteral("demo login: ") + hint);
