@@ -307,6 +307,53 @@ private slots:
         QCOMPARE(peer.received, QByteArray());
     }
 
+    // UseTls against a server that does not speak TLS: the attempt ends when the wait is over,
+    // and what reached the server is the handshake's greeting, no login.
+    void plainServer()
+    {
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        QByteArray raw;
+        connect(&plain, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = plain.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, this, [&raw, s] { raw += s->readAll(); });
+        });
+        makeWindow(settings(certs->ca()), plain.serverPort());
+        link->connectPolls = 5;
+        link->connectPollMs = 50;
+        clickLogin();
+        QCOMPARE(dialogs.texts("error"),
+                 QStringList{"No TLS handshake from 127.0.0.1 (is it a TLS server?)"});
+        QVERIFY(logLines.contains("No TLS handshake from 127.0.0.1 (is it a TLS server?)"));
+        QVERIFY(!raw.isEmpty());
+        QVERIFY(!raw.contains("*09"));
+        QVERIFY(!raw.contains("secret"));
+    }
+
+    void simOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("certificate alone")
+            << QStringList{"--tls-cert", "server.pem"} << "--tls-cert and --tls-key go together";
+        QTest::newRow("missing certificate")
+            << QStringList{"--tls-cert", "missing.pem", "--tls-key", "server.key"}
+            << "--tls-cert missing.pem: ";
+        QTest::newRow("key that is none") << QStringList{"--tls-cert", "server.pem", "--tls-key", "ca.pem"}
+                                          << "--tls-key ca.pem: no RSA or EC private key in PEM";
+    }
+    // Certificate options that cannot serve are refused at start.
+    void simOptions()
+    {
+        if (!QFileInfo(SimProcess::program()).isExecutable())
+            QSKIP("talvex-sim is not built");
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        SimProcess sim;
+        QVERIFY(!sim.start(QStringList{"--quiet"} + arguments, certs->dir.path()));
+        QVERIFY2(sim.output.contains(message), qPrintable(sim.output));
+    }
+
     // The demo account over TLS: tree, the selected booster's values through the relay.
     void simLogin()
     {
