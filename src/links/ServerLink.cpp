@@ -431,10 +431,16 @@ QString ServerLink::encryptionText() const
     return isEncrypted() ? TlsConfig::describeSession(sslSocket()->sslConfiguration()) : QString();
 }
 
-void ServerLink::refuse(const QString &why)
+void ServerLink::noteRefusal(const QString &why)
 {
     m_refusal = why;
+    qCWarning(lcLinks).noquote() << why;
     writeLog(why, LogColour::Red);
+}
+
+void ServerLink::refuse(const QString &why)
+{
+    noteRefusal(why);
     if (QSslSocket *ssl = sslSocket(); ssl && ssl->state() != QAbstractSocket::UnconnectedState)
         ssl->abort();
 }
@@ -442,17 +448,15 @@ void ServerLink::refuse(const QString &why)
 void ServerLink::tlsErrors(const QList<QSslError> &errors)
 {
     // Never ignored: the socket ends the handshake itself once this returns.
-    m_refusal = TlsConfig::describeErrors(errors, m_address.trimmed(), m_tls);
-    writeLog(m_refusal, LogColour::Red);
+    noteRefusal(TlsConfig::describeErrors(errors, m_address.trimmed(), m_tls));
 }
 
 void ServerLink::tlsSocketError()
 {
     if (!m_refusal.isEmpty() || ClientSocket->error() != QAbstractSocket::SslHandshakeFailedError)
         return;
-    m_refusal = QStringLiteral("TLS handshake with %1 failed: %2")
-                    .arg(m_address.trimmed(), ClientSocket->errorString());
-    writeLog(m_refusal, LogColour::Red);
+    noteRefusal(QStringLiteral("TLS handshake with %1 failed: %2")
+                    .arg(m_address.trimmed(), ClientSocket->errorString()));
 }
 
 void ServerLink::tlsEncrypted()

@@ -151,7 +151,9 @@ private:
     void tlsEncrypted();
     void tlsErrors(const QList<QSslError> &errors);
     void tlsSocketError();
-    // Ends the attempt: the reason is kept, logged in red and the socket aborted.
+    // Keeps the reason an attempt was refused and logs it (warning, communication log in red).
+    void noteRefusal(const QString &why);
+    // Ends the attempt: the reason noted and the socket aborted.
     void refuse(const QString &why);
     // False when the encryption settings cannot be used (the reason is in lastRefusal).
     bool openSocket();
