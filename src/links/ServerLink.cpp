@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopedValueRollback>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -58,12 +59,7 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
 {
     setWireEncoding(wireEncoding);
 
-    ClientSocket = new QTcpSocket(this);
-    ClientSocket->setObjectName(QStringLiteral("ClientSocket"));
-    connect(ClientSocket, &QTcpSocket::connected, this, &ServerLink::ClientSocketConnect);
-    connect(ClientSocket, &QTcpSocket::readyRead, this, &ServerLink::ClientSocketRead);
-    connect(ClientSocket, &QTcpSocket::disconnected, this, &ServerLink::ClientSocketDisconnect);
-    connect(ClientSocket, &QTcpSocket::errorOccurred, this, &ServerLink::ClientSocketError);
+    useSocket(false);
 
     timRecPackage = makeTimer(this, "timRecPackage", kRecPackageMs);
     timKeepConnect = makeTimer(this, "timKeepConnect", kKeepConnectMs);
@@ -122,7 +118,9 @@ void ServerLink::unregisterHandler(int code)
 
 bool ServerLink::isConnected() const
 {
-    return ClientSocket->state() == QAbstractSocket::ConnectedState;
+    // Before the certificate is accepted nothing may be written: QSslSocket would hold it and
+    // send it once the handshake is done, whatever the pin says.
+    return ClientSocket->state() == QAbstractSocket::ConnectedState && (!sslSocket() || m_tlsVerified);
 }
 
 void ServerLink::writeLog(const QString &text, int colour)
@@ -131,11 +129,28 @@ void ServerLink::writeLog(const QString &text, int colour)
         log(text, colour);
 }
 
-void ServerLink::openSocket()
+bool ServerLink::openSocket()
 {
+    m_refusal.clear();
+    const TlsSettings tls = ServerTls;
+    QSslConfiguration configuration;
+    QString error;
+    if (tls.useTls && !TlsConfig::clientConfiguration(tls, configuration, &error)) {
+        refuse(error);
+        return false;
+    }
+    m_tls = tls;
+    useSocket(tls.useTls);
     // A dotted address is used as it stands; anything else is a host name to resolve. The
-    // socket layer does both from the one text.
-    ClientSocket->connectToHost(m_address.trimmed(), quint16(ServerPort));
+    // socket layer does both from the one text; with TLS it is also the name the certificate
+    // must carry.
+    if (QSslSocket *ssl = sslSocket()) {
+        ssl->setSslConfiguration(configuration);
+        ssl->connectToHostEncrypted(m_address.trimmed(), quint16(ServerPort));
+    } else {
+        ClientSocket->connectToHost(m_address.trimmed(), quint16(ServerPort));
+    }
+    return true;
 }
 
 void ServerLink::closeSocket()
@@ -144,6 +159,7 @@ void ServerLink::closeSocket()
     ClientSocket->abort();
     m_selfClose = false;
     m_wasConnected = false;
+    m_tlsVerified = false;
 }
 
 bool ServerLink::ConnectToSocketServer(const QString &address)
@@ -151,11 +167,15 @@ bool ServerLink::ConnectToSocketServer(const QString &address)
     closeSocket();
     m_armed = 0;
     m_address = address;
-    openSocket();
+    if (!openSocket())
+        return false;
 
     bool failed = false;
     QMetaObject::Connection onError =
         connect(ClientSocket, &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
+    // A refused pin aborts the socket without an error.
+    QMetaObject::Connection onClose =
+        connect(ClientSocket, &QTcpSocket::disconnected, this, [&failed] { failed = true; });
     for (int i = 0; i < connectPolls && m_armed == 0 && !failed; ++i) {
         QCoreApplication::processEvents();
         if (m_armed != 0 || failed)
@@ -171,7 +191,10 @@ bool ServerLink::ConnectToSocketServer(const QString &address)
         loop.exec();
     }
     disconnect(onError);
+    disconnect(onClose);
     if (m_armed == 0) {
+        if (sslSocket() && m_refusal.isEmpty() && ClientSocket->state() == QAbstractSocket::ConnectedState)
+            refuse(QStringLiteral("No TLS handshake from %1 (is it a TLS server?)").arg(m_address.trimmed()));
         closeSocket();
         return false;
     }
@@ -277,7 +300,9 @@ void ServerLink::timTryConnectTimer()
     if (m_attempts < 3)
         ++m_attempts;
     closeSocket();
-    openSocket();
+    // Settings that cannot be used stay so; the countdown goes on, as after a failed connect.
+    if (!openSocket() && RemoteMode && m_armed == 1)
+        ServerDisconnect();
 }
 
 void ServerLink::timKeepConnectTimer()
@@ -416,4 +441,88 @@ void ServerLink::keepAliveAnswered(const QString &payload)
     if (payload != echo)
         line += QStringLiteral(": ") + payload;
     writeLog(line);
+}
+
+void ServerLink::useSocket(bool tls)
+{
+    if (ClientSocket && (sslSocket() != nullptr) == tls)
+        return;
+    if (ClientSocket) {
+        ClientSocket->disconnect(this);
+        m_selfClose = true;
+        ClientSocket->abort();
+        m_selfClose = false;
+        ClientSocket->deleteLater();
+    }
+    QTcpSocket *socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    ClientSocket = socket;
+    socket->setObjectName(QStringLiteral("ClientSocket"));
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket)) {
+        // The link counts as connected only once the certificate has been accepted.
+        connect(ssl, &QSslSocket::encrypted, this, &ServerLink::tlsEncrypted);
+        connect(ssl, &QSslSocket::sslErrors, this, &ServerLink::tlsErrors);
+        connect(ssl, &QTcpSocket::errorOccurred, this, &ServerLink::tlsSocketError);
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &ServerLink::ClientSocketConnect);
+    }
+    connect(socket, &QTcpSocket::readyRead, this, &ServerLink::ClientSocketRead);
+    connect(socket, &QTcpSocket::disconnected, this, &ServerLink::ClientSocketDisconnect);
+    connect(socket, &QTcpSocket::errorOccurred, this, &ServerLink::ClientSocketError);
+}
+
+QSslSocket *ServerLink::sslSocket() const
+{
+    return qobject_cast<QSslSocket *>(ClientSocket);
+}
+
+bool ServerLink::isEncrypted() const
+{
+    const QSslSocket *ssl = sslSocket();
+    return ssl && m_tlsVerified && ssl->isEncrypted();
+}
+
+QString ServerLink::encryptionText() const
+{
+    return isEncrypted() ? TlsConfig::describeSession(sslSocket()->sslConfiguration()) : QString();
+}
+
+void ServerLink::noteRefusal(const QString &why)
+{
+    m_refusal = why;
+    qCWarning(lcLinks).noquote() << why;
+    writeLog(why, LogColour::Red);
+}
+
+void ServerLink::refuse(const QString &why)
+{
+    noteRefusal(why);
+    if (QSslSocket *ssl = sslSocket(); ssl && ssl->state() != QAbstractSocket::UnconnectedState)
+        ssl->abort();
+}
+
+void ServerLink::tlsErrors(const QList<QSslError> &errors)
+{
+    // Never ignored: the socket ends the handshake itself once this returns.
+    noteRefusal(TlsConfig::describeErrors(errors, m_address.trimmed(), m_tls));
+}
+
+void ServerLink::tlsSocketError()
+{
+    if (!m_refusal.isEmpty() || ClientSocket->error() != QAbstractSocket::SslHandshakeFailedError)
+        return;
+    noteRefusal(QStringLiteral("TLS handshake with %1 failed: %2")
+                    .arg(m_address.trimmed(), ClientSocket->errorString()));
+}
+
+void ServerLink::tlsEncrypted()
+{
+    QSslSocket *ssl = sslSocket();
+    const QString pin = TlsConfig::normalizedPin(m_tls.pinSha256);
+    if (!pin.isEmpty() && TlsConfig::certificatePin(ssl->peerCertificate()) != pin) {
+        refuse(TlsConfig::describePinMismatch(ssl->peerCertificate(), m_address.trimmed()));
+        return;
+    }
+    m_tlsVerified = true;
+    writeLog(QStringLiteral("Encrypted link: ") + encryptionText());
+    ClientSocketConnect();
 }

@@ -12,6 +12,7 @@
 
 #include "LinkLog.h"
 #include "ReplyCutter.h"
+#include "TlsConfig.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -21,6 +22,8 @@
 #include <QStringEncoder>
 #include <functional>
 
+class QSslError;
+class QSslSocket;
 class QTcpSocket;
 class QTimer;
 
@@ -69,6 +72,7 @@ public:
     bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
+    // Connected, and with UseTls the server's certificate verified (chain, host name, pin).
     bool isConnected() const;
     // Local mode: stops the three timers and closes the connection without arming a reconnect.
     void stopRemote();
@@ -112,6 +116,14 @@ public:
     int attemptCount() const { return m_attempts; }
     QString serverAddress() const { return m_address; }
 
+    // ---- encryption (UseTls, read from ServerTls at every connect) ----
+    // The link is encrypted and its certificate was accepted.
+    bool isEncrypted() const;
+    // Protocol and certificate of the encrypted link; empty when not encrypted.
+    QString encryptionText() const;
+    // Why the last attempt was refused (certificate, pin, authority file); empty when it was not.
+    QString lastRefusal() const { return m_refusal; }
+
     QTcpSocket *ClientSocket = nullptr;
     QTimer *timRecPackage = nullptr;
     QTimer *timKeepConnect = nullptr;
@@ -140,7 +152,18 @@ signals:
     void replyDispatched(const QString &code, const QString &payload);
 
 private:
-    void openSocket();
+    // Makes ClientSocket a QSslSocket (tls) or a plain one, keeping it when it is one already.
+    void useSocket(bool tls);
+    QSslSocket *sslSocket() const;
+    void tlsEncrypted();
+    void tlsErrors(const QList<QSslError> &errors);
+    void tlsSocketError();
+    // Keeps the reason an attempt was refused and logs it (warning, communication log in red).
+    void noteRefusal(const QString &why);
+    // Ends the attempt: the reason noted and the socket aborted.
+    void refuse(const QString &why);
+    // False when the encryption settings cannot be used (the reason is in lastRefusal).
+    bool openSocket();
     void closeSocket();
     void writeLog(const QString &text, int colour = LogColour::Normal);
     // Reply 41.
@@ -168,4 +191,7 @@ private:
     QString m_heldCode;
     qint64 m_heldCut = 0;
     qsizetype m_heldSize = 0;
+    TlsSettings m_tls;
+    bool m_tlsVerified = false;
+    QString m_refusal;
 };

@@ -3,6 +3,7 @@
 #include "ClientPaths.h"
 #include "ComPortList.h"
 #include "PublicU.h"
+#include "TlsConfig.h"
 
 void OpenClientSettings(const QString &path)
 {
@@ -10,6 +11,7 @@ void OpenClientSettings(const QString &path)
         path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini")) : path);
     ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
     ExtraComPorts = ReadExtraComPorts();
+    ServerTls = ReadTlsSettings();
 }
 
 void ReleaseClientSettings()
@@ -57,4 +59,13 @@ QStringList ReadExtraComPorts()
         if (!p.trimmed().isEmpty())
             ports << p.trimmed();
     return ports;
+}
+
+TlsSettings ReadTlsSettings()
+{
+    TlsSettings tls;
+    tls.useTls = ReadSettingBool(QStringLiteral("UseTls"), false);
+    tls.caFile = ReadSetting(QStringLiteral("TlsCaFile"), QString()).trimmed();
+    tls.pinSha256 = ReadSetting(QStringLiteral("TlsPinSha256"), QString()).trimmed();
+    return tls;
 }

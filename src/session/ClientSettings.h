@@ -3,6 +3,8 @@
 
 #include "ClientConfig.h"
 
+struct TlsSettings;
+
 #include <memory>
 
 // Section every client setting lives in.
@@ -12,7 +14,7 @@ inline const QString SettingsSection = QStringLiteral("Set");
 inline std::unique_ptr<ClientConfig> FParamIni;
 
 // Opens ClientConfig.ini in the client files folder (or at path) and applies the settings the
-// lower layers keep as globals: ServerPort and ExtraComPorts.
+// lower layers keep as globals: ServerPort, ExtraComPorts and ServerTls.
 void OpenClientSettings(const QString &path = QString());
 void ReleaseClientSettings();
 
@@ -26,3 +28,6 @@ void WriteSettingBool(const QString &key, bool value);
 
 // "ExtraComPorts": ";"-separated port paths beside the machine's own (pseudo-terminals).
 QStringList ReadExtraComPorts();
+
+// "UseTls" (0/1, default 0), "TlsCaFile" (PEM; empty: the system's store), "TlsPinSha256" (hex).
+TlsSettings ReadTlsSettings();

@@ -51,6 +51,16 @@ bool LinkLoginBackend::ConnectToSocketServer(const QString &host)
     return m_link.ConnectToSocketServer(host);
 }
 
+QString LinkLoginBackend::serverEncryption() const
+{
+    return m_link.encryptionText();
+}
+
+QString LinkLoginBackend::serverRefusal() const
+{
+    return m_link.lastRefusal();
+}
+
 void LinkLoginBackend::closeServer()
 {
     m_link.stopRemote();

@@ -30,6 +30,8 @@ public:
     QString serverHost() const override;
     bool ConnectToSocketServer(const QString &host) override;
     void closeServer() override;
+    QString serverEncryption() const override;
+    QString serverRefusal() const override;
     void sendServerText(const QString &text) override;
     void setLoginReplyHandler(std::function<void(const QString &)> handler) override;
     bool localComExists() const override { return m_localCom != nullptr; }

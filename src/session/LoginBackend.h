@@ -21,6 +21,10 @@ public:
     // Connects to host (host name, dotted IPv4 or IPv6) at ServerPort; true when connected.
     virtual bool ConnectToSocketServer(const QString &host) = 0;
     virtual void closeServer() = 0;
+    // Protocol and certificate of an encrypted server link; empty when it is not encrypted.
+    virtual QString serverEncryption() const { return {}; }
+    // Why the last connect was refused by the link's certificate checks; empty otherwise.
+    virtual QString serverRefusal() const { return {}; }
     virtual void sendServerText(const QString &text) = 0;
     // Handler of reply code 09.
     virtual void setLoginReplyHandler(std::function<void(const QString &result)> handler) = 0;

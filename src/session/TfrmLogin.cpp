@@ -19,6 +19,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -192,7 +195,10 @@ void TfrmLogin::buildControls()
 
     lblLoadHint = named(new QLabel(this), "lblLoadHint");
     lblLoadHint->setAlignment(Qt::AlignCenter);
-    top->addWidget(lblLoadHint);
+    auto *status = new QHBoxLayout;
+    status->addWidget(buildLinkLock());
+    status->addWidget(lblLoadHint, 1);
+    top->addLayout(status);
 
     auto *buttons = new QHBoxLayout;
     btnLogin = named(new QPushButton(this), "btnLogin");
@@ -385,6 +391,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     LoginWindowTextDisplay();
+    showLinkLock();
 
     imgLogoPic1->hide();
     imgLogoPic2->hide();
@@ -457,7 +464,9 @@ bool TfrmLogin::connectToServer(const ServerAddress &server, bool reuseOpen)
         return true;
     const int previousPort = ServerPort;
     ServerPort = port;
-    if (m_backend.ConnectToSocketServer(server.host))
+    const bool connected = m_backend.ConnectToSocketServer(server.host);
+    showLinkLock();
+    if (connected)
         return true;
     // A port that found no server is not kept for the next bare host.
     ServerPort = previousPort;
@@ -524,7 +533,7 @@ void TfrmLogin::btnLoginClick()
     }
     setLoginButtonsEnabled(false);
     if (!connectToServer(server, true)) {
-        Dialogs::instance().error(this, ConnectFailedText);
+        showConnectFailed();
         setLoginButtonsEnabled(true);
         return;
     }
@@ -593,6 +602,7 @@ void TfrmLogin::timLoginReplyTimer()
     // would pass for the answer to the next one. Dropping the connection makes the next
     // attempt connect afresh, and nothing of this one can arrive any more.
     m_backend.closeServer();
+    showLinkLock();
     m_backend.setReplyTimerEnabled(RemoteMode);
     Dialogs::instance().information(this, QStringLiteral("No answer from the server."));
 }
@@ -637,7 +647,7 @@ void TfrmLogin::btnUserRegistClick()
         return;
     }
     if (!connectToServer(server, false)) {
-        Dialogs::instance().error(this, ConnectFailedText);
+        showConnectFailed();
         return;
     }
     if (onShowRegistration)
@@ -689,4 +699,46 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
 {
     if (!m_closing)
         event->ignore();
+}
+
+QLabel *TfrmLogin::buildLinkLock()
+{
+    // Drawn rather than a font's glyph: it must look the same on every workstation.
+    QPixmap lock(16, 16);
+    lock.fill(Qt::transparent);
+    {
+        QPainter p(&lock);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x30, 0x60, 0x30), 2));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath shackle;
+        shackle.moveTo(4.5, 8);
+        shackle.lineTo(4.5, 5.5);
+        shackle.arcTo(4.5, 1.5, 7, 7, 180, -180);
+        shackle.lineTo(11.5, 8);
+        p.drawPath(shackle);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x30, 0x80, 0x30));
+        p.drawRoundedRect(QRectF(2.5, 7.5, 11, 8), 1.5, 1.5);
+    }
+    lblLinkLock = named(new QLabel(this), "lblLinkLock");
+    lblLinkLock->setPixmap(lock);
+    lblLinkLock->setFixedSize(18, 18);
+    lblLinkLock->hide();
+    return lblLinkLock;
+}
+
+void TfrmLogin::showLinkLock()
+{
+    const QString encryption = m_backend.serverEncryption();
+    lblLinkLock->setVisible(!encryption.isEmpty());
+    lblLinkLock->setToolTip(encryption.isEmpty() ? QString()
+                                                 : QStringLiteral("Encrypted link: ") + encryption);
+}
+
+void TfrmLogin::showConnectFailed()
+{
+    // A certificate that was refused says so: the address may well be right.
+    const QString refusal = m_backend.serverRefusal();
+    Dialogs::instance().error(this, refusal.isEmpty() ? ConnectFailedText : refusal);
 }

@@ -74,6 +74,8 @@ public:
     QPushButton *btnUserRegist = nullptr;
     QPushButton *btnForgotPassword = nullptr;
     QLabel *lblLoadHint = nullptr;
+    // Beside lblLoadHint while the server link is encrypted; its tool tip names the certificate.
+    QLabel *lblLinkLock = nullptr;
     QTimer *timLoginReply = nullptr;
 
     // ---- state ----
@@ -134,6 +136,10 @@ private:
     // the same host and port is kept.
     bool connectToServer(const ServerAddress &server, bool reuseOpen);
     void endWaiting();
+    QLabel *buildLinkLock();
+    void showLinkLock();
+    // The connect failure box: the link's refusal when it refused the server, else the plain text.
+    void showConnectFailed();
     void passwordEnter();
     void updateShowPasswordButton();
     void setPasswordShown(bool shown);

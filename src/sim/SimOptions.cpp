@@ -138,6 +138,14 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     const QCommandLineOption historyDays(
         QStringLiteral("days"), QStringLiteral("Days the written history covers (31)."), QStringLiteral("N"));
     p.addOptions({writeHistory, historyDays});
+    const QCommandLineOption tlsCert(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("Serve TLS with this certificate (PEM; the chain may follow it). Needs --tls-key."),
+        QStringLiteral("PEM"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("Private key of --tls-cert (PEM, not encrypted)."),
+                                    QStringLiteral("PEM"));
+    p.addOptions({tlsCert, tlsKey});
     p.addOptions({help,       version,          listen,         port,       quiet,   data,           database,
                   maxPackage, siteInterval,     noticeInterval, noticeText, churn,   reportInterval, serial,
                   serialType, baudPacing,       dropAfter,      split,      garbage, silent,         delay,
@@ -252,6 +260,10 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
         return bad(QStringLiteral("--max-unsent: MiB, more than 0"));
     if (p.isSet(maxInput) && !mib(p.value(maxInput), &o.server.maxInputTotal))
         return bad(QStringLiteral("--max-input: MiB, more than 0"));
+    o.tlsCert = p.value(tlsCert);
+    o.tlsKey = p.value(tlsKey);
+    if (o.tlsCert.isEmpty() != o.tlsKey.isEmpty())
+        return bad(QStringLiteral("--tls-cert and --tls-key go together"));
     *ok = true;
     return true;
 }

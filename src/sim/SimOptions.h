@@ -27,6 +27,7 @@ struct SimOptions {
     bool generateOnly = false;
     QString historyPath; // --write-history: write this history file and exit
     int historyDays = 31;
+    QString tlsCert, tlsKey; // PEM files; both set: the server speaks TLS only
 };
 
 // Parses the arguments (argv[0] first). False with *message set for --help/--version (ok true)

@@ -7,7 +7,10 @@
 #include "SqliteDb.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSocketNotifier>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <cerrno>
 #include <cstring>
@@ -85,15 +88,72 @@ void SimServer::acceptPending()
             m_acceptFailing = false;
             SimLog::always(QStringLiteral("accepting again"));
         }
-        auto *socket = new QTcpSocket;
+        QTcpSocket *socket = m_options.tls ? new QSslSocket : new QTcpSocket;
         if (!socket->setSocketDescriptor(fd)) {
             SimLog::always(QStringLiteral("accepted connection unusable: ") + socket->errorString());
             ::close(fd);
             delete socket;
             continue;
         }
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            startTls(ssl);
         addConnection(socket);
     }
+}
+
+void SimServer::startTls(QSslSocket *socket)
+{
+    socket->setSslConfiguration(*m_options.tls);
+    // Requests come only after the handshake; a peer that refuses the certificate ends it.
+    connect(socket, &QSslSocket::sslErrors, socket, [socket](const QList<QSslError> &errors) {
+        for (const QSslError &e : errors)
+            SimLog::always(QStringLiteral("TLS with %1:%2: %3")
+                               .arg(socket->peerAddress().toString())
+                               .arg(socket->peerPort())
+                               .arg(e.errorString()));
+    });
+    // A client that refuses the certificate just closes: any end before the handshake is told.
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket] {
+        if (!socket->isEncrypted())
+            SimLog::always(QStringLiteral("TLS handshake with %1:%2 failed: %3")
+                               .arg(socket->peerAddress().toString())
+                               .arg(socket->peerPort())
+                               .arg(socket->errorString()));
+    });
+    socket->startServerEncryption();
+}
+
+bool LoadServerTls(const QString &certFile, const QString &keyFile, QSslConfiguration &tls, QString *error)
+{
+    QFile cert(certFile);
+    if (!cert.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("--tls-cert %1: %2").arg(certFile, cert.errorString());
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(cert.readAll(), QSsl::Pem);
+    if (chain.isEmpty()) {
+        *error = QStringLiteral("--tls-cert %1: no PEM certificate").arg(certFile);
+        return false;
+    }
+    QFile keyIn(keyFile);
+    if (!keyIn.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("--tls-key %1: %2").arg(keyFile, keyIn.errorString());
+        return false;
+    }
+    const QByteArray keyPem = keyIn.readAll();
+    QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull()) {
+        *error = QStringLiteral("--tls-key %1: no RSA or EC private key in PEM").arg(keyFile);
+        return false;
+    }
+    tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    // Clients are not asked for certificates.
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
 }
 
 void SimServer::addConnection(QTcpSocket *socket)

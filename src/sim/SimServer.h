@@ -9,11 +9,14 @@
 #include <QList>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
+class QSslSocket;
 
 class SimStore;
 class BoosterFleet;
@@ -32,7 +35,12 @@ struct ServerOptions {
     int maxConnections = 256; // more are closed at once
     ConnectionLimits limits;
     qint64 maxInputTotal = 64 * 1024 * 1024; // bytes of input of all connections together
+    // Set (a local certificate in it): every connection is TLS, the handshake first.
+    std::optional<QSslConfiguration> tls;
 };
+
+// The server configuration of --tls-cert/--tls-key; false with *error set when they cannot be used.
+bool LoadServerTls(const QString &certFile, const QString &keyFile, QSslConfiguration &tls, QString *error);
 
 class SimServer : public QObject
 {
@@ -56,6 +64,7 @@ public:
 private:
     void acceptPending();
     void addConnection(QTcpSocket *socket);
+    void startTls(QSslSocket *socket);
     // Connections whose account may see this booster and that asked for site states.
     QList<SimConnection *> watchers(const QString &owner) const;
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QSslCertificate>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -157,6 +158,15 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+    if (!options.tlsCert.isEmpty()) {
+        QSslConfiguration tls;
+        QString why;
+        if (!LoadServerTls(options.tlsCert, options.tlsKey, tls, &why)) {
+            printErr(QStringLiteral("talvex-sim: ") + why);
+            return 1;
+        }
+        options.server.tls = tls;
+    }
     SimServer server(store, fleet, options.server);
     if (!server.listen(options.listen, quint16(options.port))) {
         printErr(QStringLiteral("talvex-sim: cannot listen on %1:%2: %3")
@@ -198,6 +208,10 @@ int main(int argc, char *argv[])
     }
 
     SimLog::always(QStringLiteral("listening on %1").arg(server.port()));
+    if (options.server.tls)
+        SimLog::always(QStringLiteral("TLS only, certificate: %1 (issued by %2)")
+                           .arg(options.server.tls->localCertificate().subjectDisplayName(),
+                                options.server.tls->localCertificate().issuerDisplayName()));
     for (const QString &hint : SeedLoginHints(seed))
         if (store.accountExists(hint.section(QLatin1Char(' '), 0, 0)))
             SimLog::always(QStringLiteral("demo login: ") + hint);
