@@ -47,12 +47,13 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
 
     try {
-        if (CommandNeedsCatalog(command)) {
+        if (CommandNeedsStore(command)) {
             QString error;
             if (!dmNet.DataModuleCreate(database, &error))
                 return fail(QStringLiteral("cannot open %1: %2").arg(database, error), 1);
-            dmNet.LoadLocalParameterList();
         }
+        if (CommandNeedsCatalog(command))
+            dmNet.LoadLocalParameterList();
         const CommandResult result = RunFrameCommand(command, args);
         for (const QString &line : result.lines)
             printLine(stdout, line);
