@@ -340,6 +340,7 @@ QString FrameUsage()
         "                                login logo password of the day (default today); KEY is\n"
         "                                LogoKey of section Set in ClientConfig.ini\n"
         "\n"
+        "  --version                     the program's version\n"
         "  --database PATH               catalog store (default LocalData.db in the working folder,\n"
         "                                created from the built-in seed when missing)\n"
         "  TYPE is two hex digits except for hint, where it is decimal.\n");
