@@ -81,6 +81,7 @@ def main():
         # Type 08 (object 0003) has parameters in scaled units.
         "scaled values": true_frame("02", "00", "00", [obj("0003", "08")] + [
             obj(c, value_for(t, n)) for c, n, t in scaled.values()]),
+        "scaled, no type object": true_frame("02", "00", "00", [obj(c, value_for(t, n)) for c, n, t in scaled.values()]),
         "report": true_frame("01", "FF", "80", [obj("0003", "01")], serial=0x8001),
     }
     escaped = {name: tf("escape", f)[0] for name, f in frames.items()}
@@ -105,9 +106,9 @@ def main():
         out.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 1))
         seq = {"c": 1000, "s": 5000}
 
-        def segment(t, from_client, payload):
+        def segment(t, from_client, payload, server_port=5212, client_port=40000):
             src, dst = ("c", "s") if from_client else ("s", "c")
-            ports = (40000, 5212) if from_client else (5212, 40000)
+            ports = (client_port, server_port) if from_client else (server_port, client_port)
             tcp = struct.pack("!HHIIBBHHH", ports[0], ports[1], seq[src], seq[dst], 5 << 4, 0x18, 65535, 0, 0)
             seq[src] += len(payload)
             total = 20 + len(tcp) + len(payload)
@@ -120,6 +121,11 @@ def main():
         segment(1, True, request)
         segment(2, False, reply[:cut])
         segment(3, False, reply[cut:])
+        # A server on another port: found by its messages; the equipment list gives the type
+        # (08) that names the objects of a frame without object 0003.
+        segment(4, False, b"*10demo;@;@B800;@Hall;@1 Road;@2023-01-01 10:00:00;@08*", 7321, 50000)
+        segment(5, False, f"*01B800@127.0.0.1&40002^{escaped['scaled, no type object']}#Hall*".encode(),
+                7321, 50000)
 
     obj_fields = ["talvexframe.obj.code", "talvexframe.obj.len", "talvexframe.obj.name",
                   "talvexframe.obj.value", "talvexframe.obj.alert", "talvexframe.obj.error"]
@@ -166,8 +172,8 @@ def main():
         }
         return head, objs
 
-    def compare(label, got, true_hex, escaped_hex):
-        head, objs = expected(true_hex, "08" if label == "scaled values" else "01")
+    def compare(label, got, true_hex, escaped_hex, etype="01"):
+        head, objs = expected(true_hex, etype)
         for f, v in head.items():
             if got.get(f) != v:
                 failures.append(f"{label}: {f} is {got.get(f)!r}, talvex-frame says {v!r}")
@@ -183,7 +189,7 @@ def main():
     if len(serial) != len(frames):
         failures.append(f"{len(serial)} packets decoded, {len(frames)} written")
     for (name, true_hex), got in zip(frames.items(), serial):
-        compare(name, got, true_hex, escaped[name])
+        compare(name, got, true_hex, escaped[name], "08" if name == "scaled values" else "01")
     if len(by_type) < 8 or not scaled:
         failures.append(f"only {len(by_type)} value types and {len(scaled)} scaled ones in the table")
 
@@ -195,7 +201,7 @@ def main():
     want_reply = {"talvex.code": "01", "talvex.name": "device relay", "talvex.direction": "reply",
                   "talvex.equipment_code": "A100", "talvex.address": "127.0.0.1", "talvex.port": "40001",
                   "talvex.equipment_name": "Roof"}
-    if len(tcp) != 3:
+    if len(tcp) != 5:
         failures.append(f"{len(tcp)} TCP packets decoded")
     else:
         for f, v in want_request.items():
@@ -207,6 +213,10 @@ def main():
             if tcp[2].get(f) != v:
                 failures.append(f"reply: {f} is {tcp[2].get(f)!r}, not {v!r}")
         compare("relayed reply", tcp[2], frames["answer"], relayed)
+        if tcp[3].get("talvex.name") != "equipment rows":
+            failures.append(f"port 7321: {tcp[3].get('talvex.name')!r}, not the equipment rows")
+        compare("scaled, relayed on port 7321", tcp[4], frames["scaled, no type object"],
+                escaped["scaled, no type object"], "08")
 
     # The verbose tree names the layers as the client's resolver does.
     verbose = subprocess.run([tshark, "-X", "lua_script:" + lua, "-r", serial_pcap, "-V"],
