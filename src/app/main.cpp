@@ -1,6 +1,7 @@
 // talvex-client: the operator's desktop client. Builds the parts in their start-up order and
 // hands over to the main window, whose first showing leads through the login window.
 
+#include "ClientPaths.h"
 #include "ClientSession.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -84,9 +87,15 @@ int main(int argc, char **argv)
     // ("Login — ..."); the task-bar entry shows the main window's own caption.
     const ClientOptions options = parseOptions(app);
 
-    // Data module first: its start-up values feed the windows made below.
+    // Data module first: its start-up values feed the windows made below. The store is the one in
+    // the working folder; an installed client started from a menu (working folder: home) that
+    // finds none keeps its own in the per-user folder rather than making one in the home folder.
+    QString store = QStringLiteral("LocalData.db");
+    if (!QFileInfo::exists(store) &&
+        ClientFilesFolder() != QDir::cleanPath(QCoreApplication::applicationDirPath()))
+        store = ClientFilePath(store);
     QString error;
-    if (!dmNet.DataModuleCreate(QStringLiteral("LocalData.db"), &error))
+    if (!dmNet.DataModuleCreate(store, &error))
         Dialogs::instance().error(nullptr, error);
 
     // The settings file opens with the main window, before the windows that read it.

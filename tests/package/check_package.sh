@@ -76,6 +76,9 @@ version=$(cd "$scratch" && "$root/usr/bin/talvex-frame" --version)
 (cd "$scratch" && "$root/usr/bin/talvex-sim" --version) >/dev/null || fail "talvex-sim --version"
 (cd "$scratch" && QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvex-client" --version) | grep -q '^talvex-client ' ||
   fail "talvex-client --version"
+bad=$(cd "$scratch" && QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvex-client" --server "host:99999" 2>&1)
+[ $? -eq 2 ] && grep -q -- '--server' <<<"$bad" || fail "talvex-client --server host:99999 gives '$bad'"
+zcat "$root/usr/share/man/man1/talvex-client.1.gz" | grep -q 'log\\-file' || fail "the client's man page lacks --log-file"
 zcat "$root/usr/share/man/man1/talvex-frame.1.gz" | grep -q 'catalog\\-import' || fail "the man page lacks catalog-import"
 
 # Completion: the commands after the program name, the tables after catalog-export.
