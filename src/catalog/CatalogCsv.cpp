@@ -147,7 +147,8 @@ QList<CsvRecord> ParseCsv(const QString &text)
         record = CsvRecord{};
         record.line = line;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // A byte-order mark (spreadsheet tools write one) is no part of the first column's name.
+    for (qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == QLatin1Char('"')) {

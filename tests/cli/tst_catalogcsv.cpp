@@ -78,6 +78,9 @@ void TestCatalogCsv::parse_data()
     QTest::newRow("CRLF, no final line end") << "a,b\r\n1,2\r\n3,\"\""
                                              << "a|b/1|2/3|"
                                              << "1 2 3";
+    QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "a,b\n1,2\n"
+                                     << "a|b/1|2"
+                                     << "1 2";
     QTest::newRow("empty fields and blank lines") << "a,b,c\n,,\n\n1,,2\n"
                                                   << "a|b|c/||/1||2"
                                                   << "1 2 4";
