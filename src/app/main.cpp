@@ -33,7 +33,9 @@ ClientOptions parseOptions(const QApplication &app)
     p.setApplicationDescription(QStringLiteral(
         "Desktop client for monitoring and configuring cellular signal boosters, through a management "
         "server or a serial port.\n\n"
-        "Logging categories are switched with QT_LOGGING_RULES, e.g. QT_LOGGING_RULES=\"*.debug=true\"."));
+        "Logging categories are switched with QT_LOGGING_RULES: talvex.comm (every communication log "
+        "line), talvex.links, talvex.mainwindow, talvex.timing, e.g. "
+        "QT_LOGGING_RULES=\"talvex.comm.info=true\"."));
     p.addHelpOption();
     p.addVersionOption();
     const QCommandLineOption config(QStringLiteral("config"),

@@ -5,12 +5,16 @@
 #include "TfrmMain.h"
 
 #include <QFileDialog>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTime>
+
+// Every log line on stderr with QT_LOGGING_RULES="talvex.comm.info=true" (off by default).
+Q_LOGGING_CATEGORY(lcComm, "talvex.comm", QtWarningMsg)
 
 namespace
 {
@@ -78,6 +82,7 @@ void TfrmMain::CommInfoHint(const QString &text, const QColor &colour)
     if (const auto &file = commLogFile())
         file->append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
                      QStringLiteral("->") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    qCInfo(lcComm).noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
     if (!DictateTest)
         return;
     if (logLineCount() > kMaxLogLines)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtEndian>
@@ -94,7 +95,11 @@ private slots:
         TfrmMain::setCommLogFile(path);
         TfrmMain w;
         DictateTest = false;
+        // The same line goes to the talvex.comm category when it is switched on.
+        QLoggingCategory::setFilterRules(QStringLiteral("talvex.comm.info=true"));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("Receive (Equipment:Roof) ") + kQuery));
         w.CommInfoHint(QStringLiteral("Receive (Equipment:Roof)\r") + kQuery);
+        QLoggingCategory::setFilterRules(QString());
         QVERIFY(w.mmoCommInfo->document()->isEmpty());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
