@@ -124,7 +124,8 @@ def main():
         # A server on another port: found by its messages; the equipment list gives the type
         # (08) that names the objects of a frame without object 0003.
         segment(4, False, b"*10demo;@;@B800;@Hall;@1 Road;@2023-01-01 10:00:00;@08*", 7321, 50000)
-        segment(5, False, f"*01B800@127.0.0.1&40002^{escaped['scaled, no type object']}#Hall*".encode(),
+        segment(5, False, b"*12A100@03&01,B800@08&00,C1@05&01#500*", 7321, 50000)
+        segment(6, False, f"*01B800@127.0.0.1&40002^{escaped['scaled, no type object']}#Hall*".encode(),
                 7321, 50000)
 
     obj_fields = ["talvexframe.obj.code", "talvexframe.obj.len", "talvexframe.obj.name",
@@ -194,6 +195,7 @@ def main():
         failures.append(f"only {len(by_type)} value types and {len(scaled)} scaled ones in the table")
 
     server_fields = ["talvex.code", "talvex.name", "talvex.direction", "talvex.equipment_code",
+                     "talvex.equipment_type", "talvex.online", "talvex.max_package",
                      "talvex.address", "talvex.port", "talvex.equipment_name"]
     tcp = decode(tcp_pcap, server_fields + head_fields + obj_fields)
     want_request = {"talvex.code": "01", "talvex.name": "device relay", "talvex.direction": "request",
@@ -201,7 +203,7 @@ def main():
     want_reply = {"talvex.code": "01", "talvex.name": "device relay", "talvex.direction": "reply",
                   "talvex.equipment_code": "A100", "talvex.address": "127.0.0.1", "talvex.port": "40001",
                   "talvex.equipment_name": "Roof"}
-    if len(tcp) != 5:
+    if len(tcp) != 6:
         failures.append(f"{len(tcp)} TCP packets decoded")
     else:
         for f, v in want_request.items():
@@ -215,7 +217,15 @@ def main():
         compare("relayed reply", tcp[2], frames["answer"], relayed)
         if tcp[3].get("talvex.name") != "equipment rows":
             failures.append(f"port 7321: {tcp[3].get('talvex.name')!r}, not the equipment rows")
-        compare("scaled, relayed on port 7321", tcp[4], frames["scaled, no type object"],
+        sites = {f: tcp[4].get(f) for f in ("talvex.equipment_code", "talvex.equipment_type", "talvex.online",
+                                             "talvex.max_package")}
+        # Text after the last "," is no item.
+        want_sites = {"talvex.equipment_code": SEP.join(["A100", "B800"]),
+                      "talvex.equipment_type": SEP.join(["03", "08"]),
+                      "talvex.online": SEP.join(["1", "0"]), "talvex.max_package": "500"}
+        if sites != want_sites:
+            failures.append(f"site states: {sites}, not {want_sites}")
+        compare("scaled, relayed on port 7321", tcp[5], frames["scaled, no type object"],
                 escaped["scaled, no type object"], "08")
 
     # The verbose tree names the layers as the client's resolver does.
