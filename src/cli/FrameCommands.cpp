@@ -1,15 +1,18 @@
 #include "FrameCommands.h"
 
 #include "Catalog.h"
+#include "CatalogCsv.h"
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "LogoPasswordCommand.h"
+#include "ParamType.h"
 #include "PublicU.h"
 #include "TLocalBase.h"
 #include "TdmNet.h"
 #include "ValueConvert.h"
 
+#include <QFile>
 #include <QSet>
 
 namespace
@@ -212,13 +215,39 @@ CommandResult describeCommand(const QString &code)
     return {{text}, {}};
 }
 
+CommandResult catalogImportCommand(const QStringList &args)
+{
+    QFile file(args[1]);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UsageError(QStringLiteral("cannot read %1: %2").arg(args[1], file.errorString()));
+    const QString csv = QString::fromUtf8(file.readAll());
+    const int rows =
+        ImportCatalogCsv(dmNet, args[0], csv, [](int type) { return paramTypeInfo(type).known; });
+    return {{QStringLiteral("%1: %2 rows imported").arg(args[0]).arg(rows)}, {}};
+}
+
+CommandResult catalogExportCommand(const QString &table)
+{
+    QString csv = ExportCatalogCsv(dmNet, table);
+    csv.chop(1); // each printed line gets its own line end
+    return {{csv}, {}};
+}
+
 } // namespace
+
+bool CommandNeedsStore(const QString &command)
+{
+    return CommandNeedsCatalog(command) || command == QLatin1String("catalog-import") ||
+           command == QLatin1String("catalog-export");
+}
 
 bool CommandNeedsCatalog(const QString &command)
 {
     static const QSet<QString> plain{QStringLiteral("crc"), QStringLiteral("escape"),
                                      QStringLiteral("unescape"), QStringLiteral("compose"),
-                                     QStringLiteral("logo-password")};
+                                     QStringLiteral("logo-password"),
+                                     // these replace or copy a table, whatever the rest holds
+                                     QStringLiteral("catalog-import"), QStringLiteral("catalog-export")};
     return !plain.contains(command);
 }
 
@@ -243,6 +272,14 @@ CommandResult RunFrameCommand(const QString &command, const QStringList &args)
     if (command == QLatin1String("catalog")) {
         requireArgs(command, args, 1, "TABLE");
         return catalogCommand(args[0]);
+    }
+    if (command == QLatin1String("catalog-import")) {
+        requireArgs(command, args, 2, "TABLE FILE.csv");
+        return catalogImportCommand(args);
+    }
+    if (command == QLatin1String("catalog-export")) {
+        requireArgs(command, args, 1, "TABLE");
+        return catalogExportCommand(args[0]);
     }
     if (command == QLatin1String("split")) {
         requireArgs(command, args, 1, "HEX");
@@ -289,6 +326,10 @@ QString FrameUsage()
         "  escape HEX                    escaped form of a true frame\n"
         "  unescape HEX                  true frame of a received (escaped) frame\n"
         "  catalog TABLE                 every row of a catalog table, columns TAB-separated\n"
+        "  catalog-import TABLE FILE.csv replaces a catalog table by the rows of a CSV file (header line\n"
+        "                                naming the columns, as mdb-export writes it); checked first,\n"
+        "                                the store is unchanged on any error\n"
+        "  catalog-export TABLE          the table as CSV in the same form\n"
         "  split HEX                     the fields of a true frame, one 'Name: value' per line\n"
         "  resolve TYPE OBJHEX           resolved objects: code, length, name, value, alert, error\n"
         "  analyse HEX                   layer analysis of a true frame\n"
@@ -303,6 +344,7 @@ QString FrameUsage()
         "                                login logo password of the day (default today); KEY is\n"
         "                                LogoKey of section Set in ClientConfig.ini\n"
         "\n"
+        "  --version                     the program's version\n"
         "  --database PATH               catalog store (default LocalData.db in the working folder,\n"
         "                                created from the built-in seed when missing)\n"
         "  TYPE is two hex digits except for hint, where it is decimal.\n");

@@ -21,6 +21,9 @@ struct CommandResult {
 // True when the command reads the catalog (so the store must be opened first).
 bool CommandNeedsCatalog(const QString &command);
 
+// True when the command works on the store (opened first, catalog loaded or not).
+bool CommandNeedsStore(const QString &command);
+
 // Runs one command. Throws UsageError, EConvertError or ECatalogError for bad input.
 CommandResult RunFrameCommand(const QString &command, const QStringList &args);
 

@@ -36,6 +36,10 @@ int main(int argc, char *argv[])
         std::fputs(FrameUsage().toUtf8().constData(), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.size() == 1 && args.first() == QLatin1String("--version")) {
+        printLine(stdout, QStringLiteral("talvex-frame " TALVEX_VERSION));
+        return 0;
+    }
     if (const qsizetype at = args.indexOf(QStringLiteral("--database")); at >= 0) {
         if (at + 1 >= args.size())
             return fail(QStringLiteral("--database needs a path"));
@@ -47,12 +51,13 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
 
     try {
-        if (CommandNeedsCatalog(command)) {
+        if (CommandNeedsStore(command)) {
             QString error;
             if (!dmNet.DataModuleCreate(database, &error))
                 return fail(QStringLiteral("cannot open %1: %2").arg(database, error), 1);
-            dmNet.LoadLocalParameterList();
         }
+        if (CommandNeedsCatalog(command))
+            dmNet.LoadLocalParameterList();
         const CommandResult result = RunFrameCommand(command, args);
         for (const QString &line : result.lines)
             printLine(stdout, line);

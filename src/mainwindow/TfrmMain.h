@@ -145,6 +145,7 @@ public:
     // The log's pop-up menu:
     QAction *miCommResolverPack = nullptr;
     QAction *miCommClearInfo = nullptr;
+    QAction *miCommSavePcapng = nullptr;
 
     // Timers of the main window (disabled at creation).
     QTimer *timRepeatQuery = nullptr;   // 60000 ms, operator-settable
@@ -291,6 +292,12 @@ public:
     void modifiedEquipmentShow();
     void miCommResolverPackClick();
     void miCommClearInfoClick();
+    // The log outside the window (TfrmMainLog.cpp): its frames as a capture file, and every
+    // log line also in a text file (--log-file; empty path: none).
+    void miCommSavePcapngClick();
+    bool saveLogAsPcapng(const QString &path, QString *error = nullptr);
+    bool logHasFrames() const; // "Save as pcapng…" is offered only then
+    static void setCommLogFile(const QString &path);
     // Add-equipment window and antenna tool (TfrmMainEquipmentTools.cpp), made at first use.
     void miAddEquipmentClick();
     void miSetEquipmentPropertyClick();

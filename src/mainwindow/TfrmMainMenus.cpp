@@ -118,6 +118,9 @@ void TfrmMain::buildMenus()
     miCommClearInfo = addItem(PopupMenu2, QStringLiteral("miCommClearInfo"), QStringLiteral("清除信息"));
     connect(miCommResolverPack, &QAction::triggered, this, &TfrmMain::miCommResolverPackClick);
     connect(miCommClearInfo, &QAction::triggered, this, &TfrmMain::miCommClearInfoClick);
+    miCommSavePcapng =
+        addItem(PopupMenu2, QStringLiteral("miCommSavePcapng"), QStringLiteral("Save as pcapng…"));
+    connect(miCommSavePcapng, &QAction::triggered, this, &TfrmMain::miCommSavePcapngClick);
     connect(mmoCommInfo, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu2Popup();
         PopupMenu2->popup(mmoCommInfo->viewport()->mapToGlobal(pos));
@@ -253,6 +256,7 @@ void TfrmMain::PopupMenu1Popup()
 void TfrmMain::PopupMenu2Popup()
 {
     miCommClearInfo->setVisible(!mmoCommInfo->document()->isEmpty());
+    miCommSavePcapng->setVisible(logHasFrames());
     miCommResolverPack->setVisible(mmoCommInfo->textCursor().hasSelection());
 }
 

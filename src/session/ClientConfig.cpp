@@ -112,9 +112,17 @@ int ClientConfig::findKey(const QString &section, const QString &key) const
     return -1;
 }
 
+void ClientConfig::setOverride(const QString &section, const QString &key, const QString &value)
+{
+    m_overrides.insert(section.toLower() + QLatin1Char('/') + key.toLower(), value);
+}
+
 QString ClientConfig::ReadString(const QString &section, const QString &key,
                                  const QString &defaultValue) const
 {
+    if (const auto o = m_overrides.constFind(section.toLower() + QLatin1Char('/') + key.toLower());
+        o != m_overrides.constEnd())
+        return *o;
     const int i = findKey(section, key);
     if (i < 0)
         return defaultValue;
@@ -140,6 +148,12 @@ bool ClientConfig::ReadBool(const QString &section, const QString &key, bool def
 bool ClientConfig::WriteString(const QString &section, const QString &key, const QString &value)
 {
     const QString v = oneLine(value);
+    if (const auto o = m_overrides.find(section.toLower() + QLatin1Char('/') + key.toLower());
+        o != m_overrides.end()) {
+        *o = v;
+        m_lastError.clear();
+        return true;
+    }
     const int i = findKey(section, key);
     if (i >= 0) {
         // Keep the key as spelt in the file.

@@ -4,6 +4,7 @@
 // comments) are kept byte for byte, so hand edits and foreign tools survive.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringConverter>
@@ -28,6 +29,10 @@ public:
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
 
+    // A value for this run only (a command-line option): reads give it, writes change it and
+    // leave the file alone.
+    void setOverride(const QString &section, const QString &key, const QString &value);
+
     // Why the last write failed; empty after a successful one.
     QString lastError() const { return m_lastError; }
 
@@ -48,4 +53,5 @@ private:
     QList<Line> m_lines;
     QByteArray m_eol;
     QString m_lastError;
+    QHash<QString, QString> m_overrides; // "section/key" in lower case -> value
 };

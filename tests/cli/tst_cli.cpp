@@ -19,6 +19,7 @@ private slots:
     void encodeRange();
     void split();
     void databaseOption();
+    void catalogImportExport();
     void help();
 
 private:
@@ -254,6 +255,39 @@ void TestCli::databaseOption()
     QCOMPARE(run({"crc", "01"}, work.path()).status, 0);
     QVERIFY(!QFile::exists(QDir(work.path()).filePath(QStringLiteral("LocalData.db"))));
     QCOMPARE(run({"--database"}, work.path()).status, 2);
+}
+
+void TestCli::catalogImportExport()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const Run exported = run({"catalog-export", "UnitName"}, work.path());
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(exported.out.value(0), QStringLiteral("Code,Name"));
+    const auto write = [&work](const QString &name, const QStringList &lines) {
+        QFile f(QDir(work.path()).filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write((lines.join('\n') + '\n').toUtf8());
+        return f.fileName();
+    };
+
+    // A repeated key: refused with its line, nothing written.
+    const QString dup = write("dup.csv", exported.out + QStringList{exported.out.at(1)});
+    const Run refused = run({"catalog-import", "UnitName", dup}, work.path());
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains(QStringLiteral("line %1: duplicate key").arg(exported.out.size() + 1)),
+             qPrintable(refused.err));
+    QCOMPARE(run({"catalog-export", "UnitName"}, work.path()).out, exported.out);
+
+    // An edited name is taken and read by the next command's catalog load.
+    QStringList edited = exported.out;
+    edited[1] = QStringLiteral("\"01\",\"&deci, \"\"B\"\"\"");
+    const Run taken = run({"catalog-import", "UnitName", write("edited.csv", edited)}, work.path());
+    QCOMPARE(taken.status, 0);
+    QCOMPARE(taken.out, QStringList{QStringLiteral("UnitName: %1 rows imported").arg(edited.size() - 1)});
+    QCOMPARE(run({"catalog", "UnitName"}, work.path()).out.value(0), QStringLiteral("01\t&deci, \"B\""));
+    QCOMPARE(run({"catalog-import", "NoSuchTable", dup}, work.path()).status, 2);
 }
 
 void TestCli::help()
