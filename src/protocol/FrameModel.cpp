@@ -185,13 +185,17 @@ QString lastingText(const QString &text)
     if (text.isEmpty())
         return text;
     static QMutex mutex;
-    static QHash<QString, QString> kept;
+    // Never destroyed: records may still hold these texts while statics go away at exit. The
+    // blocks are listed by their start, so leak checkers see them as reachable.
+    static auto &kept = *new QHash<QString, QString>;
+    static auto &blocks = *new std::vector<std::unique_ptr<char16_t[]>>;
     const QMutexLocker lock(&mutex);
     QString &slot = kept[text];
     if (slot.isNull()) {
         // Room on both sides: vector code reading the text in 16-byte steps stays inside.
         constexpr qsizetype kPad = 8;
-        auto *chars = new char16_t[size_t(text.size() + 2 * kPad)]() + kPad;
+        blocks.emplace_back(new char16_t[size_t(text.size() + 2 * kPad)]());
+        char16_t *chars = blocks.back().get() + kPad;
         std::copy_n(text.utf16(), text.size(), chars);
         slot = QString::fromRawData(reinterpret_cast<const QChar *>(chars), text.size());
     }
