@@ -65,9 +65,7 @@ bool SimServer::listen(const QHostAddress &address, quint16 port)
     return true;
 }
 
-// Runs when file handles are used up, where the sanitizer's own type check cannot open the pipe it
-// probes memory with and reports every call as one on a bad object.
-__attribute__((no_sanitize("vptr"))) void SimServer::acceptPending()
+void SimServer::acceptPending()
 {
     // A bounded number per turn, so that a crowd arriving does not hold up the connections there.
     for (int i = 0; i < 64; ++i) {

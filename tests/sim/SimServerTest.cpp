@@ -893,6 +893,10 @@ void SimServerTest::acceptFailuresPause()
 {
     // Few file handles: the simulator cannot accept every connection, pauses instead of
     // spinning, and serves again once handles are free.
+#ifdef TALVEX_SANITIZED
+    QSKIP("The sanitizer runtime probes memory through file handles of its own, which this case "
+          "uses up; it runs in the plain build.");
+#endif
     QProcess sim;
     sim.setWorkingDirectory(m_dir.path());
     sim.setProcessChannelMode(QProcess::MergedChannels);
