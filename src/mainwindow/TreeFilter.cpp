@@ -2,6 +2,8 @@
 
 #include "EquipmentTree.h"
 
+#include <QVarLengthArray>
+
 bool TreeFilter::matches(const QTreeWidgetItem *node, const QString &text)
 {
     if (text.isEmpty())
@@ -24,21 +26,33 @@ bool TreeFilter::matches(const QTreeWidgetItem *node, const QString &text)
 
 bool TreeFilter::walk(QTreeWidgetItem *item, bool narrowing)
 {
-    bool visible;
     if (IsBoosterNode(item)) {
-        // Narrowing a filter: a row already hidden cannot match the longer text.
-        visible = !(narrowing && item->isHidden()) && matches(item, m_text);
-        if (visible && ++m_matched <= kExpandLimit)
+        // Narrowing a filter: a booster hidden for the shorter text cannot match the longer one.
+        const bool match = !(narrowing && item->isHidden()) && matches(item, m_text);
+        if (match && ++m_matched <= kExpandLimit)
             m_firstMatches.append(item);
-    } else {
-        visible = m_text.isEmpty();
-        const int n = item->childCount();
-        for (int i = 0; i < n; ++i)
-            visible = walk(item->child(i), narrowing) || visible;
+        return match;
     }
-    if (item->isHidden() == visible)
-        item->setHidden(!visible);
-    return visible;
+    const int n = item->childCount();
+    QVarLengthArray<bool, 64> visible(n);
+    bool any = m_text.isEmpty();
+    for (int i = 0; i < n; ++i)
+        any = (visible[i] = walk(item->child(i), narrowing)) || any;
+    // Under a folder or account that is hidden itself the rows keep their flags: hiding the one
+    // row is far cheaper than hiding thousands; they are set once it shows again.
+    if (any)
+        setChildren(item, visible.constData());
+    return any;
+}
+
+void TreeFilter::setChildren(QTreeWidgetItem *parent, const bool *visible)
+{
+    const int n = parent ? parent->childCount() : m_tree.topLevelItemCount();
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *child = parent ? parent->child(i) : m_tree.topLevelItem(i);
+        if (child->isHidden() == visible[i])
+            child->setHidden(!visible[i]);
+    }
 }
 
 int TreeFilter::apply(const QString &text)
@@ -49,8 +63,11 @@ int TreeFilter::apply(const QString &text)
     m_matched = 0;
     m_firstMatches.clear();
     m_tree.setUpdatesEnabled(false);
-    for (int i = 0; i < m_tree.topLevelItemCount(); ++i)
-        walk(m_tree.topLevelItem(i), narrowing);
+    const int n = m_tree.topLevelItemCount();
+    QVarLengthArray<bool, 256> visible(n);
+    for (int i = 0; i < n; ++i)
+        visible[i] = walk(m_tree.topLevelItem(i), narrowing);
+    setChildren(nullptr, visible.constData());
     if (!m_text.isEmpty() && m_matched <= kExpandLimit)
         for (QTreeWidgetItem *node : m_firstMatches)
             for (QTreeWidgetItem *p = node->parent(); p && !p->isExpanded(); p = p->parent())

@@ -26,8 +26,10 @@ public:
     static bool matches(const QTreeWidgetItem *node, const QString &text);
 
 private:
-    // True when the item or a descendant stays visible.
+    // True when the booster, or a booster under the folder or account, matches.
     bool walk(QTreeWidgetItem *item, bool narrowing);
+    // The hidden flags of the children of parent (nullptr: the top level).
+    void setChildren(QTreeWidgetItem *parent, const bool *visible);
 
     EquipmentTree &m_tree;
     QString m_text;
