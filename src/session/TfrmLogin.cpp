@@ -1,5 +1,7 @@
 #include "TfrmLogin.h"
 
+#include "ComPortList.h"
+
 #include "Catalog.h"
 #include "ClientPaths.h"
 #include "ClientSettings.h"
@@ -11,6 +13,7 @@
 #include "ServerMessages.h"
 #include "TSizerControl.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -238,6 +241,19 @@ void TfrmLogin::buildControls()
 
     LoginWindowTextDisplay();
     updateShowPasswordButton();
+    setupPortWatch();
+}
+
+void TfrmLogin::setupPortWatch()
+{
+    comPortWatcher = new ComPortWatcher(this);
+    comPortWatcher->lister = [this] { return m_backend.GetComPortList(); };
+    comPortWatcher->watch(this);
+    connect(comPortWatcher, &ComPortWatcher::portsChanged, this, [this] {
+        // An open list is left alone: it is read again when it next opens.
+        if (!cboCom->view()->isVisible())
+            cboCom->rebuildItems();
+    });
 }
 
 void TfrmLogin::LoginWindowTextDisplay()
