@@ -3,8 +3,8 @@
 // widens, Esc shows every row again.
 #include "BenchFleet.h"
 #include "Catalog.h"
-#include "TdmNet.h"
 #include "PublicU.h"
+#include "TdmNet.h"
 #include "TfrmMain.h"
 
 #include <QApplication>

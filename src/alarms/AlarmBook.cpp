@@ -215,8 +215,8 @@ QVariant AlarmBook::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char *const names[ColumnCount] = {"Booster",   "Code",      "Account",         "Type",
-                                                   "Alarms",    "First seen", "Last seen",
-                                                   "Acknowledged by", "Acknowledged at", "Note"};
+    static const char *const names[ColumnCount] = {
+        "Booster",         "Code", "Account", "Type", "Alarms", "First seen", "Last seen", "Acknowledged by",
+        "Acknowledged at", "Note"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(names[section]) : QVariant();
 }

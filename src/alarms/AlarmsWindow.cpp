@@ -31,10 +31,11 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
     cboAccount = named(new QComboBox(this), "cboAccount");
     cboType = named(new QComboBox(this), "cboType");
     cboAcknowledged = named(new QComboBox(this), "cboAcknowledged");
-    cboAcknowledged->addItems({QStringLiteral("All"), QStringLiteral("Not acknowledged"),
-                               QStringLiteral("Acknowledged")});
+    cboAcknowledged->addItems(
+        {QStringLiteral("All"), QStringLiteral("Not acknowledged"), QStringLiteral("Acknowledged")});
     edtFilter = named(new QLineEdit(this), "edtFilter");
     edtFilter->setPlaceholderText(QStringLiteral("Filter"));
+    edtFilter->setAccessibleName(QStringLiteral("Alarm filter"));
     edtFilter->setClearButtonEnabled(true);
     top->addWidget(new QLabel(QStringLiteral("Account:"), this));
     top->addWidget(cboAccount);
@@ -44,6 +45,7 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
     top->addWidget(edtFilter, 1);
 
     m_table = named(new QTableView(this), "tblAlarms");
+    m_table->setAccessibleName(QStringLiteral("Alarm list"));
     m_table->setModel(&m_filter);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(AlarmBook::ColFirstSeen, Qt::DescendingOrder);

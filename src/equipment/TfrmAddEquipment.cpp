@@ -12,8 +12,8 @@
 #include "ServerMessages.h"
 #include "ValueConvert.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>

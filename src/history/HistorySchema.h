@@ -22,8 +22,8 @@ inline const QString CreateSql =
                    "CREATE TABLE IF NOT EXISTS events ("
                    " id INTEGER PRIMARY KEY,"
                    " booster TEXT NOT NULL,"
-                   " t INTEGER NOT NULL," // seconds since 1970 UTC
-                   " kind INTEGER NOT NULL," // 1 raised, 2 cleared, 3 acknowledged
+                   " t INTEGER NOT NULL,"              // seconds since 1970 UTC
+                   " kind INTEGER NOT NULL,"           // 1 raised, 2 cleared, 3 acknowledged
                    " alarms TEXT NOT NULL DEFAULT ''," // parameter codes in alarm, ","-separated
                    " operator TEXT NOT NULL DEFAULT '',"
                    " note TEXT NOT NULL DEFAULT '');"

@@ -62,11 +62,12 @@ void HistoryStore::writeEvent(const AlarmEvent &event)
 
 QList<AlarmEvent> HistoryStore::events(qint64 from, qint64 to, const QString &booster)
 {
-    SqliteStatement st(m_db, booster.isEmpty()
-                                 ? QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
-                                                  "WHERE t >= ?1 AND t < ?2 ORDER BY id")
-                                 : QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
-                                                  "WHERE t >= ?1 AND t < ?2 AND booster = ?3 ORDER BY id"));
+    SqliteStatement st(m_db,
+                       booster.isEmpty()
+                           ? QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
+                                            "WHERE t >= ?1 AND t < ?2 ORDER BY id")
+                           : QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
+                                            "WHERE t >= ?1 AND t < ?2 AND booster = ?3 ORDER BY id"));
     st.bindInt(1, from);
     st.bindInt(2, to);
     if (!booster.isEmpty())

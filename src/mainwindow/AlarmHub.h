@@ -29,7 +29,8 @@ class AlarmHub : public QObject
     QElapsedTimer m_clock;
 
 public:
-    explicit AlarmHub(TfrmMain &main) : QObject(&main), m_main(main), window(book, &main), filter(*main.TreeView)
+    explicit AlarmHub(TfrmMain &main)
+        : QObject(&main), m_main(main), window(book, &main), filter(*main.TreeView)
     {
         book.alarmName = [](const QString &code, const QString &type) {
             bool ok = false;
@@ -82,7 +83,7 @@ public:
                 b.type = node->nodeData().mid(node->nodeData().indexOf(QLatin1Char('@')) + 1, 2);
             QTreeWidgetItem *top = TopLevelAncestor(node);
             b.account = SuperUser && top && NodeImage(top) != imgFolder && top != node ? top->text(0)
-                                                                                      : OperateUserName;
+                                                                                       : OperateUserName;
         } else {
             b.name = code;
             b.account = OperateUserName;
@@ -136,8 +137,8 @@ public:
         btnOffline->setText(QStringLiteral("Off line: %1").arg(offline));
         btnInAlarm->setText(QStringLiteral("In alarm: %1").arg(counts[2]));
         btnUnacknowledged->setText(QStringLiteral("Not acknowledged: %1").arg(counts[3]));
-        btnUnacknowledged->setStyleSheet(counts[3] ? QStringLiteral("QToolButton { color: red; font-weight: bold; }")
-                                                   : QString());
+        btnUnacknowledged->setStyleSheet(
+            counts[3] ? QStringLiteral("QToolButton { color: red; font-weight: bold; }") : QString());
         if (tray)
             tray->setToolTip(QStringLiteral("On line: %1\nOff line: %2\nIn alarm: %3\nNot acknowledged: %4")
                                  .arg(online)
@@ -149,8 +150,8 @@ public:
     bool setting(const char *key, bool def) const
     {
         const IMainHost *host = m_main.host();
-        const QString v = host ? host->readSetting(QString::fromLatin1(key), def ? QStringLiteral("1")
-                                                                                 : QStringLiteral("0"))
+        const QString v = host ? host->readSetting(QString::fromLatin1(key),
+                                                   def ? QStringLiteral("1") : QStringLiteral("0"))
                                : QString();
         if (v.isEmpty())
             return def;
@@ -202,6 +203,4 @@ public:
     QToolButton *btnUnacknowledged = nullptr;
     std::array<int, 4> counts{}; // on line, off line, in alarm, not acknowledged
     QStringList notifications;   // every notification shown, in order
-
 };
-

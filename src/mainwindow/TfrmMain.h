@@ -330,8 +330,8 @@ private:
 
     // ---- alarm list, status counters, tray, tree filter (TfrmMainAlarms.cpp) ----
 public:
-    QAction *miAlarms = nullptr;                 // Tools > Alarms
-    class QLineEdit *edtTreeFilter = nullptr;    // above the tree, Ctrl+Shift+F, Esc clears
+    QAction *miAlarms = nullptr;              // Tools > Alarms
+    class QLineEdit *edtTreeFilter = nullptr; // above the tree, Ctrl+Shift+F, Esc clears
     class AlarmHub *alarms() const { return m_alarms; }
     void miAlarmsClick();
     // Shows the booster in the tree (clearing a filter that hides it) and selects it.

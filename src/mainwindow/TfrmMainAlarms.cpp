@@ -48,16 +48,18 @@ void TfrmMain::setupAlarms()
             iconCheck(code, summary);
         m_alarms->observe(code);
     };
-    connect(m_link.get(), &ServerLink::replyDispatched, this, [this](const QString &code, const QString &payload) {
-        if (code == QLatin1String("12"))
-            m_alarms->siteStates(payload);
-        const bool treeBuilt = code == QLatin1String("10") ||
-                               (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
-        if (treeBuilt && m_alarms->filter.active())
-            m_alarms->filter.apply(edtTreeFilter->text());
-        if (treeBuilt || code == QLatin1String("12"))
-            m_alarms->updateCounters();
-    });
+    connect(m_link.get(), &ServerLink::replyDispatched, this,
+            [this](const QString &code, const QString &payload) {
+                if (code == QLatin1String("12"))
+                    m_alarms->siteStates(payload);
+                const bool treeBuilt =
+                    code == QLatin1String("10") ||
+                    (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
+                if (treeBuilt && m_alarms->filter.active())
+                    m_alarms->filter.apply(edtTreeFilter->text());
+                if (treeBuilt || code == QLatin1String("12"))
+                    m_alarms->updateCounters();
+            });
     connect(this, &TfrmMain::showOffline, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::countsChanged, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::raised, &hub,
@@ -107,6 +109,7 @@ void TfrmMain::setupAlarms()
     edtTreeFilter = new QLineEdit(Panel1);
     edtTreeFilter->setObjectName(QStringLiteral("edtTreeFilter"));
     edtTreeFilter->setPlaceholderText(QStringLiteral("Filter (Ctrl+Shift+F)"));
+    edtTreeFilter->setAccessibleName(QStringLiteral("Tree filter"));
     edtTreeFilter->setClearButtonEnabled(true);
     if (auto *left = qobject_cast<QVBoxLayout *>(Panel1->layout()))
         left->insertWidget(left->indexOf(TreeView), edtTreeFilter);
@@ -129,8 +132,8 @@ void TfrmMain::setupAlarms()
     miCommExportCsv->setObjectName(QStringLiteral("miCommExportCsv"));
     PopupMenu2->addAction(miCommExportCsv);
     connect(miCommExportCsv, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"),
-                                                          QStringLiteral("commlog.csv"), QStringLiteral("CSV (*.csv)"));
+        const QString path = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export"), QStringLiteral("commlog.csv"), QStringLiteral("CSV (*.csv)"));
         if (path.isEmpty())
             return;
         QSaveFile file(path);
@@ -138,8 +141,10 @@ void TfrmMain::setupAlarms()
             file.write(CommLogCsv::toCsv(mmoCommInfo->toPlainText()).toUtf8()) < 0 || !file.commit())
             Dialogs::instance().error(this, QStringLiteral("Cannot write %1").arg(path));
     });
-    connect(PopupMenu2, &QMenu::aboutToShow, miCommExportCsv,
-            [this, miCommExportCsv] { miCommExportCsv->setVisible(logLineCount() > 0); });
+    // Offered with "Clear Information": whenever the log holds text.
+    miCommExportCsv->setVisible(miCommClearInfo->isVisible());
+    connect(miCommClearInfo, &QAction::visibleChanged, miCommExportCsv,
+            [this, miCommExportCsv] { miCommExportCsv->setVisible(miCommClearInfo->isVisible()); });
 
     // The events go to the history file the recorder opens for the session.
     connect(

@@ -1,10 +1,9 @@
 #include "TfrmLogin.h"
 
-#include "ComPortList.h"
-
 #include "Catalog.h"
 #include "ClientPaths.h"
 #include "ClientSettings.h"
+#include "ComPortList.h"
 #include "Dialogs.h"
 #include "LoginBackend.h"
 #include "LoginLogo.h"

@@ -97,7 +97,7 @@ private slots:
         for (const AlarmEvent &e : m_events)
             kinds << e.kind;
         QCOMPARE(kinds, (QList<AlarmEvent::Kind>{AlarmEvent::Raised, AlarmEvent::Acknowledged,
-                                                  AlarmEvent::Cleared, AlarmEvent::Raised}));
+                                                 AlarmEvent::Cleared, AlarmEvent::Raised}));
         QCOMPARE(m_events[1].operatorName, QStringLiteral("oper"));
         QCOMPARE(m_events[1].note, QStringLiteral("crew on the way"));
         QCOMPARE(m_events[1].alarms, QStringList{"0354"});
@@ -139,8 +139,9 @@ private slots:
         AlarmBook book;
         setUp(book);
         book.alarmName = [](const QString &code, const QString &type) {
-            return code == QLatin1String("0354") && type == QLatin1String("03") ? QStringLiteral("Power alarm")
-                                                                               : QString();
+            return code == QLatin1String("0354") && type == QLatin1String("03")
+                       ? QStringLiteral("Power alarm")
+                       : QString();
         };
         book.observe("A100", {"0354", "0999"}, booster("Alpha"));
         QCOMPARE(book.find("A100")->alarmNames, (QStringList{"Power alarm", "0999"}));
@@ -154,14 +155,22 @@ private slots:
         QTest::addColumn<int>("ack");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("everything") << "" << "" << 0 << "" << QStringList{"A100", "B200", "C300"};
-        QTest::newRow("account") << "v" << "" << 0 << "" << QStringList{"C300"};
-        QTest::newRow("type") << "" << "Type 5" << 0 << "" << QStringList{"B200"};
-        QTest::newRow("not acknowledged") << "" << "" << 1 << "" << QStringList{"B200", "C300"};
-        QTest::newRow("acknowledged") << "" << "" << 2 << "" << QStringList{"A100"};
-        QTest::newRow("text in the name, any case") << "" << "" << 0 << "bRAVO" << QStringList{"B200"};
-        QTest::newRow("text in the note") << "" << "" << 0 << "ladder" << QStringList{"A100"};
-        QTest::newRow("text and account") << "u" << "" << 0 << "300" << QStringList{};
+        QTest::newRow("everything") << ""
+                                    << "" << 0 << "" << QStringList{"A100", "B200", "C300"};
+        QTest::newRow("account") << "v"
+                                 << "" << 0 << "" << QStringList{"C300"};
+        QTest::newRow("type") << ""
+                              << "Type 5" << 0 << "" << QStringList{"B200"};
+        QTest::newRow("not acknowledged") << ""
+                                          << "" << 1 << "" << QStringList{"B200", "C300"};
+        QTest::newRow("acknowledged") << ""
+                                      << "" << 2 << "" << QStringList{"A100"};
+        QTest::newRow("text in the name, any case") << ""
+                                                    << "" << 0 << "bRAVO" << QStringList{"B200"};
+        QTest::newRow("text in the note") << ""
+                                          << "" << 0 << "ladder" << QStringList{"A100"};
+        QTest::newRow("text and account") << "u"
+                                          << "" << 0 << "300" << QStringList{};
     }
     void filter()
     {

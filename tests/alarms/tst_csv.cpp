@@ -82,11 +82,14 @@ private slots:
     void commLog()
     {
         const QString frame = TLocalCom::IdentificationFrame;
-        const QString log = QStringLiteral("08:00:01->Server Connected\n"
-                                           "08:00:02->Client->Equipment (StationNo.:0x12345678  EquipmentNo.:255  SerialId:1)\n") +
-                            frame + QStringLiteral("\n08:00:03->Receive (Equipment:Alpha  EquipmentIP:1.2.3.4  EquipmentPort:5)\n") +
-                            QStringLiteral("7E5E5D7E(Truly ") + frame + QStringLiteral(")  Check code error\n") +
-                            QStringLiteral("08:00:04->Notice, with \"quotes\"\nsecond line\n");
+        const QString log =
+            QStringLiteral(
+                "08:00:01->Server Connected\n"
+                "08:00:02->Client->Equipment (StationNo.:0x12345678  EquipmentNo.:255  SerialId:1)\n") +
+            frame +
+            QStringLiteral("\n08:00:03->Receive (Equipment:Alpha  EquipmentIP:1.2.3.4  EquipmentPort:5)\n") +
+            QStringLiteral("7E5E5D7E(Truly ") + frame + QStringLiteral(")  Check code error\n") +
+            QStringLiteral("08:00:04->Notice, with \"quotes\"\nsecond line\n");
         const QList<QStringList> rows = Csv::parse(CommLogCsv::toCsv(log));
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[0], CommLogCsv::header());

@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
-#include <QSignalSpy>
 #include <QTest>
 
 using Counts = std::array<int, 4>; // on line, off line, in alarm, not acknowledged
@@ -48,7 +48,8 @@ private slots:
         lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
         // Alpha and Bravo (type 03) at the top, Charlie (type 05) in folder F.
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
-             EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") + EquipmentListRow("u", "F", "", "") +
+             EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") +
+             EquipmentListRow("u", "F", "", "") +
              EquipmentListRow("u", "F", "C300", "Charlie", "Hill top", "05") + QStringLiteral("*"));
     }
     void cleanup()
@@ -90,7 +91,8 @@ private slots:
         QCOMPARE(row->ackNote, QStringLiteral("crew sent"));
         QVERIFY(row->ackAt.isValid());
         QCOMPARE(hub().counts, (Counts{2, 1, 1, 0}));
-        QCOMPARE(w.table()->model()->index(0, AlarmBook::ColNote).data().toString(), QStringLiteral("crew sent"));
+        QCOMPARE(w.table()->model()->index(0, AlarmBook::ColNote).data().toString(),
+                 QStringLiteral("crew sent"));
 
         answer("B200", "054A:1;"); // a second booster
         QCOMPARE(hub().counts, (Counts{2, 1, 2, 1}));
@@ -154,7 +156,8 @@ private slots:
         hub().btnUnacknowledged->click();
         QVERIFY(hub().window.isVisible());
         QCOMPARE(hub().window.filter().rowCount(), 1);
-        QCOMPARE(hub().window.filter().index(0, 0).data(AlarmBook::CodeRole).toString(), QStringLiteral("B200"));
+        QCOMPARE(hub().window.filter().index(0, 0).data(AlarmBook::CodeRole).toString(),
+                 QStringLiteral("B200"));
         hub().btnInAlarm->click();
         QCOMPARE(hub().window.filter().rowCount(), 2);
         hub().window.close();
@@ -189,7 +192,8 @@ private slots:
         answer("A100", "0354:1;");
         hub().book.acknowledge("A100", "u", "note");
         feed("*12A100@03&00,#500*");
-        const QList<AlarmEvent> events = hub().store.events(0, QDateTime::currentSecsSinceEpoch() + 10, "A100");
+        const QList<AlarmEvent> events =
+            hub().store.events(0, QDateTime::currentSecsSinceEpoch() + 10, "A100");
         QCOMPARE(events.size(), 3);
         QCOMPARE(events[0].kind, AlarmEvent::Raised);
         QCOMPARE(events[1].kind, AlarmEvent::Acknowledged);

@@ -14,7 +14,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("one alarm shows at once") << QStringList{"o0:Alpha", "p20000"} << QStringList{"New alarm: Alpha"};
+        QTest::newRow("one alarm shows at once")
+            << QStringList{"o0:Alpha", "p20000"} << QStringList{"New alarm: Alpha"};
         QTest::newRow("storm of four: one, then the sum")
             << QStringList{"o1000:A", "o1500:B", "o2000:C", "o9000:D", "p10999", "p11000", "p30000"}
             << QStringList{"New alarm: A", "3 new alarms"};
@@ -24,7 +25,8 @@ private slots:
             << QStringList{"o0:A", "o10000:B", "o25000:C"}
             << QStringList{"New alarm: A", "New alarm: B", "New alarm: C"};
         QTest::newRow("an offer after the interval takes the waiting ones along")
-            << QStringList{"o0:A", "o3000:B", "o4000:C", "o12000:D"} << QStringList{"New alarm: A", "3 new alarms"};
+            << QStringList{"o0:A", "o3000:B", "o4000:C", "o12000:D"}
+            << QStringList{"New alarm: A", "3 new alarms"};
         QTest::newRow("the sum restarts the interval")
             << QStringList{"o0:A", "o1000:B", "p10000", "o15000:C", "p19999", "p20000"}
             << QStringList{"New alarm: A", "New alarm: B", "New alarm: C"};

@@ -134,7 +134,8 @@ private slots:
         ServerLink link;
         DeviceDispatch dispatch;
         QStringList log, statuses, identified;
-        LinkLoginBackend backend(link, dispatch, [&log](const QString &text, int) { log << text; }, nullptr);
+        LinkLoginBackend backend(
+            link, dispatch, [&log](const QString &text, int) { log << text; }, nullptr);
         backend.localComWait = [](int) {};
         backend.onComEquipmentWin = [&identified](const QString &type, const QString &code) {
             identified << type + '/' + code;

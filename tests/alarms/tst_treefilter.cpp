@@ -52,7 +52,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("count");
-        const QStringList all{"Folder North", "Alpha", "Bravo", "Folder South", "Deep", "Delta", "Charlie", "Empty"};
+        const QStringList all{"Folder North", "Alpha", "Bravo",   "Folder South",
+                              "Deep",         "Delta", "Charlie", "Empty"};
         QTest::newRow("empty shows all") << "" << all << 4;
         QTest::newRow("blanks show all") << "   " << all << 4;
         QTest::newRow("name, any case") << "aLPha" << QStringList{"Folder North", "Alpha"} << 1;
@@ -63,7 +64,8 @@ private slots:
         QTest::newRow("type and class digits are not searched") << "01" << QStringList{} << 0;
         QTest::newRow("folder names alone match nothing") << "north" << QStringList{} << 0;
         QTest::newRow("several") << "a1" << QStringList{"Folder North", "Alpha"} << 1;
-        QTest::newRow("several folders") << "t" << QStringList{"Folder North", "Alpha", "Folder South", "Deep", "Delta", "Charlie"} << 3;
+        QTest::newRow("several folders")
+            << "t" << QStringList{"Folder North", "Alpha", "Folder South", "Deep", "Delta", "Charlie"} << 3;
     }
     void matches()
     {
@@ -78,8 +80,8 @@ private slots:
     void typingOnAndBack()
     {
         TreeFilter filter(*tree);
-        QCOMPARE(filter.apply("h"), 4); // Alpha, Bravo (harbour), Delta (hill), Charlie
-        QCOMPARE(filter.apply("ha"), 3); // Alpha, Bravo (harbour), Charlie
+        QCOMPARE(filter.apply("h"), 4);   // Alpha, Bravo (harbour), Delta (hill), Charlie
+        QCOMPARE(filter.apply("ha"), 3);  // Alpha, Bravo (harbour), Charlie
         QCOMPARE(filter.apply("har"), 2); // Bravo (harbour), Charlie
         QCOMPARE(shown(), (QStringList{"Folder North", "Bravo", "Charlie"}));
         QCOMPARE(filter.apply("ha"), 3); // deleting a character widens again
