@@ -372,7 +372,8 @@ private slots:
         c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
         f.w->mmoCommInfo->setTextCursor(c);
         f.w->PopupMenu2Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommResolverPack", "miCommClearInfo", "miCommExportCsv"}));
+        QCOMPARE(visibleItems(f.w->PopupMenu2),
+                 (QStringList{"miCommResolverPack", "miCommClearInfo", "miCommExportCsv"}));
         f.w->miCommResolverPack->trigger();
         QVERIFY(!opened);
 
