@@ -5,6 +5,7 @@
 #include "AlarmBook.h"
 #include "AlarmsWindow.h"
 #include "Catalog.h"
+#include "FrameModel.h"
 #include "HistoryStore.h"
 #include "NotifyLimiter.h"
 #include "PublicU.h"
@@ -32,10 +33,10 @@ public:
     explicit AlarmHub(TfrmMain &main)
         : QObject(&main), m_main(main), window(book, &main), filter(*main.TreeView)
     {
+        // The parameter's name for the type, as the page's lamp is labelled.
         book.alarmName = [](const QString &code, const QString &type) {
-            bool ok = false;
-            const int t = type.toInt(&ok, 16);
-            return ok ? DisplayName(CodeToParamName(code, t)) : QString();
+            const auto it = lstParamProperty.constFind(code);
+            return it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
         };
         book.eventSink = [this](const AlarmEvent &e) { writeEvent(e); };
         window.operatorName = [] {

@@ -89,6 +89,9 @@ private slots:
         QVERIFY(row);
         QCOMPARE(row->name, f.w->TreeView->nodesOfCode(code).value(0)->text(0));
         QCOMPARE(row->alarms, AlarmBook::codesInAlarm(f.w->lstAlertImage.status(code)));
+        // The lamps' names of the booster's type, not bare codes.
+        for (const QString &name : row->alarmNames)
+            QVERIFY2(!row->alarms.contains(name), qPrintable(name));
         QCOMPARE(hub.counts[2], 1);
         QCOMPARE(hub.counts[3], 1);
 
