@@ -20,7 +20,7 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("frmAlarms"));
     setWindowTitle(QStringLiteral("Alarms"));
-    resize(980, 420);
+    resize(1180, 440);
     m_filter.setSourceModel(&book);
 
     auto *top = new QHBoxLayout;
