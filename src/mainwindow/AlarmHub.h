@@ -112,9 +112,10 @@ public:
         if (!parsed.ok())
             return;
         // Site states carry no alarm levels: an off-line booster's alarm ends with its register
-        // entry, an on-line one keeps what its answers last said.
+        // entry; an on-line one keeps what its answers last said (a register entry made afresh
+        // after a tree reload says nothing yet).
         for (const ServerMessages::SiteState &s : parsed->items)
-            if (!s.online || book.find(s.equipmentCode))
+            if (!s.online)
                 observe(s.equipmentCode);
     }
 

@@ -154,6 +154,8 @@ void TfrmMain::setupAlarms()
             if (path.trimmed().isEmpty())
                 path = HistoryStore::defaultPath();
             m_alarms->openStore(path);
+            // A new session may be another account: the last one's alarms are not its own.
+            m_alarms->book.clear();
         },
         Qt::QueuedConnection);
 

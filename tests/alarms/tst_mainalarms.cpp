@@ -113,6 +113,25 @@ private slots:
         QCOMPARE(hub().counts, (Counts{0, 3, 1, 1}));
     }
 
+    // A tree reload empties the register; the site states after it know nothing of alarms yet.
+    void treeReloadKeepsTheAlarm()
+    {
+        feed("*12A100@03&01,#500*");
+        answer("A100", "0354:1;");
+        hub().book.acknowledge("A100", "u", "seen");
+        const QDateTime first = hub().book.find("A100")->firstSeen;
+        feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
+             QStringLiteral("*"));
+        feed("*12A100@03&01,#500*");
+        QVERIFY(f.w->lstAlertImage.contains("A100"));
+        QVERIFY(!f.w->lstAlertImage.inAlarm("A100"));
+        QVERIFY(hub().book.find("A100"));
+        answer("A100", "0354:1;"); // the next answer confirms it: the same alarm, still acknowledged
+        QCOMPARE(hub().book.find("A100")->firstSeen, first);
+        QVERIFY(hub().book.find("A100")->acknowledged());
+        QCOMPARE(hub().counts, (Counts{1, 0, 1, 0}));
+    }
+
     void cancelledAcknowledgementChangesNothing()
     {
         feed("*12A100@03&01,#500*");
