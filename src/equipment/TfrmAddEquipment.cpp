@@ -12,6 +12,7 @@
 #include "ServerMessages.h"
 #include "ValueConvert.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -132,6 +133,25 @@ TfrmAddEquipment::TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::
     cboServerPort->setMaxVisibleItems(qMax(1, cboServerPort->count()));
     if (link)
         link->registerHandler(0x08, [this](const QString &payload) { ServerCdsAddEquipment(payload); });
+    comPortWatcher = new ComPortWatcher(this);
+    comPortWatcher->watch(this);
+    connect(comPortWatcher, &ComPortWatcher::portsChanged, this, &TfrmAddEquipment::refreshPortList);
+}
+
+void TfrmAddEquipment::refreshPortList(const QStringList &ports)
+{
+    // Only the remote window offers the list; an open list is read again when it next opens.
+    if (!RemoteMode || cboCom->view()->isVisible())
+        return;
+    const int index = cboCom->currentIndex();
+    const QString current = index >= 0 ? cboCom->itemText(index) : QString();
+    const QSignalBlocker block(cboCom);
+    cboCom->clear();
+    cboCom->addItems(ports);
+    cboCom->addItem(kClose);
+    cboCom->setCurrentIndex(current.isEmpty() ? -1 : cboCom->findText(current));
+    if (cboCom->currentIndex() < 0)
+        cboCom->setEditText(QString());
 }
 
 TfrmAddEquipment::~TfrmAddEquipment()

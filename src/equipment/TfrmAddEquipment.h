@@ -128,6 +128,10 @@ public:
     static QString ipText(const QLineEdit *box);
     static void setIpText(QLineEdit *box, const QString &dotted);
 
+    // Polls the serial ports while the window shows; the port list follows them.
+    class ComPortWatcher *comPortWatcher = nullptr;
+    void refreshPortList(const QStringList &ports);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -34,7 +34,7 @@ public:
         try {
             const int removed = store.prune();
             if (removed > 0)
-                qCInfo(lcHistory) << "pruned" << removed << "samples older than"
+                qCInfo(lcHistory) << "pruned" << removed << "samples and alarm events older than"
                                   << HistoryStore::kRetentionMonths << "months";
         } catch (const ESqliteError &e) {
             qCWarning(lcHistory).noquote() << "history not pruned:" << e.text();

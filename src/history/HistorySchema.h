@@ -17,9 +17,23 @@ inline const QString CreateSql =
                    " value INTEGER,"         // raw value as a signed number; NULL on state-only rows
                    " alarm INTEGER NOT NULL DEFAULT 0," // 0 normal, 1 alert, 2 oscillation
                    " PRIMARY KEY (booster, t, code)) WITHOUT ROWID;"
-                   "CREATE INDEX IF NOT EXISTS samples_t ON samples (t);");
+                   "CREATE INDEX IF NOT EXISTS samples_t ON samples (t);"
+                   // Alarm events: raised, cleared, acknowledged; read back by booster or by time.
+                   "CREATE TABLE IF NOT EXISTS events ("
+                   " id INTEGER PRIMARY KEY,"
+                   " booster TEXT NOT NULL,"
+                   " t INTEGER NOT NULL,"              // seconds since 1970 UTC
+                   " kind INTEGER NOT NULL,"           // 1 raised, 2 cleared, 3 acknowledged
+                   " alarms TEXT NOT NULL DEFAULT ''," // parameter codes in alarm, ","-separated
+                   " operator TEXT NOT NULL DEFAULT '',"
+                   " note TEXT NOT NULL DEFAULT '');"
+                   "CREATE INDEX IF NOT EXISTS events_booster ON events (booster, t);"
+                   "CREATE INDEX IF NOT EXISTS events_t ON events (t);");
 
 inline const QString InsertSql = QStringLiteral(
     "INSERT OR REPLACE INTO samples (booster, t, code, value, alarm) VALUES (?1, ?2, ?3, ?4, ?5)");
+
+inline const QString InsertEventSql = QStringLiteral(
+    "INSERT INTO events (booster, t, kind, alarms, operator, note) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
 
 } // namespace HistorySchema

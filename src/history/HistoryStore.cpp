@@ -30,18 +30,60 @@ void HistoryStore::open(const QString &path)
     m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
     m_db.exec(HistorySchema::CreateSql);
     m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
+    m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
 }
 
 void HistoryStore::close()
 {
     m_insert.reset();
+    m_insertEvent.reset();
     m_db.close();
 }
 
 int HistoryStore::prune(const QDateTime &now)
 {
     const qint64 cutoff = now.addMonths(-kRetentionMonths).toSecsSinceEpoch();
-    return m_db.execute(QStringLiteral("DELETE FROM samples WHERE t < ?1"), {cutoff});
+    return m_db.execute(QStringLiteral("DELETE FROM samples WHERE t < ?1"), {cutoff}) +
+           m_db.execute(QStringLiteral("DELETE FROM events WHERE t < ?1"), {cutoff});
+}
+
+void HistoryStore::writeEvent(const AlarmEvent &event)
+{
+    SqliteStatement &st = *m_insertEvent;
+    st.reset();
+    st.bindText(1, event.booster);
+    st.bindInt(2, event.time);
+    st.bindInt(3, int(event.kind));
+    st.bindText(4, event.alarms.join(QLatin1Char(',')));
+    st.bindText(5, event.operatorName);
+    st.bindText(6, event.note);
+    st.step();
+}
+
+QList<AlarmEvent> HistoryStore::events(qint64 from, qint64 to, const QString &booster)
+{
+    SqliteStatement st(m_db,
+                       booster.isEmpty()
+                           ? QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
+                                            "WHERE t >= ?1 AND t < ?2 ORDER BY id")
+                           : QStringLiteral("SELECT booster, t, kind, alarms, operator, note FROM events "
+                                            "WHERE t >= ?1 AND t < ?2 AND booster = ?3 ORDER BY id"));
+    st.bindInt(1, from);
+    st.bindInt(2, to);
+    if (!booster.isEmpty())
+        st.bindText(3, booster);
+    QList<AlarmEvent> out;
+    while (st.step()) {
+        AlarmEvent e;
+        e.booster = st.text(0);
+        e.time = st.integer(1);
+        e.kind = AlarmEvent::Kind(st.integer(2));
+        e.alarms = st.text(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        e.operatorName = st.text(4);
+        e.note = st.text(5);
+        out.append(e);
+    }
+    return out;
 }
 
 void HistoryStore::insert(const HistoryAnswer &answer)

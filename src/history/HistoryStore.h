@@ -36,6 +36,18 @@ struct HistoryMonth {
     bool empty() const { return lines.isEmpty() && stateHalfDays == std::array<int, 3>{}; }
 };
 
+// One alarm event of a booster.
+struct AlarmEvent {
+    enum Kind : int { Raised = 1, Cleared = 2, Acknowledged = 3 };
+    QString booster;
+    qint64 time = 0; // seconds since 1970 UTC
+    Kind kind = Raised;
+    QStringList alarms; // parameter codes in alarm ("0354"); empty for a clear
+    QString operatorName;
+    QString note;
+    bool operator==(const AlarmEvent &) const = default;
+};
+
 class HistoryStore
 {
 public:
@@ -57,7 +69,7 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_db.path(); }
 
-    // Drops samples older than the retention window before now; gives the rows removed.
+    // Drops samples and events older than the retention window before now; gives the rows removed.
     int prune(const QDateTime &now = QDateTime::currentDateTime());
 
     // One answer in one transaction.
@@ -76,6 +88,10 @@ public:
     };
     QList<Row> monthRows(const QString &booster, int year, int month);
 
+    void writeEvent(const AlarmEvent &event);
+    // Events in [from, to) in the order written; booster empty: every booster.
+    QList<AlarmEvent> events(qint64 from, qint64 to, const QString &booster = {});
+
     SqliteDb &db() { return m_db; }
 
 private:
@@ -83,6 +99,7 @@ private:
 
     SqliteDb m_db;
     std::unique_ptr<SqliteStatement> m_insert;
+    std::unique_ptr<SqliteStatement> m_insertEvent;
 };
 
 // Half-day boundaries of a month in local time, as seconds since 1970: halfDays + 1 values.

@@ -1,7 +1,9 @@
 #include "ComPortList.h"
 
+#include <QEvent>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
+#include <QTimer>
 #include <algorithm>
 
 #ifdef Q_OS_WIN
@@ -61,4 +63,49 @@ QString SerialPortSystemName(const QString &name)
 #else
     return name.contains(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
 #endif
+}
+
+ComPortWatcher::ComPortWatcher(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("timComPorts"));
+    m_timer->setInterval(kPollMs);
+    connect(m_timer, &QTimer::timeout, this, &ComPortWatcher::poll);
+}
+
+void ComPortWatcher::watch(QObject *window)
+{
+    window->installEventFilter(this);
+}
+
+bool ComPortWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        start();
+    else if (event->type() == QEvent::Hide)
+        stop();
+    return QObject::eventFilter(watched, event);
+}
+
+void ComPortWatcher::start()
+{
+    // The window fills its list as it shows: changes count from there.
+    m_ports = lister();
+    m_known = true;
+    m_timer->start();
+}
+
+void ComPortWatcher::stop()
+{
+    m_timer->stop();
+    m_known = false;
+}
+
+void ComPortWatcher::poll()
+{
+    const QStringList now = lister();
+    if (m_known && now == m_ports)
+        return;
+    m_ports = now;
+    m_known = true;
+    emit portsChanged(now);
 }

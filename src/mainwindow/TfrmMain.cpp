@@ -125,6 +125,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
     connectOperations();
+    setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);

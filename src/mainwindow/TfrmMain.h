@@ -363,4 +363,17 @@ private:
     void historySessionStarted();
     bool reportOffered() const;
     class HistoryHub *m_history = nullptr;
+
+    // ---- alarm list, status counters, tray, tree filter (TfrmMainAlarms.cpp) ----
+public:
+    QAction *miAlarms = nullptr;              // Tools > Alarms
+    class QLineEdit *edtTreeFilter = nullptr; // above the tree, Ctrl+Shift+F, Esc clears
+    class AlarmHub *alarms() const { return m_alarms; }
+    void miAlarmsClick();
+    // Shows the booster in the tree (clearing a filter that hides it) and selects it.
+    bool selectBoosterNode(const QString &code);
+
+private:
+    void setupAlarms();
+    class AlarmHub *m_alarms = nullptr;
 };

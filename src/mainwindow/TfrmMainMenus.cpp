@@ -54,6 +54,7 @@ void TfrmMain::buildMenus()
     miRestartComputer =
         addItem(miTool, QStringLiteral("miRestartComputer"), QStringLiteral("Restart Server Computer"));
     miRestartComputer->setVisible(false);
+    miAlarms = addItem(miTool, QStringLiteral("miAlarms"), QStringLiteral("Alarms"));
     miExit = addItem(miTool, QStringLiteral("miExit"), QStringLiteral("退出"));
 
     connect(miOpenQuery, &QAction::triggered, this, &TfrmMain::miOpenQueryClick);

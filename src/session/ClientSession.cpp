@@ -34,6 +34,15 @@ ClientSession::ClientSession(TfrmMain &main)
     QObject::connect(&main, &TfrmMain::showLoginRequested, &m_login, [this] { m_login.exec(); });
     QObject::connect(&main, &TfrmMain::changeUserRequested, &m_login,
                      [this] { m_login.FocusUserName = true; });
+    // A pulled serial cable: the status bar says so until the booster is back.
+    m_backend.onSerialStatus = [this, saved = QString()](const QString &status) mutable {
+        if (status.isEmpty()) {
+            m_main.setStatusText(saved);
+            return;
+        }
+        saved = m_main.statusText();
+        m_main.setStatusText(status);
+    };
     // The settings object belongs to the run, not to this session.
     QObject::connect(&main, &TfrmMain::releaseSettingsRequested, &main, [] { ReleaseClientSettings(); });
 }

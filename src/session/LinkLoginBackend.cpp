@@ -16,12 +16,17 @@ const QString LogoPositionItem = QStringLiteral("LogoPosition");
 
 LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
                                    std::function<void(const QString &)> sendText)
-    : m_link(link), m_dispatch(dispatch), m_log(std::move(log)), m_send(std::move(sendText))
+    : m_replugTimer(new QTimer), m_link(link), m_dispatch(dispatch), m_log(std::move(log)),
+      m_send(std::move(sendText))
 {
+    m_replugTimer->setObjectName(QStringLiteral("timReplug"));
+    m_replugTimer->setInterval(kReplugPollMs);
+    QObject::connect(m_replugTimer, &QTimer::timeout, [this] { replugPoll(); });
 }
 
 LinkLoginBackend::~LinkLoginBackend()
 {
+    delete m_replugTimer;
     if (m_localCom)
         m_dispatch.setLocalCom(nullptr);
 }
@@ -95,10 +100,7 @@ void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen
             m_dispatch.noteLocalAnswer(code, items);
             m_dispatch.OnRecQueryPack(code, items);
         },
-        [this](const QString &type, const QString &code) {
-            if (onComEquipmentWin)
-                onComEquipmentWin(type, code);
-        },
+        [this](const QString &type, const QString &code) { comEquipmentWin(type, code); },
         std::move(onChannelOpen));
     if (localComWait)
         m_localCom->blockingWait = localComWait;
@@ -110,13 +112,54 @@ void LinkLoginBackend::OpenCom(const QString &port)
     if (!m_localCom)
         return;
     m_localCom->BaudRate = ReadSettingInt(QStringLiteral("BaudRate"), TLocalCom::kDefaultBaudRate);
+    m_comPort = port;
     m_localCom->OpenCom(port);
 }
 
 void LinkLoginBackend::CloseCom()
 {
+    // Closed on purpose: nothing to wait for.
+    m_replugTimer->stop();
+    const bool waiting = waitingForPort();
+    m_replug = Replug::None;
     if (m_localCom)
         m_localCom->CloseCom();
+    if (waiting && onSerialStatus)
+        onSerialStatus(QString());
+}
+
+void LinkLoginBackend::comEquipmentWin(const QString &type, const QString &code)
+{
+    if (code.isEmpty() && m_localCom && !m_localCom->FComm().isOpen() && m_replug == Replug::None) {
+        // The line broke: the link tries the port again with every identification query.
+        m_replug = Replug::Waiting;
+        if (m_log)
+            m_log(QStringLiteral("Serial: %1 lost, waiting for it to come back").arg(m_comPort),
+                  TLocalCom::kLogColour);
+        if (onSerialStatus)
+            onSerialStatus(QStringLiteral("Serial: waiting for %1").arg(m_comPort));
+        m_replugTimer->start();
+    } else if (!code.isEmpty() && m_replug != Replug::None) {
+        replugPoll(); // the answer may come before the poll saw the port open
+        m_replugTimer->stop();
+        m_replug = Replug::None;
+        if (m_log)
+            m_log(QStringLiteral("Serial: booster %1 identified again on %2").arg(code, m_comPort),
+                  TLocalCom::kLogColour);
+        if (onSerialStatus)
+            onSerialStatus(QString());
+    }
+    if (onComEquipmentWin)
+        onComEquipmentWin(type, code);
+}
+
+void LinkLoginBackend::replugPoll()
+{
+    if (!m_localCom || m_replug != Replug::Waiting || !m_localCom->FComm().isOpen())
+        return;
+    m_replug = Replug::Reopened;
+    if (m_log)
+        m_log(QStringLiteral("Serial: %1 is back, reopened").arg(m_comPort), TLocalCom::kLogColour);
 }
 
 void LinkLoginBackend::LoadLocalParameterList()

@@ -5,9 +5,11 @@
 #include "LinkLog.h"
 #include "LoginBackend.h"
 
+#include <QString>
 #include <functional>
 #include <memory>
 
+class QTimer;
 class ServerLink;
 class DeviceDispatch;
 class TLocalCom;
@@ -24,6 +26,14 @@ public:
     std::function<void(const QString &equipmentType, const QString &equipmentCode)> onComEquipmentWin;
     // Replaces the link's blocking wait after opening (tests).
     std::function<void(int ms)> localComWait;
+
+    // Local mode: a cable pulled and plugged back in. The link keeps trying the same port name
+    // and identifies the booster again by itself; the backend logs each step and says what the
+    // status bar shows meanwhile ("Serial: waiting for PORT"; empty when the booster is back).
+    static constexpr int kReplugPollMs = 2000;
+    std::function<void(const QString &status)> onSerialStatus;
+    bool waitingForPort() const { return m_replug != Replug::None; }
+    QTimer *replugTimer() const { return m_replugTimer; }
 
     void setReplyTimerEnabled(bool enabled) override;
     bool serverOpen() const override;
@@ -47,6 +57,14 @@ public:
     TLocalCom *localCom() const { return m_localCom.get(); }
 
 private:
+    enum class Replug { None, Waiting, Reopened };
+    void comEquipmentWin(const QString &type, const QString &code);
+    void replugPoll();
+
+    Replug m_replug = Replug::None;
+    QString m_comPort; // as the operator chose it
+    QTimer *m_replugTimer = nullptr;
+
     ServerLink &m_link;
     DeviceDispatch &m_dispatch;
     LogSink m_log;

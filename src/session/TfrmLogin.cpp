@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "ClientPaths.h"
 #include "ClientSettings.h"
+#include "ComPortList.h"
 #include "Dialogs.h"
 #include "LoginBackend.h"
 #include "LoginLogo.h"
@@ -11,6 +12,7 @@
 #include "ServerMessages.h"
 #include "TSizerControl.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -244,6 +246,19 @@ void TfrmLogin::buildControls()
 
     LoginWindowTextDisplay();
     updateShowPasswordButton();
+    setupPortWatch();
+}
+
+void TfrmLogin::setupPortWatch()
+{
+    comPortWatcher = new ComPortWatcher(this);
+    comPortWatcher->lister = [this] { return m_backend.GetComPortList(); };
+    comPortWatcher->watch(this);
+    connect(comPortWatcher, &ComPortWatcher::portsChanged, this, [this] {
+        // An open list is left alone: it is read again when it next opens.
+        if (!cboCom->view()->isVisible())
+            cboCom->rebuildItems();
+    });
 }
 
 void TfrmLogin::LoginWindowTextDisplay()

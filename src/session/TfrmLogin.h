@@ -118,6 +118,9 @@ public:
     QString serverAddress() const;
     QString comPortText() const;
 
+    // Polls the serial ports while the window shows; the list follows ports that come and go.
+    class ComPortWatcher *comPortWatcher = nullptr;
+
 public slots:
     void reject() override; // Escape must not close the window
 
@@ -143,6 +146,7 @@ private:
     void passwordEnter();
     void updateShowPasswordButton();
     void setPasswordShown(bool shown);
+    void setupPortWatch();
 
     LoginBackend &m_backend;
     bool m_waitingReply = false;

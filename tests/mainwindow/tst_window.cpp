@@ -72,7 +72,7 @@ private slots:
             tools << a->objectName();
         QCOMPARE(tools, (QStringList{"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle",
                                      "miRepeatQuery", "miAlarmFlash", "miRouter", "miChangeUser",
-                                     "miSetEquipmentProperty", "miRestartComputer", "miExit"}));
+                                     "miSetEquipmentProperty", "miRestartComputer", "miAlarms", "miExit"}));
         QCOMPARE(controlTag(w.miMoveUp), 1);
         QCOMPARE(controlTag(w.miMoveDown), 2);
         QCOMPARE(controlTag(w.findChild<QPushButton *>("btnCreateFolder")), 1);
@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<QList<QStringList>>("accounts");
         QTest::addColumn<QList<QStringList>>("tree");
 
-        const QStringList always{"miRepeatQuery", "miAlarmFlash", "miChangeUser", "miExit"};
+        const QStringList always{"miRepeatQuery", "miAlarmFlash", "miChangeUser", "miAlarms", "miExit"};
         const QStringList ordinary = QStringList{"miRegisterOperate", "miEquipmentRecycle"} + always;
         QStringList local = always;
         local.insert(3, "miSetEquipmentProperty");
@@ -357,7 +357,7 @@ private slots:
         f.w->CommInfoHint(QStringLiteral("   "));
         f.w->CommInfoHint(frame);
         f.w->PopupMenu2Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu2), QStringList{"miCommClearInfo"});
+        QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommClearInfo", "miCommExportCsv"}));
 
         // Only blanks selected: nothing opens.
         bool opened = false;
@@ -372,7 +372,8 @@ private slots:
         c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
         f.w->mmoCommInfo->setTextCursor(c);
         f.w->PopupMenu2Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommResolverPack", "miCommClearInfo"}));
+        QCOMPARE(visibleItems(f.w->PopupMenu2),
+                 (QStringList{"miCommResolverPack", "miCommClearInfo", "miCommExportCsv"}));
         f.w->miCommResolverPack->trigger();
         QVERIFY(!opened);
 

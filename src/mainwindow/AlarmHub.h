@@ -1,0 +1,208 @@
+#pragma once
+// The main window's alarm side for the run: the alarm list and its window, the status-bar
+// counters, the tray icon with its rate limiter, the tree filter and the events' store.
+
+#include "AlarmBook.h"
+#include "AlarmsWindow.h"
+#include "Catalog.h"
+#include "FrameModel.h"
+#include "HistoryStore.h"
+#include "NotifyLimiter.h"
+#include "PublicU.h"
+#include "ServerMessages.h"
+#include "TfrmMain.h"
+#include "TreeFilter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMainAlarms)
+
+// Everything of the alarm side for the run, owned by the main window as its child.
+class AlarmHub : public QObject
+{
+    TfrmMain &m_main;
+    QElapsedTimer m_clock;
+
+public:
+    explicit AlarmHub(TfrmMain &main)
+        : QObject(&main), m_main(main), window(book, &main), filter(*main.TreeView)
+    {
+        // The parameter's name for the type, as the page's lamp is labelled.
+        book.alarmName = [](const QString &code, const QString &type) {
+            const auto it = lstParamProperty.constFind(code);
+            return it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
+        };
+        book.eventSink = [this](const AlarmEvent &e) { writeEvent(e); };
+        window.operatorName = [] {
+            if (!RemoteMode)
+                return QStringLiteral("local");
+            return SuperUser ? SuperOperateUserName : OperateUserName;
+        };
+        m_clock.start();
+        notifyTimer.setSingleShot(true);
+        connect(&notifyTimer, &QTimer::timeout, this, [this] { showDue(); });
+    }
+
+    // The history file the recorder writes, for the events beside the samples.
+    void openStore(const QString &path)
+    {
+        if (store.isOpen() && store.path() == path)
+            return;
+        try {
+            store.open(path);
+        } catch (const ESqliteError &e) {
+            qCWarning(lcMainAlarms).noquote() << "alarm events not kept:" << e.text();
+        }
+    }
+
+    void writeEvent(const AlarmEvent &e)
+    {
+        if (!store.isOpen())
+            return;
+        try {
+            store.writeEvent(e);
+        } catch (const ESqliteError &err) {
+            qCWarning(lcMainAlarms).noquote() << "alarm event not kept:" << err.text();
+        }
+    }
+
+    AlarmBooster boosterOf(const QString &code, const QString &type) const
+    {
+        AlarmBooster b;
+        b.type = type;
+        const QList<TreeNode *> nodes = m_main.TreeView->nodesOfCode(code);
+        if (!nodes.isEmpty()) {
+            TreeNode *node = nodes.first();
+            b.name = node->text(0);
+            if (b.type.isEmpty())
+                b.type = node->nodeData().mid(node->nodeData().indexOf(QLatin1Char('@')) + 1, 2);
+            QTreeWidgetItem *top = TopLevelAncestor(node);
+            b.account = SuperUser && top && NodeImage(top) != imgFolder && top != node ? top->text(0)
+                                                                                       : OperateUserName;
+        } else {
+            b.name = code;
+            b.account = OperateUserName;
+        }
+        bool ok = false;
+        const int t = b.type.toInt(&ok, 16);
+        b.typeName = ok ? EquipmentTypeToName(t) : QString();
+        if (b.typeName.isEmpty())
+            b.typeName = b.type;
+        return b;
+    }
+
+    // The register's alarm digits of one booster, as they stand now.
+    void observe(const QString &code, const QString &type = {})
+    {
+        const QStringList alarms = AlarmBook::codesInAlarm(m_main.lstAlertImage.status(code));
+        if (alarms.isEmpty() && !book.find(code))
+            return;
+        book.observe(code, alarms, boosterOf(code, type));
+    }
+
+    void siteStates(const QString &body)
+    {
+        const auto parsed = ServerMessages::ParseSiteStates(body);
+        if (!parsed.ok())
+            return;
+        // Site states carry no alarm levels: an off-line booster's alarm ends with its register
+        // entry; an on-line one keeps what its answers last said (a register entry made afresh
+        // after a tree reload says nothing yet).
+        for (const ServerMessages::SiteState &s : parsed->items)
+            if (!s.online)
+                observe(s.equipmentCode);
+    }
+
+    void updateCounters()
+    {
+        int online = 0, offline = 0;
+        const QMultiHash<QString, TreeNode *> &index = m_main.TreeView->codeIndex();
+        const QString *previous = nullptr;
+        for (auto it = index.cbegin(); it != index.cend(); ++it) {
+            if (previous && *previous == it.key())
+                continue; // a booster filed twice counts once
+            previous = &it.key();
+            const int image = it.value()->imageIndex();
+            if (image == imgOnline || image == imgAlarm)
+                ++online;
+            else
+                ++offline;
+        }
+        counts = {online, offline, book.inAlarmCount(), book.unacknowledgedCount()};
+        btnOnline->setText(QStringLiteral("On line: %1").arg(online));
+        btnOffline->setText(QStringLiteral("Off line: %1").arg(offline));
+        btnInAlarm->setText(QStringLiteral("In alarm: %1").arg(counts[2]));
+        btnUnacknowledged->setText(QStringLiteral("Not acknowledged: %1").arg(counts[3]));
+        btnUnacknowledged->setStyleSheet(
+            counts[3] ? QStringLiteral("QToolButton { color: red; font-weight: bold; }") : QString());
+        if (tray)
+            tray->setToolTip(QStringLiteral("On line: %1\nOff line: %2\nIn alarm: %3\nNot acknowledged: %4")
+                                 .arg(online)
+                                 .arg(offline)
+                                 .arg(counts[2])
+                                 .arg(counts[3]));
+    }
+
+    bool setting(const char *key, bool def) const
+    {
+        const IMainHost *host = m_main.host();
+        const QString v = host ? host->readSetting(QString::fromLatin1(key),
+                                                   def ? QStringLiteral("1") : QStringLiteral("0"))
+                               : QString();
+        if (v.isEmpty())
+            return def;
+        return v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    }
+
+    void raised(const QString &name)
+    {
+        if (!setting("AlarmNotify", true))
+            return;
+        if (std::optional<QString> text = limiter.offer(name, m_clock.elapsed()))
+            show(*text);
+        schedule();
+    }
+
+    void showDue()
+    {
+        if (std::optional<QString> text = limiter.poll(m_clock.elapsed()))
+            show(*text);
+        schedule();
+    }
+
+    void schedule()
+    {
+        if (const std::optional<qint64> due = limiter.dueAt())
+            notifyTimer.start(int(std::max<qint64>(0, *due - m_clock.elapsed())));
+    }
+
+    void show(const QString &text)
+    {
+        notifications << text;
+        if (tray && tray->isVisible())
+            tray->showMessage(QStringLiteral("Alarms"), text, QSystemTrayIcon::Warning);
+        if (setting("AlarmSound", false))
+            QApplication::beep();
+    }
+
+    AlarmBook book;
+    AlarmsWindow window;
+    TreeFilter filter;
+    NotifyLimiter limiter;
+    QTimer notifyTimer;
+    HistoryStore store;
+    QSystemTrayIcon *tray = nullptr;
+    QToolButton *btnAlarms = nullptr;
+    QToolButton *btnOnline = nullptr;
+    QToolButton *btnOffline = nullptr;
+    QToolButton *btnInAlarm = nullptr;
+    QToolButton *btnUnacknowledged = nullptr;
+    std::array<int, 4> counts{}; // on line, off line, in alarm, not acknowledged
+    QStringList notifications;   // every notification shown, in order
+};
