@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ServerMessages.h"
+#include "TfrmMain.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -116,6 +117,15 @@ bool passChecks(QWidget *window, const QList<Check> &checks)
         return false;
     }
     return true;
+}
+
+void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message)
+{
+    if (!message.ok()) {
+        Dialogs::instance().error(window, message.error);
+        return;
+    }
+    main.SendServerText(message.text);
 }
 
 } // namespace AccountForm

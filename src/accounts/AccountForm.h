@@ -2,11 +2,14 @@
 // What the three account windows share: their boxes, the "Purchased Extension" pair and the
 // field checks that stop at the first failure.
 
+#include "ServerMessages.h"
+
 #include <QList>
 #include <QString>
 #include <initializer_list>
 #include <utility>
 
+class TfrmMain;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -49,4 +52,7 @@ QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &ph
                            QCheckBox *purchased, QLineEdit *from);
 // Shows the first failed check's box and puts its caret; true when none failed.
 bool passChecks(QWidget *window, const QList<Check> &checks);
+// Sends the message through the main window, or shows the error box saying why it could not be
+// made.
+void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message);
 } // namespace AccountForm

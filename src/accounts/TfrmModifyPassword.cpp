@@ -86,13 +86,8 @@ void TfrmModifyPassword::btnModifyPasswordClick()
                  QStringLiteral("New password and confirm password is not the same."), edtConfirmPassword},
             }))
         return;
-    const ServerMessages::Message m =
-        ServerMessages::ChangePassword(edtUserName->text(), oldPassword, newPassword);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::ChangePassword(edtUserName->text(), oldPassword, newPassword));
 }
 
 void TfrmModifyPassword::btnModifyInfoClick()
@@ -100,17 +95,10 @@ void TfrmModifyPassword::btnModifyInfoClick()
     if (!passChecks(this, contactChecks(edtEmail, edtUserPhone, QStringLiteral("UserPhone"), chkPurchased,
                                         edtPurchased)))
         return;
-    const QString email = edtEmail->text();
-    const QString phone = edtUserPhone->text();
-    const QString from = edtPurchased->text();
-    const bool purchased = chkPurchased->isChecked();
-    const ServerMessages::Message m =
-        ServerMessages::ChangeUserInfo(edtUserName->text(), email, phone, purchased, from);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::ChangeUserInfo(edtUserName->text(), edtEmail->text(),
+                                                   edtUserPhone->text(), chkPurchased->isChecked(),
+                                                   edtPurchased->text()));
 }
 
 void TfrmModifyPassword::ServerCdsModifyPassword(const QString &body)

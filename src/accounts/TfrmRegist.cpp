@@ -78,13 +78,8 @@ void TfrmRegist::btnRegistClick()
     const QString phone = edtUserPhone->text();
     const QString from = edtPurchased->text();
     const bool purchased = chkPurchased->isChecked();
-    const ServerMessages::Message m =
-        ServerMessages::RegisterAccount(user, password, email, phone, purchased, from);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::RegisterAccount(user, password, email, phone, purchased, from));
 }
 
 void TfrmRegist::ServerCdsUserRegister(const QString &body)
