@@ -287,19 +287,8 @@ private slots:
         QVERIFY(learnPlainSim());
     }
     void cleanupTestCase() { DeviceDispatch::AnswerTimeoutMs = answerTimeout; }
-    void init()
-    {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
-    }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
-    }
+    void init() { E2e::AnswerDialogs(dialogs); }
+    void cleanup() { E2e::ExpectNoDialogs(dialogs); }
 
     // Every reply comes late: the answer of the booster selected before lands while the next one
     // is selected, and shows nowhere.

@@ -148,19 +148,8 @@ private slots:
             QSKIP("talvex-sim is not built");
         QVERIFY(dir.isValid());
     }
-    void init()
-    {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
-    }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
-    }
+    void init() { E2e::AnswerDialogs(dialogs); }
+    void cleanup() { E2e::ExpectNoDialogs(dialogs); }
 
     void demoTree_data()
     {

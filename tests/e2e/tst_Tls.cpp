@@ -183,8 +183,7 @@ private slots:
     {
         Session = SessionState();
         DefaultDomainName = "127.0.0.1";
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
+        E2e::AnswerDialogs(dialogs);
         logLines.clear();
         certs = std::make_unique<TestCertificates>();
         QVERIFY2(certs->make(), qPrintable(certs->error));
