@@ -79,19 +79,6 @@ protected:
     }
 };
 
-// Bound edit boxes of the page on show that hold a value.
-int ShownValues(ClientUnderTest &client)
-{
-    static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
-    DevicePage *page = client.pages().registry().showingPage();
-    if (!page)
-        return 0;
-    int n = 0;
-    for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
-        n += e->text().isEmpty() ? 0 : 1;
-    return n;
-}
-
 } // namespace
 
 class TestTls : public QObject
@@ -370,7 +357,7 @@ private slots:
         const QStringList tree = client.treeLines();
         QCOMPARE(
             std::count_if(tree.cbegin(), tree.cend(), [](const QString &l) { return l.endsWith("[8]"); }), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QVERIFY(dialogs.calls.isEmpty());
     }
 
