@@ -19,7 +19,6 @@
 #include "TfrmMain.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -237,8 +236,7 @@ class TestSimFaults : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QVERIFY(dir.isValid());
         answerTimeout = DeviceDispatch::AnswerTimeoutMs;
         DeviceDispatch::AnswerTimeoutMs = 400;

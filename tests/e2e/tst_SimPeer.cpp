@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -92,8 +91,7 @@ class TestSimPeer : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QVERIFY(dir.isValid());
     }
     void init() { E2e::AnswerDialogs(dialogs); }

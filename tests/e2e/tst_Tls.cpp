@@ -21,7 +21,6 @@
 #include "TfrmMain.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -331,8 +330,7 @@ private slots:
     // Certificate options that cannot serve are refused at start.
     void simOptions()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         SimProcess sim;
@@ -343,8 +341,7 @@ private slots:
     // The demo account over TLS: tree, the selected booster's values through the relay.
     void simLogin()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         SimProcess sim;
         QVERIFY2(sim.start({"--quiet", "--tls-cert", certs->server(), "--tls-key", certs->key()}),
                  qPrintable(sim.output));
@@ -364,8 +361,7 @@ private slots:
     // A drop after three replies: the next connection is encrypted again and logs in again.
     void simReconnect()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         SimProcess sim;
         QVERIFY2(sim.start({"--quiet", "--drop-after", "3", "--tls-cert", certs->server(), "--tls-key",
                             certs->key()}),

@@ -12,7 +12,6 @@
 #include "TestRegistry.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,8 +89,7 @@ struct SimSession {
 };
 
 #define SESSION_UP(s)                                                                                        \
-    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
-        QSKIP("talvex-sim is not built");                                                                    \
+    SKIP_UNLESS_SIM_BUILT();                                                                                 \
     {                                                                                                        \
         QString why;                                                                                         \
         QVERIFY2((s).up(&why), qPrintable(why));                                                             \

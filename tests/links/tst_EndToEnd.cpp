@@ -37,8 +37,7 @@ struct Pages : IPageAnswerSink {
 } // namespace
 
 #define START_SIM(sim, args)                                                                                 \
-    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
-        QSKIP("talvex-sim is not built");                                                                    \
+    SKIP_UNLESS_SIM_BUILT();                                                                                 \
     QVERIFY2((sim).start(QStringList{"--quiet", "--encoding", "UTF-8"} + (args)), qPrintable((sim).output))
 
 class TestEndToEnd : public QObject
