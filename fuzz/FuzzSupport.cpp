@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "TdmNet.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,32 @@ void quietQtLog()
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }
 
+QString fuzzFilePath(const QString &name)
+{
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        invariantBroken("no temporary folder", dir.errorString());
+    return dir.filePath(name);
+}
+
+void writeFuzzFile(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(data), qsizetype(size)) != qsizetype(size))
+        invariantBroken("the input file could not be written", file.errorString());
+}
+
 void invariantBroken(const char *what, const QString &detail)
 {
     std::fprintf(stderr, "invariant broken: %s\n%s\n", what, detail.toLocal8Bit().constData());
     std::abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    quietQtLog();
+    if (fuzzLoadsCatalog)
+        loadFuzzCatalog();
+    return 0;
 }

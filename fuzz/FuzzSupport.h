@@ -15,6 +15,15 @@ void loadFuzzCatalog();
 // Drops Qt's log output: warnings for refused input are expected and only cost time.
 void quietQtLog();
 
+// Each target defines it: true when it reads the shipped catalog. LLVMFuzzerInitialize, here for
+// every target, quiets Qt's log and then loads the catalog for those that read it.
+extern const bool fuzzLoadsCatalog;
+
+// A file named name in a temporary folder made once per process.
+QString fuzzFilePath(const QString &name);
+// Writes the input to path, replacing what it held.
+void writeFuzzFile(const QString &path, const uint8_t *data, size_t size);
+
 // Stops the run with the input kept when an invariant does not hold.
 [[noreturn]] void invariantBroken(const char *what, const QString &detail = QString());
 

@@ -12,21 +12,11 @@
 #include "FuzzSupport.h"
 #include "SettingsInteger.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
 namespace
 {
-
-QString filePath()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        invariantBroken("no temporary folder", dir.errorString());
-    return dir.filePath(QStringLiteral("ClientConfig.ini"));
-}
 
 // Section and key of every key line, as the file spells them (the reader ignores case).
 std::vector<std::pair<QString, QString>> keysOf(const QByteArray &bytes)
@@ -45,21 +35,13 @@ std::vector<std::pair<QString, QString>> keysOf(const QByteArray &bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = false;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = filePath();
+    const QString path = fuzzFilePath(QStringLiteral("ClientConfig.ini"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            invariantBroken("the input file could not be written", file.errorString());
-    }
+    writeFuzzFile(path, data, size);
 
     ClientConfig config(path);
     const auto keys = keysOf(bytes);

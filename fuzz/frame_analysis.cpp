@@ -28,12 +28,7 @@ qsizetype nodeCount(const std::vector<AnalysisNode> &nodes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    loadFuzzCatalog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = true;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

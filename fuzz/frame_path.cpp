@@ -73,12 +73,7 @@ void checkReseal(const QString &frame)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    loadFuzzCatalog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = true;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -167,12 +167,7 @@ void parse(const QString &code, const QString &payload)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    loadFuzzCatalog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = true;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

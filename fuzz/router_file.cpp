@@ -11,19 +11,8 @@
 #include "FuzzSupport.h"
 #include "RouterFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 namespace
 {
-
-QString filePath()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        invariantBroken("no temporary folder", dir.errorString());
-    return dir.filePath(RouterFile::FileName);
-}
 
 bool sameRouter(const RouterLine &a, const RouterLine &b)
 {
@@ -41,21 +30,12 @@ QStringList saveAndLoad(const RouterFile &file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = false;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = filePath();
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            invariantBroken("cannot write the input file", out.errorString());
-        out.write(reinterpret_cast<const char *>(data), qsizetype(size));
-    }
+    const QString path = fuzzFilePath(RouterFile::FileName);
+    writeFuzzFile(path, data, size);
     RouterFile file(path);
     FUZZ_REQUIRE(file.load(), path);
 

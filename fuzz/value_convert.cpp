@@ -114,12 +114,7 @@ bool scaled(const QString &unit)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    quietQtLog();
-    loadFuzzCatalog();
-    return 0;
-}
+const bool fuzzLoadsCatalog = true;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

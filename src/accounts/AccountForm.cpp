@@ -2,9 +2,14 @@
 
 #include "Dialogs.h"
 #include "ServerMessages.h"
+#include "TfrmMain.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace AccountForm
 {
@@ -39,6 +44,31 @@ void bindPurchased(QCheckBox *check, QLineEdit *from)
     setPurchasedState(check, from);
 }
 
+void addForm(QWidget *window, QBoxLayout *layout,
+             std::initializer_list<std::pair<QWidget *, const char *>> rows, QPushButton *button,
+             Captions &captions)
+{
+    auto *form = new QFormLayout;
+    for (const auto &[box, caption] : rows) {
+        if (!caption) {
+            form->addRow(QString(), box);
+            continue;
+        }
+        auto *label = new QLabel(window);
+        label->setBuddy(box);
+        captions.append({label, caption});
+        form->addRow(label, box);
+    }
+    layout->addLayout(form);
+    layout->addWidget(button, 0, Qt::AlignRight);
+}
+
+void showCaptions(const Captions &captions)
+{
+    for (const auto &[label, caption] : captions)
+        label->setText(QString::fromLatin1(caption));
+}
+
 QString forbidden(const QString &field, const QString &text)
 {
     const QString part = ServerMessages::ForbiddenPart(text);
@@ -56,7 +86,24 @@ bool validEmail(const QString &text)
     return text.contains(QLatin1Char('@'));
 }
 
-bool passChecks(QWidget *window, std::initializer_list<Check> checks)
+QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &phoneField,
+                           QCheckBox *purchased, QLineEdit *from)
+{
+    const QString mail = email->text();
+    const QString number = phone->text();
+    const QString seller = from->text();
+    return {
+        {!validEmail(mail), true, QStringLiteral("Enter a valid email address."), email},
+        forbiddenCheck(QStringLiteral("Email"), mail, email),
+        {number.isEmpty(), false, QStringLiteral("Enter User Phone Number"), phone},
+        forbiddenCheck(phoneField, number, phone),
+        {purchased->isChecked() && seller.isEmpty(), false, QStringLiteral("Enter Purchased from"), from},
+        // The text is sent even while the box is disabled.
+        forbiddenCheck(QStringLiteral("Purchased"), seller, from),
+    };
+}
+
+bool passChecks(QWidget *window, const QList<Check> &checks)
 {
     for (const Check &c : checks) {
         if (!c.failed)
@@ -70,6 +117,15 @@ bool passChecks(QWidget *window, std::initializer_list<Check> checks)
         return false;
     }
     return true;
+}
+
+void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message)
+{
+    if (!message.ok()) {
+        Dialogs::instance().error(window, message.error);
+        return;
+    }
+    main.SendServerText(message.text);
 }
 
 } // namespace AccountForm

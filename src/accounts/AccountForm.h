@@ -2,11 +2,19 @@
 // What the three account windows share: their boxes, the "Purchased Extension" pair and the
 // field checks that stop at the first failure.
 
+#include "ServerMessages.h"
+
+#include <QList>
 #include <QString>
 #include <initializer_list>
+#include <utility>
 
+class TfrmMain;
+class QBoxLayout;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace AccountForm
@@ -17,6 +25,15 @@ QLineEdit *newBox(QWidget *parent, const QString &name, bool password = false, i
 // shows it light grey. Its text stays either way.
 void bindPurchased(QCheckBox *check, QLineEdit *from);
 void setPurchasedState(QCheckBox *check, QLineEdit *from);
+
+// The labels of a window's rows with their captions, set again on every text display.
+using Captions = QList<std::pair<QLabel *, const char *>>;
+// Adds a form of the rows and, at its right below it, the button to layout. A row without a
+// caption holds only its box.
+void addForm(QWidget *window, QBoxLayout *layout,
+             std::initializer_list<std::pair<QWidget *, const char *>> rows, QPushButton *button,
+             Captions &captions);
+void showCaptions(const Captions &captions);
 
 // One check: when failed, the box (error or information) with the text, and the caret.
 struct Check {
@@ -29,6 +46,13 @@ struct Check {
 QString forbidden(const QString &field, const QString &text);
 Check forbiddenCheck(const QString &field, const QString &text, QWidget *caret);
 bool validEmail(const QString &text); // not empty, holds "@"
+// The e-mail, phone and "Purchased from" checks, in that order; phoneField names the phone in
+// the refusal of a forbidden part.
+QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &phoneField,
+                           QCheckBox *purchased, QLineEdit *from);
 // Shows the first failed check's box and puts its caret; true when none failed.
-bool passChecks(QWidget *window, std::initializer_list<Check> checks);
+bool passChecks(QWidget *window, const QList<Check> &checks);
+// Sends the message through the main window, or shows the error box saying why it could not be
+// made.
+void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message);
 } // namespace AccountForm

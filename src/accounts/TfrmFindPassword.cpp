@@ -82,12 +82,7 @@ void TfrmFindPassword::btnFindClick()
             QStringLiteral("Connection to server failed, Please verify the Server Address is correct."));
         return;
     }
-    const ServerMessages::Message m = ServerMessages::FindPassword(user, email);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this, ServerMessages::FindPassword(user, email));
 }
 
 void TfrmFindPassword::FindUserPasswordReturn(const QString &body)

@@ -8,8 +8,6 @@
 #include "TfrmMain.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,32 +34,18 @@ TfrmModifyPassword::TfrmModifyPassword(TfrmMain &main, QWidget *parent) : QDialo
     btnModifyInfo->setObjectName(QStringLiteral("btnModifyInfo"));
 
     auto *layout = new QVBoxLayout(this);
-    auto addRows = [this, layout](std::initializer_list<std::pair<QWidget *, const char *>> rows,
-                                  QPushButton *button) {
-        auto *form = new QFormLayout;
-        for (const auto &[box, caption] : rows) {
-            if (!caption) {
-                form->addRow(QString(), box);
-                continue;
-            }
-            auto *label = new QLabel(this);
-            label->setBuddy(box);
-            m_captions.append({label, caption});
-            form->addRow(label, box);
-        }
-        layout->addLayout(form);
-        layout->addWidget(button, 0, Qt::AlignRight);
-    };
-    addRows({{edtUserName, "User Name"},
+    addForm(this, layout,
+            {{edtUserName, "User Name"},
              {edtOldPassword, "Old Password"},
              {edtNewPassword, "New Password"},
              {edtConfirmPassword, "Confirm Password"}},
-            btnModifyPassword);
-    addRows({{edtEmail, "E-mail"},
+            btnModifyPassword, m_captions);
+    addForm(this, layout,
+            {{edtEmail, "E-mail"},
              {edtUserPhone, "User Phone"},
              {chkPurchased, nullptr},
              {edtPurchased, "Purchased from"}},
-            btnModifyInfo);
+            btnModifyInfo, m_captions);
     bindPurchased(chkPurchased, edtPurchased);
 
     connect(btnModifyPassword, &QPushButton::clicked, this, &TfrmModifyPassword::btnModifyPasswordClick);
@@ -81,8 +65,7 @@ TfrmModifyPassword::~TfrmModifyPassword()
 void TfrmModifyPassword::ModifyPasswordTextDisplay()
 {
     setWindowTitle(QStringLiteral("Modify User Information"));
-    for (const auto &[label, caption] : std::as_const(m_captions))
-        label->setText(QString::fromLatin1(caption));
+    showCaptions(m_captions);
     chkPurchased->setText(QStringLiteral("Purchased Extension"));
     btnModifyPassword->setText(QStringLiteral("Modify"));
     btnModifyInfo->setText(QStringLiteral("Modify"));
@@ -103,39 +86,19 @@ void TfrmModifyPassword::btnModifyPasswordClick()
                  QStringLiteral("New password and confirm password is not the same."), edtConfirmPassword},
             }))
         return;
-    const ServerMessages::Message m =
-        ServerMessages::ChangePassword(edtUserName->text(), oldPassword, newPassword);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::ChangePassword(edtUserName->text(), oldPassword, newPassword));
 }
 
 void TfrmModifyPassword::btnModifyInfoClick()
 {
-    const QString email = edtEmail->text();
-    const QString phone = edtUserPhone->text();
-    const QString from = edtPurchased->text();
-    const bool purchased = chkPurchased->isChecked();
-    if (!passChecks(
-            this,
-            {
-                {!validEmail(email), true, QStringLiteral("Enter a valid email address."), edtEmail},
-                forbiddenCheck(QStringLiteral("Email"), email, edtEmail),
-                {phone.isEmpty(), false, QStringLiteral("Enter User Phone Number"), edtUserPhone},
-                forbiddenCheck(QStringLiteral("UserPhone"), phone, edtUserPhone),
-                {purchased && from.isEmpty(), false, QStringLiteral("Enter Purchased from"), edtPurchased},
-                forbiddenCheck(QStringLiteral("Purchased"), from, edtPurchased),
-            }))
+    if (!passChecks(this, contactChecks(edtEmail, edtUserPhone, QStringLiteral("UserPhone"), chkPurchased,
+                                        edtPurchased)))
         return;
-    const ServerMessages::Message m =
-        ServerMessages::ChangeUserInfo(edtUserName->text(), email, phone, purchased, from);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::ChangeUserInfo(edtUserName->text(), edtEmail->text(),
+                                                   edtUserPhone->text(), chkPurchased->isChecked(),
+                                                   edtPurchased->text()));
 }
 
 void TfrmModifyPassword::ServerCdsModifyPassword(const QString &body)

@@ -7,8 +7,6 @@
 #include "TfrmMain.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,29 +28,17 @@ TfrmRegist::TfrmRegist(TfrmMain &main, QWidget *parent) : QDialog(parent), m_mai
     btnRegist = new QPushButton(this);
     btnRegist->setObjectName(QStringLiteral("btnRegist"));
 
-    auto *form = new QFormLayout;
-    const std::pair<QWidget *, const char *> rows[] = {
-        {edtUserName, "User Name"},
-        {edtPassword, "Password"},
-        {edtConfirmPassword, "Confirm Password"},
-        {edtEmail, "E-mail"},
-        {edtUserPhone, "User Phone"},
-        {chkPurchased, nullptr},
-        {edtPurchased, "Purchased from"},
-    };
-    for (const auto &[box, caption] : rows) {
-        if (!caption) {
-            form->addRow(QString(), box);
-            continue;
-        }
-        auto *label = new QLabel(this);
-        label->setBuddy(box);
-        m_captions.append({label, caption});
-        form->addRow(label, box);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(btnRegist, 0, Qt::AlignRight);
+    addForm(this, new QVBoxLayout(this),
+            {
+                {edtUserName, "User Name"},
+                {edtPassword, "Password"},
+                {edtConfirmPassword, "Confirm Password"},
+                {edtEmail, "E-mail"},
+                {edtUserPhone, "User Phone"},
+                {chkPurchased, nullptr},
+                {edtPurchased, "Purchased from"},
+            },
+            btnRegist, m_captions);
     bindPurchased(chkPurchased, edtPurchased);
 
     connect(btnRegist, &QPushButton::clicked, this, &TfrmRegist::btnRegistClick);
@@ -68,8 +54,7 @@ TfrmRegist::~TfrmRegist()
 void TfrmRegist::RegistWindowTextDisplay()
 {
     setWindowTitle(QStringLiteral("User Registration"));
-    for (const auto &[label, caption] : std::as_const(m_captions))
-        label->setText(QString::fromLatin1(caption));
+    showCaptions(m_captions);
     chkPurchased->setText(QStringLiteral("Purchased Extension"));
     btnRegist->setText(QStringLiteral("Register"));
 }
@@ -78,35 +63,23 @@ void TfrmRegist::btnRegistClick()
 {
     const QString user = edtUserName->text();
     const QString password = edtPassword->text();
+    QList<Check> checks{
+        {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
+        forbiddenCheck(QStringLiteral("UserName"), user, edtUserName),
+        {password.isEmpty(), false, QStringLiteral("Please enter password."), edtPassword},
+        forbiddenCheck(QStringLiteral("Password"), password, edtPassword),
+    };
+    checks += contactChecks(edtEmail, edtUserPhone, QStringLiteral("Phone"), chkPurchased, edtPurchased);
+    checks.append({password != edtConfirmPassword->text(), true,
+                   QStringLiteral("Password and confirm password is not the same."), edtConfirmPassword});
+    if (!passChecks(this, checks))
+        return;
     const QString email = edtEmail->text();
     const QString phone = edtUserPhone->text();
     const QString from = edtPurchased->text();
     const bool purchased = chkPurchased->isChecked();
-    if (!passChecks(
-            this,
-            {
-                {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
-                forbiddenCheck(QStringLiteral("UserName"), user, edtUserName),
-                {password.isEmpty(), false, QStringLiteral("Please enter password."), edtPassword},
-                forbiddenCheck(QStringLiteral("Password"), password, edtPassword),
-                {!validEmail(email), true, QStringLiteral("Enter a valid email address."), edtEmail},
-                forbiddenCheck(QStringLiteral("Email"), email, edtEmail),
-                {phone.isEmpty(), false, QStringLiteral("Enter User Phone Number"), edtUserPhone},
-                forbiddenCheck(QStringLiteral("Phone"), phone, edtUserPhone),
-                {purchased && from.isEmpty(), false, QStringLiteral("Enter Purchased from"), edtPurchased},
-                // The text is sent even while the box is disabled.
-                forbiddenCheck(QStringLiteral("Purchased"), from, edtPurchased),
-                {password != edtConfirmPassword->text(), true,
-                 QStringLiteral("Password and confirm password is not the same."), edtConfirmPassword},
-            }))
-        return;
-    const ServerMessages::Message m =
-        ServerMessages::RegisterAccount(user, password, email, phone, purchased, from);
-    if (!m.ok()) {
-        Dialogs::instance().error(this, m.error);
-        return;
-    }
-    m_main.SendServerText(m.text);
+    sendOrShowError(m_main, this,
+                    ServerMessages::RegisterAccount(user, password, email, phone, purchased, from));
 }
 
 void TfrmRegist::ServerCdsUserRegister(const QString &body)

@@ -105,39 +105,48 @@ void SerialBooster::close()
     m_slave = m_master = -1;
 }
 
-void SerialBooster::onReadable()
+void SerialBooster::appendAvailable(int fd, QByteArray &input)
 {
     char buf[4096];
     for (;;) {
-        const ssize_t n = ::read(m_master, buf, sizeof buf);
-        if (n > 0) {
-            m_input.append(buf, n);
-            continue;
-        }
-        break; // EAGAIN: all read
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break; // EAGAIN: all read
+        input.append(buf, n);
     }
-    // Frames run from one 0x7E to the next; two flags in a row are an end and a start.
+}
+
+QByteArray SerialBooster::takeFrame(QByteArray &input)
+{
     for (;;) {
-        const qsizetype start = m_input.indexOf(char(0x7E));
+        const qsizetype start = input.indexOf(char(0x7E));
         if (start < 0) {
-            m_input.clear();
-            break;
+            input.clear();
+            return {};
         }
-        const qsizetype end = m_input.indexOf(char(0x7E), start + 1);
+        const qsizetype end = input.indexOf(char(0x7E), start + 1);
         if (end < 0) {
-            m_input.remove(0, start);
-            if (m_input.size() > MaxInput)
-                m_input.clear();
-            break;
+            input.remove(0, start);
+            return {};
         }
         if (end == start + 1) {
-            m_input.remove(0, end);
+            input.remove(0, end);
             continue;
         }
-        const QByteArray frame = m_input.mid(start, end - start + 1);
-        m_input.remove(0, end + 1);
-        handleFrame(frame);
+        const QByteArray frame = input.mid(start, end - start + 1);
+        input.remove(0, end + 1);
+        return frame;
     }
+}
+
+void SerialBooster::onReadable()
+{
+    appendAvailable(m_master, m_input);
+    for (QByteArray frame = takeFrame(m_input); !frame.isEmpty(); frame = takeFrame(m_input))
+        handleFrame(frame);
+    // What is left is one unfinished frame at most.
+    if (m_input.size() > MaxInput)
+        m_input.clear();
 }
 
 void SerialBooster::handleFrame(const QByteArray &escaped)

@@ -43,6 +43,13 @@ public:
     // Sends a report that the client must confirm.
     void sendReport();
 
+    // Appends all that the non-blocking descriptor fd has to read now to input.
+    static void appendAvailable(int fd, QByteArray &input);
+    // Takes the next whole frame, flag to flag, off the front of input as read from the line;
+    // empty while none is whole. Bytes before the first flag go, and two flags in a row are an
+    // end and a start.
+    static QByteArray takeFrame(QByteArray &input);
+
 private:
     void onReadable();
     void handleFrame(const QByteArray &escaped);

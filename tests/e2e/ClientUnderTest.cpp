@@ -2,8 +2,10 @@
 
 #include "ClientSession.h"
 #include "ClientSettings.h"
+#include "DevicePage.h"
 #include "EquipmentTree.h"
 #include "PageController.h"
+#include "PageRegistry.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "TdmNet.h"
@@ -12,7 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 ClientUnderTest::ClientUnderTest(const QString &folder) : m_folder(folder) {}
@@ -124,4 +131,58 @@ QStringList ClientUnderTest::treeLines(QTreeWidget *tree)
 QStringList ClientUnderTest::treeLines() const
 {
     return treeLines(m_main->TreeView);
+}
+
+void ClientUnderTest::startDemo(int port)
+{
+    start({{QStringLiteral("ServerIp"), QStringLiteral("127.0.0.1")},
+           {QStringLiteral("ServerPort"), QString::number(port)},
+           {QStringLiteral("UserName"), QStringLiteral("demo")}});
+}
+
+bool ClientUnderTest::loginAsDemo()
+{
+    return showAndLogin([](TfrmLogin &l) {
+        QTest::keyClicks(l.edtPassword, "demo");
+        QTest::keyClick(l.edtPassword, Qt::Key_Return);
+    });
+}
+
+bool ClientUnderTest::demoLogin(int timeoutMs)
+{
+    QSignalSpy dispatched(&link(), &ServerLink::replyDispatched);
+    if (!loginAsDemo())
+        return false;
+    auto statesAfterTree = [&] {
+        bool tree = false;
+        for (const auto &args : dispatched) {
+            tree = tree || args[0].toString() == QLatin1String("10");
+            if (tree && args[0].toString() == QLatin1String("12"))
+                return true;
+        }
+        return false;
+    };
+    for (int waited = 0; waited < timeoutMs && !statesAfterTree(); waited += 100)
+        dispatched.wait(100);
+    return statesAfterTree();
+}
+
+QStringList ClientUnderTest::logLines() const
+{
+    QStringList out;
+    for (const QString &line : m_main->mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
+        out << line.section(QStringLiteral("->"), 1);
+    return out;
+}
+
+int ClientUnderTest::shownValues()
+{
+    static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
+    DevicePage *page = m_pages->registry().showingPage();
+    if (!page)
+        return 0;
+    int n = 0;
+    for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
+        n += e->text().isEmpty() ? 0 : 1;
+    return n;
 }

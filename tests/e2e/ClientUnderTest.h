@@ -41,6 +41,13 @@ public:
     bool loginThrough(const std::function<void()> &open, const std::function<void(TfrmLogin &)> &atLogin,
                       int timeoutMs = 15000);
 
+    // start with the settings of user demo on a management server at 127.0.0.1, port.
+    void startDemo(int port);
+    // showAndLogin typing demo's password and Return.
+    bool loginAsDemo();
+    // loginAsDemo, then waits up to timeoutMs for the site states that follow the tree.
+    bool demoLogin(int timeoutMs = 30000);
+
     TfrmMain &main() { return *m_main; }
     TfrmLogin &login();
     ServerLink &link();
@@ -53,6 +60,10 @@ public:
     // The tree as lines: two blanks per level, text, image index in brackets.
     static QStringList treeLines(QTreeWidget *tree);
     QStringList treeLines() const;
+    // The main window's log lines without their time stamps.
+    QStringList logLines() const;
+    // Bound edit boxes (edt + parameter code) of the page on show that hold a value.
+    int shownValues();
 
 private:
     QString m_folder;

@@ -51,4 +51,21 @@ inline void TypeText(QWidget *control, const QString &text)
     }
 }
 
+// Puts fresh recording dialogs in place for one test function.
+inline void AnswerDialogs(RecordingDialogs &dialogs)
+{
+    dialogs = RecordingDialogs();
+    Dialogs::setInstance(&dialogs);
+}
+
+// Takes the recording dialogs out again; fails the test, naming them, when any box showed.
+inline void ExpectNoDialogs(const RecordingDialogs &dialogs)
+{
+    Dialogs::setInstance(nullptr);
+    QStringList shown;
+    for (const auto &c : dialogs.calls)
+        shown << c.kind + ": " + c.text;
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
+}
+
 } // namespace E2e

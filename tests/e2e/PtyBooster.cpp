@@ -1,6 +1,7 @@
 #include "PtyBooster.h"
 
 #include "FrameCodec.h"
+#include "SerialBooster.h"
 #include "TLocalCom.h"
 
 #include <QFile>
@@ -79,33 +80,10 @@ void PtyBooster::hangUp()
 
 void PtyBooster::onReadable()
 {
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(m_master, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        m_input.append(buf, n);
-    }
-    // A frame runs from one flag to the next; two flags in a row are an end and a start.
-    for (;;) {
-        const qsizetype start = m_input.indexOf('\x7E');
-        if (start < 0) {
-            m_input.clear();
-            return;
-        }
-        const qsizetype end = m_input.indexOf('\x7E', start + 1);
-        if (end < 0) {
-            m_input.remove(0, start);
-            return;
-        }
-        if (end == start + 1) {
-            m_input.remove(0, end);
-            continue;
-        }
-        const QByteArray frame = m_input.mid(start, end - start + 1);
-        m_input.remove(0, end + 1);
+    SerialBooster::appendAvailable(m_master, m_input);
+    for (QByteArray frame = SerialBooster::takeFrame(m_input); !frame.isEmpty();
+         frame = SerialBooster::takeFrame(m_input))
         handleFrame(frame);
-    }
 }
 
 void PtyBooster::handleFrame(const QByteArray &escaped)

@@ -157,8 +157,7 @@ private slots:
     }
     void init()
     {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
+        E2e::AnswerDialogs(dialogs);
         server = std::make_unique<ScriptedServer>();
         QVERIFY(server->listen());
     }
@@ -166,12 +165,8 @@ private slots:
     {
         client.reset();
         server.reset();
-        Dialogs::setInstance(nullptr);
         // No test here expects a message box.
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
+        E2e::ExpectNoDialogs(dialogs);
     }
 
     void loginRequest_data()

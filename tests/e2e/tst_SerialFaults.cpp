@@ -119,19 +119,8 @@ private slots:
         TLocalCom::GetPropertyMs = getPropertyMs;
         WaitScale = waitScale;
     }
-    void init()
-    {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
-    }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
-    }
+    void init() { E2e::AnswerDialogs(dialogs); }
+    void cleanup() { E2e::ExpectNoDialogs(dialogs); }
 
     void serialLine_data()
     {

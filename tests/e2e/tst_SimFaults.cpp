@@ -19,7 +19,6 @@
 #include "TfrmMain.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,14 +91,6 @@ QMap<QString, QString> ShownTexts(ClientUnderTest &client)
     return out;
 }
 
-QStringList LogLines(const TfrmMain &main)
-{
-    QStringList out;
-    for (const QString &line : main.mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
-        out << line.section(QStringLiteral("->"), 1);
-    return out;
-}
-
 QStringList RelaysTo(const QStringList &sent, const QString &code, const QString &command, qsizetype from = 0)
 {
     QStringList out;
@@ -158,40 +149,6 @@ class TestSimFaults : public QObject
     QStringList plainOnlineCodes;
     QStringList plainTreeTexts; // the tree's lines without their icons
 
-    static void startDemo(ClientUnderTest &client, int port)
-    {
-        client.start(
-            {{"ServerIp", "127.0.0.1"}, {"ServerPort", QString::number(port)}, {"UserName", "demo"}});
-    }
-
-    static bool enterLogin(ClientUnderTest &client)
-    {
-        return client.showAndLogin([](TfrmLogin &l) {
-            QTest::keyClicks(l.edtPassword, "demo");
-            QTest::keyClick(l.edtPassword, Qt::Key_Return);
-        });
-    }
-
-    // Logs in as demo and waits for the site states that follow the tree.
-    static bool demoLogin(ClientUnderTest &client, int timeoutMs = 30000)
-    {
-        QSignalSpy dispatched(&client.link(), &ServerLink::replyDispatched);
-        if (!enterLogin(client))
-            return false;
-        auto statesAfterTree = [&] {
-            bool tree = false;
-            for (const auto &args : dispatched) {
-                tree = tree || args[0].toString() == "10";
-                if (tree && args[0].toString() == "12")
-                    return true;
-            }
-            return false;
-        };
-        for (int waited = 0; waited < timeoutMs && !statesAfterTree(); waited += 100)
-            dispatched.wait(100);
-        return statesAfterTree();
-    }
-
     // Every piece sent to the selected booster has been answered.
     static bool settled(ClientUnderTest &client)
     {
@@ -218,8 +175,8 @@ class TestSimFaults : public QObject
         if (!sim.start({"--quiet", "--site-interval", "0"}))
             return false;
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
-        if (!demoLogin(client))
+        client.startDemo(sim.port);
+        if (!client.demoLogin())
             return false;
         plainSelected = OperateEquipmentCode;
         if (!QTest::qWaitFor([&] { return settled(client) && !ShownTexts(client).isEmpty(); }, 10000))
@@ -279,27 +236,15 @@ class TestSimFaults : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QVERIFY(dir.isValid());
         answerTimeout = DeviceDispatch::AnswerTimeoutMs;
         DeviceDispatch::AnswerTimeoutMs = 400;
         QVERIFY(learnPlainSim());
     }
     void cleanupTestCase() { DeviceDispatch::AnswerTimeoutMs = answerTimeout; }
-    void init()
-    {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
-    }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
-    }
+    void init() { E2e::AnswerDialogs(dialogs); }
+    void cleanup() { E2e::ExpectNoDialogs(dialogs); }
 
     // Every reply comes late: the answer of the booster selected before lands while the next one
     // is selected, and shows nowhere.
@@ -310,8 +255,8 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start({"--quiet", "--site-interval", "0", "--delay", "1500"}), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
-        QVERIFY(demoLogin(client));
+        client.startDemo(sim.port);
+        QVERIFY(client.demoLogin());
         QTRY_VERIFY_WITH_TIMEOUT(settled(client), 15000);
 
         // Two boosters not seen yet, of one type when there are such: they share a page.
@@ -376,8 +321,8 @@ private slots:
         QVERIFY2(sim.start({"--quiet", "--site-interval", "0", "--max-package", "17", "--silent", twoLists}),
                  qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
-        QVERIFY(demoLogin(client));
+        client.startDemo(sim.port);
+        QVERIFY(client.demoLogin());
         QCOMPARE(MaxPackageLen, 17);
         QTRY_VERIFY_WITH_TIMEOUT(settled(client), 15000);
         DeviceDispatch &dispatch = client.main().deviceDispatch();
@@ -452,7 +397,7 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start(QStringList{"--quiet", "--site-interval", "0"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
+        client.startDemo(sim.port);
         ServerLink &link = client.link();
         QList<qsizetype> connectedAt; // index into sent where each connection begins
         QObject::connect(&link, &ServerLink::connected, &link, [&](bool reconnection) {
@@ -460,7 +405,7 @@ private slots:
             connectedAt << client.sent.size() - (reconnection ? 1 : 0);
         });
         QSignalSpy dropped(&link, &ServerLink::connectionDropped);
-        QVERIFY(enterLogin(client));
+        QVERIFY(client.loginAsDemo());
         QCOMPARE(OperateUserName, QString("demo"));
         QTRY_VERIFY_WITH_TIMEOUT(connectedAt.size() >= 4, 20000);
         QVERIFY(dropped.size() >= 3);
@@ -503,8 +448,8 @@ private slots:
         QVERIFY2(sim.start({"--quiet", "--site-interval", "0", "--max-package", "40"}),
                  qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
-        QVERIFY(demoLogin(client));
+        client.startDemo(sim.port);
+        QVERIFY(client.demoLogin());
         QCOMPARE(MaxPackageLen, 40);
         QCOMPARE(OperateEquipmentCode, plainSelected);
         QTRY_VERIFY_WITH_TIMEOUT(settled(client), 20000);
@@ -535,9 +480,9 @@ private slots:
                             "--notice-interval", "0.5", "--notice-text", notice, "--split", "--garbage"}),
                  qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
+        client.startDemo(sim.port);
         QSignalSpy accepted(&client.main().deviceDispatch(), &DeviceDispatch::answerAccepted);
-        QVERIFY(demoLogin(client));
+        QVERIFY(client.demoLogin());
         TfrmMain &main = client.main();
         main.Panel3DblClick(); // diagnostic mode: the log shows its lines
         QVERIFY(DictateTest);
@@ -547,7 +492,7 @@ private slots:
                                  [](const auto &a) { return a[1].toString() == "01"; });
         };
         auto changes = [&] { return sim.output.count(QStringLiteral(" goes ")); };
-        QTRY_VERIFY_WITH_TIMEOUT(reports() >= 3 && changes() >= 4 && LogLines(main).count(notice) >= 3,
+        QTRY_VERIFY_WITH_TIMEOUT(reports() >= 3 && changes() >= 4 && client.logLines().count(notice) >= 3,
                                  30000);
 
         QCOMPARE(TreeTexts(client), plainTreeTexts);
@@ -561,7 +506,7 @@ private slots:
                                   ExpectedOnline(plainOnlineCodes, known, sim.output), 10000);
         QCOMPARE(MaxPackageLen, 500);
 
-        const QStringList log = LogLines(main);
+        const QStringList log = client.logLines();
         for (const QString &line : log) {
             if (line.contains(notice))
                 QCOMPARE(line, notice);

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -54,19 +53,6 @@ int CountOf(const QStringList &lines, const QString &icon)
         std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.endsWith(icon); }));
 }
 
-// Bound edit boxes (edt + parameter code) of the page on show that hold a value.
-int ShownValues(ClientUnderTest &client)
-{
-    static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
-    DevicePage *page = client.pages().registry().showingPage();
-    if (!page)
-        return 0;
-    int n = 0;
-    for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
-        n += e->text().isEmpty() ? 0 : 1;
-    return n;
-}
-
 // Object names of the bound lamps of a page that show an alert level's colour.
 QStringList ColouredLamps(DevicePage *page)
 {
@@ -79,15 +65,6 @@ QStringList ColouredLamps(DevicePage *page)
     return out;
 }
 
-// The log's lines without their time stamps.
-QStringList LogLines(const TfrmMain &main)
-{
-    QStringList out;
-    for (const QString &line : main.mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
-        out << line.section(QStringLiteral("->"), 1);
-    return out;
-}
-
 } // namespace
 
 class TestSimPeer : public QObject
@@ -97,36 +74,6 @@ class TestSimPeer : public QObject
     RecordingDialogs dialogs;
     QStringList plainTree;
 
-    static void startDemo(ClientUnderTest &client, int port)
-    {
-        client.start(
-            {{"ServerIp", "127.0.0.1"}, {"ServerPort", QString::number(port)}, {"UserName", "demo"}});
-    }
-
-    // Logs in as demo and waits for the first site states after the tree was built.
-    static bool demoLogin(ClientUnderTest &client)
-    {
-        QSignalSpy dispatched(&client.link(), &ServerLink::replyDispatched);
-        const bool closed = client.showAndLogin([](TfrmLogin &l) {
-            QTest::keyClicks(l.edtPassword, "demo");
-            QTest::keyClick(l.edtPassword, Qt::Key_Return);
-        });
-        if (!closed)
-            return false;
-        auto statesAfterTree = [&] {
-            bool tree = false;
-            for (const auto &args : dispatched) {
-                tree = tree || args[0].toString() == "10";
-                if (tree && args[0].toString() == "12")
-                    return true;
-            }
-            return false;
-        };
-        for (int i = 0; i < 300 && !statesAfterTree(); ++i)
-            dispatched.wait(100);
-        return statesAfterTree();
-    }
-
     QStringList demoTreeOfPlainSim()
     {
         if (plainTree.isEmpty()) {
@@ -134,8 +81,8 @@ class TestSimPeer : public QObject
             if (!sim.start({"--quiet"}))
                 return {};
             ClientUnderTest client(dir.path());
-            startDemo(client, sim.port);
-            if (demoLogin(client))
+            client.startDemo(sim.port);
+            if (client.demoLogin())
                 plainTree = WithoutAlarms(client.treeLines());
         }
         return plainTree;
@@ -144,23 +91,11 @@ class TestSimPeer : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QVERIFY(dir.isValid());
     }
-    void init()
-    {
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
-    }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        QStringList shown;
-        for (const auto &c : dialogs.calls)
-            shown << c.kind + ": " + c.text;
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join("; ")));
-    }
+    void init() { E2e::AnswerDialogs(dialogs); }
+    void cleanup() { E2e::ExpectNoDialogs(dialogs); }
 
     void demoTree_data()
     {
@@ -182,8 +117,8 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start(QStringList{"--quiet"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
-        QVERIFY(demoLogin(client));
+        client.startDemo(sim.port);
+        QVERIFY(client.demoLogin());
         QCOMPARE(WithoutAlarms(client.treeLines()), expected);
         QCOMPARE(client.sent.mid(0, 3), QStringList({"*09demo;@demo*", "*10demo*", "*0000demo*"}));
         QCOMPARE(OperateUserName, QString("demo"));
@@ -192,7 +127,7 @@ private slots:
         // the simulator's booster answers them onto the page.
         QVERIFY(client.sent.size() >= 4);
         QVERIFY2(client.sent[3].startsWith("*01" + OperateEquipmentCode + "@02"), qPrintable(client.sent[3]));
-        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QVERIFY(!client.pages().replyCache().keysOfCode(OperateEquipmentCode).isEmpty());
     }
 
@@ -211,11 +146,11 @@ private slots:
         SimProcess sim;
         QVERIFY2(sim.start(QStringList{"--quiet"} + faults), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
-        startDemo(client, sim.port);
+        client.startDemo(sim.port);
         QSignalSpy connected(&client.link(), &ServerLink::connected);
         QSignalSpy dropped(&client.link(), &ServerLink::connectionDropped);
         // Login, list and site states are the three replies of the first connection.
-        QVERIFY(demoLogin(client));
+        QVERIFY(client.demoLogin());
         QCOMPARE(WithoutAlarms(client.treeLines()), expected);
         QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 1, 10000);
 
@@ -243,8 +178,8 @@ private slots:
         QVERIFY2(sim->start({"--quiet"}), qPrintable(sim->output));
         const int port = sim->port;
         ClientUnderTest client(dir.path());
-        startDemo(client, port);
-        QVERIFY(demoLogin(client));
+        client.startDemo(port);
+        QVERIFY(client.demoLogin());
         TfrmMain &main = client.main();
         main.Panel3DblClick(); // diagnostic mode: the log shows its lines
         const QString normalStatus = main.statusText();
@@ -289,7 +224,7 @@ private slots:
         booster->parent()->setExpanded(true);
         tree->setCurrentItem(booster);
         QCOMPARE(OperateEquipmentCode, code);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(code).isEmpty(), 10000);
         static const QRegularExpression valuesOf(QStringLiteral("^(.+)   Values of \\d\\d:\\d\\d:\\d\\d$"));
         QTRY_VERIFY(valuesOf.match(main.siteHeading()).hasMatch());
@@ -301,12 +236,12 @@ private slots:
         // Every piece of the answer is in.
         QTRY_VERIFY_WITH_TIMEOUT(client.main().deviceDispatch().lstSendData.value(code).lstValue.isEmpty(),
                                  10000);
-        const int shown = ShownValues(client);
+        const int shown = client.shownValues();
 
         sim->process.kill();
         QVERIFY(sim->process.waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(main.statusText(), QString("Disconnected \u2014 reconnecting"), 10000);
-        QVERIFY(LogLines(main).contains("Server connection lost"));
+        QVERIFY(client.logLines().contains("Server connection lost"));
         static const QRegularExpression notCurrent(
             QStringLiteral("^(.+)   Not current since \\d\\d:\\d\\d:\\d\\d$"));
         const auto marked = notCurrent.match(main.siteHeading());
@@ -314,7 +249,7 @@ private slots:
         QCOMPARE(marked.captured(1), heading);
         // The values stay, their lamps no longer say anything.
         QCOMPARE(client.pages().registry().showingPage(), page);
-        QCOMPARE(ShownValues(client), shown);
+        QCOMPARE(client.shownValues(), shown);
         QCOMPARE(ColouredLamps(page), QStringList());
         const QList<RoundLamp *> lamps = page->pnParam1->findChildren<RoundLamp *>();
         QVERIFY(std::any_of(lamps.cbegin(), lamps.cend(), [](const RoundLamp *l) {
@@ -409,7 +344,7 @@ private slots:
                                 "   Norvane ID Code: " + OperateEquipmentCode;
         QVERIFY(main.siteHeading().startsWith(heading));
         // Its page is filled without a click on Refresh.
-        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 20000);
         QTRY_VERIFY(main.siteHeading().startsWith(heading + "   Values of "));
     }
 };

@@ -21,7 +21,6 @@
 #include "TfrmMain.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -78,19 +77,6 @@ protected:
         socket->startServerEncryption();
     }
 };
-
-// Bound edit boxes of the page on show that hold a value.
-int ShownValues(ClientUnderTest &client)
-{
-    static const QRegularExpression bound(QStringLiteral("^edt[0-9A-F]{4}$"));
-    DevicePage *page = client.pages().registry().showingPage();
-    if (!page)
-        return 0;
-    int n = 0;
-    for (const QLineEdit *e : page->pnParam1->findChildren<QLineEdit *>(bound))
-        n += e->text().isEmpty() ? 0 : 1;
-    return n;
-}
 
 } // namespace
 
@@ -183,8 +169,7 @@ private slots:
     {
         Session = SessionState();
         DefaultDomainName = "127.0.0.1";
-        dialogs = RecordingDialogs();
-        Dialogs::setInstance(&dialogs);
+        E2e::AnswerDialogs(dialogs);
         logLines.clear();
         certs = std::make_unique<TestCertificates>();
         QVERIFY2(certs->make(), qPrintable(certs->error));
@@ -345,8 +330,7 @@ private slots:
     // Certificate options that cannot serve are refused at start.
     void simOptions()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         SimProcess sim;
@@ -357,8 +341,7 @@ private slots:
     // The demo account over TLS: tree, the selected booster's values through the relay.
     void simLogin()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         SimProcess sim;
         QVERIFY2(sim.start({"--quiet", "--tls-cert", certs->server(), "--tls-key", certs->key()}),
                  qPrintable(sim.output));
@@ -371,15 +354,14 @@ private slots:
         const QStringList tree = client.treeLines();
         QCOMPARE(
             std::count_if(tree.cbegin(), tree.cend(), [](const QString &l) { return l.endsWith("[8]"); }), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(ShownValues(client) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QVERIFY(dialogs.calls.isEmpty());
     }
 
     // A drop after three replies: the next connection is encrypted again and logs in again.
     void simReconnect()
     {
-        if (!QFileInfo(SimProcess::program()).isExecutable())
-            QSKIP("talvex-sim is not built");
+        SKIP_UNLESS_SIM_BUILT();
         SimProcess sim;
         QVERIFY2(sim.start({"--quiet", "--drop-after", "3", "--tls-cert", certs->server(), "--tls-key",
                             certs->key()}),

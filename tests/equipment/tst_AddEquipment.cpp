@@ -574,8 +574,7 @@ void TestAddEquipment::endToEnd_data()
 void TestAddEquipment::endToEnd()
 {
     QFETCH(QStringList, faults);
-    if (!QFileInfo(SimProcess::program()).isExecutable())
-        QSKIP("talvex-sim is not built");
+    SKIP_UNLESS_SIM_BUILT();
     QTemporaryDir ptyDir;
     const QString path = ptyDir.filePath("booster");
     SimProcess sim;

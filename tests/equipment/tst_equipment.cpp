@@ -5,6 +5,7 @@
 #include "StatementDb.h"
 #include "TfrmModifyEquipment.h"
 #include "TfrmRecycleEquipment.h"
+#include "WhileOpen.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,23 +28,6 @@ CommPackList Items(std::initializer_list<std::pair<const char *, const char *>> 
         items.push_back(std::move(item));
     }
     return items;
-}
-
-// Runs check once the next modal window is open, then closes it.
-void WhileOpen(QDialog &dialog, std::function<void()> check)
-{
-    auto *poll = new QTimer(&dialog);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, check] {
-        if (!dialog.isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        check();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    poll->start();
 }
 } // namespace
 

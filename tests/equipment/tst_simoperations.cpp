@@ -12,6 +12,7 @@
 #include "TfrmModifyPassword.h"
 #include "TfrmRecycleEquipment.h"
 #include "TfrmRegist.h"
+#include "WhileOpen.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -21,29 +22,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
-
-namespace
-{
-// Runs check once the next modal window is open; closes it afterwards when check left it open.
-void WhileOpen(QDialog &dialog, std::function<void()> check)
-{
-    auto *poll = new QTimer(&dialog);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll, check] {
-        if (!dialog.isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        check();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    poll->start();
-}
-} // namespace
 
 class TestSimOperations : public QObject
 {

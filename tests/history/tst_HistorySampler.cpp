@@ -7,12 +7,12 @@
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
+#include "SessionReplies.h"
 #include "ShippedCatalog.h"
 #include "SimProcess.h"
 #include "TestRegistry.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,12 +58,11 @@ struct SimSession {
             sent.append({text, clock.elapsed(), text != operatorText});
             send(text);
         };
-        QStringList logins;
-        QList<EquipmentRow> rows;
-        std::optional<SiteStates> states;
-        link.registerHandler(0x09, [&](const QString &p) { logins << p; });
-        link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
-        link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p).value; });
+        SessionReplies replies;
+        replies.record(link);
+        const QStringList &logins = replies.logins;
+        const QList<EquipmentRow> &rows = replies.rows;
+        const std::optional<SiteStates> &states = replies.states;
         if (!link.ConnectToSocketServer("127.0.0.1"))
             return false;
         link.timRecPackage->start();
@@ -82,16 +81,13 @@ struct SimSession {
             if (!r.isFolder() && on)
                 targets.online.append({r.EquipmentCode, r.EquipmentName, r.EquipmentType});
         }
-        link.unregisterHandler(0x09);
-        link.unregisterHandler(0x10);
-        link.unregisterHandler(0x12);
+        SessionReplies::stopRecording(link);
         return targets.online.size() >= 3;
     }
 };
 
 #define SESSION_UP(s)                                                                                        \
-    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
-        QSKIP("talvex-sim is not built");                                                                    \
+    SKIP_UNLESS_SIM_BUILT();                                                                                 \
     {                                                                                                        \
         QString why;                                                                                         \
         QVERIFY2((s).up(&why), qPrintable(why));                                                             \

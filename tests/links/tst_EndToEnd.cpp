@@ -6,6 +6,7 @@
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
+#include "SessionReplies.h"
 #include "TLocalCom.h"
 
 #include "SimProcess.h"
@@ -37,8 +38,7 @@ struct Pages : IPageAnswerSink {
 } // namespace
 
 #define START_SIM(sim, args)                                                                                 \
-    if (!QFileInfo(SimProcess::program()).isExecutable())                                                    \
-        QSKIP("talvex-sim is not built");                                                                    \
+    SKIP_UNLESS_SIM_BUILT();                                                                                 \
     QVERIFY2((sim).start(QStringList{"--quiet", "--encoding", "UTF-8"} + (args)), qPrintable((sim).output))
 
 class TestEndToEnd : public QObject
@@ -73,12 +73,11 @@ void TestEndToEnd::loginListAndRelay()
     dispatch.attachTo(link);
     Pages pages;
     dispatch.setPageSink(&pages);
-    QStringList logins;
-    QList<EquipmentRow> rows;
-    std::optional<SiteStates> states;
-    link.registerHandler(0x09, [&](const QString &p) { logins << p; });
-    link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
-    link.registerHandler(0x12, [&](const QString &p) { states = ParseSiteStates(p).value; });
+    SessionReplies replies;
+    replies.record(link);
+    const QStringList &logins = replies.logins;
+    const QList<EquipmentRow> &rows = replies.rows;
+    const std::optional<SiteStates> &states = replies.states;
 
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     link.timRecPackage->start();

@@ -2,12 +2,18 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QString SimProcess::program()
 {
     const QString bin = qEnvironmentVariable("TALVEX_BIN_DIR");
     return QDir(bin.isEmpty() ? QStringLiteral(".") : bin).absoluteFilePath(QStringLiteral("talvex-sim"));
+}
+
+bool SimProcess::built()
+{
+    return QFileInfo(program()).isExecutable();
 }
 
 bool SimProcess::start(const QStringList &arguments, int timeoutMs)

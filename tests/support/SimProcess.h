@@ -16,6 +16,7 @@ public:
 
     // $TALVEX_BIN_DIR/talvex-sim.
     static QString program();
+    static bool built(); // program() is there to run
 
     // False, with output holding what the simulator said, when it did not come up in time.
     // It runs in workDir, or in folder for a test that looks at what it leaves there or hands
@@ -34,3 +35,10 @@ public:
 private:
     void readOutput();
 };
+
+// Skips the test function when talvex-sim has not been built.
+#define SKIP_UNLESS_SIM_BUILT()                                                                              \
+    do {                                                                                                     \
+        if (!SimProcess::built())                                                                            \
+            QSKIP("talvex-sim is not built");                                                                \
+    } while (0)
