@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -106,7 +108,11 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmReport"));
     setWindowTitle(QStringLiteral("Report"));
-    resize(1280, 960);
+    // The designed size, but never larger than the screen it opens on (laptops have 768 lines).
+    QSize size(1280, 960);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
 
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("pnTop"));
