@@ -54,6 +54,8 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Columns fit their texts on opening; a storm of rows measures only the first ones.
+    m_table->horizontalHeader()->setResizeContentsPrecision(64);
     m_table->setAlternatingRowColors(true);
 
     auto *bottom = new QHBoxLayout;
@@ -201,4 +203,10 @@ bool AlarmsWindow::exportCsv(const QString &path)
     file.write("\xEF\xBB\xBF");
     file.write(text.toUtf8());
     return file.commit();
+}
+
+void AlarmsWindow::showEvent(QShowEvent *event)
+{
+    m_table->resizeColumnsToContents();
+    QDialog::showEvent(event);
 }

@@ -49,6 +49,9 @@ public:
 signals:
     void boosterActivated(const QString &code);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void refreshChoices();
     void updateButtons();
