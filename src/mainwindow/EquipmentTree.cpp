@@ -111,6 +111,7 @@ void TreeNode::setNodeData(const QString &data)
             tree->unindex(this, oldCode);
         if (!m_data.isEmpty())
             tree->m_byCode.insert(m_code, this);
+        ++tree->m_indexGeneration;
     }
 }
 
@@ -198,7 +199,10 @@ EquipmentTree::EquipmentTree(QWidget *parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(model(), &QAbstractItemModel::rowsInserted, this, &EquipmentTree::onRowsInserted);
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, &EquipmentTree::onRowsAboutToBeRemoved);
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_byCode.clear(); });
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_byCode.clear();
+        ++m_indexGeneration;
+    });
 }
 
 EquipmentTree::~EquipmentTree()
@@ -349,6 +353,7 @@ void EquipmentTree::adoptTree(BuiltTree built)
         addTopLevelItems(std::exchange(built.top, {}));
     }
     m_byCode = std::exchange(built.index, {});
+    ++m_indexGeneration;
     setUpdatesEnabled(true);
 }
 
@@ -367,6 +372,7 @@ void EquipmentTree::dropAllNodes()
     // Out of the widget the nodes are plain memory: deleting 100,000 of them, and their index,
     // takes a while.
     auto index = std::make_shared<QMultiHash<QString, TreeNode *>>(std::exchange(m_byCode, {}));
+    ++m_indexGeneration;
     QThreadPool::globalInstance()->start([old, index]() mutable {
         index.reset();
         qDeleteAll(old);
@@ -380,8 +386,10 @@ void EquipmentTree::refreshView()
 
 void EquipmentTree::indexSubtree(QTreeWidgetItem *item)
 {
-    if (TreeNode *n = asNode(item); n && !n->nodeData().isEmpty())
+    if (TreeNode *n = asNode(item); n && !n->nodeData().isEmpty()) {
         m_byCode.insert(n->code(), n);
+        ++m_indexGeneration;
+    }
     for (int i = 0; i < item->childCount(); ++i)
         indexSubtree(item->child(i));
 }
@@ -389,6 +397,7 @@ void EquipmentTree::indexSubtree(QTreeWidgetItem *item)
 void EquipmentTree::unindex(TreeNode *node, const QString &code)
 {
     m_byCode.remove(code, node);
+    ++m_indexGeneration;
 }
 
 void EquipmentTree::unindexSubtree(QTreeWidgetItem *item)
