@@ -294,9 +294,14 @@ void TfrmMain::SiteLineState(const QString &body)
                     return true;
                 Item &i = items[run.next];
                 if (nodesHold) {
-                    auto [it, end] = index.equal_range(QString::fromRawData(i.code.data(), i.code.size()));
-                    if (it != end && std::next(it) == end)
-                        i.node = it.value();
+                    auto it = index.constFind(QString::fromRawData(i.code.data(), i.code.size()));
+                    if (it != index.cend()) {
+                        // The next value has the same key object only within the code's chain.
+                        TreeNode *node = it.value();
+                        const QString *key = &it.key();
+                        if (++it == index.cend() || &it.key() != key)
+                            i.node = node;
+                    }
                 }
                 const QString *status = nullptr;
                 if (i.online) {
