@@ -25,8 +25,7 @@ void AlertImageList::setStatus(const QString &code, const QString &status)
     ++m_generation;
 }
 
-bool AlertImageList::applySiteState(QStringView code, bool online, const QString *newStatus,
-                                    const QString *sharedCode)
+bool AlertImageList::applySiteState(QStringView code, bool online, const QString *newStatus)
 {
     // The key only for the lookup: no copy of the code unless an entry is added.
     const QString key = QString::fromRawData(code.data(), code.size());
@@ -40,7 +39,7 @@ bool AlertImageList::applySiteState(QStringView code, bool online, const QString
     }
     if (!online || !newStatus)
         return false;
-    m_entries.insert(sharedCode ? *sharedCode : code.toString(), {*newStatus, m_next++});
+    m_entries.insert(code.toString(), {*newStatus, m_next++});
     ++m_generation;
     return statusInAlarm(*newStatus);
 }

@@ -34,9 +34,8 @@ public:
     }
     // One booster's site state with a single lookup: off line drops the entry; on line without
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
-    // holds an alarm. sharedCode, when given, is the same code in a string a new entry may share.
-    bool applySiteState(QStringView code, bool online, const QString *newStatus,
-                        const QString *sharedCode = nullptr);
+    // holds an alarm.
+    bool applySiteState(QStringView code, bool online, const QString *newStatus);
     // Changes with every change of the entries, so a caller can tell whether what it learnt
     // from the register still holds.
     quint64 generation() const { return m_generation; }

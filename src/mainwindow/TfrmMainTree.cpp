@@ -228,8 +228,6 @@ void TfrmMain::SiteLineState(const QString &body)
         const QString *type;
         bool online;
         bool alarm = false; // the register holds an alarm for the code after this item
-        // The code's only node, found in the register pass (null: none, or more than one).
-        TreeNode *node = nullptr;
     };
     struct Read {
         bool ok = false;
@@ -262,7 +260,8 @@ void TfrmMain::SiteLineState(const QString &body)
         QList<Item> items;
         QString text;
         int phase = 0;
-        // What the register and the index were when the alarm flags of the items were taken.
+        // The register when the items' alarm flags were taken, the index when the nodes' pass
+        // began: a change to either between slices makes the pass ask the register again.
         quint64 registerGeneration = 0;
         quint64 indexGeneration = 0;
         quint32 number = 0; // marks the nodes visited by this reply
@@ -282,35 +281,20 @@ void TfrmMain::SiteLineState(const QString &body)
         };
         QList<Item> &items = run.items;
         if (run.phase == 0) {
-            // The alarm register first, noting for each item whether its code is then in alarm
-            // and which node shows it, so the nodes need no second lookup while the index stays
-            // as it is.
-            if (run.next == 0)
-                run.indexGeneration = TreeView->indexGeneration();
-            const bool nodesHold = run.indexGeneration == TreeView->indexGeneration();
-            const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
+            // The alarm register first, noting for each item whether its code is then in alarm.
+            // (Finding the nodes here as well was slower: the two large tables then compete for
+            // the cache.)
             for (; run.next < items.size(); ++run.next) {
                 if (sliceUsed(run.next + 1))
                     return true;
                 Item &i = items[run.next];
-                if (nodesHold) {
-                    auto it = index.constFind(QString::fromRawData(i.code.data(), i.code.size()));
-                    if (it != index.cend()) {
-                        // The next value has the same key object only within the code's chain.
-                        TreeNode *node = it.value();
-                        const QString *key = &it.key();
-                        if (++it == index.cend() || &it.key() != key)
-                            i.node = node;
-                    }
-                }
                 const QString *status = nullptr;
                 if (i.online) {
                     const auto it = lstTypeParameterString.constFind(*i.type);
                     if (it != lstTypeParameterString.constEnd())
                         status = &it.value();
                 }
-                i.alarm = lstAlertImage.applySiteState(i.code, i.online, status,
-                                                       i.node ? &i.node->code() : nullptr);
+                i.alarm = lstAlertImage.applySiteState(i.code, i.online, status);
             }
             run.registerGeneration = lstAlertImage.generation();
             run.phase = 1;
@@ -347,6 +331,7 @@ void TfrmMain::SiteLineState(const QString &body)
             }
             run.phase = 2;
             run.next = items.size() - 1;
+            run.indexGeneration = TreeView->indexGeneration();
             static quint32 replies = 0;
             run.number = ++replies;
         }
@@ -358,8 +343,8 @@ void TfrmMain::SiteLineState(const QString &body)
         // item, the first one met here; each node keeps it from its first visit. Should the
         // register or the index change between slices, the register is asked again.
         const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
-        const bool nodesHold = run.indexGeneration == TreeView->indexGeneration();
-        const bool flagsHold = nodesHold && run.registerGeneration == lstAlertImage.generation();
+        const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
+                               run.indexGeneration == TreeView->indexGeneration();
         for (; run.next >= 0; --run.next) {
             if (sliceUsed(items.size() - run.next))
                 return true;
@@ -386,11 +371,8 @@ void TfrmMain::SiteLineState(const QString &body)
                 else
                     node->setImages(imgOffline, imgOfflineSel, false);
             };
-            if (nodesHold && i.node)
-                show(i.node);
-            else
-                for (auto [it, end] = index.equal_range(code); it != end; ++it)
-                    show(it.value());
+            for (auto [it, end] = index.equal_range(code); it != end; ++it)
+                show(it.value());
         }
         run.phase = 3;
         TreeView->refreshView();
