@@ -67,6 +67,7 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
       m_code(CodeOf(data))
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    takeType();
 }
 
 TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QString &data,
@@ -75,6 +76,16 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
       m_code(code)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    takeType();
+}
+
+void TreeNode::takeType()
+{
+    const qsizetype at = m_data.indexOf(QLatin1Char('@'));
+    const QStringView type = at < 0 ? QStringView() : QStringView(m_data).mid(at + 1, 2);
+    m_typeLength = quint8(type.size());
+    for (qsizetype i = 0; i < type.size(); ++i)
+        m_type[i] = type[i].unicode();
 }
 
 TreeNode::~TreeNode()
@@ -104,6 +115,7 @@ void TreeNode::setNodeData(const QString &data)
     const QString oldCode = m_code;
     m_data = data;
     m_code = CodeOf(data);
+    takeType();
     if (wasIndexed == !m_data.isEmpty() && oldCode == m_code)
         return;
     if (auto *tree = qobject_cast<EquipmentTree *>(treeWidget())) {

@@ -48,6 +48,9 @@ public:
     void setNodeData(const QString &data);
     // Equipment code: node data before "@" (empty for folders and accounts).
     const QString &code() const { return m_code; }
+    // The (up to) two characters after the "@" of the node data: the booster type; kept apart
+    // so a site-state reply need not read every node's data text.
+    QStringView dataType() const { return QStringView(m_type, m_typeLength); }
 
     // The text of column 0 lives in the node itself (large trees build faster).
     QVariant data(int column, int role) const override;
@@ -71,8 +74,11 @@ private:
     int m_selected;
     QString m_data;
     QString m_code;
+    void takeType();
     quint32 m_siteReply = 0;
     bool m_siteFlag = false;
+    quint8 m_typeLength = 0;
+    char16_t m_type[2] = {};
 };
 
 // Accessors that accept any item (nullptr and foreign items read as "no data", image -1).

@@ -67,13 +67,6 @@ const QString &NormalizedType(QStringView type)
     return texts[qsizetype(v & 0x7F)];
 }
 
-// The two type characters of a node data string.
-QStringView NodeDataType(const QString &data)
-{
-    const qsizetype at = data.indexOf(QLatin1Char('@'));
-    return at < 0 ? QStringView() : QStringView(data).mid(at + 1, 2);
-}
-
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 {
     if (m.ok())
@@ -351,7 +344,7 @@ void TfrmMain::SiteLineState(const QString &body)
             const Item &i = items[run.next];
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
-                if (NodeDataType(node->nodeData()) != *i.type) {
+                if (node->dataType() != *i.type) {
                     const NodeFields f = SplitNodeData(node->nodeData());
                     node->setNodeData(BoosterNodeData(f.code, *i.type, f.address));
                 }
