@@ -258,6 +258,24 @@ static void SiteStates_ours(benchmark::State &state)
 }
 BENCHMARK(SiteStates_ours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The first reply after the tree is shown: the register empty, every booster on line.
+static void SiteStates_first(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    TfrmMain &w = Window();
+    BuildOurs(f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.SiteLineState(f.offline);
+        w.lstAlertImage.clear();
+        state.ResumeTiming();
+        w.SiteLineState(f.online);
+        benchmark::DoNotOptimize(w.lstAlertImage.count());
+    }
+    state.counters["boosters"] = double(f.boosterCount);
+}
+BENCHMARK(SiteStates_first)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 static void SiteStates_naive(benchmark::State &state)
 {
     const Fleet &f = FleetOf(int(state.range(0)));

@@ -22,6 +22,32 @@ void AlertImageList::setStatus(const QString &code, const QString &status)
         m_entries.insert(code, {status, m_next++});
     else
         it->status = status;
+    ++m_generation;
+}
+
+bool AlertImageList::applySiteState(QStringView code, bool online, const QString *newStatus)
+{
+    // The key only for the lookup: no copy of the code unless an entry is added.
+    const QString key = QString::fromRawData(code.data(), code.size());
+    const auto it = m_entries.find(key);
+    if (it != m_entries.end()) {
+        if (online)
+            return statusInAlarm(it->status);
+        m_entries.erase(it);
+        ++m_generation;
+        return false;
+    }
+    if (!online || !newStatus)
+        return false;
+    m_entries.insert(code.toString(), {*newStatus, m_next++});
+    ++m_generation;
+    return statusInAlarm(*newStatus);
+}
+
+bool AlertImageList::statusInAlarm(QStringView status)
+{
+    const qsizetype semi = status.indexOf(u';');
+    return semi >= 0 && status.mid(semi + 1).contains(u'1');
 }
 
 void AlertImageList::setEntry(const QString &code, const QString &text)
@@ -33,10 +59,7 @@ void AlertImageList::setEntry(const QString &code, const QString &text)
 bool AlertImageList::inAlarm(const QString &code) const
 {
     const auto it = m_entries.constFind(code);
-    if (it == m_entries.constEnd())
-        return false;
-    const qsizetype semi = it->status.indexOf(QLatin1Char(';'));
-    return semi >= 0 && QStringView(it->status).mid(semi + 1).contains(QLatin1Char('1'));
+    return it != m_entries.constEnd() && statusInAlarm(it->status);
 }
 
 QStringList AlertImageList::entries() const

@@ -22,8 +22,23 @@ public:
     void setEntry(const QString &code, const QString &text);
     // True when a status digit of the code's entry is "1"; false without an entry.
     bool inAlarm(const QString &code) const;
-    void remove(const QString &code) { m_entries.remove(code); }
-    void clear() { m_entries.clear(); }
+    void remove(const QString &code)
+    {
+        if (m_entries.remove(code))
+            ++m_generation;
+    }
+    void clear()
+    {
+        m_entries.clear();
+        ++m_generation;
+    }
+    // One booster's site state with a single lookup: off line drops the entry; on line without
+    // an entry adds one with newStatus (nothing when null). True when the code's entry then
+    // holds an alarm.
+    bool applySiteState(QStringView code, bool online, const QString *newStatus);
+    // Changes with every change of the entries, so a caller can tell whether what it learnt
+    // from the register still holds.
+    quint64 generation() const { return m_generation; }
     int count() const { return int(m_entries.size()); }
     // Entries in the order they were first added.
     QStringList entries() const;
@@ -33,6 +48,8 @@ private:
         QString status;
         quint64 seq = 0;
     };
+    static bool statusInAlarm(QStringView status);
     QHash<QString, Item> m_entries;
     quint64 m_next = 0;
+    quint64 m_generation = 0;
 };

@@ -88,10 +88,9 @@ QList<TEquipmentRegisterField> ReadAccountRows(const QString &body)
     return out;
 }
 
-SiteStateList ReadSiteStates(const QString &payload)
+SiteStateItems ScanSiteStates(QStringView text)
 {
-    SiteStateList out;
-    const QStringView text(payload);
+    SiteStateItems out;
     const qsizetype hash = text.indexOf(u'#');
     if (hash < 0)
         return out;
@@ -106,12 +105,24 @@ SiteStateList ReadSiteStates(const QString &payload)
         const qsizetype amp = at < 0 ? -1 : item.indexOf(u'&', at + 1);
         if (amp < 0)
             continue;
-        out.items.append(SiteStateView{item.left(at).toString(), item.mid(at + 1, amp - at - 1),
-                                       item.mid(amp + 1, 2) == u"01"});
+        out.items.append(
+            SiteStateItem{item.left(at), item.mid(at + 1, amp - at - 1), item.mid(amp + 1, 2) == u"01"});
     }
     bool ok = false;
     const int len = text.mid(hash + 1).trimmed().toInt(&ok, 10);
     if (ok)
         out.maxPackageLen = len;
+    return out;
+}
+
+SiteStateList ReadSiteStates(const QString &payload)
+{
+    SiteStateItems scanned = ScanSiteStates(payload);
+    SiteStateList out;
+    out.ok = scanned.ok;
+    out.maxPackageLen = scanned.maxPackageLen;
+    out.items.reserve(scanned.items.size());
+    for (const SiteStateItem &s : std::as_const(scanned.items))
+        out.items.append(SiteStateView{s.code.toString(), s.type, s.online});
     return out;
 }

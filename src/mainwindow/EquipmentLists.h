@@ -34,3 +34,15 @@ struct SiteStateList {
     bool ok = false; // false: no "#" (the reply is dropped)
 };
 SiteStateList ReadSiteStates(const QString &payload);
+// The same with the code as a view as well, for a handler that keeps the payload.
+struct SiteStateItem {
+    QStringView code;
+    QStringView type;
+    bool online = false;
+};
+struct SiteStateItems {
+    QList<SiteStateItem> items;
+    std::optional<int> maxPackageLen;
+    bool ok = false;
+};
+SiteStateItems ScanSiteStates(QStringView payload);

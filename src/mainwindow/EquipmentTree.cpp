@@ -67,6 +67,7 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
       m_code(CodeOf(data))
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    takeType();
 }
 
 TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QString &data,
@@ -75,6 +76,16 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
       m_code(code)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    takeType();
+}
+
+void TreeNode::takeType()
+{
+    const qsizetype at = m_data.indexOf(QLatin1Char('@'));
+    const QStringView type = at < 0 ? QStringView() : QStringView(m_data).mid(at + 1, 2);
+    m_typeLength = quint8(type.size());
+    for (qsizetype i = 0; i < type.size(); ++i)
+        m_type[i] = type[i].unicode();
 }
 
 TreeNode::~TreeNode()
@@ -104,6 +115,7 @@ void TreeNode::setNodeData(const QString &data)
     const QString oldCode = m_code;
     m_data = data;
     m_code = CodeOf(data);
+    takeType();
     if (wasIndexed == !m_data.isEmpty() && oldCode == m_code)
         return;
     if (auto *tree = qobject_cast<EquipmentTree *>(treeWidget())) {
@@ -111,6 +123,7 @@ void TreeNode::setNodeData(const QString &data)
             tree->unindex(this, oldCode);
         if (!m_data.isEmpty())
             tree->m_byCode.insert(m_code, this);
+        ++tree->m_indexGeneration;
     }
 }
 
@@ -198,7 +211,10 @@ EquipmentTree::EquipmentTree(QWidget *parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(model(), &QAbstractItemModel::rowsInserted, this, &EquipmentTree::onRowsInserted);
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, &EquipmentTree::onRowsAboutToBeRemoved);
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_byCode.clear(); });
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_byCode.clear();
+        ++m_indexGeneration;
+    });
 }
 
 EquipmentTree::~EquipmentTree()
@@ -349,6 +365,7 @@ void EquipmentTree::adoptTree(BuiltTree built)
         addTopLevelItems(std::exchange(built.top, {}));
     }
     m_byCode = std::exchange(built.index, {});
+    ++m_indexGeneration;
     setUpdatesEnabled(true);
 }
 
@@ -367,6 +384,7 @@ void EquipmentTree::dropAllNodes()
     // Out of the widget the nodes are plain memory: deleting 100,000 of them, and their index,
     // takes a while.
     auto index = std::make_shared<QMultiHash<QString, TreeNode *>>(std::exchange(m_byCode, {}));
+    ++m_indexGeneration;
     QThreadPool::globalInstance()->start([old, index]() mutable {
         index.reset();
         qDeleteAll(old);
@@ -380,8 +398,10 @@ void EquipmentTree::refreshView()
 
 void EquipmentTree::indexSubtree(QTreeWidgetItem *item)
 {
-    if (TreeNode *n = asNode(item); n && !n->nodeData().isEmpty())
+    if (TreeNode *n = asNode(item); n && !n->nodeData().isEmpty()) {
         m_byCode.insert(n->code(), n);
+        ++m_indexGeneration;
+    }
     for (int i = 0; i < item->childCount(); ++i)
         indexSubtree(item->child(i));
 }
@@ -389,6 +409,7 @@ void EquipmentTree::indexSubtree(QTreeWidgetItem *item)
 void EquipmentTree::unindex(TreeNode *node, const QString &code)
 {
     m_byCode.remove(code, node);
+    ++m_indexGeneration;
 }
 
 void EquipmentTree::unindexSubtree(QTreeWidgetItem *item)

@@ -48,11 +48,24 @@ public:
     void setNodeData(const QString &data);
     // Equipment code: node data before "@" (empty for folders and accounts).
     const QString &code() const { return m_code; }
+    // The (up to) two characters after the "@" of the node data: the booster type; kept apart
+    // so a site-state reply need not read every node's data text.
+    QStringView dataType() const { return QStringView(m_type, m_typeLength); }
 
     // The text of column 0 lives in the node itself (large trees build faster).
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
     QTreeWidgetItem *clone() const override;
+
+    // Scratch of one site-state reply, numbered by the caller: a flag kept from the node's first
+    // visit in the reply; false when the node has not been visited in it yet.
+    bool siteVisited(quint32 reply) const { return m_siteReply == reply; }
+    bool siteFlag() const { return m_siteFlag; }
+    void setSiteVisit(quint32 reply, bool flag)
+    {
+        m_siteReply = reply;
+        m_siteFlag = flag;
+    }
 
 private:
     friend class EquipmentTree;
@@ -61,6 +74,11 @@ private:
     int m_selected;
     QString m_data;
     QString m_code;
+    void takeType();
+    quint32 m_siteReply = 0;
+    bool m_siteFlag = false;
+    quint8 m_typeLength = 0;
+    char16_t m_type[2] = {};
 };
 
 // Accessors that accept any item (nullptr and foreign items read as "no data", image -1).
@@ -129,6 +147,8 @@ public:
     QList<TreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
     // Every booster node by its code.
     const QMultiHash<QString, TreeNode *> &codeIndex() const { return m_byCode; }
+    // Changes with every change of the index (a node added, removed or given another code).
+    quint64 indexGeneration() const { return m_indexGeneration; }
     bool hasNodes() const { return topLevelItemCount() > 0; }
     // Repaints after bulk icon changes made with notify false.
     void refreshView();
@@ -154,6 +174,7 @@ private:
     void dropAllNodes();
 
     QMultiHash<QString, TreeNode *> m_byCode;
+    quint64 m_indexGeneration = 0;
     // Rows being inserted or removed whose index is handled by the caller.
     bool m_indexByCaller = false;
     // Nodes in their destructor: unindexed already, skipped by the removal signal.

@@ -475,15 +475,28 @@ void TfrmMain::registerReplyHandlers()
     m_link->registerHandler(0x07, [this](const QString &body) { ServerCdsCreateFolder(body); });
     m_link->registerHandler(0x50, [this](const QString &body) { ServerCdsRestartComputer(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {
-        const auto reply = ServerMessages::ParseAllListsReply(body);
-        if (!reply.ok()) {
-            qCWarning(lcMainWindow).noquote() << "reply 15 dropped:" << reply.error;
+        const QStringView selector = QStringView(body).left(2);
+        if (selector != u"01" && selector != u"02") {
+            qCWarning(lcMainWindow).noquote()
+                << "reply 15 dropped:" << ServerMessages::ParseAllListsReply(body).error;
             return;
         }
-        if (reply->part == 1)
-            ServerCdsLoadAllUserEquipment1(reply->rest);
-        else if (reply->part == 2)
-            ServerCdsLoadAllUserEquipment2(reply->rest);
+        // The list as ParseAllListsReply cuts it, but sharing the reply's storage instead of a
+        // copy of about 10 million characters (it copies only a reply that ends in blanks).
+        const QStringView list = QStringView(body).mid(2).trimmed();
+        QString rest;
+        if (!list.isEmpty() && list.data() + list.size() == body.constData() + body.size()) {
+            QString::DataPointer shared = body.data_ptr();
+            shared.ptr += list.data() - body.constData();
+            shared.size = list.size();
+            rest = QString(std::move(shared));
+        } else {
+            rest = ServerMessages::ParseAllListsReply(body)->rest;
+        }
+        if (selector == u"01")
+            ServerCdsLoadAllUserEquipment1(rest);
+        else
+            ServerCdsLoadAllUserEquipment2(rest);
     });
 }
 

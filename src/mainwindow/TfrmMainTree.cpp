@@ -49,7 +49,7 @@ NodeFields SplitNodeData(const QString &data)
 }
 
 // Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-QString NormalizedType(QStringView type)
+const QString &NormalizedType(QStringView type)
 {
     // The 128 results, made once: each item shares one of them.
     static const QList<QString> texts = [] {
@@ -61,16 +61,10 @@ QString NormalizedType(QStringView type)
     bool ok = false;
     const QStringView t = type.trimmed();
     const uint v = t.toUInt(&ok, 16);
+    static const QString none;
     if (!ok || t.isEmpty())
-        return {};
+        return none;
     return texts[qsizetype(v & 0x7F)];
-}
-
-// The two type characters of a node data string.
-QStringView NodeDataType(const QString &data)
-{
-    const qsizetype at = data.indexOf(QLatin1Char('@'));
-    return at < 0 ? QStringView() : QStringView(data).mid(at + 1, 2);
 }
 
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
@@ -223,28 +217,32 @@ void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
 void TfrmMain::SiteLineState(const QString &body)
 {
     struct Item {
-        QString code, type;
+        QStringView code; // into the reply, which the run keeps
+        const QString *type;
         bool online;
+        bool alarm = false; // the register holds an alarm for the code after this item
     };
     struct Read {
         bool ok = false;
         std::optional<int> maxPackageLen;
         bool typesOk = true; // false: a type that is not hexadecimal ends the handler
         QList<Item> items;
+        QString text;
     };
     const auto read = [](const QString &text) {
         Read r;
-        const SiteStateList states = ReadSiteStates(text);
+        r.text = text;
+        const SiteStateItems states = ScanSiteStates(r.text);
         r.ok = states.ok;
         r.maxPackageLen = states.maxPackageLen;
         r.items.reserve(states.items.size());
-        for (const SiteStateView &s : states.items) {
-            const QString type = NormalizedType(s.type);
+        for (const SiteStateItem &s : states.items) {
+            const QString &type = NormalizedType(s.type);
             if (type.isEmpty()) {
                 r.typesOk = false;
                 break;
             }
-            r.items.append({s.code, type, s.online});
+            r.items.append({s.code, &type, s.online});
         }
         return r;
     };
@@ -253,7 +251,13 @@ void TfrmMain::SiteLineState(const QString &body)
     // kSliceMs when a slice is given (later replies wait meanwhile); false when it stopped.
     struct Run {
         QList<Item> items;
+        QString text;
         int phase = 0;
+        // The register when the items' alarm flags were taken, the index when the nodes' pass
+        // began: a change to either between slices makes the pass ask the register again.
+        quint64 registerGeneration = 0;
+        quint64 indexGeneration = 0;
+        quint32 number = 0; // marks the nodes visited by this reply
         qsizetype next = 0;
         // For the timing trace: when the reply came, and the work and slices spent on it.
         QElapsedTimer since;
@@ -268,24 +272,24 @@ void TfrmMain::SiteLineState(const QString &body)
         const auto sliceUsed = [&](qsizetype done) {
             return sliceMs >= 0 && (done & 255) == 0 && slice.elapsed() >= sliceMs;
         };
-        const QList<Item> &items = run.items;
+        QList<Item> &items = run.items;
         if (run.phase == 0) {
-            // The alarm register first.
+            // The alarm register first, noting for each item whether its code is then in alarm.
+            // (Finding the nodes here as well was slower: the two large tables then compete for
+            // the cache.)
             for (; run.next < items.size(); ++run.next) {
                 if (sliceUsed(run.next + 1))
                     return true;
-                const Item &i = items[run.next];
-                if (lstAlertImage.contains(i.code)) {
-                    if (!i.online)
-                        lstAlertImage.remove(i.code);
-                    continue;
+                Item &i = items[run.next];
+                const QString *status = nullptr;
+                if (i.online) {
+                    const auto it = lstTypeParameterString.constFind(*i.type);
+                    if (it != lstTypeParameterString.constEnd())
+                        status = &it.value();
                 }
-                if (!i.online)
-                    continue;
-                const auto it = lstTypeParameterString.constFind(i.type);
-                if (it != lstTypeParameterString.constEnd())
-                    lstAlertImage.setStatus(i.code, it.value());
+                i.alarm = lstAlertImage.applySiteState(i.code, i.online, status);
             }
+            run.registerGeneration = lstAlertImage.generation();
             run.phase = 1;
         }
         if (run.phase == 1) {
@@ -294,13 +298,13 @@ void TfrmMain::SiteLineState(const QString &body)
             QTreeWidgetItem *selected = TreeView->currentItem();
             if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
                 const NodeFields f = SplitNodeData(NodeData(selected));
-                for (const Item &i : items) {
+                for (const Item &i : std::as_const(items)) {
                     if (i.code != f.code)
                         continue;
                     SelectedSiteItem s;
                     s.Node = selected;
-                    s.Code = i.code;
-                    s.Type = i.type;
+                    s.Code = f.code;
+                    s.Type = *i.type;
                     s.Online = i.online;
                     s.NodeType = f.type;
                     // The alarm icon stays for as long as the register holds the alarm, so it tells
@@ -320,29 +324,48 @@ void TfrmMain::SiteLineState(const QString &body)
             }
             run.phase = 2;
             run.next = items.size() - 1;
+            run.indexGeneration = TreeView->indexGeneration();
+            static quint32 replies = 0;
+            run.number = ++replies;
         }
         // Last, every booster node listed: node data type and icon. Walking the items from the last
         // one leaves every node with the state of the first item of its code. An on-line booster
         // keeps the alarm icon while its register entry holds an alarm: site states carry no
         // alarm levels, only the booster's answers change them.
+        // The register's state of a code after the reply is the alarm flag of the code's last
+        // item, the first one met here; each node keeps it from its first visit. Should the
+        // register or the index change between slices, the register is asked again.
         const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
+        const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
+                               run.indexGeneration == TreeView->indexGeneration();
         for (; run.next >= 0; --run.next) {
             if (sliceUsed(items.size() - run.next))
                 return true;
             const Item &i = items[run.next];
-            for (auto [it, end] = index.equal_range(i.code); it != end; ++it) {
-                TreeNode *node = it.value();
-                if (NodeDataType(node->nodeData()) != i.type) {
+            const QString code = QString::fromRawData(i.code.data(), i.code.size());
+            const auto show = [&](TreeNode *node) {
+                if (node->dataType() != *i.type) {
                     const NodeFields f = SplitNodeData(node->nodeData());
-                    node->setNodeData(BoosterNodeData(f.code, i.type, f.address));
+                    node->setNodeData(BoosterNodeData(f.code, *i.type, f.address));
                 }
-                if (i.online && lstAlertImage.inAlarm(i.code))
+                bool alarm = false;
+                if (!flagsHold) {
+                    alarm = lstAlertImage.inAlarm(code);
+                } else if (node->siteVisited(run.number)) {
+                    alarm = node->siteFlag();
+                } else {
+                    alarm = i.alarm;
+                    node->setSiteVisit(run.number, alarm);
+                }
+                if (i.online && alarm)
                     node->setImages(imgAlarm, imgAlarmSel, false);
                 else if (i.online)
                     node->setImages(imgOnline, imgOnlineSel, false);
                 else
                     node->setImages(imgOffline, imgOfflineSel, false);
-            }
+            };
+            for (auto [it, end] = index.equal_range(code); it != end; ++it)
+                show(it.value());
         }
         run.phase = 3;
         TreeView->refreshView();
@@ -362,6 +385,7 @@ void TfrmMain::SiteLineState(const QString &body)
             return false;
         auto run = std::make_shared<Run>();
         run->items = std::move(r.items);
+        run->text = std::move(r.text);
         run->since = since;
         run->readMs = since.elapsed();
         if (!sliced) {

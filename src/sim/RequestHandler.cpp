@@ -111,10 +111,19 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
             refuse(s, r, QStringLiteral("all-accounts lists need the super account"));
             return {};
         }
-        if (body == QLatin1String("01"))
-            return {reply(code, body + SimWire::joinRows(m_store.allEquipmentRows()))};
-        if (body == QLatin1String("02"))
-            return {reply(code, body + SimWire::joinRows(m_store.accountRows()))};
+        if (body == QLatin1String("01") || body == QLatin1String("02")) {
+            // Composed in one piece: the first list is about 10 million characters.
+            const QString list =
+                body == QLatin1String("01") ? m_store.allEquipmentList() : m_store.accountList();
+            QString text;
+            text.reserve(code.size() + body.size() + list.size() + 2);
+            text += QLatin1Char('*');
+            text += code;
+            text += body;
+            text += list;
+            text += QLatin1Char('*');
+            return {text};
+        }
         refuse(s, r, QStringLiteral("unknown list"));
         return {};
     }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <sqlite3.h>
+
 namespace
 {
 const QString Active = QStringLiteral("00");
@@ -257,20 +259,68 @@ QList<QStringList> SimStore::equipmentRows(const QString &user) const
                             {user});
 }
 
+namespace
+{
+const QString AllEquipmentSql = QStringLiteral(
+    "SELECT e.UserName, e.FolderClassify, e.EquipmentCode, e.EquipmentName, e.InstallAddress, e.AddTime, "
+    "e.EquipmentType FROM StoredEquipment e JOIN Account a ON a.UserName = e.UserName "
+    "ORDER BY a.rowid, e.SortOrder, e.Id");
+const QString AccountSql = QStringLiteral(
+    "SELECT a.UserName, a.UseState, e.FolderClassify, e.EquipmentName, e.EquipmentCode, e.EquipmentType, "
+    "e.InstallAddress FROM StoredEquipment e JOIN Account a ON a.UserName = e.UserName "
+    "WHERE e.EquipmentCode = '' OR e.FolderClassify = '' ORDER BY a.rowid, e.SortOrder, e.Id");
+} // namespace
+
 QList<QStringList> SimStore::allEquipmentRows() const
 {
-    return m_db.selectTexts(QStringLiteral(
-        "SELECT e.UserName, e.FolderClassify, e.EquipmentCode, e.EquipmentName, e.InstallAddress, e.AddTime, "
-        "e.EquipmentType FROM StoredEquipment e JOIN Account a ON a.UserName = e.UserName "
-        "ORDER BY a.rowid, e.SortOrder, e.Id"));
+    return m_db.selectTexts(AllEquipmentSql);
 }
 
 QList<QStringList> SimStore::accountRows() const
 {
-    return m_db.selectTexts(QStringLiteral(
-        "SELECT a.UserName, a.UseState, e.FolderClassify, e.EquipmentName, e.EquipmentCode, e.EquipmentType, "
-        "e.InstallAddress FROM StoredEquipment e JOIN Account a ON a.UserName = e.UserName "
-        "WHERE e.EquipmentCode = '' OR e.FolderClassify = '' ORDER BY a.rowid, e.SortOrder, e.Id"));
+    return m_db.selectTexts(AccountSql);
+}
+
+QString SimStore::allEquipmentList() const
+{
+    return composedList(m_allEquipmentList, AllEquipmentSql);
+}
+
+QString SimStore::accountList() const
+{
+    return composedList(m_accountList, AccountSql);
+}
+
+QString SimStore::composedList(ComposedList &list, const QString &sql) const
+{
+    const qint64 changes = sqlite3_total_changes64(m_db.handle());
+    SqliteStatement version(m_db, QStringLiteral("PRAGMA data_version"));
+    const qint64 dataVersion = version.step() ? version.integer(0) : -1;
+    if (list.changes == changes && list.dataVersion == dataVersion)
+        return list.text;
+    // Straight from the statement's columns: no text per field unless it needs cleaning.
+    QString text;
+    text.reserve(list.text.size());
+    SqliteStatement rows(m_db, sql);
+    const int columns = rows.columnCount();
+    bool first = true;
+    while (rows.step()) {
+        if (!first)
+            text += SimWire::RowSep;
+        first = false;
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                text += SimWire::FieldSep;
+            const auto *chars = static_cast<const QChar *>(sqlite3_column_text16(rows.handle(), c));
+            const QStringView field(chars, chars ? sqlite3_column_bytes16(rows.handle(), c) / 2 : 0);
+            if (field.contains(u'*') || field.contains(u';') || field.contains(u'#'))
+                text += SimWire::clean(field.toString());
+            else
+                text += field;
+        }
+    }
+    list = {changes, dataVersion, text};
+    return text;
 }
 
 QList<QStringList> SimStore::recycleRows(const QString &user) const
@@ -542,5 +592,8 @@ GenerateCounts SimStore::generate(int accounts, int folders, int boosters, const
         }
     }
     tx.commit();
+    // A generated fleet is large: its lists are composed now rather than on the first request.
+    allEquipmentList();
+    accountList();
     return counts;
 }

@@ -64,7 +64,12 @@ public:
     QList<QStringList> equipmentRows(const QString &user) const; // reply 10
     QList<QStringList> allEquipmentRows() const;                 // reply 15, part 01
     QList<QStringList> accountRows() const;                      // reply 15, part 02
-    QList<QStringList> recycleRows(const QString &user) const;   // reply 0D
+    // The same two lists as their replies carry them (rows joined, texts cleaned), composed
+    // again only after the database has changed: at 100,000 boosters that takes a third of a
+    // second.
+    QString allEquipmentList() const;
+    QString accountList() const;
+    QList<QStringList> recycleRows(const QString &user) const; // reply 0D
     // Boosters (not folders) of one account, or of all accounts when user is empty.
     QList<SiteRow> siteRows(const QString &user) const;
     std::optional<StoredBooster> booster(const QString &code) const;
@@ -93,7 +98,16 @@ public:
 private:
     int nextSortOrder();
 
+    struct ComposedList {
+        qint64 changes = -1;     // rows changed through this connection when it was composed
+        qint64 dataVersion = -1; // and the file's version, for changes by other connections
+        QString text;
+    };
+    QString composedList(ComposedList &list, const QString &sql) const;
+
     std::unique_ptr<QTemporaryDir> m_tempDir;
     mutable SqliteDb m_db;
+    mutable ComposedList m_allEquipmentList;
+    mutable ComposedList m_accountList;
     bool m_seeded = false;
 };

@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <limits>
 
 class TestSiteState : public QObject
 {
@@ -185,6 +188,66 @@ private slots:
         QCOMPARE(node("Alpha")->selectedIndex(), image + 1);
         QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
         QCOMPARE(node("Bravo")->imageIndex(), int(imgOnline)); // others untouched
+    }
+
+    // A code listed more than once in a reply: the register takes the items in order, the node
+    // shows the first item, in alarm only while the register holds one after the whole reply.
+    // Also with two nodes of the code, and for a reply read on another thread and applied in
+    // slices. A100 starts on line with an alarm.
+    void repeatedCodes_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("twoNodes");
+        QTest::addColumn<bool>("sliced");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("entry"); // empty: no register entry
+
+        const struct {
+            const char *name, *reply;
+            bool twoNodes;
+            int image;
+            const char *entry;
+        } cases[] = {
+            {"on line twice keeps the alarm", "A100@03&01,A100@03&01,#500", false, imgAlarm,
+             "A100#054A:0354:;01"},
+            {"on line, then off line", "A100@03&01,A100@03&00,#500", false, imgOnline, ""},
+            {"off line, then on line", "A100@03&00,A100@03&01,#500", false, imgOffline, "A100#054A:0354:;00"},
+            {"alarm dropped and back among others", "A100@03&01,B200@05&01,A100@03&00,A100@03&01,#500", false,
+             imgOnline, "A100#054A:0354:;00"},
+            {"two nodes of the code", "B200@05&01,A100@03&01,#500", true, imgAlarm, "A100#054A:0354:;01"},
+            {"two nodes, repeated", "A100@03&01,A100@03&00,A100@03&01,#500", true, imgOnline,
+             "A100#054A:0354:;00"},
+        };
+        for (bool sliced : {false, true})
+            for (const auto &c : cases)
+                QTest::addRow("%s%s", c.name, sliced ? ", sliced" : "")
+                    << QString::fromLatin1(c.reply) << c.twoNodes << sliced << c.image
+                    << QString::fromLatin1(c.entry);
+    }
+    void repeatedCodes()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, twoNodes);
+        QFETCH(bool, sliced);
+        QFETCH(int, image);
+        QFETCH(QString, entry);
+        if (twoNodes)
+            FindNode(f.w->TreeView, "F")->addChild(EquipmentTree::newBooster("Alpha 2", "A100@03Addr*"));
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+
+        const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars,
+                                                    sliced ? 0 : std::numeric_limits<qsizetype>::max());
+        f.w->SiteLineState(reply);
+        QTRY_VERIFY(!f.w->serverLink().isHolding());
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(node("Alpha")->imageIndex(), image);
+        QCOMPARE(node("Alpha")->selectedIndex(), image + 1);
+        if (twoNodes)
+            QCOMPARE(node("Alpha 2")->imageIndex(), image);
+        QCOMPARE(node("Bravo")->imageIndex(),
+                 reply.contains(QLatin1String("B200")) ? int(imgOnline) : int(imgOffline));
     }
 
     // A booster that stays in alarm is no change for the shown page; coming on line is.

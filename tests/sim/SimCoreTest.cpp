@@ -11,6 +11,7 @@
 #include "SimMessage.h"
 #include "SimSeed.h"
 #include "SimStore.h"
+#include "SqliteDb.h"
 #include "TdmNet.h"
 #include "TestRegistry.h"
 #include "ValueConvert.h"
@@ -278,6 +279,55 @@ void SimCoreTest::seededLists()
     }
     QCOMPARE(m_store->recycleRows(QStringLiteral("demo")).size(), 1);
     QCOMPARE(m_store->recycleRows(QStringLiteral("demo")).first().size(), 6);
+}
+
+// The composed lists are kept between requests; every way the rows can change shows in the
+// next request, texts cleaned as in the rows.
+void SimCoreTest::composedListsFollowChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("boosters"); // the booster list changes (otherwise only the account list)
+    QTest::newRow("booster added") << "add" << true;
+    QTest::newRow("booster renamed") << "modify" << true;
+    QTest::newRow("account suspended") << "suspend" << false;
+    QTest::newRow("another connection, texts to clean") << "other" << true;
+}
+
+void SimCoreTest::composedListsFollowChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, boosters);
+    SimStore &s = *m_store;
+    const QString demo = QStringLiteral("demo");
+    QCOMPARE(s.allEquipmentList(), SimWire::joinRows(s.allEquipmentRows()));
+    QCOMPARE(s.accountList(), SimWire::joinRows(s.accountRows()));
+    const QString equipmentBefore = s.allEquipmentList();
+    const QString accountsBefore = s.accountList();
+    QCOMPARE(s.allEquipmentList(), equipmentBefore);
+
+    if (change == QLatin1String("add")) {
+        QCOMPARE(s.addEquipment(demo, QString(), QStringLiteral("NV99-7"), QStringLiteral("Added"), QString(),
+                                QStringLiteral("01")),
+                 QStringLiteral("00"));
+    } else if (change == QLatin1String("modify")) {
+        const QString code = s.equipmentRows(demo).constLast().at(2);
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(s.modifyEquipment(demo, code, QStringLiteral("Renamed"), QStringLiteral("Yard")),
+                 QStringLiteral("00"));
+    } else if (change == QLatin1String("suspend")) {
+        QVERIFY(s.setSuspended(demo, true));
+    } else {
+        SqliteDb other;
+        other.open(s.path());
+        QVERIFY(other.execute(QStringLiteral("UPDATE StoredEquipment SET EquipmentName = ?1, "
+                                             "FolderClassify = ?2 WHERE UserName = ?3"),
+                              {QStringLiteral("A*B;@C##@@D#E;F"), QStringLiteral("Yard; North"), demo}) > 0);
+    }
+
+    QCOMPARE(s.allEquipmentList(), SimWire::joinRows(s.allEquipmentRows()));
+    QCOMPARE(s.accountList(), SimWire::joinRows(s.accountRows()));
+    QCOMPARE(s.allEquipmentList() != equipmentBefore, boosters);
+    QVERIFY(s.accountList() != accountsBefore || change == QLatin1String("modify"));
 }
 
 void SimCoreTest::equipmentResults()

@@ -24,6 +24,8 @@ private slots:
     void login_data();
     void login();
     void seededLists();
+    void composedListsFollowChanges_data();
+    void composedListsFollowChanges();
     void equipmentResults();
 
     void statementSafety_data();
