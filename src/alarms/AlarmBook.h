@@ -77,6 +77,8 @@ public:
     void clear();
 
     const AlarmRow *find(const QString &code) const;
+    // The codes of the boosters in alarm now.
+    QStringList codes() const { return m_index.keys(); }
     const QList<AlarmRow> &rows() const { return m_rows; }
     int inAlarmCount() const { return int(m_rows.size()); }
     int unacknowledgedCount() const;

@@ -106,17 +106,19 @@ public:
         book.observe(code, alarms, boosterOf(code, type));
     }
 
-    void siteStates(const QString &body)
+    // After a site-state reply has been applied to the tree.
+    void siteStates()
     {
-        const auto parsed = ServerMessages::ParseSiteStates(body);
-        if (!parsed.ok())
-            return;
         // Site states carry no alarm levels: an off-line booster's alarm ends with its register
         // entry; an on-line one keeps what its answers last said (a register entry made afresh
-        // after a tree reload says nothing yet).
-        for (const ServerMessages::SiteState &s : parsed->items)
-            if (!s.online)
-                observe(s.equipmentCode);
+        // after a tree reload says nothing yet). Only boosters in alarm can change, so the
+        // reply (100,000 items on a large server) is not read a second time.
+        const QMultiHash<QString, TreeNode *> &index = m_main.TreeView->codeIndex();
+        for (const QString &code : book.codes()) {
+            const TreeNode *node = index.value(code);
+            if (node && node->imageIndex() != imgOnline && node->imageIndex() != imgAlarm)
+                observe(code);
+        }
     }
 
     void updateCounters()

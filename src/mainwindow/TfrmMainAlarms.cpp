@@ -51,7 +51,7 @@ void TfrmMain::setupAlarms()
     connect(m_link.get(), &ServerLink::replyDispatched, this,
             [this](const QString &code, const QString &payload) {
                 if (code == QLatin1String("12"))
-                    m_alarms->siteStates(payload);
+                    m_alarms->siteStates();
                 const bool treeBuilt =
                     code == QLatin1String("10") ||
                     (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
