@@ -13,6 +13,10 @@ if(TALVEX_BUILD_GUI)
   list(APPEND talvex_programs talvex-client)
 endif()
 install(TARGETS ${talvex_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TALVEX_BUILD_GUI)
+  # The router page's browser, which the client loads from ../lib/talvex when it is first needed.
+  install(TARGETS talvex_webbrowser LIBRARY DESTINATION lib/talvex)
+endif()
 
 # Man pages from each program's --help (the client needs no display for it).
 set(talvex_man_talvex-frame "frame analyser for booster frames and the parameter catalog")

@@ -2,16 +2,13 @@
 
 #include "ClientPaths.h"
 #include "TfrmRouterManagement.h"
+#include "WebBrowserLoader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFilePath)
     : QDialog(parent),
@@ -34,7 +31,7 @@ TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFileP
     btnRefresh = named(new QPushButton(QStringLiteral("Refresh"), this), "btnRefresh");
     lblRouterInfo = named(new QLabel(this), "lblRouterInfo");
     lblRouterInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    WebBrowser1 = named(new QWebEngineView(this), "WebBrowser1");
+    WebBrowser1 = named(CreateWebBrowser(this), "WebBrowser1");
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnAddRouter);
@@ -55,9 +52,11 @@ TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFileP
     connect(btnBack, &QPushButton::clicked, this, &TfrmRouterOperate::btnBackClick);
     connect(btnForward, &QPushButton::clicked, this, &TfrmRouterOperate::btnForwardClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmRouterOperate::btnRefreshClick);
-    QWebEnginePage *page = WebBrowser1->page();
-    connect(page, &QWebEnginePage::linkHovered, this, &TfrmRouterOperate::WebBrowser1StatusTextChange);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &TfrmRouterOperate::WebBrowser1NewWindow2);
+    // By name: the browser's type lives in the module. Without it the label has no such signals.
+    if (WebBrowser1->metaObject()->indexOfSignal("linkHovered(QString)") >= 0) {
+        connect(WebBrowser1, SIGNAL(linkHovered(QString)), this, SLOT(WebBrowser1StatusTextChange(QString)));
+        connect(WebBrowser1, SIGNAL(newWindowRequested(QUrl)), this, SLOT(WebBrowser1NewWindow2(QUrl)));
+    }
 }
 
 void TfrmRouterOperate::showEvent(QShowEvent *event)
@@ -74,30 +73,30 @@ void TfrmRouterOperate::showEvent(QShowEvent *event)
 
 void TfrmRouterOperate::showRouter(const RouterLine &router)
 {
-    WebBrowser1->setUrl(RouterUrl(router.host));
+    WebBrowser1->setProperty("url", RouterUrl(router.host));
     lblRouterInfo->setText(RouterCaption(router));
 }
 
 void TfrmRouterOperate::clearRouter()
 {
-    WebBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
+    WebBrowser1->setProperty("url", QUrl(QStringLiteral("about:blank")));
     lblRouterInfo->clear();
 }
 
 // With no page to go to the browser does nothing, which is what the buttons want.
 void TfrmRouterOperate::btnBackClick()
 {
-    WebBrowser1->back();
+    QMetaObject::invokeMethod(WebBrowser1, "back");
 }
 
 void TfrmRouterOperate::btnForwardClick()
 {
-    WebBrowser1->forward();
+    QMetaObject::invokeMethod(WebBrowser1, "forward");
 }
 
 void TfrmRouterOperate::btnRefreshClick()
 {
-    WebBrowser1->reload();
+    QMetaObject::invokeMethod(WebBrowser1, "reload");
 }
 
 void TfrmRouterOperate::btnAddRouterClick()
@@ -110,11 +109,11 @@ void TfrmRouterOperate::WebBrowser1StatusTextChange(const QString &Text)
     NewURL = Text;
 }
 
-void TfrmRouterOperate::WebBrowser1NewWindow2(QWebEngineNewWindowRequest &request)
+void TfrmRouterOperate::WebBrowser1NewWindow2(const QUrl &requested)
 {
     // The request is refused by not opening it anywhere. Its own address beats the status text,
     // which is stale when the link was reached by keyboard or script rather than the pointer.
-    const QUrl target = request.requestedUrl().isValid() ? request.requestedUrl() : QUrl(NewURL);
+    const QUrl target = requested.isValid() && !requested.isEmpty() ? requested : QUrl(NewURL);
     if (target.isValid() && !target.isEmpty())
-        WebBrowser1->setUrl(target);
+        WebBrowser1->setProperty("url", target);
 }

@@ -7,8 +7,6 @@
 
 class QLabel;
 class QPushButton;
-class QWebEngineNewWindowRequest;
-class QWebEngineView;
 class TfrmRouterManagement;
 
 class TfrmRouterOperate : public QDialog
@@ -18,7 +16,8 @@ public:
     // routerFilePath empty: RouterFile.txt in the client files folder.
     explicit TfrmRouterOperate(QWidget *parent = nullptr, const QString &routerFilePath = QString());
 
-    QWebEngineView *WebBrowser1 = nullptr;
+    // The browser (loaded as a module when this window is first made).
+    QWidget *WebBrowser1 = nullptr;
     QLabel *lblRouterInfo = nullptr;
     QPushButton *btnAddRouter = nullptr;
     QPushButton *btnBack = nullptr;
@@ -34,10 +33,11 @@ public:
     void btnForwardClick();
     void btnRefreshClick();
     void btnAddRouterClick();
-    void WebBrowser1StatusTextChange(const QString &Text);
-    void WebBrowser1NewWindow2(QWebEngineNewWindowRequest &request);
 
 public slots:
+    void WebBrowser1StatusTextChange(const QString &Text);
+    // A page asked for a new window (requested may be empty): it opens here instead.
+    void WebBrowser1NewWindow2(const QUrl &requested);
     // Opens the router's host and shows its caption.
     void showRouter(const RouterLine &router);
     // No router left: a blank page and no caption.

@@ -42,7 +42,8 @@ for path in /usr/bin/talvex-client /usr/bin/talvex-frame /usr/bin/talvex-sim \
             /usr/share/man/man1/talvex-sim.1.gz \
             /usr/share/bash-completion/completions/talvex-frame \
             /usr/share/bash-completion/completions/talvex-sim \
-            /usr/share/doc/talvex/copyright /usr/share/doc/talvex/changelog.gz; do
+            /usr/share/doc/talvex/copyright /usr/share/doc/talvex/changelog.gz \
+            /usr/lib/talvex/libtalvex_webbrowser.so; do
   grep -qx "$path" <<<"$contents" || fail "$path is not in the package"
 done
 grep -q '^/usr/lib/.*/wireshark/plugins/talvex.lua$' <<<"$contents" || fail "the dissector is not in the package"
@@ -51,7 +52,7 @@ if grep -E 'tst_|/include/|\.a$|make-dissector' <<<"$contents"; then fail "build
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6core6 libqt6widgets6 libsqlite3; do
+for lib in libqt6core6 libqt6widgets6 libsqlite3 libqt6webenginewidgets6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib (dpkg-shlibdeps)"
 done
 

@@ -57,6 +57,15 @@ private slots:
     void noFileLeavesTheBrowserAlone();
 };
 
+// The window's browser comes from the module loaded at run time.
+static QWebEngineView *browser(TfrmRouterOperate &w)
+{
+    auto *view = qobject_cast<QWebEngineView *>(w.WebBrowser1);
+    if (!view)
+        qFatal("the browser module was not loaded");
+    return view;
+}
+
 void TestRouterBrowser::initTestCase()
 {
     server.pages.insert("/",
@@ -86,12 +95,12 @@ void TestRouterBrowser::showsTheCurrentRoutersPage()
 {
     writeFile(path, "0Lab#@*&127.0.0.1:1#@*%\n1Office#@*&" + server.host() + "#@*%Main router\n");
     TfrmRouterOperate w(nullptr, path);
-    QSignalSpy loaded(w.WebBrowser1, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(browser(w), &QWebEngineView::loadFinished);
     w.show();
     QVERIFY(loaded.wait(kLoadLimitMs));
     QVERIFY(loaded.first().at(0).toBool());
-    QCOMPARE(w.WebBrowser1->url().toString(), "http://" + server.host() + "/");
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QCOMPARE(browser(w)->url().toString(), "http://" + server.host() + "/");
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
     QCOMPARE(w.lblRouterInfo->text(),
              QStringLiteral("Name:Office   Host:%1   Describe:Main router").arg(server.host()));
     QCOMPARE(w.windowTitle(), QStringLiteral("Router Operate"));
@@ -102,24 +111,24 @@ void TestRouterBrowser::backForwardAndReload()
     writeFile(path, "1Office#@*&" + server.host() + "#@*%\n");
     TfrmRouterOperate w(nullptr, path);
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
     // Nothing behind the first page: Back is ignored.
     w.btnBackClick();
-    w.WebBrowser1->setUrl(QUrl("http://" + server.host() + "/next"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Next page"), kLoadLimitMs);
+    browser(w)->setUrl(QUrl("http://" + server.host() + "/next"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Next page"), kLoadLimitMs);
     w.btnBackClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
     w.btnForwardClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Next page"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Next page"), kLoadLimitMs);
     // Nothing ahead of the last page: Forward is ignored.
     w.btnForwardClick();
     const int before = server.requests;
-    QSignalSpy loaded(w.WebBrowser1, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(browser(w), &QWebEngineView::loadFinished);
     w.btnRefreshClick();
     QVERIFY(loaded.wait(kLoadLimitMs));
     QVERIFY(server.requests > before);
-    QCOMPARE(w.WebBrowser1->title(), QStringLiteral("Next page"));
-    QCOMPARE(w.WebBrowser1->history()->count(), 2);
+    QCOMPARE(browser(w)->title(), QStringLiteral("Next page"));
+    QCOMPARE(browser(w)->history()->count(), 2);
 }
 
 void TestRouterBrowser::blankTargetOpensInPlace()
@@ -127,16 +136,16 @@ void TestRouterBrowser::blankTargetOpensInPlace()
     writeFile(path, "1Office#@*&" + server.host() + "#@*%\n");
     TfrmRouterOperate w(nullptr, path);
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
     int windows = 0;
-    connect(w.WebBrowser1->page(), &QWebEnginePage::newWindowRequested, this, [&windows] { ++windows; });
-    w.WebBrowser1->page()->runJavaScript(QStringLiteral("document.getElementById('blank').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Popup page"), kLoadLimitMs);
+    connect(browser(w)->page(), &QWebEnginePage::newWindowRequested, this, [&windows] { ++windows; });
+    browser(w)->page()->runJavaScript(QStringLiteral("document.getElementById('blank').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Popup page"), kLoadLimitMs);
     QCOMPARE(windows, 1);
-    QCOMPARE(w.WebBrowser1->url().path(), QStringLiteral("/popup"));
+    QCOMPARE(browser(w)->url().path(), QStringLiteral("/popup"));
     // The page that asked for the window is one step back in this browser.
     w.btnBackClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
 
     w.WebBrowser1StatusTextChange(QStringLiteral("http://example.invalid/hovered"));
     QCOMPARE(w.NewURL, QStringLiteral("http://example.invalid/hovered"));
@@ -147,13 +156,13 @@ void TestRouterBrowser::listWindowChangesThePage()
     writeFile(path, "1Office#@*&" + server.host() + "#@*%\n0Other#@*&" + server.host() + "/other#@*%x\n");
     TfrmRouterOperate w(nullptr, path);
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Router home"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Router home"), kLoadLimitMs);
 
     TfrmRouterManagement *list = w.routerManagement();
     list->show();
     list->lstRouter->setCurrentRow(1);
     list->miSelectHostClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Other router"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Other router"), kLoadLimitMs);
     QCOMPARE(w.lblRouterInfo->text(), "Name:Other   Host:" + server.host() + "/other   Describe:x");
     QVERIFY(list->isHidden());
 
@@ -164,7 +173,7 @@ void TestRouterBrowser::listWindowChangesThePage()
     list->miModifyClick();
     list->edtHost->setText(server.host() + "/next");
     list->btnModifyClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->title(), QStringLiteral("Next page"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->title(), QStringLiteral("Next page"), kLoadLimitMs);
     QCOMPARE(w.lblRouterInfo->text(), "Name:Other   Host:" + server.host() + "/next   Describe:x");
 
     // Deleting the last two routers leaves the blank page.
@@ -174,7 +183,7 @@ void TestRouterBrowser::listWindowChangesThePage()
     list->miDeleteClick();
     list->lstRouter->setCurrentRow(0);
     list->miDeleteClick();
-    QTRY_COMPARE_WITH_TIMEOUT(w.WebBrowser1->url().toString(), QStringLiteral("about:blank"), kLoadLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(browser(w)->url().toString(), QStringLiteral("about:blank"), kLoadLimitMs);
     QVERIFY(w.lblRouterInfo->text().isEmpty());
 }
 
@@ -182,7 +191,7 @@ void TestRouterBrowser::noFileLeavesTheBrowserAlone()
 {
     TfrmRouterOperate w(nullptr, path);
     w.show();
-    QVERIFY(w.WebBrowser1->url().isEmpty());
+    QVERIFY(browser(w)->url().isEmpty());
     QVERIFY(w.lblRouterInfo->text().isEmpty());
     QVERIFY(!QFile::exists(path));
 }
