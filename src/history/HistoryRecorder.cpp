@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "DeviceDispatch.h"
+#include "HexDigit.h"
 #include "ParamType.h"
 #include "ReportMapping.h"
 
@@ -104,18 +105,6 @@ void HistoryRecorder::loadAlarmCodes()
 
 namespace
 {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 int hexByte(QStringView s, qsizetype pos)
 {

@@ -1,6 +1,7 @@
 #include "TfrmReport.h"
 
 #include "Dialogs.h"
+#include "HexDigit.h"
 #include "HistoryStore.h"
 #include "PublicU.h"
 #include "ReportMapping.h"
@@ -56,18 +57,6 @@ constexpr std::array<LineChart, TfrmReport::kLineCharts> kChartDefs{{
 }};
 
 const std::array<QColor, 3> kStateColours{QColor(0, 128, 0), QColor(255, 0, 0), QColor(128, 0, 128)};
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
 
 QCategoryAxis *dayAxis(QChart *chart)
 {
