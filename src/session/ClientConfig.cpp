@@ -68,7 +68,9 @@ void ClientConfig::load()
 
     QString section;
     for (QByteArray raw : data.split('\n')) {
-        if (raw.endsWith('\r'))
+        // Stray carriage returns at a line's end count as its end, as the CR LF they come from
+        // does: the line then reads the same after the file has been written back.
+        while (raw.endsWith('\r'))
             raw.chop(1);
         Line line{raw, section, {}};
         const QString text = decode(withoutBom(raw)).trimmed();
