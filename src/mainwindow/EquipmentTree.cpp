@@ -469,3 +469,17 @@ void EquipmentTree::keyReleaseEvent(QKeyEvent *event)
     }
     QTreeWidget::keyReleaseEvent(event);
 }
+
+QTreeWidgetItem *SiblingAt(QTreeWidgetItem *node, int offset)
+{
+    if (!node)
+        return nullptr;
+    QTreeWidgetItem *parent = node->parent();
+    QTreeWidget *tree = node->treeWidget();
+    const int i = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
+    const int j = i + offset;
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    if (j < 0 || j >= count)
+        return nullptr;
+    return parent ? parent->child(j) : tree->topLevelItem(j);
+}

@@ -86,6 +86,8 @@ int NodeImage(const QTreeWidgetItem *item);
 QString NodeData(const QTreeWidgetItem *item);
 void SetNodeImages(QTreeWidgetItem *item, int image, int selectedImage);
 bool IsBoosterNode(const QTreeWidgetItem *item); // icon 0, 2 or 4
+// The node's sibling offset places away; nullptr past either end or for no node.
+QTreeWidgetItem *SiblingAt(QTreeWidgetItem *node, int offset);
 // The node's ancestor at level 0 (the node itself at the top).
 QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
 

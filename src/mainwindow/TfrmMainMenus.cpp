@@ -199,16 +199,7 @@ void TfrmMain::PopupMenu1Popup()
 
     QTreeWidgetItem *node = TreeView->currentItem();
     const int image = NodeImage(node);
-    auto siblingAt = [node](int offset) -> QTreeWidgetItem * {
-        QTreeWidgetItem *parent = node->parent();
-        QTreeWidget *tree = node->treeWidget();
-        const int i = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
-        const int j = i + offset;
-        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-        if (j < 0 || j >= count)
-            return nullptr;
-        return parent ? parent->child(j) : tree->topLevelItem(j);
-    };
+    auto siblingAt = [node](int offset) { return SiblingAt(node, offset); };
     if (!node) {
         if (!SuperUser)
             show(miAddEquipment);

@@ -16,21 +16,6 @@
 
 namespace
 {
-// The node's sibling offset places away; nullptr past either end.
-QTreeWidgetItem *SiblingAt(QTreeWidgetItem *node, int offset)
-{
-    if (!node)
-        return nullptr;
-    QTreeWidgetItem *parent = node->parent();
-    QTreeWidget *tree = node->treeWidget();
-    const int i = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
-    const int j = i + offset;
-    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-    if (j < 0 || j >= count)
-        return nullptr;
-    return parent ? parent->child(j) : tree->topLevelItem(j);
-}
-
 // A tree item as the exchange request names it: a booster carries node data, a folder none.
 ServerMessages::TreeItemRef ItemRef(const QTreeWidgetItem *node)
 {
