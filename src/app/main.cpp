@@ -88,8 +88,6 @@ int main(int argc, char **argv)
             !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The router page's browser, loaded later as a module, needs contexts it can share.
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Talvex"));
     QApplication::setApplicationName(QStringLiteral("talvex-client"));

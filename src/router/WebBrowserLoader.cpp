@@ -5,12 +5,30 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QStringList>
+
+// The context every later one shares with; the browser needs one before it is loaded.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace
 {
 using Factory = QWidget *(*)(QWidget *);
 const char kModule[] = "libtalvex_webbrowser.so";
+
+// Made here rather than at start-up: a share context loads the OpenGL driver, which costs a
+// software-rendering display some 50 MB and a thread per core whether a browser opens or not.
+void ensureShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->create(); // a context that fails leaves the browser to draw without one
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 } // namespace
 
 QStringList WebBrowserModulePaths()
@@ -27,6 +45,7 @@ QWidget *CreateWebBrowser(QWidget *parent, QString *error)
     for (const QString &path : WebBrowserModulePaths()) {
         if (!QFileInfo::exists(path))
             continue;
+        ensureShareContext();
         // Kept loaded for the rest of the run: the widget's code lives in it.
         auto *library = new QLibrary(path, QCoreApplication::instance());
         if (auto create = reinterpret_cast<Factory>(library->resolve("talvexCreateWebBrowser")))

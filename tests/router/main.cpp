@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     // Headless machines have no GPU: software rendering keeps the browser process alive.
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared contexts asked for here: the client makes them when it loads the browser.
     QApplication app(argc, argv);
     // Per-user files (history, settings) go to the test locations, not the user's own.
     QStandardPaths::setTestModeEnabled(true);
