@@ -113,7 +113,7 @@ public:
         // entry; an on-line one keeps what its answers last said (a register entry made afresh
         // after a tree reload says nothing yet). Only boosters in alarm can change, so the
         // reply (100,000 items on a large server) is not read a second time.
-        const QMultiHash<QString, TreeNode *> &index = m_main.TreeView->codeIndex();
+        const CodeIndex &index = m_main.TreeView->codeIndex();
         for (const QString &code : book.codes()) {
             const TreeNode *node = index.value(code);
             if (node && node->imageIndex() != imgOnline && node->imageIndex() != imgAlarm)
@@ -124,18 +124,14 @@ public:
     void updateCounters()
     {
         int online = 0, offline = 0;
-        const QMultiHash<QString, TreeNode *> &index = m_main.TreeView->codeIndex();
-        const QString *previous = nullptr;
-        for (auto it = index.cbegin(); it != index.cend(); ++it) {
-            if (previous && *previous == it.key())
-                continue; // a booster filed twice counts once
-            previous = &it.key();
-            const int image = it.value()->imageIndex();
+        // A booster filed twice counts once.
+        m_main.TreeView->codeIndex().forEachCode([&](QStringView, const CodeNodes &nodes) {
+            const int image = nodes.first->imageIndex();
             if (image == imgOnline || image == imgAlarm)
                 ++online;
             else
                 ++offline;
-        }
+        });
         counts = {online, offline, book.inAlarmCount(), book.unacknowledgedCount()};
         btnOnline->setText(QStringLiteral("On line: %1").arg(online));
         btnOffline->setText(QStringLiteral("Off line: %1").arg(offline));

@@ -1,47 +1,42 @@
 #include "AlertImageList.h"
 
-#include <algorithm>
-#include <vector>
-
 QString AlertImageList::entry(const QString &code) const
 {
-    const auto it = m_entries.constFind(code);
-    return it == m_entries.constEnd() ? QString() : code + QLatin1Char('#') + it->status;
+    const QString *status = m_entries.find(code);
+    return status ? code + QLatin1Char('#') + *status : QString();
 }
 
 QString AlertImageList::status(const QString &code) const
 {
-    const auto it = m_entries.constFind(code);
-    return it == m_entries.constEnd() ? QString() : it->status;
+    const QString *status = m_entries.find(code);
+    return status ? *status : QString();
 }
 
 void AlertImageList::setStatus(const QString &code, const QString &status)
 {
-    auto it = m_entries.find(code);
-    if (it == m_entries.end())
-        m_entries.insert(code, {status, m_next++});
-    else
-        it->status = status;
+    m_entries.findOrInsert(code) = status;
     ++m_generation;
 }
 
-bool AlertImageList::applySiteState(QStringView code, bool online, const QString *newStatus)
+bool AlertImageList::applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus)
 {
-    // The key only for the lookup: no copy of the code unless an entry is added.
-    const QString key = QString::fromRawData(code.data(), code.size());
-    const auto it = m_entries.find(key);
-    if (it != m_entries.end()) {
-        if (online)
-            return statusInAlarm(it->status);
-        m_entries.erase(it);
+    if (!online) {
+        if (!m_entries.erase(code, hash))
+            return false;
         ++m_generation;
         return false;
     }
-    if (!online || !newStatus)
-        return false;
-    m_entries.insert(code.toString(), {*newStatus, m_next++});
-    ++m_generation;
-    return statusInAlarm(*newStatus);
+    if (!newStatus) {
+        const QString *status = m_entries.find(code, hash);
+        return status && statusInAlarm(*status);
+    }
+    bool added = false;
+    QString &status = m_entries.findOrInsert(code, hash, &added);
+    if (added) {
+        status = *newStatus;
+        ++m_generation;
+    }
+    return statusInAlarm(status);
 }
 
 bool AlertImageList::statusInAlarm(QStringView status)
@@ -58,20 +53,14 @@ void AlertImageList::setEntry(const QString &code, const QString &text)
 
 bool AlertImageList::inAlarm(const QString &code) const
 {
-    const auto it = m_entries.constFind(code);
-    return it != m_entries.constEnd() && statusInAlarm(it->status);
+    const QString *status = m_entries.find(code);
+    return status && statusInAlarm(*status);
 }
 
 QStringList AlertImageList::entries() const
 {
-    std::vector<std::pair<quint64, QString>> items;
-    items.reserve(m_entries.size());
-    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
-        items.emplace_back(it->seq, it.key() + QLatin1Char('#') + it->status);
-    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList out;
-    out.reserve(qsizetype(items.size()));
-    for (auto &i : items)
-        out << std::move(i.second);
+    out.reserve(m_entries.size());
+    m_entries.forEach([&](QStringView code, const QString &status) { out << code.toString() + QLatin1Char('#') + status; });
     return out;
 }

@@ -4,13 +4,15 @@
 // account stays linear; the part after "#" is kept apart so a fresh entry shares the type's
 // string.
 
-#include <QHash>
+#include "CodeMap.h"
+
 #include <QString>
 #include <QStringList>
 
 class AlertImageList
 {
 public:
+    static size_t hashOf(QStringView code) { return CodeMap<QString>::hashOf(code); }
     bool contains(const QString &code) const { return m_entries.contains(code); }
     // The whole entry text ("A100#054A:0354:;00"); empty when absent.
     QString entry(const QString &code) const;
@@ -24,7 +26,7 @@ public:
     bool inAlarm(const QString &code) const;
     void remove(const QString &code)
     {
-        if (m_entries.remove(code))
+        if (m_entries.erase(code))
             ++m_generation;
     }
     void clear()
@@ -34,8 +36,11 @@ public:
     }
     // One booster's site state with a single lookup: off line drops the entry; on line without
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
-    // holds an alarm.
-    bool applySiteState(QStringView code, bool online, const QString *newStatus);
+    // holds an alarm. hash: hashOf(code), which may be worked out beforehand.
+    bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus);
+    void prefetch(size_t hash) const { m_entries.prefetch(hash); }
+    // Room for more entries, so a reply that adds many grows the table once.
+    void reserveMore(qsizetype n) { m_entries.reserve(m_entries.size() + n); }
     // Changes with every change of the entries, so a caller can tell whether what it learnt
     // from the register still holds.
     quint64 generation() const { return m_generation; }
@@ -44,12 +49,8 @@ public:
     QStringList entries() const;
 
 private:
-    struct Item {
-        QString status;
-        quint64 seq = 0;
-    };
     static bool statusInAlarm(QStringView status);
-    QHash<QString, Item> m_entries;
-    quint64 m_next = 0;
+    // Code -> the part after "#", in the order the entries were added.
+    CodeMap<QString> m_entries;
     quint64 m_generation = 0;
 };

@@ -96,17 +96,28 @@ SiteStateItems ScanSiteStates(QStringView text)
         return out;
     out.ok = true;
     // Only items followed by a comma count; the text after the last comma is not an item.
-    out.items.reserve(text.left(hash).count(u','));
-    qsizetype from = 0;
-    for (qsizetype comma = text.indexOf(u',', 0); comma >= 0 && comma < hash;
-         from = comma + 1, comma = text.indexOf(u',', from)) {
-        const QStringView item = text.mid(from, comma - from);
-        const qsizetype at = item.indexOf(u'@');
-        const qsizetype amp = at < 0 ? -1 : item.indexOf(u'&', at + 1);
-        if (amp < 0)
-            continue;
-        out.items.append(
-            SiteStateItem{item.left(at), item.mid(at + 1, amp - at - 1), item.mid(amp + 1, 2) == u"01"});
+    // One pass over the characters: a large reply holds 100,000 short items.
+    const QChar *d = text.data();
+    qsizetype items = 0;
+    for (qsizetype i = 0; i < hash; ++i)
+        items += d[i] == u',';
+    out.items.reserve(items);
+    qsizetype from = 0, at = -1, amp = -1;
+    for (qsizetype i = 0; i < hash; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u',') {
+            if (amp >= 0)
+                out.items.append(SiteStateItem{text.mid(from, at - from), text.mid(at + 1, amp - at - 1),
+                                               i - amp > 2 && d[amp + 1] == u'0' && d[amp + 2] == u'1'});
+            from = i + 1;
+            at = amp = -1;
+        } else if (c == u'@') {
+            if (at < 0)
+                at = i;
+        } else if (c == u'&') {
+            if (at >= 0 && amp < 0)
+                amp = i;
+        }
     }
     bool ok = false;
     const int len = text.mid(hash + 1).trimmed().toInt(&ok, 10);

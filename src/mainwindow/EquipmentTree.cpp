@@ -63,8 +63,8 @@ QString CodeOf(const QString &data)
 } // namespace
 
 TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QString &data)
-    : QTreeWidgetItem(NodeType), m_text(text), m_image(image), m_selected(selectedImage), m_data(data),
-      m_code(CodeOf(data))
+    : QTreeWidgetItem(NodeType), m_text(text), m_data(data), m_code(CodeOf(data)), m_image(image),
+      m_selected(selectedImage)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     takeType();
@@ -72,8 +72,8 @@ TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QStr
 
 TreeNode::TreeNode(const QString &text, int image, int selectedImage, const QString &data,
                    const QString &code)
-    : QTreeWidgetItem(NodeType), m_text(text), m_image(image), m_selected(selectedImage), m_data(data),
-      m_code(code)
+    : QTreeWidgetItem(NodeType), m_text(text), m_data(data), m_code(code), m_image(image),
+      m_selected(selectedImage)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     takeType();
@@ -383,7 +383,7 @@ void EquipmentTree::dropAllNodes()
     }
     // Out of the widget the nodes are plain memory: deleting 100,000 of them, and their index,
     // takes a while.
-    auto index = std::make_shared<QMultiHash<QString, TreeNode *>>(std::exchange(m_byCode, {}));
+    auto index = std::make_shared<CodeIndex>(std::exchange(m_byCode, {}));
     ++m_indexGeneration;
     QThreadPool::globalInstance()->start([old, index]() mutable {
         index.reset();

@@ -4,6 +4,7 @@
 // windows may add, move and delete nodes with the ordinary QTreeWidget calls; node data must
 // change through TreeNode::setNodeData.
 
+#include "CodeIndex.h"
 #include "EquipmentLists.h"
 
 #include <QHash>
@@ -57,6 +58,9 @@ public:
     void setData(int column, int role, const QVariant &value) override;
     QTreeWidgetItem *clone() const override;
 
+    // Asks for the part of the node a site-state reply reads and writes.
+    void prefetchState() const { __builtin_prefetch(&m_siteReply, 1); }
+
     // Scratch of one site-state reply, numbered by the caller: a flag kept from the node's first
     // visit in the reply; false when the node has not been visited in it yet.
     bool siteVisited(quint32 reply) const { return m_siteReply == reply; }
@@ -69,12 +73,13 @@ public:
 
 private:
     friend class EquipmentTree;
+    void takeType();
     QString m_text;
-    int m_image;
-    int m_selected;
     QString m_data;
     QString m_code;
-    void takeType();
+    // What a site-state reply reads and writes, together in one cache line.
+    alignas(16) int m_image;
+    int m_selected;
     quint32 m_siteReply = 0;
     bool m_siteFlag = false;
     quint8 m_typeLength = 0;
@@ -95,7 +100,7 @@ QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
 // boosters by code. Nodes not handed to a widget are deleted with it.
 struct BuiltTree {
     QList<QTreeWidgetItem *> top;
-    QMultiHash<QString, TreeNode *> index;
+    CodeIndex index;
 
     BuiltTree() = default;
     BuiltTree(BuiltTree &&other) noexcept
@@ -148,7 +153,7 @@ public:
     // Booster nodes whose node data code is the code, in no particular order.
     QList<TreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
     // Every booster node by its code.
-    const QMultiHash<QString, TreeNode *> &codeIndex() const { return m_byCode; }
+    const CodeIndex &codeIndex() const { return m_byCode; }
     // Changes with every change of the index (a node added, removed or given another code).
     quint64 indexGeneration() const { return m_indexGeneration; }
     bool hasNodes() const { return topLevelItemCount() > 0; }
@@ -175,7 +180,7 @@ private:
     // Drops every node; a large tree is deleted on another thread once it is out of the widget.
     void dropAllNodes();
 
-    QMultiHash<QString, TreeNode *> m_byCode;
+    CodeIndex m_byCode;
     quint64 m_indexGeneration = 0;
     // Rows being inserted or removed whose index is handled by the caller.
     bool m_indexByCaller = false;

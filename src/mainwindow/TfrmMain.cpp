@@ -96,8 +96,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        for (TreeNode *n : TreeView->codeIndex())
-            n->setImages(imgOffline, imgOfflineSel, false);
+        TreeView->codeIndex().forEachNode([](TreeNode *n) { n->setImages(imgOffline, imgOfflineSel, false); });
         TreeView->refreshView();
         emit showOffline();
         timRepeatQuery->stop();

@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Controls.h"
 #include "EquipmentLists.h"
+#include "FrameCodec.h"
 #include "MainWindowLog.h"
 #include "OffThread.h"
 #include "PublicU.h"
@@ -21,6 +22,8 @@ namespace
 {
 // Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
 constexpr qint64 kSiteStateSliceMs = 8;
+// How many items ahead a site-state pass asks for what the next lookups need.
+constexpr qsizetype kLookAhead = 8;
 
 struct NodeFields {
     QString code, type, address, suffix;
@@ -58,6 +61,13 @@ const QString &NormalizedType(QStringView type)
             t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
         return t;
     }();
+    // Two hexadecimal digits, by far the usual form, without the general number parse.
+    if (type.size() == 2) {
+        const int hi = HexDigitValue(type[0]);
+        const int lo = HexDigitValue(type[1]);
+        if (hi >= 0 && lo >= 0)
+            return texts[qsizetype(((hi << 4) | lo) & 0x7F)];
+    }
     bool ok = false;
     const QStringView t = type.trimmed();
     const uint v = t.toUInt(&ok, 16);
@@ -218,15 +228,18 @@ void TfrmMain::SiteLineState(const QString &body)
 {
     struct Item {
         QStringView code; // into the reply, which the run keeps
+        size_t hash;      // of the code, for the register and the index
         const QString *type;
         bool online;
         bool alarm = false; // the register holds an alarm for the code after this item
+        const CodeNodes *nodes = nullptr; // found a few items ahead in the nodes' pass
     };
     struct Read {
         bool ok = false;
         std::optional<int> maxPackageLen;
         bool typesOk = true; // false: a type that is not hexadecimal ends the handler
         QList<Item> items;
+        qsizetype online = 0;
         QString text;
     };
     const auto read = [](const QString &text) {
@@ -242,7 +255,8 @@ void TfrmMain::SiteLineState(const QString &body)
                 r.typesOk = false;
                 break;
             }
-            r.items.append({s.code, &type, s.online});
+            r.items.append({s.code, CodeIndex::hashOf(s.code), &type, s.online});
+            r.online += s.online;
         }
         return r;
     };
@@ -252,6 +266,7 @@ void TfrmMain::SiteLineState(const QString &body)
     struct Run {
         QList<Item> items;
         QString text;
+        qsizetype online = 0;
         int phase = 0;
         // The register when the items' alarm flags were taken, the index when the nodes' pass
         // began: a change to either between slices makes the pass ask the register again.
@@ -277,9 +292,14 @@ void TfrmMain::SiteLineState(const QString &body)
             // The alarm register first, noting for each item whether its code is then in alarm.
             // (Finding the nodes here as well was slower: the two large tables then compete for
             // the cache.)
+            if (run.next == 0)
+                lstAlertImage.reserveMore(run.online);
             for (; run.next < items.size(); ++run.next) {
                 if (sliceUsed(run.next + 1))
                     return true;
+                // Lookups of a long reply miss the cache: the next ones are asked for early.
+                if (run.next + kLookAhead < items.size())
+                    lstAlertImage.prefetch(items[run.next + kLookAhead].hash);
                 Item &i = items[run.next];
                 const QString *status = nullptr;
                 if (i.online) {
@@ -287,7 +307,7 @@ void TfrmMain::SiteLineState(const QString &body)
                     if (it != lstTypeParameterString.constEnd())
                         status = &it.value();
                 }
-                i.alarm = lstAlertImage.applySiteState(i.code, i.online, status);
+                i.alarm = lstAlertImage.applySiteState(i.code, i.hash, i.online, status);
             }
             run.registerGeneration = lstAlertImage.generation();
             run.phase = 1;
@@ -298,8 +318,9 @@ void TfrmMain::SiteLineState(const QString &body)
             QTreeWidgetItem *selected = TreeView->currentItem();
             if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
                 const NodeFields f = SplitNodeData(NodeData(selected));
+                const size_t hash = CodeIndex::hashOf(f.code);
                 for (const Item &i : std::as_const(items)) {
-                    if (i.code != f.code)
+                    if (i.hash != hash || i.code != f.code)
                         continue;
                     SelectedSiteItem s;
                     s.Node = selected;
@@ -335,12 +356,24 @@ void TfrmMain::SiteLineState(const QString &body)
         // The register's state of a code after the reply is the alarm flag of the code's last
         // item, the first one met here; each node keeps it from its first visit. Should the
         // register or the index change between slices, the register is asked again.
-        const QMultiHash<QString, TreeNode *> &index = TreeView->codeIndex();
+        const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
+        // Each item's nodes are found a few items ahead, and its index slot asked for further
+        // ahead still, so the cache misses of consecutive items overlap. Nodes found in an
+        // earlier slice are not trusted: the index may have changed since.
+        qsizetype found = run.next + 1; // the items from here to run.next have their nodes
         for (; run.next >= 0; --run.next) {
             if (sliceUsed(items.size() - run.next))
                 return true;
+            if (run.next >= 2 * kLookAhead)
+                index.prefetch(items[run.next - 2 * kLookAhead].hash);
+            for (const qsizetype until = std::max<qsizetype>(run.next - kLookAhead, 0); found > until;) {
+                Item &a = items[--found];
+                a.nodes = index.find(a.code, a.hash);
+                if (a.nodes && a.nodes->first)
+                    a.nodes->first->prefetchState();
+            }
             const Item &i = items[run.next];
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
@@ -364,8 +397,8 @@ void TfrmMain::SiteLineState(const QString &body)
                 else
                     node->setImages(imgOffline, imgOfflineSel, false);
             };
-            for (auto [it, end] = index.equal_range(code); it != end; ++it)
-                show(it.value());
+            if (i.nodes)
+                i.nodes->forEach(show);
         }
         run.phase = 3;
         TreeView->refreshView();
@@ -385,6 +418,7 @@ void TfrmMain::SiteLineState(const QString &body)
             return false;
         auto run = std::make_shared<Run>();
         run->items = std::move(r.items);
+        run->online = r.online;
         run->text = std::move(r.text);
         run->since = since;
         run->readMs = since.elapsed();

@@ -333,7 +333,7 @@ private slots:
         QTreeWidgetItem *online = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (TreeNode *n : f.w->TreeView->codeIndex())
+                for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
                     if (n->imageIndex() == imgOnline || n->imageIndex() == imgAlarm)
                         online = n;
                 return online != nullptr;
@@ -390,7 +390,7 @@ private slots:
     {
         QVERIFY(loginDemo());
         QStringList matches;
-        for (TreeNode *n : f.w->TreeView->codeIndex())
+        for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
             if (n->text(0).contains(QLatin1Char('a')))
                 matches << n->text(0);
         QVERIFY(matches.size() >= 3);

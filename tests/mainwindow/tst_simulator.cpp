@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(OperateEquipmentCode, QStringLiteral("NV01-100101"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (TreeNode *n : f.w->TreeView->codeIndex())
+                for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
                     if (n->imageIndex() == imgOnline || n->imageIndex() == imgAlarm)
                         return true;
                 return false;
