@@ -38,7 +38,6 @@ public:
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
     // holds an alarm. hash: hashOf(code), which may be worked out beforehand.
     bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus);
-    void prefetch(size_t hash) const { m_entries.prefetch(hash); }
     // Room for more entries, so a reply that adds many grows the table once.
     void reserveMore(qsizetype n) { m_entries.reserve(m_entries.size() + n); }
     // Changes with every change of the entries, so a caller can tell whether what it learnt

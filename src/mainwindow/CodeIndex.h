@@ -82,7 +82,6 @@ public:
     }
 
     const CodeNodes *find(QStringView code, size_t hash) const { return m_map.find(code, hash); }
-    void prefetch(size_t hash) const { m_map.prefetch(hash); }
     const CodeNodes *find(QStringView code) const { return m_map.find(code); }
     // One node of the code (nullptr: none).
     TreeNode *value(QStringView code) const

@@ -54,12 +54,6 @@ public:
     T *find(QStringView code) { return find(code, hashOf(code)); }
     const T *find(QStringView code) const { return find(code, hashOf(code)); }
     bool contains(QStringView code) const { return find(code) != nullptr; }
-    // Asks for the code's first slot ahead of a find, so lookups of a long run of codes overlap.
-    void prefetch(size_t hash) const
-    {
-        if (!m_slots.empty())
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-    }
 
     // The value of the code, made (default) when absent; added says which.
     T &findOrInsert(QStringView code, size_t hash, bool *added = nullptr)

@@ -58,9 +58,6 @@ public:
     void setData(int column, int role, const QVariant &value) override;
     QTreeWidgetItem *clone() const override;
 
-    // Asks for the part of the node a site-state reply reads and writes.
-    void prefetchState() const { __builtin_prefetch(&m_siteReply, 1); }
-
     // Scratch of one site-state reply, numbered by the caller: a flag kept from the node's first
     // visit in the reply; false when the node has not been visited in it yet.
     bool siteVisited(quint32 reply) const { return m_siteReply == reply; }
@@ -77,8 +74,8 @@ private:
     QString m_text;
     QString m_data;
     QString m_code;
-    // What a site-state reply reads and writes, together in one cache line.
-    alignas(16) int m_image;
+    // What a site-state reply reads and writes, side by side.
+    int m_image;
     int m_selected;
     quint32 m_siteReply = 0;
     bool m_siteFlag = false;

@@ -22,8 +22,6 @@ namespace
 {
 // Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
 constexpr qint64 kSiteStateSliceMs = 8;
-// How many items ahead a site-state pass asks for what the next lookups need.
-constexpr qsizetype kLookAhead = 8;
 
 struct NodeFields {
     QString code, type, address, suffix;
@@ -232,7 +230,6 @@ void TfrmMain::SiteLineState(const QString &body)
         const QString *type;
         bool online;
         bool alarm = false; // the register holds an alarm for the code after this item
-        const CodeNodes *nodes = nullptr; // found a few items ahead in the nodes' pass
     };
     struct Read {
         bool ok = false;
@@ -290,16 +287,11 @@ void TfrmMain::SiteLineState(const QString &body)
         QList<Item> &items = run.items;
         if (run.phase == 0) {
             // The alarm register first, noting for each item whether its code is then in alarm.
-            // (Finding the nodes here as well was slower: the two large tables then compete for
-            // the cache.)
             if (run.next == 0)
                 lstAlertImage.reserveMore(run.online);
             for (; run.next < items.size(); ++run.next) {
                 if (sliceUsed(run.next + 1))
                     return true;
-                // Lookups of a long reply miss the cache: the next ones are asked for early.
-                if (run.next + kLookAhead < items.size())
-                    lstAlertImage.prefetch(items[run.next + kLookAhead].hash);
                 Item &i = items[run.next];
                 const QString *status = nullptr;
                 if (i.online) {
@@ -359,21 +351,9 @@ void TfrmMain::SiteLineState(const QString &body)
         const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
-        // Each item's nodes are found a few items ahead, and its index slot asked for further
-        // ahead still, so the cache misses of consecutive items overlap. Nodes found in an
-        // earlier slice are not trusted: the index may have changed since.
-        qsizetype found = run.next + 1; // the items from here to run.next have their nodes
         for (; run.next >= 0; --run.next) {
             if (sliceUsed(items.size() - run.next))
                 return true;
-            if (run.next >= 2 * kLookAhead)
-                index.prefetch(items[run.next - 2 * kLookAhead].hash);
-            for (const qsizetype until = std::max<qsizetype>(run.next - kLookAhead, 0); found > until;) {
-                Item &a = items[--found];
-                a.nodes = index.find(a.code, a.hash);
-                if (a.nodes && a.nodes->first)
-                    a.nodes->first->prefetchState();
-            }
             const Item &i = items[run.next];
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
@@ -397,8 +377,8 @@ void TfrmMain::SiteLineState(const QString &body)
                 else
                     node->setImages(imgOffline, imgOfflineSel, false);
             };
-            if (i.nodes)
-                i.nodes->forEach(show);
+            if (const CodeNodes *nodes = index.find(i.code, i.hash))
+                nodes->forEach(show);
         }
         run.phase = 3;
         TreeView->refreshView();
