@@ -27,7 +27,6 @@ void ensureShareContext()
     auto *context = new QOpenGLContext(QCoreApplication::instance());
     context->create(); // a context that fails leaves the browser to draw without one
     qt_gl_set_global_share_context(context);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 } // namespace
 
