@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
 #include "ValueConvert.h"
 
 #include <QMutex>
@@ -15,8 +16,8 @@ namespace
 
 int pairValue(const QChar *d, qsizetype pos)
 {
-    const int hi = HexDigitValue(d[pos]);
-    const int lo = HexDigitValue(d[pos + 1]);
+    const int hi = hexDigit(d[pos]);
+    const int lo = hexDigit(d[pos + 1]);
     return hi < 0 || lo < 0 ? -1 : (hi << 4) | lo;
 }
 
@@ -129,14 +130,37 @@ struct ResolveEntry {
     QString TypeError; // the catalog type is not hexadecimal
     UnitScaling Scale;
 
+    int lenNumber = -1; // the length byte lenText shows
+    QString lenText;
+
     // The last object text resolved for the code and what it gave: polls mostly repeat values,
-    // and a repeat hands out shared copies instead of converting again.
-    QString lastValue; // empty: nothing resolved yet
-    QString lastLen;
-    QString lastSource;
-    QString lastDest;
+    // and a repeat copies the display text instead of converting again. Kept in place, for
+    // texts short enough.
+    static constexpr qsizetype kKept = 64;
+    qsizetype lastValueSize = 0; // 0: nothing to repeat
+    char16_t lastValue[kKept];
+    qsizetype lastDestSize = 0;
+    char16_t lastDest[kKept];
+    bool lastHasHint = false;
     QString lastHint;
     uint8_t lastAlert = 0;
+
+    bool repeats(QStringView object) const
+    {
+        return lastValueSize == object.size() &&
+               std::equal(lastValue, lastValue + lastValueSize, object.utf16());
+    }
+    void keep(QStringView object, QStringView dest)
+    {
+        if (object.size() > kKept || dest.size() > kKept) {
+            lastValueSize = 0;
+            return;
+        }
+        std::copy_n(object.utf16(), object.size(), lastValue);
+        lastValueSize = object.size();
+        std::copy_n(dest.utf16(), dest.size(), lastDest);
+        lastDestSize = dest.size();
+    }
 };
 
 // One equipment type's entries, found by the 16-bit code through a direct index.
@@ -219,39 +243,6 @@ ResolveEntry makeEntry(const QString &code, const QString &type)
     return e;
 }
 
-// The text of whole from index from on, sharing whole's storage (and its terminating zero).
-QString tailOf(QString &whole, qsizetype from)
-{
-    QString::DataPointer &dp = whole.data_ptr();
-    if (!dp.d_ptr())
-        return whole.mid(from);
-    dp.d_ptr()->ref();
-    return QString(QString::DataPointer(dp.d_ptr(), dp.data() + from, dp.size - from));
-}
-
-// The object texts of one answer, each followed by a zero, in one allocation: the records
-// share it instead of taking one allocation per object.
-class ObjectTexts
-{
-public:
-    explicit ObjectTexts(qsizetype capacity) : m_store(capacity, Qt::Uninitialized), m_next(m_store.data()) {}
-
-    QString take(QStringView text)
-    {
-        char16_t *at = reinterpret_cast<char16_t *>(m_next);
-        std::copy_n(text.utf16(), text.size(), at);
-        at[text.size()] = 0;
-        m_next += text.size() + 1;
-        QString::DataPointer &dp = m_store.data_ptr();
-        dp.d_ptr()->ref();
-        return QString(QString::DataPointer(dp.d_ptr(), at, text.size()));
-    }
-
-private:
-    QString m_store;
-    QChar *m_next;
-};
-
 // The 16-bit key of upper-case code digits; -1 for anything else (looked up uncached).
 int codeKey(const QChar *digits)
 {
@@ -272,17 +263,37 @@ int codeKey(const QChar *digits)
 
 } // namespace
 
-CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+// Writes the records of an answer and their texts straight into a list.
+class CommPackWriter
+{
+public:
+    static CommPackList resolve(const QString &s, const QString &EquipmentType);
+};
+
+CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentType)
 {
     thread_local ResolveCache cache;
     TypeEntries &known = cache.entriesFor(EquipmentType);
 
+    using Text = TCommPackInfo::Text;
     CommPackList list;
-    list.reserve(size_t(s.size() / 16));
+    std::vector<TCommPackInfo> &items = list.m_items;
     const QChar *d = s.constData();
     const qsizetype size = s.size();
-    // Every object is at least 6 characters: room for each one's terminating zero.
-    ObjectTexts texts(size + size / 6 + 1);
+    items.reserve(size_t(size / 16));
+    // The object texts with their zeros, and room for most display texts.
+    TextWriter store(list.m_store, 2 * size + 64);
+    const auto put = [&store](QStringView text) {
+        if (text.isEmpty())
+            return Text{};
+        const Text t{nullptr, uint32_t(store.size()), uint32_t(text.size())};
+        char16_t *at = store.room(text.size() + 1);
+        std::copy_n(text.utf16(), text.size(), at);
+        at[text.size()] = 0;
+        store.advance(text.size() + 1);
+        return t;
+    };
+    const auto lasting = [](const QString &text) { return Text{text.constData(), 0, uint32_t(text.size())}; };
     qsizetype pos = 0;
     try {
         while (pos < size) {
@@ -292,7 +303,8 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (len < 0)
                 break;
             if (len < 3) {
-                list.clear();
+                items.clear();
+                store.truncate(0);
                 break;
             }
             // A truncated last object would convert a short value: drop it.
@@ -318,7 +330,16 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 entry = &scratch;
             }
             const QStringView object(d + pos, chars);
-            const bool repeat = !entry->lastValue.isEmpty() && object == entry->lastValue;
+            const bool repeat = entry->repeats(object);
+            // The value without surrounding white space, as trimmed() leaves it.
+            qsizetype first = 6;
+            qsizetype last = chars;
+            while (first < last && object[first].isSpace())
+                ++first;
+            while (last > first && object[last - 1].isSpace())
+                --last;
+            // Read in place: what the conversion gives is copied while the answer is still there.
+            const auto source = [&] { return QString::fromRawData(d + pos + first, last - first); };
 
             // Objects the catalog does not name for this type are left out, but their value is
             // still converted: one that cannot be ends the resolution here as for any other.
@@ -327,9 +348,10 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                     if (!entry->TypeError.isEmpty())
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
-                    ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(),
-                                   entry->DataType, ignored, entry->Scale);
-                    entry->lastValue = texts.take(object);
+                    const qsizetype mark = store.size();
+                    AppendDisplay(store, entry->ParamCode, source(), entry->DataType, ignored, entry->Scale);
+                    store.truncate(mark);
+                    entry->keep(object, {});
                 }
                 pos += chars;
                 continue;
@@ -337,38 +359,53 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (!entry->TypeError.isEmpty())
                 throw EConvertError(entry->TypeError);
 
-            if (!repeat) {
-                QString value = texts.take(object);
-                QString source = tailOf(value, 6);
-                if (!source.isEmpty() && (source.at(0).isSpace() || source.at(source.size() - 1).isSpace()))
-                    source = source.trimmed();
+            const Text value = put(object);
+            // A tail of the object shares its zero; one cut short at the end takes its own.
+            const Text trimmed = last == chars || last == first
+                                     ? Text{nullptr, value.at + uint32_t(first), uint32_t(last - first)}
+                                     : put(object.sliced(first, last - first));
+            Text dest;
+            if (repeat) {
+                dest = put(QStringView(entry->lastDest, entry->lastDestSize));
+            } else {
+                const qsizetype destAt = store.size();
                 uint8_t alert = 0;
-                QString dest = ValueToDisplay(entry->ParamCode, source, entry->DataType, alert, entry->Scale);
-                QString hint;
-                if (errorDigit != QLatin1Char('0')) {
-                    hint = GetCommError(QString(errorDigit));
-                    // Made afresh: appending to a shared piece would keep room for its offset.
-                    QString marked;
-                    marked.reserve(dest.size() + 1);
-                    marked.append(dest).append(QLatin1Char('!'));
-                    dest = std::move(marked);
-                }
-                entry->lastValue = std::move(value);
-                entry->lastLen = NumberText(len);
-                entry->lastSource = std::move(source);
-                entry->lastDest = std::move(dest);
-                entry->lastHint = std::move(hint);
+                AppendDisplay(store, entry->ParamCode, source(), entry->DataType, alert, entry->Scale);
+                const bool error = errorDigit != QLatin1Char('0');
+                if (error)
+                    store.append(u'!');
+                const qsizetype destSize = store.size() - destAt;
+                store.append(u'\0');
+                if (destSize > 0)
+                    dest = Text{nullptr, uint32_t(destAt), uint32_t(destSize)};
+                if (error)
+                    entry->lastHint = GetCommError(QString(errorDigit));
+                entry->lastHasHint = error;
                 entry->lastAlert = alert;
+                entry->keep(object, QStringView(store.chars() + destAt, destSize));
             }
-            std::unique_ptr<TCommPackInfo> item(
-                new TCommPackInfo{entry->lastValue, entry->lastLen, entry->ParamCode, entry->Name,
-                                  entry->lastSource, entry->lastDest, entry->lastAlert, entry->lastHint});
-            list.push_back(std::move(item));
+            const Text hint = entry->lastHasHint ? put(entry->lastHint) : Text{};
+            if (entry->lenNumber != len) {
+                entry->lenText = NumberText(len);
+                entry->lenNumber = len;
+            }
+            items.push_back(
+                TCommPackInfo({nullptr, nullptr, value, lasting(entry->lenText), lasting(entry->ParamCode),
+                               lasting(entry->Name), trimmed, dest, hint, entry->lastAlert}));
             pos += chars;
         }
     } catch (const EConvertError &) {
     }
+    store.finish();
+    if (items.empty())
+        list.m_store = QString();
+    list.rebase();
     return list;
+}
+
+CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+{
+    return CommPackWriter::resolve(s, EquipmentType);
 }
 
 QString GetNpEachFlag(const QString &Key)

@@ -262,6 +262,15 @@ qint64 integerOf(const ParamTypeInfo &type, const QString &v)
     return qint64(low);
 }
 
+// A value of the wide integer type, which shows at most 32 bits.
+qint64 wideIntegerOf(const QString &v)
+{
+    const HexNumber n = parseHexLE(v);
+    if (n.wide || n.value > std::numeric_limits<quint32>::max())
+        fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
+    return qint64(n.value);
+}
+
 // Short display texts over shared chunks: one allocation serves many values of a busy answer,
 // each text a counted view ending in a zero (a change to one detaches it as usual).
 class TextChunks
@@ -327,12 +336,8 @@ QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &ty
         return HexDelLeft0(reversePairs(v));
     case ValueForm::Integer:
         return displayNumber(integerOf(type, v));
-    case ValueForm::WideInteger: {
-        const HexNumber n = parseHexLE(v);
-        if (n.wide || n.value > std::numeric_limits<quint32>::max())
-            fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
-        return displayNumber(qint64(n.value));
-    }
+    case ValueForm::WideInteger:
+        return displayNumber(wideIntegerOf(v));
     case ValueForm::String:
         return latin1Trimmed(valueBytes(v));
     case ValueForm::DateTime:
@@ -405,6 +410,13 @@ float toFloat(double v)
     return float(v);
 }
 
+// The scaled display of a raw number into buf (64 characters); its length, -1 when too long.
+int scaledText(char *buf, double raw, const UnitScaling &scale)
+{
+    const int n = std::snprintf(buf, 64, "%.*f", scale.decimals, raw / scale.factor);
+    return n < 0 || n >= 64 ? -1 : n;
+}
+
 } // namespace
 
 QString NumberText(qint64 n)
@@ -465,13 +477,57 @@ QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int Da
         fail(Scale.error);
     if (Scale.scaled) {
         char buf[64];
-        const int n =
-            std::snprintf(buf, sizeof buf, "%.*f", Scale.decimals, parseDouble(display) / Scale.factor);
-        if (n < 0 || n >= int(sizeof buf))
+        const int n = scaledText(buf, parseDouble(display), Scale);
+        if (n < 0)
             return QString::number(parseDouble(display) / Scale.factor, 'f', Scale.decimals);
         return chunkText(buf, n);
     }
     return display;
+}
+
+void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
+                   uint8_t &AlertLevel, const UnitScaling &Scale)
+{
+    const ParamTypeInfo &type = paramTypeInfo(DataType);
+    if (type.form == ValueForm::States && !type.scaled) {
+        const ParamTypeState &state = type.states[size_t(stateIndex(type, ParamSetValue))];
+        AlertLevel = state.alert;
+        Out.append(state.shown);
+        return;
+    }
+    if (!type.isInteger()) {
+        Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
+        return;
+    }
+    // Whole numbers, most values of an answer, go in without a text of their own.
+    AlertLevel = 0;
+    const qint64 v =
+        type.form == ValueForm::Integer ? integerOf(type, ParamSetValue) : wideIntegerOf(ParamSetValue);
+    char buf[64];
+    if (type.scaled) {
+        if (!Scale.error.isEmpty())
+            fail(Scale.error);
+        if (Scale.scaled) {
+            // Exact below 15 digits, as the display text would be read back; beyond, read it back.
+            const double number = v > -1e14 && v < 1e15 ? double(v) : parseDouble(QString::number(v));
+            const int n = scaledText(buf, number, Scale);
+            if (n < 0)
+                Out.append(QString::number(number / Scale.factor, 'f', Scale.decimals));
+            else
+                Out.appendLatin1(buf, n);
+            return;
+        }
+    }
+    // Decimal digits from the end of buf.
+    quint64 rest = v < 0 ? 0 - quint64(v) : quint64(v);
+    char *at = buf + sizeof buf;
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (v < 0)
+        *--at = '-';
+    Out.appendLatin1(at, buf + sizeof buf - at);
 }
 
 QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 // Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
@@ -69,3 +70,57 @@ UnitScaling UnitScale(const QString &Proportional);
 // FromAscToNormal with the unit's scale already worked out.
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                        const UnitScaling &Scale);
+
+// Texts written one after another at the end of a QString through a cursor: no call into the
+// string per piece. The string's size stands at its room until finish().
+class TextWriter
+{
+public:
+    TextWriter(QString &target, qsizetype room) : m_target(target)
+    {
+        m_used = target.size();
+        grow(room);
+    }
+    // Room for n characters at the end, to be taken with advance().
+    char16_t *room(qsizetype n)
+    {
+        if (m_used + n > m_room)
+            grow(n);
+        return m_chars + m_used;
+    }
+    void advance(qsizetype n) { m_used += n; }
+    void append(QStringView text)
+    {
+        std::copy_n(text.utf16(), text.size(), room(text.size()));
+        m_used += text.size();
+    }
+    void append(char16_t c) { *room(1) = c, ++m_used; }
+    void appendLatin1(const char *latin1, qsizetype n)
+    {
+        char16_t *at = room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            at[i] = char16_t(uchar(latin1[i]));
+        m_used += n;
+    }
+    qsizetype size() const { return m_used; }
+    const char16_t *chars() const { return m_chars; }
+    void truncate(qsizetype n) { m_used = n; }
+    void finish() { m_target.resize(m_used); }
+
+private:
+    void grow(qsizetype n)
+    {
+        m_room = std::max(m_used + n, 2 * m_room);
+        m_target.resize(m_room);
+        m_chars = reinterpret_cast<char16_t *>(m_target.data());
+    }
+    QString &m_target;
+    char16_t *m_chars = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_room = 0;
+};
+
+// ValueToDisplay writing the display text at the end of Out instead of returning it; Out must
+// not hold ParamSetValue's characters. Raises as ValueToDisplay does, Out then unspecified.
+void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
+                   uint8_t &AlertLevel, const UnitScaling &Scale);
