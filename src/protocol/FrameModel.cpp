@@ -14,7 +14,7 @@
 namespace
 {
 
-int pairValue(const QChar *d, qsizetype pos)
+inline int pairValue(const QChar *d, qsizetype pos)
 {
     const int hi = hexDigit(d[pos]);
     const int lo = hexDigit(d[pos + 1]);
@@ -147,8 +147,15 @@ struct ResolveEntry {
 
     bool repeats(QStringView object) const
     {
-        return lastValueSize == object.size() &&
-               std::equal(lastValue, lastValue + lastValueSize, object.utf16());
+        if (lastValueSize != object.size())
+            return false;
+        // From the end: values differ in their last digits first, length and code never.
+        const char16_t *text = object.utf16();
+        for (qsizetype i = lastValueSize - 1; i >= 0; --i) {
+            if (lastValue[i] != text[i])
+                return false;
+        }
+        return true;
     }
     void keep(QStringView object, QStringView dest)
     {

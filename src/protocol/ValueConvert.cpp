@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
 #include "ParamType.h"
 
 #include <QLocale>
@@ -149,8 +150,8 @@ HexNumber parseHexLE(const QString &v)
     const QChar *d = v.constData();
     HexNumber n;
     for (qsizetype i = v.size() - 2; i >= 0; i -= 2) {
-        const int hi = HexDigitValue(d[i]);
-        const int lo = HexDigitValue(d[i + 1]);
+        const int hi = hexDigit(d[i]);
+        const int lo = hexDigit(d[i + 1]);
         if (hi < 0 || lo < 0)
             fail(QStringLiteral("'%1' is not a valid hexadecimal number").arg(v));
         if (n.value >> 56)
@@ -410,6 +411,83 @@ float toFloat(double v)
     return float(v);
 }
 
+// The display of a well-formed value of a byte form written into out; false, with nothing
+// written, for any other value (the general way then words the error).
+bool appendPlain(TextWriter &out, const ParamTypeInfo &type, const QString &v)
+{
+    if (type.form != ValueForm::ReversedHex && type.form != ValueForm::String &&
+        type.form != ValueForm::IpAddress)
+        return false;
+    const qsizetype n = v.size();
+    if (n == 0 || n % 2 != 0 || n > 512)
+        return false;
+    uint8_t bytes[256];
+    const QChar *d = v.constData();
+    for (qsizetype i = 0; i < n; i += 2) {
+        const int hi = hexDigit(d[i]);
+        const int lo = hexDigit(d[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[i / 2] = uint8_t((hi << 4) | lo);
+    }
+    const qsizetype count = n / 2;
+    switch (type.form) {
+    case ValueForm::ReversedHex: {
+        // Pairs last first, without leading zeros; "0" when nothing is left.
+        char16_t *at = out.room(n);
+        qsizetype k = 0;
+        for (qsizetype i = n - 2; i >= 0; i -= 2) {
+            at[k++] = d[i].unicode();
+            at[k++] = d[i + 1].unicode();
+        }
+        qsizetype zeros = 0;
+        while (zeros < k && at[zeros] == u'0')
+            ++zeros;
+        if (zeros == k) {
+            at[0] = u'0';
+            out.advance(1);
+        } else {
+            std::copy(at + zeros, at + k, at);
+            out.advance(k - zeros);
+        }
+        return true;
+    }
+    case ValueForm::String: {
+        qsizetype begin = 0;
+        qsizetype end = count;
+        while (begin < end && bytes[begin] <= ' ')
+            ++begin;
+        while (end > begin && bytes[end - 1] <= ' ')
+            --end;
+        if (begin == end)
+            return false;
+        char16_t *at = out.room(end - begin);
+        for (qsizetype i = begin; i < end; ++i)
+            *at++ = char16_t(bytes[i]);
+        out.advance(end - begin);
+        return true;
+    }
+    case ValueForm::IpAddress: {
+        char16_t *start = out.room(4 * count);
+        char16_t *at = start;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i)
+                *at++ = u'.';
+            const uint b = bytes[i];
+            if (b >= 100)
+                *at++ = char16_t(u'0' + b / 100);
+            if (b >= 10)
+                *at++ = char16_t(u'0' + b / 10 % 10);
+            *at++ = char16_t(u'0' + b % 10);
+        }
+        out.advance(at - start);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // The scaled display of a raw number into buf (64 characters); its length, -1 when too long.
 int scaledText(char *buf, double raw, const UnitScaling &scale)
 {
@@ -496,7 +574,10 @@ void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSet
         return;
     }
     if (!type.isInteger()) {
-        Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
+        AlertLevel = 0;
+        const bool unscaled = !type.scaled || (Scale.error.isEmpty() && !Scale.scaled);
+        if (!unscaled || !appendPlain(Out, type, ParamSetValue))
+            Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
         return;
     }
     // Whole numbers, most values of an answer, go in without a text of their own.
