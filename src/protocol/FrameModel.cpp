@@ -163,9 +163,9 @@ struct ResolveEntry {
             lastValueSize = 0;
             return;
         }
-        std::copy_n(object.utf16(), object.size(), lastValue);
+        copyChars(lastValue, object.utf16(), object.size());
         lastValueSize = object.size();
-        std::copy_n(dest.utf16(), dest.size(), lastDest);
+        copyChars(lastDest, dest.utf16(), dest.size());
         lastDestSize = dest.size();
     }
 };
@@ -295,7 +295,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
             return Text{};
         const Text t{nullptr, uint32_t(store.size()), uint32_t(text.size())};
         char16_t *at = store.room(text.size() + 1);
-        std::copy_n(text.utf16(), text.size(), at);
+        copyChars(at, text.utf16(), text.size());
         at[text.size()] = 0;
         store.advance(text.size() + 1);
         return t;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
 // read as hex; Proportional: the unit code (two hex digits). AlertLevel receives the level.
@@ -71,6 +72,32 @@ UnitScaling UnitScale(const QString &Proportional);
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                        const UnitScaling &Scale);
 
+// n characters from src to dst (not overlapping) in a few fixed-size moves: the texts of an
+// answer are short, and a library call per text costs more than the copy.
+inline void copyChars(char16_t *dst, const char16_t *src, qsizetype n)
+{
+    const auto move = [&](qsizetype at, auto block) {
+        std::memcpy(&block, src + at, sizeof block);
+        std::memcpy(dst + at, &block, sizeof block);
+    };
+    if (n >= 8) {
+        struct Block {
+            char16_t c[8];
+        };
+        for (qsizetype at = 0; at < n - 8; at += 8)
+            move(at, Block());
+        move(n - 8, Block()); // the last eight, overlapping what went before
+    } else if (n >= 4) {
+        move(0, uint64_t());
+        move(n - 4, uint64_t());
+    } else if (n >= 2) {
+        move(0, uint32_t());
+        move(n - 2, uint32_t());
+    } else if (n == 1) {
+        dst[0] = src[0];
+    }
+}
+
 // Texts written one after another at the end of a QString through a cursor: no call into the
 // string per piece. The string's size stands at its room until finish().
 class TextWriter
@@ -91,7 +118,7 @@ public:
     void advance(qsizetype n) { m_used += n; }
     void append(QStringView text)
     {
-        std::copy_n(text.utf16(), text.size(), room(text.size()));
+        copyChars(room(text.size()), text.utf16(), text.size());
         m_used += text.size();
     }
     void append(char16_t c) { *room(1) = c, ++m_used; }
