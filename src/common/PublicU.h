@@ -62,8 +62,12 @@ struct TOnePackRecord {
 // storage alive, so no text it hands out outlives its characters.
 class TCommPackInfo
 {
+    struct Fields;
+
 public:
     TCommPackInfo() = default;
+    // For the list and its writer, which alone can name the fields.
+    explicit TCommPackInfo(const Fields &fields) noexcept : m(fields) {}
     TCommPackInfo(const TCommPackInfo &other) noexcept : m(other.m) { hold(); }
     // Moves keep what they find: only a list moves its own records (it hands out none to move).
     TCommPackInfo(TCommPackInfo &&other) noexcept : m(other.m), m_owner(other.m_owner)
@@ -105,8 +109,6 @@ private:
         Text value, len, code, name, source, dest, hint;
         uint8_t alertLevel = 0;
     };
-
-    explicit TCommPackInfo(const Fields &fields) noexcept : m(fields) {}
 
     QString text(const Text &t) const
     {

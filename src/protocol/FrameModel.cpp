@@ -396,9 +396,9 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
                 entry->lenText = NumberText(len);
                 entry->lenNumber = len;
             }
-            items.push_back(
-                TCommPackInfo({nullptr, nullptr, value, lasting(entry->lenText), lasting(entry->ParamCode),
-                               lasting(entry->Name), trimmed, dest, hint, entry->lastAlert}));
+            items.emplace_back(TCommPackInfo::Fields{nullptr, nullptr, value, lasting(entry->lenText),
+                                                     lasting(entry->ParamCode), lasting(entry->Name), trimmed,
+                                                     dest, hint, entry->lastAlert});
             pos += chars;
         }
     } catch (const EConvertError &) {
