@@ -287,7 +287,16 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
     std::vector<TCommPackInfo> &items = list.m_items;
     const QChar *d = s.constData();
     const qsizetype size = s.size();
-    items.reserve(size_t(size / 16));
+    // Room for every whole object the length bytes mark out, so the records never move.
+    size_t objects = 0;
+    for (qsizetype at = 0; size - at >= 6;) {
+        const int len = pairValue(d, at);
+        if (len < 3)
+            break;
+        at += qsizetype(len) * 2;
+        objects += at <= size;
+    }
+    items.reserve(objects);
     // The object texts with their zeros, and room for most display texts.
     TextWriter store(list.m_store, 2 * size + 64);
     const auto put = [&store](QStringView text) {
