@@ -58,8 +58,8 @@ struct TOnePackRecord {
 };
 
 // One parameter object of a received frame, resolved. Its texts are made on demand from the
-// storage of the list that holds it; a record copied out of its list keeps that
-// storage alive, so no text it hands out outlives its characters.
+// storage of the list that holds it; a record copied out of its list keeps that storage alive,
+// so no text it hands out outlives its characters.
 class TCommPackInfo
 {
     struct Fields;
