@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "HexDigit.h"
+#include "ParamType.h"
 #include "ValueConvert.h"
 
 #include <QMutex>
@@ -133,6 +134,30 @@ struct ResolveEntry {
     int lenNumber = -1; // the length byte lenText shows
     QString lenText;
 
+    // Names of a one-byte enumeration, each looked up in the catalog once; empty for other types.
+    std::vector<QString> enumNames;
+    std::vector<bool> enumKnown;
+
+    // The display text of a value at the end of out.
+    void display(TextWriter &out, const QString &value, uint8_t &alert)
+    {
+        if (!enumNames.empty() && value.size() == 2) {
+            const int hi = hexDigit(value[0]);
+            const int lo = hexDigit(value[1]);
+            if (hi >= 0 && lo >= 0) {
+                const int n = (hi << 4) | lo;
+                if (!enumKnown[size_t(n)]) {
+                    enumNames[size_t(n)] = CodeToParamName(ParamCode, n);
+                    enumKnown[size_t(n)] = true;
+                }
+                alert = uint8_t(n);
+                out.append(enumNames[size_t(n)]);
+                return;
+            }
+        }
+        AppendDisplay(out, ParamCode, value, DataType, alert, Scale);
+    }
+
     // The last object text resolved for the code and what it gave: polls mostly repeat values,
     // and a repeat copies the display text instead of converting again. Kept in place, for
     // texts short enough.
@@ -247,6 +272,11 @@ ResolveEntry makeEntry(const QString &code, const QString &type)
         e.TypeError = err.text();
     }
     e.Scale = UnitScale(it->ParamUnit);
+    const ParamTypeInfo &info = paramTypeInfo(e.DataType);
+    if (e.TypeError.isEmpty() && info.form == ValueForm::Enumeration && !info.scaled) {
+        e.enumNames.resize(256);
+        e.enumKnown.resize(256);
+    }
     return e;
 }
 
@@ -365,7 +395,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
                     const qsizetype mark = store.size();
-                    AppendDisplay(store, entry->ParamCode, source(), entry->DataType, ignored, entry->Scale);
+                    entry->display(store, source(), ignored);
                     store.truncate(mark);
                     entry->keep(object, {});
                 }
@@ -386,7 +416,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
             } else {
                 const qsizetype destAt = store.size();
                 uint8_t alert = 0;
-                AppendDisplay(store, entry->ParamCode, source(), entry->DataType, alert, entry->Scale);
+                entry->display(store, source(), alert);
                 const bool error = errorDigit != QLatin1Char('0');
                 if (error)
                     store.append(u'!');

@@ -32,6 +32,7 @@ private slots:
     void repeatFollowsValueTables_data();
     void repeatFollowsValueTables();
     void repeatTextsStandAlone();
+    void valueNamesFollowTheValue();
     void recordTextsOfOneAnswerStandAlone_data();
     void recordTextsOfOneAnswerStandAlone();
     void copiesOutliveTheirList();
@@ -428,6 +429,28 @@ void TestFrameModel::repeatFollowsValueTables()
     lstCodeNameParam = names;
     lstEquipmentType = types;
     lstCommError = errors;
+}
+
+// Named values shown by their own name as they change from answer to answer, unnamed ones empty,
+// the value as the alert level; lower-case digits name the same value.
+void TestFrameModel::valueNamesFollowTheValue()
+{
+    const auto params = lstParamProperty;
+    const auto names = lstCodeNameParam;
+    lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("31");
+    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
+    lstCodeNameParam[QStringLiteral("0101")] =
+        QStringList{QStringLiteral("1#Off"), QStringLiteral("2#On"), QStringLiteral("171#Auto")};
+    QStringList shown;
+    for (const char *value : {"01", "02", "03", "01", "ab", "AB", "02"}) {
+        const CommPackList items =
+            ResolveCommPack(QStringLiteral("040101") + QLatin1String(value), QStringLiteral("01"));
+        QCOMPARE(items.size(), size_t(1));
+        shown << items[0].DestContent() + QLatin1Char('/') + QString::number(items[0].AlertLevel());
+    }
+    QCOMPARE(shown, (QStringList{"Off/1", "On/2", "/3", "Off/1", "Auto/171", "Auto/171", "On/2"}));
+    lstParamProperty = params;
+    lstCodeNameParam = names;
 }
 
 // Texts handed out for a repeated object are the caller's: changing them changes no later
