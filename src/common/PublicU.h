@@ -96,8 +96,12 @@ private:
     friend class CommPackList;
     friend class CommPackWriter;
 
-    // Over storage that lasts for the program (copies count nothing), or at an offset in the
-    // list's storage, where a zero follows it.
+    // At an offset in the list's storage, where a zero follows it.
+    struct Span {
+        uint32_t at = 0;
+        uint32_t size = 0;
+    };
+    // Over storage that lasts for the program (copies count nothing), or a span.
     struct Text {
         const QChar *lasting = nullptr;
         uint32_t at = 0;
@@ -106,14 +110,17 @@ private:
     struct Fields {
         QTypedArrayData<char16_t> *store = nullptr;
         const char16_t *base = nullptr;
-        Text value, len, code, name, source, dest, hint;
+        Span value, source, dest, hint;
+        Text len, code, name;
         uint8_t alertLevel = 0;
     };
 
     QString text(const Text &t) const
     {
-        if (t.lasting)
-            return QString::fromRawData(t.lasting, t.size);
+        return t.lasting ? QString::fromRawData(t.lasting, t.size) : text(Span{t.at, t.size});
+    }
+    QString text(const Span &t) const
+    {
         if (t.size == 0 || !m.store)
             return QString();
         m.store->ref();
@@ -177,10 +184,14 @@ public:
     void append(const CommPackTexts &texts)
     {
         TCommPackInfo item;
+        const auto inStore = [this](const QString &text) {
+            const TCommPackInfo::Span span = put(text);
+            return TCommPackInfo::Text{nullptr, span.at, span.size};
+        };
         item.m.value = put(texts.Value);
-        item.m.len = put(texts.Len);
-        item.m.code = put(texts.ParamCode);
-        item.m.name = put(texts.Name);
+        item.m.len = inStore(texts.Len);
+        item.m.code = inStore(texts.ParamCode);
+        item.m.name = inStore(texts.Name);
         item.m.source = put(texts.SourceContent);
         item.m.dest = put(texts.DestContent);
         item.m.alertLevel = texts.AlertLevel;
@@ -201,11 +212,11 @@ public:
 private:
     friend class CommPackWriter;
 
-    TCommPackInfo::Text put(QStringView text)
+    TCommPackInfo::Span put(QStringView text)
     {
         if (text.isEmpty())
             return {};
-        const TCommPackInfo::Text t{nullptr, uint32_t(m_store.size()), uint32_t(text.size())};
+        const TCommPackInfo::Span t{uint32_t(m_store.size()), uint32_t(text.size())};
         m_store.append(text).append(QChar(0));
         return t;
     }

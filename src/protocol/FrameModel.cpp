@@ -313,6 +313,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
     TypeEntries &known = cache.entriesFor(EquipmentType);
 
     using Text = TCommPackInfo::Text;
+    using Span = TCommPackInfo::Span;
     CommPackList list;
     std::vector<TCommPackInfo> &items = list.m_items;
     const QChar *d = s.constData();
@@ -331,8 +332,8 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
     TextWriter store(list.m_store, 2 * size + 64);
     const auto put = [&store](QStringView text) {
         if (text.isEmpty())
-            return Text{};
-        const Text t{nullptr, uint32_t(store.size()), uint32_t(text.size())};
+            return Span{};
+        const Span t{uint32_t(store.size()), uint32_t(text.size())};
         char16_t *at = store.room(text.size() + 1);
         copyChars(at, text.utf16(), text.size());
         at[text.size()] = 0;
@@ -405,12 +406,12 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
             if (!entry->TypeError.isEmpty())
                 throw EConvertError(entry->TypeError);
 
-            const Text value = put(object);
+            const Span value = put(object);
             // A tail of the object shares its zero; one cut short at the end takes its own.
-            const Text trimmed = last == chars || last == first
-                                     ? Text{nullptr, value.at + uint32_t(first), uint32_t(last - first)}
+            const Span trimmed = last == chars || last == first
+                                     ? Span{value.at + uint32_t(first), uint32_t(last - first)}
                                      : put(object.sliced(first, last - first));
-            Text dest;
+            Span dest;
             if (repeat) {
                 dest = put(QStringView(entry->lastDest, entry->lastDestSize));
             } else {
@@ -423,21 +424,21 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
                 const qsizetype destSize = store.size() - destAt;
                 store.append(u'\0');
                 if (destSize > 0)
-                    dest = Text{nullptr, uint32_t(destAt), uint32_t(destSize)};
+                    dest = Span{uint32_t(destAt), uint32_t(destSize)};
                 if (error)
                     entry->lastHint = GetCommError(QString(errorDigit));
                 entry->lastHasHint = error;
                 entry->lastAlert = alert;
                 entry->keep(object, QStringView(store.chars() + destAt, destSize));
             }
-            const Text hint = entry->lastHasHint ? put(entry->lastHint) : Text{};
+            const Span hint = entry->lastHasHint ? put(entry->lastHint) : Span{};
             if (entry->lenNumber != len) {
                 entry->lenText = NumberText(len);
                 entry->lenNumber = len;
             }
-            items.emplace_back(TCommPackInfo::Fields{nullptr, nullptr, value, lasting(entry->lenText),
-                                                     lasting(entry->ParamCode), lasting(entry->Name), trimmed,
-                                                     dest, hint, entry->lastAlert});
+            items.emplace_back(TCommPackInfo::Fields{nullptr, nullptr, value, trimmed, dest, hint,
+                                                     lasting(entry->lenText), lasting(entry->ParamCode),
+                                                     lasting(entry->Name), entry->lastAlert});
             pos += chars;
         }
     } catch (const EConvertError &) {
