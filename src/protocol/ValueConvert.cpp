@@ -567,15 +567,18 @@ void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSet
                    uint8_t &AlertLevel, const UnitScaling &Scale)
 {
     const ParamTypeInfo &type = paramTypeInfo(DataType);
-    if (type.form == ValueForm::States && !type.scaled) {
+    // A display text that no scale touches (a scaled one that is empty shows the value instead).
+    const bool unscaled = !type.scaled || (Scale.error.isEmpty() && !Scale.scaled);
+    if (type.form == ValueForm::States && unscaled) {
         const ParamTypeState &state = type.states[size_t(stateIndex(type, ParamSetValue))];
-        AlertLevel = state.alert;
-        Out.append(state.shown);
-        return;
+        if (!type.scaled || !state.shown.isEmpty()) {
+            AlertLevel = state.alert;
+            Out.append(state.shown);
+            return;
+        }
     }
     if (!type.isInteger()) {
         AlertLevel = 0;
-        const bool unscaled = !type.scaled || (Scale.error.isEmpty() && !Scale.scaled);
         if (!unscaled || !appendPlain(Out, type, ParamSetValue))
             Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
         return;
