@@ -57,25 +57,25 @@ CommPackList ResolveNaive(const QString &s, const QString &EquipmentType)
                 break;
             }
             const QString object = text.left(len * 2);
-            auto item = std::make_unique<TCommPackInfo>();
-            item->Value = object;
-            item->Len = QString::number(len);
+            CommPackTexts item;
+            item.Value = object;
+            item.Len = QString::number(len);
             QString code = object.mid(4, 2) + object.mid(2, 2);
             const QString errorDigit = code.left(1);
             if (errorDigit != QLatin1String("0")) {
-                item->ErrorHint = GetCommError(errorDigit);
+                item.ErrorHint = GetCommError(errorDigit);
                 code.replace(0, 1, QLatin1Char('0'));
             }
-            item->ParamCode = code;
-            item->SourceContent = object.mid(6).trimmed();
+            item.ParamCode = code;
+            item.SourceContent = object.mid(6).trimmed();
             uint8_t alert = 0;
             QString dest, name;
-            LookUp(EquipmentType, item->ParamCode, item->SourceContent, alert, dest, name);
+            LookUp(EquipmentType, item.ParamCode, item.SourceContent, alert, dest, name);
             if (!name.isEmpty()) {
-                item->Name = name;
-                item->AlertLevel = alert;
-                item->DestContent = errorDigit.toInt() > 0 ? dest + QLatin1Char('!') : dest;
-                list.push_back(std::move(item));
+                item.Name = name;
+                item.AlertLevel = alert;
+                item.DestContent = errorDigit.toInt() > 0 ? dest + QLatin1Char('!') : dest;
+                list.append(item);
             }
             text = text.mid(len * 2);
         }
@@ -89,8 +89,9 @@ bool SameItems(const CommPackList &a, const CommPackList &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i]->Value != b[i]->Value || a[i]->ParamCode != b[i]->ParamCode || a[i]->Name != b[i]->Name ||
-            a[i]->DestContent != b[i]->DestContent || a[i]->AlertLevel != b[i]->AlertLevel)
+        if (a[i].Value() != b[i].Value() || a[i].ParamCode() != b[i].ParamCode() ||
+            a[i].Name() != b[i].Name() || a[i].DestContent() != b[i].DestContent() ||
+            a[i].AlertLevel() != b[i].AlertLevel())
             return false;
     return true;
 }

@@ -31,18 +31,18 @@ void checkObjects(const QString &objects, const CommPackList &items)
 {
     qsizetype pos = 0;
     for (const auto &item : items) {
-        const QString &v = item->Value;
+        const QString v = item.Value();
         FUZZ_REQUIRE(v.size() >= 6, v);
         qsizetype at = objects.indexOf(v, pos);
         while (at >= 0 && at % 2)
             at = objects.indexOf(v, at + 1);
         FUZZ_REQUIRE(at >= 0 && at % 2 == 0, objects + QStringLiteral(" / ") + v);
         bool ok = false;
-        FUZZ_REQUIRE(v.size() == 2 * item->Len.toInt(&ok) && ok, v + QStringLiteral(" len ") + item->Len);
-        FUZZ_REQUIRE(item->ParamCode.compare(QStringLiteral("0") + v[5] + v.mid(2, 2), Qt::CaseInsensitive) ==
-                         0,
-                     v + QStringLiteral(" code ") + item->ParamCode);
-        FUZZ_REQUIRE(!item->Name.isEmpty(), v);
+        FUZZ_REQUIRE(v.size() == 2 * item.Len().toInt(&ok) && ok, v + QStringLiteral(" len ") + item.Len());
+        FUZZ_REQUIRE(
+            item.ParamCode().compare(QStringLiteral("0") + v[5] + v.mid(2, 2), Qt::CaseInsensitive) == 0,
+            v + QStringLiteral(" code ") + item.ParamCode());
+        FUZZ_REQUIRE(!item.Name().isEmpty(), v);
         pos = at + v.size();
     }
 }

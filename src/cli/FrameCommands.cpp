@@ -94,12 +94,12 @@ CommandResult resolveCommand(const QStringList &args)
 {
     CommandResult result;
     for (const auto &item : ResolveCommPack(hexArg(args[1]), twoHexDigits(args[0], "TYPE"))) {
-        result.lines << QStringList{item->ParamCode,
-                                    item->Len,
-                                    item->Name,
-                                    item->DestContent,
-                                    QString::number(item->AlertLevel),
-                                    item->ErrorHint}
+        result.lines << QStringList{item.ParamCode(),
+                                    item.Len(),
+                                    item.Name(),
+                                    item.DestContent(),
+                                    QString::number(item.AlertLevel()),
+                                    item.ErrorHint()}
                             .join(kTab);
     }
     return result;

@@ -149,7 +149,8 @@ void TfrmModifyEquipment::btnModifyClick()
     if (const QString part = ServerMessages::ForbiddenPart(name); !part.isEmpty())
         return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("Booster name"), part),
                       edtEquipmentName);
-    if (const QString part = ServerMessages::ForbiddenPart(address, ServerMessages::CommaRule::Allowed); !part.isEmpty())
+    if (const QString part = ServerMessages::ForbiddenPart(address, ServerMessages::CommaRule::Allowed);
+        !part.isEmpty())
         return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("InstallAddress"), part),
                       meoInstallAddress);
     const ServerMessages::Message m =
@@ -189,7 +190,7 @@ bool TfrmModifyEquipment::takesAnswers() const
 
 void TfrmModifyEquipment::takeAnswerItem(const TCommPackInfo &item)
 {
-    ResolveParameter(item.ParamCode, item.DestContent);
+    ResolveParameter(item.ParamCode(), item.DestContent());
 }
 
 void TfrmModifyEquipment::showEvent(QShowEvent *event)

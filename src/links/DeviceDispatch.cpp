@@ -283,9 +283,9 @@ void DeviceDispatch::AddToRecQueryPack(const QString &text)
     if (RemoteMode && TreeIconCheckShow) {
         QString summary;
         for (const auto &item : items) {
-            if (item->ErrorHint.isEmpty())
-                summary +=
-                    item->ParamCode + QLatin1Char(':') + QString::number(item->AlertLevel) + QLatin1Char(';');
+            if (item.ErrorHint().isEmpty())
+                summary += item.ParamCode() + QLatin1Char(':') + QString::number(item.AlertLevel()) +
+                           QLatin1Char(';');
         }
         TreeIconCheckShow(code, summary);
     }
@@ -313,14 +313,14 @@ void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPack
             }
         }
         if (consumer) {
-            consumer->takeAnswerItem(*item);
+            consumer->takeAnswerItem(item);
             consumed = true;
-        } else if (okType && type == 20 && item->ParamCode == QLatin1String("031F")) {
+        } else if (okType && type == 20 && item.ParamCode() == QLatin1String("031F")) {
             if (m_pages)
-                m_pages->type20PageSwitch(item->SourceContent);
+                m_pages->type20PageSwitch(item.SourceContent());
             break;
-        } else if (!item->ErrorHint.isEmpty()) {
-            hideList += QStringLiteral("pn") + item->ParamCode;
+        } else if (!item.ErrorHint().isEmpty()) {
+            hideList += QStringLiteral("pn") + item.ParamCode();
         }
     }
     if (!consumed && !items.empty() && m_pages)
@@ -413,10 +413,10 @@ void DeviceDispatch::noteLocalAnswer(const QString &equipmentCode, const CommPac
 {
     QString objects;
     for (const auto &item : items) {
-        const QString &code = item->ParamCode;
-        if (code.size() != 4 || !item->ErrorHint.isEmpty())
+        const QString code = item.ParamCode();
+        if (code.size() != 4 || !item.ErrorHint().isEmpty())
             continue;
-        const QString value = item->SourceContent;
+        const QString value = item.SourceContent();
         objects += QStringLiteral("%1").arg(3 + value.size() / 2, 2, 16, QLatin1Char('0')).toUpper() +
                    code.mid(2, 2) + code.left(2) + value;
     }

@@ -212,21 +212,21 @@ void TLocalCom::ComPackageShow(const QString &s)
             // Whatever arrives while identifying is taken as the identification answer.
             const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
             for (const auto &item : items) {
-                if (!item->ErrorHint.isEmpty())
+                if (!item.ErrorHint().isEmpty())
                     return;
-                if (item->ParamCode == QLatin1String("0003")) {
+                if (item.ParamCode() == QLatin1String("0003")) {
                     bool ok = false;
-                    const int v = item->SourceContent.left(2).toInt(&ok, 16);
+                    const int v = item.SourceContent().left(2).toInt(&ok, 16);
                     if (!ok)
                         return;
                     OperateEquipmentType =
                         QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
-                } else if (item->ParamCode == QLatin1String("0022")) {
-                    OperateEquipmentCode = item->DestContent;
-                } else if (item->ParamCode == QLatin1String("0101")) {
-                    OperateSiteNumber = item->DestContent;
-                } else if (item->ParamCode == QLatin1String("0102")) {
-                    OperateEquipmentNumber = item->SourceContent;
+                } else if (item.ParamCode() == QLatin1String("0022")) {
+                    OperateEquipmentCode = item.DestContent();
+                } else if (item.ParamCode() == QLatin1String("0101")) {
+                    OperateSiteNumber = item.DestContent();
+                } else if (item.ParamCode() == QLatin1String("0102")) {
+                    OperateEquipmentNumber = item.SourceContent();
                 }
             }
             timGetProperty->stop();

@@ -206,8 +206,8 @@ bool TestParamPanel::takesAnswers() const
 
 void TestParamPanel::takeAnswerItem(const TCommPackInfo &item)
 {
-    if (item.ParamCode == edtParameterCode->text())
-        lblQueryValue->setText(item.DestContent + "  " + item.ErrorHint);
+    if (item.ParamCode() == edtParameterCode->text())
+        lblQueryValue->setText(item.DestContent() + "  " + item.ErrorHint());
 }
 
 bool TestParamPanel::eventFilter(QObject *watched, QEvent *event)

@@ -24,8 +24,8 @@ using FirstItems = QHash<QString, const TCommPackInfo *>;
 
 void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
 {
-    const QString text = item.DestContent.trimmed();
-    const bool error = !item.ErrorHint.isEmpty();
+    const QString text = item.DestContent().trimmed();
+    const bool error = !item.ErrorHint().isEmpty();
     switch (kind) {
     case ControlKind::Edit:
     case ControlKind::List:
@@ -41,7 +41,7 @@ void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
         auto *lamp = static_cast<RoundLamp *>(w);
         lamp->show();
         unsigned rgb;
-        switch (item.AlertLevel) {
+        switch (item.AlertLevel()) {
         case 0:
             rgb = LampColour::Green;
             break;
@@ -63,7 +63,7 @@ void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
     }
     // Setting the value ran the change handler (the edited mark); the state replaces it.
     showPlainFont(w, error);
-    w->setToolTip(item.ErrorHint);
+    w->setToolTip(item.ErrorHint());
 }
 
 bool prefixMatches(const QString &name, ControlKind kind)
@@ -183,8 +183,8 @@ void WindowValueShow(QWidget *WinControl, const CommPackList &lst, const QString
     FirstItems items;
     items.reserve(int(lst.size()));
     for (const auto &item : lst)
-        if (item && !items.contains(item->ParamCode))
-            items.insert(item->ParamCode, item.get());
+        if (!items.contains(item.ParamCode()))
+            items.insert(item.ParamCode(), &item);
     showWalk(WinControl, items, CodeHidePanel);
 }
 
@@ -227,8 +227,8 @@ QString HidePanelList(const CommPackList &lst)
 {
     QString out;
     for (const auto &item : lst)
-        if (!item->ErrorHint.isEmpty())
-            out += QLatin1String("pn") + item->ParamCode;
+        if (!item.ErrorHint().isEmpty())
+            out += QLatin1String("pn") + item.ParamCode();
     return out;
 }
 

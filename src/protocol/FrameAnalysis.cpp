@@ -156,7 +156,7 @@ std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipme
     QStringList keys;
     keys.reserve(int(items.size()));
     for (const auto &item : items)
-        keys << item->ParamCode.right(3);
+        keys << item.ParamCode().right(3);
     if (byCode) {
         std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
             return a.toUInt(nullptr, 16) < b.toUInt(nullptr, 16);
@@ -167,10 +167,10 @@ std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipme
     rows.reserve(keys.size() + 1);
     for (const QString &key : keys) {
         const auto it = std::find_if(items.begin(), items.end(),
-                                     [&](const auto &item) { return item->ParamCode.endsWith(key); });
-        const TCommPackInfo &item = **it;
-        rows.push_back({item.Value, item.Len, QStringLiteral("0x") + item.ParamCode, item.Name,
-                        item.DestContent.trimmed()});
+                                     [&](const auto &item) { return item.ParamCode().endsWith(key); });
+        const TCommPackInfo &item = *it;
+        rows.push_back({item.Value(), item.Len(), QStringLiteral("0x") + item.ParamCode(), item.Name(),
+                        item.DestContent().trimmed()});
     }
     rows.push_back({QStringLiteral("Count:") + QString::number(items.size()), {}, {}, {}, {}});
     return rows;

@@ -2,6 +2,8 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
+#include "ParamType.h"
 #include "ValueConvert.h"
 
 #include <QMutex>
@@ -13,10 +15,10 @@
 namespace
 {
 
-int pairValue(const QChar *d, qsizetype pos)
+inline int pairValue(const QChar *d, qsizetype pos)
 {
-    const int hi = HexDigitValue(d[pos]);
-    const int lo = HexDigitValue(d[pos + 1]);
+    const int hi = hexDigit(d[pos]);
+    const int lo = hexDigit(d[pos + 1]);
     return hi < 0 || lo < 0 ? -1 : (hi << 4) | lo;
 }
 
@@ -129,14 +131,68 @@ struct ResolveEntry {
     QString TypeError; // the catalog type is not hexadecimal
     UnitScaling Scale;
 
+    int lenNumber = -1; // the length byte lenText shows
+    QString lenText;
+
+    // Names of a one-byte enumeration, each looked up in the catalog once; empty for other types.
+    std::vector<QString> enumNames;
+    std::vector<bool> enumKnown;
+
+    // The display text of a value at the end of out.
+    void display(TextWriter &out, const QString &value, uint8_t &alert)
+    {
+        if (!enumNames.empty() && value.size() == 2) {
+            const int hi = hexDigit(value[0]);
+            const int lo = hexDigit(value[1]);
+            if (hi >= 0 && lo >= 0) {
+                const int n = (hi << 4) | lo;
+                if (!enumKnown[size_t(n)]) {
+                    enumNames[size_t(n)] = CodeToParamName(ParamCode, n);
+                    enumKnown[size_t(n)] = true;
+                }
+                alert = uint8_t(n);
+                out.append(enumNames[size_t(n)]);
+                return;
+            }
+        }
+        AppendDisplay(out, ParamCode, value, DataType, alert, Scale);
+    }
+
     // The last object text resolved for the code and what it gave: polls mostly repeat values,
-    // and a repeat hands out shared copies instead of converting again.
-    QString lastValue; // empty: nothing resolved yet
-    QString lastLen;
-    QString lastSource;
-    QString lastDest;
+    // and a repeat copies the display text instead of converting again. Kept in place, for
+    // texts short enough.
+    static constexpr qsizetype kKept = 64;
+    qsizetype lastValueSize = 0; // 0: nothing to repeat
+    char16_t lastValue[kKept];
+    qsizetype lastDestSize = 0;
+    char16_t lastDest[kKept];
+    bool lastHasHint = false;
     QString lastHint;
     uint8_t lastAlert = 0;
+
+    bool repeats(QStringView object) const
+    {
+        if (lastValueSize != object.size())
+            return false;
+        // From the end: values differ in their last digits first, length and code never.
+        const char16_t *text = object.utf16();
+        for (qsizetype i = lastValueSize - 1; i >= 0; --i) {
+            if (lastValue[i] != text[i])
+                return false;
+        }
+        return true;
+    }
+    void keep(QStringView object, QStringView dest)
+    {
+        if (object.size() > kKept || dest.size() > kKept) {
+            lastValueSize = 0;
+            return;
+        }
+        copyChars(lastValue, object.utf16(), object.size());
+        lastValueSize = object.size();
+        copyChars(lastDest, dest.utf16(), dest.size());
+        lastDestSize = dest.size();
+    }
 };
 
 // One equipment type's entries, found by the 16-bit code through a direct index.
@@ -216,41 +272,13 @@ ResolveEntry makeEntry(const QString &code, const QString &type)
         e.TypeError = err.text();
     }
     e.Scale = UnitScale(it->ParamUnit);
+    const ParamTypeInfo &info = paramTypeInfo(e.DataType);
+    if (e.TypeError.isEmpty() && info.form == ValueForm::Enumeration && !info.scaled) {
+        e.enumNames.resize(256);
+        e.enumKnown.resize(256);
+    }
     return e;
 }
-
-// The text of whole from index from on, sharing whole's storage (and its terminating zero).
-QString tailOf(QString &whole, qsizetype from)
-{
-    QString::DataPointer &dp = whole.data_ptr();
-    if (!dp.d_ptr())
-        return whole.mid(from);
-    dp.d_ptr()->ref();
-    return QString(QString::DataPointer(dp.d_ptr(), dp.data() + from, dp.size - from));
-}
-
-// The object texts of one answer, each followed by a zero, in one allocation: the records
-// share it instead of taking one allocation per object.
-class ObjectTexts
-{
-public:
-    explicit ObjectTexts(qsizetype capacity) : m_store(capacity, Qt::Uninitialized), m_next(m_store.data()) {}
-
-    QString take(QStringView text)
-    {
-        char16_t *at = reinterpret_cast<char16_t *>(m_next);
-        std::copy_n(text.utf16(), text.size(), at);
-        at[text.size()] = 0;
-        m_next += text.size() + 1;
-        QString::DataPointer &dp = m_store.data_ptr();
-        dp.d_ptr()->ref();
-        return QString(QString::DataPointer(dp.d_ptr(), at, text.size()));
-    }
-
-private:
-    QString m_store;
-    QChar *m_next;
-};
 
 // The 16-bit key of upper-case code digits; -1 for anything else (looked up uncached).
 int codeKey(const QChar *digits)
@@ -272,17 +300,47 @@ int codeKey(const QChar *digits)
 
 } // namespace
 
-CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+// Writes the records of an answer and their texts straight into a list.
+class CommPackWriter
+{
+public:
+    static CommPackList resolve(const QString &s, const QString &EquipmentType);
+};
+
+CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentType)
 {
     thread_local ResolveCache cache;
     TypeEntries &known = cache.entriesFor(EquipmentType);
 
+    using Text = TCommPackInfo::Text;
+    using Span = TCommPackInfo::Span;
     CommPackList list;
-    list.reserve(size_t(s.size() / 16));
+    std::vector<TCommPackInfo> &items = list.m_items;
     const QChar *d = s.constData();
     const qsizetype size = s.size();
-    // Every object is at least 6 characters: room for each one's terminating zero.
-    ObjectTexts texts(size + size / 6 + 1);
+    // Room for every whole object the length bytes mark out, so the records never move.
+    size_t objects = 0;
+    for (qsizetype at = 0; size - at >= 6;) {
+        const int len = pairValue(d, at);
+        if (len < 3)
+            break;
+        at += qsizetype(len) * 2;
+        objects += at <= size;
+    }
+    items.reserve(objects);
+    // The object texts with their zeros, and room for most display texts.
+    TextWriter store(list.m_store, 2 * size + 64);
+    const auto put = [&store](QStringView text) {
+        if (text.isEmpty())
+            return Span{};
+        const Span t{uint32_t(store.size()), uint32_t(text.size())};
+        char16_t *at = store.room(text.size() + 1);
+        copyChars(at, text.utf16(), text.size());
+        at[text.size()] = 0;
+        store.advance(text.size() + 1);
+        return t;
+    };
+    const auto lasting = [](const QString &text) { return Text{text.constData(), 0, uint32_t(text.size())}; };
     qsizetype pos = 0;
     try {
         while (pos < size) {
@@ -292,7 +350,8 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (len < 0)
                 break;
             if (len < 3) {
-                list.clear();
+                items.clear();
+                store.truncate(0);
                 break;
             }
             // A truncated last object would convert a short value: drop it.
@@ -318,7 +377,16 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                 entry = &scratch;
             }
             const QStringView object(d + pos, chars);
-            const bool repeat = !entry->lastValue.isEmpty() && object == entry->lastValue;
+            const bool repeat = entry->repeats(object);
+            // The value without surrounding white space, as trimmed() leaves it.
+            qsizetype first = 6;
+            qsizetype last = chars;
+            while (first < last && object[first].isSpace())
+                ++first;
+            while (last > first && object[last - 1].isSpace())
+                --last;
+            // Read in place: what the conversion gives is copied while the answer is still there.
+            const auto source = [&] { return QString::fromRawData(d + pos + first, last - first); };
 
             // Objects the catalog does not name for this type are left out, but their value is
             // still converted: one that cannot be ends the resolution here as for any other.
@@ -327,9 +395,10 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
                     if (!entry->TypeError.isEmpty())
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
-                    ValueToDisplay(entry->ParamCode, QString(d + pos + 6, chars - 6).trimmed(),
-                                   entry->DataType, ignored, entry->Scale);
-                    entry->lastValue = texts.take(object);
+                    const qsizetype mark = store.size();
+                    entry->display(store, source(), ignored);
+                    store.truncate(mark);
+                    entry->keep(object, {});
                 }
                 pos += chars;
                 continue;
@@ -337,38 +406,53 @@ CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
             if (!entry->TypeError.isEmpty())
                 throw EConvertError(entry->TypeError);
 
-            if (!repeat) {
-                QString value = texts.take(object);
-                QString source = tailOf(value, 6);
-                if (!source.isEmpty() && (source.at(0).isSpace() || source.at(source.size() - 1).isSpace()))
-                    source = source.trimmed();
+            const Span value = put(object);
+            // A tail of the object shares its zero; one cut short at the end takes its own.
+            const Span trimmed = last == chars || last == first
+                                     ? Span{value.at + uint32_t(first), uint32_t(last - first)}
+                                     : put(object.sliced(first, last - first));
+            Span dest;
+            if (repeat) {
+                dest = put(QStringView(entry->lastDest, entry->lastDestSize));
+            } else {
+                const qsizetype destAt = store.size();
                 uint8_t alert = 0;
-                QString dest = ValueToDisplay(entry->ParamCode, source, entry->DataType, alert, entry->Scale);
-                QString hint;
-                if (errorDigit != QLatin1Char('0')) {
-                    hint = GetCommError(QString(errorDigit));
-                    // Made afresh: appending to a shared piece would keep room for its offset.
-                    QString marked;
-                    marked.reserve(dest.size() + 1);
-                    marked.append(dest).append(QLatin1Char('!'));
-                    dest = std::move(marked);
-                }
-                entry->lastValue = std::move(value);
-                entry->lastLen = NumberText(len);
-                entry->lastSource = std::move(source);
-                entry->lastDest = std::move(dest);
-                entry->lastHint = std::move(hint);
+                entry->display(store, source(), alert);
+                const bool error = errorDigit != QLatin1Char('0');
+                if (error)
+                    store.append(u'!');
+                const qsizetype destSize = store.size() - destAt;
+                store.append(u'\0');
+                if (destSize > 0)
+                    dest = Span{uint32_t(destAt), uint32_t(destSize)};
+                if (error)
+                    entry->lastHint = GetCommError(QString(errorDigit));
+                entry->lastHasHint = error;
                 entry->lastAlert = alert;
+                entry->keep(object, QStringView(store.chars() + destAt, destSize));
             }
-            std::unique_ptr<TCommPackInfo> item(
-                new TCommPackInfo{entry->lastValue, entry->lastLen, entry->ParamCode, entry->Name,
-                                  entry->lastSource, entry->lastDest, entry->lastAlert, entry->lastHint});
-            list.push_back(std::move(item));
+            const Span hint = entry->lastHasHint ? put(entry->lastHint) : Span{};
+            if (entry->lenNumber != len) {
+                entry->lenText = NumberText(len);
+                entry->lenNumber = len;
+            }
+            items.emplace_back(TCommPackInfo::Fields{nullptr, nullptr, value, trimmed, dest, hint,
+                                                     lasting(entry->lenText), lasting(entry->ParamCode),
+                                                     lasting(entry->Name), entry->lastAlert});
             pos += chars;
         }
     } catch (const EConvertError &) {
     }
+    store.finish();
+    if (items.empty())
+        list.m_store = QString();
+    list.rebase();
     return list;
+}
+
+CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+{
+    return CommPackWriter::resolve(s, EquipmentType);
 }
 
 QString GetNpEachFlag(const QString &Key)

@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
 #include "ParamType.h"
 
 #include <QLocale>
@@ -149,8 +150,8 @@ HexNumber parseHexLE(const QString &v)
     const QChar *d = v.constData();
     HexNumber n;
     for (qsizetype i = v.size() - 2; i >= 0; i -= 2) {
-        const int hi = HexDigitValue(d[i]);
-        const int lo = HexDigitValue(d[i + 1]);
+        const int hi = hexDigit(d[i]);
+        const int lo = hexDigit(d[i + 1]);
         if (hi < 0 || lo < 0)
             fail(QStringLiteral("'%1' is not a valid hexadecimal number").arg(v));
         if (n.value >> 56)
@@ -262,6 +263,15 @@ qint64 integerOf(const ParamTypeInfo &type, const QString &v)
     return qint64(low);
 }
 
+// A value of the wide integer type, which shows at most 32 bits.
+qint64 wideIntegerOf(const QString &v)
+{
+    const HexNumber n = parseHexLE(v);
+    if (n.wide || n.value > std::numeric_limits<quint32>::max())
+        fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
+    return qint64(n.value);
+}
+
 // Short display texts over shared chunks: one allocation serves many values of a busy answer,
 // each text a counted view ending in a zero (a change to one detaches it as usual).
 class TextChunks
@@ -327,12 +337,8 @@ QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &ty
         return HexDelLeft0(reversePairs(v));
     case ValueForm::Integer:
         return displayNumber(integerOf(type, v));
-    case ValueForm::WideInteger: {
-        const HexNumber n = parseHexLE(v);
-        if (n.wide || n.value > std::numeric_limits<quint32>::max())
-            fail(QStringLiteral("Value %1 does not fit 32 bits").arg(v));
-        return displayNumber(qint64(n.value));
-    }
+    case ValueForm::WideInteger:
+        return displayNumber(wideIntegerOf(v));
     case ValueForm::String:
         return latin1Trimmed(valueBytes(v));
     case ValueForm::DateTime:
@@ -405,6 +411,90 @@ float toFloat(double v)
     return float(v);
 }
 
+// The display of a well-formed value of a byte form written into out; false, with nothing
+// written, for any other value (the general way then words the error).
+bool appendPlain(TextWriter &out, const ParamTypeInfo &type, const QString &v)
+{
+    if (type.form != ValueForm::ReversedHex && type.form != ValueForm::String &&
+        type.form != ValueForm::IpAddress)
+        return false;
+    const qsizetype n = v.size();
+    if (n == 0 || n % 2 != 0 || n > 512)
+        return false;
+    uint8_t bytes[256];
+    const QChar *d = v.constData();
+    for (qsizetype i = 0; i < n; i += 2) {
+        const int hi = hexDigit(d[i]);
+        const int lo = hexDigit(d[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[i / 2] = uint8_t((hi << 4) | lo);
+    }
+    const qsizetype count = n / 2;
+    switch (type.form) {
+    case ValueForm::ReversedHex: {
+        // Pairs last first, without leading zeros; "0" when nothing is left.
+        char16_t *at = out.room(n);
+        qsizetype k = 0;
+        for (qsizetype i = n - 2; i >= 0; i -= 2) {
+            at[k++] = d[i].unicode();
+            at[k++] = d[i + 1].unicode();
+        }
+        qsizetype zeros = 0;
+        while (zeros < k && at[zeros] == u'0')
+            ++zeros;
+        if (zeros == k) {
+            at[0] = u'0';
+            out.advance(1);
+        } else {
+            std::copy(at + zeros, at + k, at);
+            out.advance(k - zeros);
+        }
+        return true;
+    }
+    case ValueForm::String: {
+        qsizetype begin = 0;
+        qsizetype end = count;
+        while (begin < end && bytes[begin] <= ' ')
+            ++begin;
+        while (end > begin && bytes[end - 1] <= ' ')
+            --end;
+        if (begin == end)
+            return false;
+        char16_t *at = out.room(end - begin);
+        for (qsizetype i = begin; i < end; ++i)
+            *at++ = char16_t(bytes[i]);
+        out.advance(end - begin);
+        return true;
+    }
+    case ValueForm::IpAddress: {
+        char16_t *start = out.room(4 * count);
+        char16_t *at = start;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i)
+                *at++ = u'.';
+            const uint b = bytes[i];
+            if (b >= 100)
+                *at++ = char16_t(u'0' + b / 100);
+            if (b >= 10)
+                *at++ = char16_t(u'0' + b / 10 % 10);
+            *at++ = char16_t(u'0' + b % 10);
+        }
+        out.advance(at - start);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The scaled display of a raw number into buf (64 characters); its length, -1 when too long.
+int scaledText(char *buf, double raw, const UnitScaling &scale)
+{
+    const int n = std::snprintf(buf, 64, "%.*f", scale.decimals, raw / scale.factor);
+    return n < 0 || n >= 64 ? -1 : n;
+}
+
 } // namespace
 
 QString NumberText(qint64 n)
@@ -465,13 +555,63 @@ QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int Da
         fail(Scale.error);
     if (Scale.scaled) {
         char buf[64];
-        const int n =
-            std::snprintf(buf, sizeof buf, "%.*f", Scale.decimals, parseDouble(display) / Scale.factor);
-        if (n < 0 || n >= int(sizeof buf))
+        const int n = scaledText(buf, parseDouble(display), Scale);
+        if (n < 0)
             return QString::number(parseDouble(display) / Scale.factor, 'f', Scale.decimals);
         return chunkText(buf, n);
     }
     return display;
+}
+
+void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
+                   uint8_t &AlertLevel, const UnitScaling &Scale)
+{
+    const ParamTypeInfo &type = paramTypeInfo(DataType);
+    // A display text that no scale touches (a scaled one that is empty shows the value instead).
+    const bool unscaled = !type.scaled || (Scale.error.isEmpty() && !Scale.scaled);
+    if (type.form == ValueForm::States && unscaled) {
+        const ParamTypeState &state = type.states[size_t(stateIndex(type, ParamSetValue))];
+        if (!type.scaled || !state.shown.isEmpty()) {
+            AlertLevel = state.alert;
+            Out.append(state.shown);
+            return;
+        }
+    }
+    if (!type.isInteger()) {
+        AlertLevel = 0;
+        if (!unscaled || !appendPlain(Out, type, ParamSetValue))
+            Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
+        return;
+    }
+    // Whole numbers, most values of an answer, go in without a text of their own.
+    AlertLevel = 0;
+    const qint64 v =
+        type.form == ValueForm::Integer ? integerOf(type, ParamSetValue) : wideIntegerOf(ParamSetValue);
+    char buf[64];
+    if (type.scaled) {
+        if (!Scale.error.isEmpty())
+            fail(Scale.error);
+        if (Scale.scaled) {
+            // Exact below 15 digits, as the display text would be read back; beyond, read it back.
+            const double number = v > -1e14 && v < 1e15 ? double(v) : parseDouble(QString::number(v));
+            const int n = scaledText(buf, number, Scale);
+            if (n < 0)
+                Out.append(QString::number(number / Scale.factor, 'f', Scale.decimals));
+            else
+                Out.appendLatin1(buf, n);
+            return;
+        }
+    }
+    // Decimal digits from the end of buf.
+    quint64 rest = v < 0 ? 0 - quint64(v) : quint64(v);
+    char *at = buf + sizeof buf;
+    do {
+        *--at = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (v < 0)
+        *--at = '-';
+    Out.appendLatin1(at, buf + sizeof buf - at);
 }
 
 QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,

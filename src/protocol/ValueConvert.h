@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
 // read as hex; Proportional: the unit code (two hex digits). AlertLevel receives the level.
@@ -69,3 +71,83 @@ UnitScaling UnitScale(const QString &Proportional);
 // FromAscToNormal with the unit's scale already worked out.
 QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
                        const UnitScaling &Scale);
+
+// n characters from src to dst (not overlapping) in a few fixed-size moves: the texts of an
+// answer are short, and a library call per text costs more than the copy.
+inline void copyChars(char16_t *dst, const char16_t *src, qsizetype n)
+{
+    const auto move = [&](qsizetype at, auto block) {
+        std::memcpy(&block, src + at, sizeof block);
+        std::memcpy(dst + at, &block, sizeof block);
+    };
+    if (n >= 8) {
+        struct Block {
+            char16_t c[8];
+        };
+        for (qsizetype at = 0; at < n - 8; at += 8)
+            move(at, Block());
+        move(n - 8, Block()); // the last eight, overlapping what went before
+    } else if (n >= 4) {
+        move(0, uint64_t());
+        move(n - 4, uint64_t());
+    } else if (n >= 2) {
+        move(0, uint32_t());
+        move(n - 2, uint32_t());
+    } else if (n == 1) {
+        dst[0] = src[0];
+    }
+}
+
+// Texts written one after another at the end of a QString through a cursor: no call into the
+// string per piece. The string's size stands at its room until finish().
+class TextWriter
+{
+public:
+    TextWriter(QString &target, qsizetype room) : m_target(target)
+    {
+        m_used = target.size();
+        grow(room);
+    }
+    // Room for n characters at the end, to be taken with advance().
+    char16_t *room(qsizetype n)
+    {
+        if (m_used + n > m_room)
+            grow(n);
+        return m_chars + m_used;
+    }
+    void advance(qsizetype n) { m_used += n; }
+    void append(QStringView text)
+    {
+        copyChars(room(text.size()), text.utf16(), text.size());
+        m_used += text.size();
+    }
+    void append(char16_t c) { *room(1) = c, ++m_used; }
+    void appendLatin1(const char *latin1, qsizetype n)
+    {
+        char16_t *at = room(n);
+        for (qsizetype i = 0; i < n; ++i)
+            at[i] = char16_t(uchar(latin1[i]));
+        m_used += n;
+    }
+    qsizetype size() const { return m_used; }
+    const char16_t *chars() const { return m_chars; }
+    void truncate(qsizetype n) { m_used = n; }
+    void finish() { m_target.resize(m_used); }
+
+private:
+    void grow(qsizetype n)
+    {
+        m_room = std::max(m_used + n, 2 * m_room);
+        m_target.resize(m_room);
+        m_chars = reinterpret_cast<char16_t *>(m_target.data());
+    }
+    QString &m_target;
+    char16_t *m_chars = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_room = 0;
+};
+
+// ValueToDisplay writing the display text at the end of Out instead of returning it; Out must
+// not hold ParamSetValue's characters. Raises as ValueToDisplay does, Out then unspecified.
+void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
+                   uint8_t &AlertLevel, const UnitScaling &Scale);

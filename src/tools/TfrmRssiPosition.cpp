@@ -344,7 +344,7 @@ bool TfrmRssiPosition::takesAnswers() const
 
 void TfrmRssiPosition::takeAnswerItem(const TCommPackInfo &item)
 {
-    ResolveParameter(item.ParamCode, item.DestContent);
+    ResolveParameter(item.ParamCode(), item.DestContent());
 }
 
 bool TfrmRssiPosition::eventFilter(QObject *watched, QEvent *event)

@@ -135,10 +135,7 @@ void TestMainEquipmentTools::antennaTool()
         shown << t->lblEquipmentName->text() << (t->shownPanel() ? t->shownPanel()->objectName() : QString());
         t->btnAQuery1Click(t->pnDualStratt->findChild<QPushButton *>("btnCQuery2"));
         CommPackList items;
-        auto i = std::make_unique<TCommPackInfo>();
-        i->ParamCode = "0562";
-        i->DestContent = "-71";
-        items.push_back(std::move(i));
+        items.append({.ParamCode = "0562", .DestContent = "-71"});
         m_f.w->deviceDispatch().OnRecQueryPack("NV3", items);
         shown << t->pnDualStratt->findChild<QLabel *>("lblC05622")->text();
         t->reject();

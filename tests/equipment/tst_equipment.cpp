@@ -21,12 +21,8 @@ const QString kUser = QStringLiteral("O'Brien");
 CommPackList Items(std::initializer_list<std::pair<const char *, const char *>> values)
 {
     CommPackList items;
-    for (const auto &[code, value] : values) {
-        auto item = std::make_unique<TCommPackInfo>();
-        item->ParamCode = QString::fromLatin1(code);
-        item->DestContent = QString::fromLatin1(value);
-        items.push_back(std::move(item));
-    }
+    for (const auto &[code, value] : values)
+        items.append({.ParamCode = QString::fromLatin1(code), .DestContent = QString::fromLatin1(value)});
     return items;
 }
 } // namespace

@@ -102,10 +102,7 @@ void TestHistoryRecorder::recordsDispatchedAnswers()
     dispatch.AddToRecQueryPack("02^B7#" + obj("0542", "D0") + obj("0545", "3C"));
     // The serial link's answers come as decoded items.
     CommPackList items;
-    auto item = std::make_unique<TCommPackInfo>();
-    item->ParamCode = "0562";
-    item->SourceContent = "C8";
-    items.push_back(std::move(item));
+    items.append({.ParamCode = "0562", .SourceContent = "C8"});
     dispatch.noteLocalAnswer("L1", items);
     recorder.flush();
 

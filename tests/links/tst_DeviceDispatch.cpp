@@ -29,7 +29,7 @@ public:
     {
         QStringList codes;
         for (const auto &i : items)
-            codes << i->ParamCode;
+            codes << i.ParamCode();
         shown << codes;
         hideLists << hideList;
     }
@@ -43,7 +43,7 @@ public:
     bool takesAnswers() const override { return open; }
     void takeAnswerItem(const TCommPackInfo &item) override
     {
-        items << item.ParamCode + "=" + item.DestContent;
+        items << item.ParamCode() + "=" + item.DestContent();
     }
 };
 

@@ -32,7 +32,7 @@ struct Pages : IPageAnswerSink {
     void showAnswer(const CommPackList &items, const QString &) override
     {
         for (const auto &i : items)
-            codes << i->ParamCode;
+            codes << i.ParamCode();
     }
 };
 } // namespace
@@ -167,7 +167,7 @@ void TestEndToEnd::serialLink()
                   [&](const QString &code, const CommPackList &items) {
                       QStringList codes;
                       for (const auto &i : items)
-                          codes << i->ParamCode;
+                          codes << i.ParamCode();
                       answers << code + ":" + codes.join(',');
                   },
                   [&](const QString &type, const QString &code) { identified << type + " " + code; },

@@ -88,7 +88,7 @@ void TestLocalCom::makeLink()
         [this](const QString &code, const CommPackList &items) {
             QStringList codes;
             for (const auto &i : items)
-                codes << i->ParamCode;
+                codes << i.ParamCode();
             answers << code + ":" + codes.join(',');
         },
         [this](const QString &type, const QString &code) { events << "equipment " + type + " " + code; },
@@ -304,7 +304,7 @@ void TestLocalCom::receivedFrames()
     link->FRecQueryPack = [this](const QString &code, const CommPackList &items) {
         QStringList values;
         for (const auto &i : items)
-            values << i->ParamCode + "=" + i->SourceContent;
+            values << i.ParamCode() + "=" + i.SourceContent();
         answers << code + ":" + values.join(',');
     };
     for (const QByteArray &chunk : chunks) {
@@ -360,7 +360,7 @@ void TestLocalCom::chunkDuringHandlingWaitsItsTurn()
     const QByteArray b = wire({.cmd = "02", .objects = "04020107"});
     QStringList calls;
     link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
-        const QString value = items.empty() ? QString() : items.front()->SourceContent;
+        const QString value = items.empty() ? QString() : items.front().SourceContent();
         calls << "begin " + value;
         if (value == "05")
             port->receive(b); // as when a handler lets pending events run
@@ -402,7 +402,7 @@ void TestLocalCom::manyFramesInOneChunk()
     QStringList values;
     int insideNested = -1;
     link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
-        values << (items.empty() ? QString() : items.front()->SourceContent);
+        values << (items.empty() ? QString() : items.front().SourceContent());
         if (nested && values.size() == 1) {
             // The chunk that comes in here waits behind the frames already received.
             QEventLoop loop;
@@ -436,7 +436,7 @@ void TestLocalCom::twoAnswersInOneChunkReachThePage()
         {
             QStringList values;
             for (const auto &i : items)
-                values << i->ParamCode + "=" + i->DestContent;
+                values << i.ParamCode() + "=" + i.DestContent();
             shown << values.join(',') + (hideList.isEmpty() ? "" : " hide " + hideList);
         }
     } pages;

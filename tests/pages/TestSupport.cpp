@@ -45,15 +45,12 @@ QString refreshCodes(QWidget *root)
 CommPackList makeItems(const std::vector<ItemRow> &rows)
 {
     CommPackList list;
-    for (const ItemRow &r : rows) {
-        auto item = std::make_unique<TCommPackInfo>();
-        item->ParamCode = r.code;
-        item->DestContent = r.text;
-        item->SourceContent = r.raw;
-        item->AlertLevel = uint8_t(r.level);
-        item->ErrorHint = r.error;
-        list.push_back(std::move(item));
-    }
+    for (const ItemRow &r : rows)
+        list.append({.ParamCode = r.code,
+                     .SourceContent = r.raw,
+                     .DestContent = r.text,
+                     .AlertLevel = uint8_t(r.level),
+                     .ErrorHint = r.error});
     return list;
 }
 

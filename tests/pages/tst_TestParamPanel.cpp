@@ -134,7 +134,7 @@ void TestParamPanelTest::answer()
     m_panel->edtParameterCode->setText("0470");
     const CommPackList items = makeItems({{"0471", "3"}, {"0470", "12", 0, "Monitoring targets beyond"}});
     for (const auto &item : items)
-        m_panel->takeAnswerItem(*item);
+        m_panel->takeAnswerItem(item);
     QCOMPARE(m_panel->lblQueryValue->text(), QString("12  Monitoring targets beyond"));
     m_panel->SpeedButton1->click();
     QVERIFY(m_frame->isHidden());

@@ -32,8 +32,10 @@ private slots:
     void repeatFollowsValueTables_data();
     void repeatFollowsValueTables();
     void repeatTextsStandAlone();
+    void valueNamesFollowTheValue();
     void recordTextsOfOneAnswerStandAlone_data();
     void recordTextsOfOneAnswerStandAlone();
+    void copiesOutliveTheirList();
     void npEachFlag_data();
     void npEachFlag();
     void frameChecks_data();
@@ -94,7 +96,7 @@ void TestFrameModel::splitIdentificationFrame()
 
     QStringList codes;
     for (const auto &item : ResolveCommPack(r.ObjStr, QStringLiteral("01")))
-        codes << item->ParamCode;
+        codes << item.ParamCode();
     QCOMPARE(codes, (QStringList{"0003", "0022", "0101", "0102"}));
 }
 
@@ -244,19 +246,19 @@ void TestFrameModel::resolveIdentificationObjects()
                             QStringLiteral("04020107");
     const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(4));
-    const TCommPackInfo &type = *items[0];
-    QCOMPARE(type.Value, QStringLiteral("04030005"));
-    QCOMPARE(type.Len, QStringLiteral("4"));
-    QCOMPARE(type.ParamCode, QStringLiteral("0003"));
-    QCOMPARE(type.Name, QStringLiteral("Equipment Type"));
-    QCOMPARE(type.SourceContent, QStringLiteral("05"));
-    QCOMPARE(type.DestContent, QStringLiteral("5"));
-    QCOMPARE(type.ErrorHint, QString());
-    QCOMPARE(items[1]->Len, QStringLiteral("27"));
-    QCOMPARE(items[1]->DestContent, QStringLiteral("AB"));
-    QCOMPARE(items[2]->Name, QStringLiteral("Station No."));
-    QCOMPARE(items[2]->DestContent, QStringLiteral("12345678"));
-    QCOMPARE(items[3]->DestContent, QStringLiteral("7"));
+    const TCommPackInfo &type = items[0];
+    QCOMPARE(type.Value(), QStringLiteral("04030005"));
+    QCOMPARE(type.Len(), QStringLiteral("4"));
+    QCOMPARE(type.ParamCode(), QStringLiteral("0003"));
+    QCOMPARE(type.Name(), QStringLiteral("Equipment Type"));
+    QCOMPARE(type.SourceContent(), QStringLiteral("05"));
+    QCOMPARE(type.DestContent(), QStringLiteral("5"));
+    QCOMPARE(type.ErrorHint(), QString());
+    QCOMPARE(items[1].Len(), QStringLiteral("27"));
+    QCOMPARE(items[1].DestContent(), QStringLiteral("AB"));
+    QCOMPARE(items[2].Name(), QStringLiteral("Station No."));
+    QCOMPARE(items[2].DestContent(), QStringLiteral("12345678"));
+    QCOMPARE(items[3].DestContent(), QStringLiteral("7"));
 }
 
 void TestFrameModel::resolveFaults_data()
@@ -296,7 +298,7 @@ void TestFrameModel::resolveFaults()
     QFETCH(QStringList, codes);
     QStringList got;
     for (const auto &item : ResolveCommPack(objects, QStringLiteral("01")))
-        got << item->ParamCode;
+        got << item.ParamCode();
     QCOMPARE(got, codes);
 }
 
@@ -304,11 +306,11 @@ void TestFrameModel::resolveErrorDigit()
 {
     const CommPackList items = ResolveCommPack(QStringLiteral("07013178563412"), QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(1));
-    QCOMPARE(items[0]->ParamCode, QStringLiteral("0101"));
-    QCOMPARE(items[0]->ErrorHint, GetCommError(QStringLiteral("3")));
-    QVERIFY(!items[0]->ErrorHint.isEmpty());
-    QCOMPARE(items[0]->DestContent, QStringLiteral("12345678!"));
-    QCOMPARE(items[0]->Value, QStringLiteral("07013178563412"));
+    QCOMPARE(items[0].ParamCode(), QStringLiteral("0101"));
+    QCOMPARE(items[0].ErrorHint(), GetCommError(QStringLiteral("3")));
+    QVERIFY(!items[0].ErrorHint().isEmpty());
+    QCOMPARE(items[0].DestContent(), QStringLiteral("12345678!"));
+    QCOMPARE(items[0].Value(), QStringLiteral("07013178563412"));
 }
 
 void TestFrameModel::resolveOtherTypeCode()
@@ -317,11 +319,11 @@ void TestFrameModel::resolveOtherTypeCode()
     const QString objects = QStringLiteral("04700101") + QStringLiteral("04030005");
     QStringList forOther;
     for (const auto &item : ResolveCommPack(objects, QStringLiteral("03")))
-        forOther << item->ParamCode;
+        forOther << item.ParamCode();
     QCOMPARE(forOther, QStringList{"0003"});
     const CommPackList forOwn = ResolveCommPack(objects, QStringLiteral("11"));
     QCOMPARE(forOwn.size(), size_t(2));
-    QCOMPARE(forOwn[0]->Name, QStringLiteral("VoLTE"));
+    QCOMPARE(forOwn[0].Name(), QStringLiteral("VoLTE"));
 }
 
 void TestFrameModel::searchNameAndContent()
@@ -345,7 +347,7 @@ void TestFrameModel::resolveFollowsCatalogChanges()
     const auto factors = lstProportionalNameParam;
     const auto firstName = [] {
         const CommPackList items = ResolveCommPack(QStringLiteral("07010178563412"), QStringLiteral("01"));
-        return items.empty() ? QString() : items[0]->Name + QLatin1Char('=') + items[0]->DestContent;
+        return items.empty() ? QString() : items[0].Name() + QLatin1Char('=') + items[0].DestContent();
     };
     QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
 
@@ -416,7 +418,7 @@ void TestFrameModel::repeatFollowsValueTables()
     lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
     const auto shownNow = [&] {
         const CommPackList items = ResolveCommPack(object, QStringLiteral("01"));
-        return items.size() == 1 ? items[0]->DestContent + items[0]->ErrorHint : QStringLiteral("none");
+        return items.size() == 1 ? items[0].DestContent() + items[0].ErrorHint() : QStringLiteral("none");
     };
     for (const QString &text : {QStringLiteral("First"), QStringLiteral("Second")}) {
         setTableText(table, text);
@@ -429,6 +431,28 @@ void TestFrameModel::repeatFollowsValueTables()
     lstCommError = errors;
 }
 
+// Named values shown by their own name as they change from answer to answer, unnamed ones empty,
+// the value as the alert level; lower-case digits name the same value.
+void TestFrameModel::valueNamesFollowTheValue()
+{
+    const auto params = lstParamProperty;
+    const auto names = lstCodeNameParam;
+    lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("31");
+    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
+    lstCodeNameParam[QStringLiteral("0101")] =
+        QStringList{QStringLiteral("1#Off"), QStringLiteral("2#On"), QStringLiteral("171#Auto")};
+    QStringList shown;
+    for (const char *value : {"01", "02", "03", "01", "ab", "AB", "02"}) {
+        const CommPackList items =
+            ResolveCommPack(QStringLiteral("040101") + QLatin1String(value), QStringLiteral("01"));
+        QCOMPARE(items.size(), size_t(1));
+        shown << items[0].DestContent() + QLatin1Char('/') + QString::number(items[0].AlertLevel());
+    }
+    QCOMPARE(shown, (QStringList{"Off/1", "On/2", "/3", "Off/1", "Auto/171", "Auto/171", "On/2"}));
+    lstParamProperty = params;
+    lstCodeNameParam = names;
+}
+
 // Texts handed out for a repeated object are the caller's: changing them changes no later
 // resolution, and the source text outlives its record.
 void TestFrameModel::repeatTextsStandAlone()
@@ -438,11 +462,11 @@ void TestFrameModel::repeatTextsStandAlone()
     {
         const CommPackList first = ResolveCommPack(object, QStringLiteral("01"));
         QCOMPARE(first.size(), size_t(1));
-        first[0]->Value += QLatin1Char('X');
-        first[0]->DestContent += QLatin1Char('X');
-        first[0]->Name += QLatin1Char('X');
-        source = first[0]->SourceContent;
-        first[0]->SourceContent.append(QLatin1Char('X'));
+        for (QString changed :
+             {first[0].Value(), first[0].DestContent(), first[0].Name(), first[0].SourceContent()})
+            changed += QLatin1Char('X');
+        source = first[0].SourceContent();
+        QCOMPARE(first[0].Value(), object);
     }
     QCOMPARE(source, QStringLiteral("78563412"));
     QCOMPARE(source.utf16()[source.size()], char16_t(0));
@@ -451,11 +475,11 @@ void TestFrameModel::repeatTextsStandAlone()
 
     const CommPackList again = ResolveCommPack(object, QStringLiteral("01"));
     QCOMPARE(again.size(), size_t(1));
-    QCOMPARE(again[0]->Value, object);
-    QCOMPARE(again[0]->SourceContent, QStringLiteral("78563412"));
-    QCOMPARE(again[0]->DestContent, QStringLiteral("12345678"));
-    QCOMPARE(again[0]->Name, QStringLiteral("Station No."));
-    QCOMPARE(again[0]->Len, QStringLiteral("7"));
+    QCOMPARE(again[0].Value(), object);
+    QCOMPARE(again[0].SourceContent(), QStringLiteral("78563412"));
+    QCOMPARE(again[0].DestContent(), QStringLiteral("12345678"));
+    QCOMPARE(again[0].Name(), QStringLiteral("Station No."));
+    QCOMPARE(again[0].Len(), QStringLiteral("7"));
 }
 
 void TestFrameModel::recordTextsOfOneAnswerStandAlone_data()
@@ -482,7 +506,7 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
         lstParamProperty[QStringLiteral("0101")].ParamUnit = unit;
     }
     const auto textsOf = [](const TCommPackInfo &r) {
-        return QStringList{r.Value, r.SourceContent, r.DestContent, r.Name, r.ParamCode, r.Len};
+        return QStringList{r.Value(), r.SourceContent(), r.DestContent(), r.Name(), r.ParamCode(), r.Len()};
     };
     const auto deepCopies = [](const QStringList &texts) {
         QStringList out;
@@ -495,8 +519,8 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
         const CommPackList items =
             ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
         QCOMPARE(items.size(), size_t(2));
-        first = textsOf(*items[0]);
-        second = textsOf(*items[1]);
+        first = textsOf(items[0]);
+        second = textsOf(items[1]);
         secondWas = deepCopies(second);
         QCOMPARE(second[0], QStringLiteral("07010121436587"));
         QCOMPARE(second[1], QStringLiteral("21436587"));
@@ -518,9 +542,57 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
     const CommPackList again =
         ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
     QCOMPARE(again.size(), size_t(2));
-    QCOMPARE(textsOf(*again[1]), secondWas);
-    QCOMPARE(again[0]->Value, QStringLiteral("07010178563412"));
+    QCOMPARE(textsOf(again[1]), secondWas);
+    QCOMPARE(again[0].Value(), QStringLiteral("07010178563412"));
     lstParamProperty = params;
+}
+
+// A record or list copied out keeps its texts once the list it came from is gone, and adding to
+// one of two copies of a list leaves the other as it was.
+void TestFrameModel::copiesOutliveTheirList()
+{
+    const auto textsOf = [](const TCommPackInfo &r) {
+        QStringList out;
+        for (const QString &t :
+             {r.Value(), r.Len(), r.ParamCode(), r.Name(), r.SourceContent(), r.DestContent(), r.ErrorHint()})
+            out << QString(t.constData(), t.size());
+        return out;
+    };
+    TCommPackInfo kept;
+    CommPackList copy;
+    QStringList keptWas, firstWas;
+    {
+        const CommPackList items =
+            ResolveCommPack(QStringLiteral("0701017856341207011121436587"), QStringLiteral("01"));
+        QCOMPARE(items.size(), size_t(2));
+        kept = items[1];
+        keptWas = textsOf(items[1]);
+    }
+    QCOMPARE(keptWas[0], QStringLiteral("07011121436587"));
+    QVERIFY(!keptWas[6].isEmpty());
+    // Answers of the same size take the memory a list gave back.
+    {
+        const CommPackList items =
+            ResolveCommPack(QStringLiteral("0701010000000107010100000002"), QStringLiteral("01"));
+        QCOMPARE(items.size(), size_t(2));
+        copy = items;
+        firstWas = textsOf(items[0]);
+    }
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(
+            !ResolveCommPack(QStringLiteral("0701010000000307010100000004"), QStringLiteral("01")).empty());
+    QCOMPARE(textsOf(kept), keptWas);
+    QCOMPARE(textsOf(copy[0]), firstWas);
+
+    CommPackList grown = copy;
+    grown.append({.ParamCode = QStringLiteral("0562"), .DestContent = QStringLiteral("-71")});
+    copy = CommPackList();
+    QCOMPARE(grown.size(), size_t(3));
+    QCOMPARE(textsOf(grown[0]), firstWas);
+    QCOMPARE(grown[1].Value(), QStringLiteral("07010100000002"));
+    QCOMPARE(grown[2].ParamCode(), QStringLiteral("0562"));
+    QCOMPARE(grown[2].DestContent(), QStringLiteral("-71"));
+    QCOMPARE(grown[2].Value(), QString());
 }
 
 void TestFrameModel::npEachFlag_data()

@@ -110,9 +110,9 @@ private:
             for (const QString &list : {objects, junk}) {
                 const CommPackList items = ResolveCommPack(list, type);
                 for (const auto &item : items) {
-                    QVERIFY(!item->Name.isEmpty());
-                    QCOMPARE(item->ParamCode.size(), 4);
-                    QVERIFY(list.contains(item->Value));
+                    QVERIFY(!item.Name().isEmpty());
+                    QCOMPARE(item.ParamCode().size(), 4);
+                    QVERIFY(list.contains(item.Value()));
                 }
                 const std::vector<ObjectRow> rows = ObjectTable(list, type, rng.bounded(2) == 1);
                 QCOMPARE(rows.size(), items.size() + 1);

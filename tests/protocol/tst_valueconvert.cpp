@@ -31,6 +31,7 @@ private slots:
     void checkIPAddress_data();
     void checkIPAddress();
     void typeDescription();
+    void appendDisplayAsValueToDisplay();
 };
 
 void TestValueConvert::initTestCase()
@@ -618,6 +619,65 @@ void TestValueConvert::typeDescription()
     QCOMPARE(ParamTypeDescription(0x42), QStringLiteral("uint8 -2^63\uFF5E2^63-1"));
     QCOMPARE(ParamTypeDescription(0x31), QString());
     QCOMPARE(ParamTypeDescription(0x13), QString());
+}
+
+// Writing the display into a text gives what ValueToDisplay returns, alert level and refusal
+// included, for every value type, plain and scaled units, and well- and ill-formed values.
+void TestValueConvert::appendDisplayAsValueToDisplay()
+{
+    const QStringList values{"",
+                             "0",
+                             "01",
+                             "00",
+                             "02",
+                             "09",
+                             "FF",
+                             "ab",
+                             "XY",
+                             "000",
+                             "7F000001",
+                             "20414200",
+                             "2041 20",
+                             "0000",
+                             "3412",
+                             "FFFFFFFF",
+                             "0000000000000000",
+                             "FFFFFFFFFFFFFFFF",
+                             "0102030405060708090A",
+                             "20202020",
+                             "00000080"};
+    for (int type = 0; type < 0x100; ++type) {
+        for (const QString &unit : {QStringLiteral("00"), QStringLiteral("61"), QStringLiteral("6Z")}) {
+            const UnitScaling scale = UnitScale(unit);
+            for (const QString &value : values) {
+                const QString where =
+                    QStringLiteral("type %1 unit %2 value '%3'").arg(type, 0, 16).arg(unit, value);
+                QString expected;
+                uint8_t expectedAlert = 0;
+                try {
+                    expected = ValueToDisplay(QStringLiteral("0101"), value, type, expectedAlert, scale);
+                } catch (const EConvertError &e) {
+                    expected = QStringLiteral("error: ") + e.text();
+                }
+                QString out = QStringLiteral("pre");
+                QString got;
+                uint8_t alert = 0;
+                try {
+                    TextWriter writer(out, 8);
+                    AppendDisplay(writer, QStringLiteral("0101"), value, type, alert, scale);
+                    writer.finish();
+                    QVERIFY2(out.startsWith(QLatin1String("pre")), qPrintable(where));
+                    got = out.mid(3);
+                } catch (const EConvertError &e) {
+                    got = QStringLiteral("error: ") + e.text();
+                    alert = expectedAlert;
+                }
+                QVERIFY2(got == expected,
+                         qPrintable(where + QStringLiteral(": ") + got + QStringLiteral(" / ") + expected));
+                QVERIFY2(alert == expectedAlert, qPrintable(where));
+            }
+        }
+    }
 }
 
 TALVEX_TEST_CLASS(TestValueConvert)

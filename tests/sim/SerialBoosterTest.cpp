@@ -169,8 +169,8 @@ void SerialBoosterTest::antennaLevels()
         CommPackList items = ResolveCommPack(r.ObjStr, "01");
         QList<int> levels;
         for (const auto &i : items) {
-            QVERIFY2(i->ErrorHint.isEmpty(), qPrintable(i->ParamCode + " " + i->ErrorHint));
-            levels << i->DestContent.toInt();
+            QVERIFY2(i.ErrorHint().isEmpty(), qPrintable(i.ParamCode() + " " + i.ErrorHint()));
+            levels << i.DestContent().toInt();
         }
         QCOMPARE(levels.size(), 4);
         for (int v : levels)

@@ -858,7 +858,7 @@ void SimCoreTest::boosterQuery()
     CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("13"));
     QMap<QString, QString> shown;
     for (const auto &i : items)
-        shown.insert(i->ParamCode, i->DestContent);
+        shown.insert(i.ParamCode(), i.DestContent());
     QCOMPARE(shown.value("0003"), QStringLiteral("19"));
     QCOMPARE(shown.value("0022"), QStringLiteral("NV19-TEST"));
     const double mhz = shown.value("0200").toDouble();
@@ -955,7 +955,7 @@ void SimCoreTest::everyType()
             QVERIFY(a.checks.crcOk);
             CommPackList items = ResolveCommPack(a.record.ObjStr, typeHex);
             for (const auto &item : items) {
-                QVERIFY2(!item->Name.isEmpty() && item->ErrorHint.isEmpty(), qPrintable(item->ParamCode));
+                QVERIFY2(!item.Name().isEmpty() && item.ErrorHint().isEmpty(), qPrintable(item.ParamCode()));
                 ++resolved;
             }
         }
@@ -1058,8 +1058,8 @@ void SimCoreTest::identification()
     CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("01"));
     QMap<QString, QString> shown, raw;
     for (const auto &i : items) {
-        shown.insert(i->ParamCode, i->DestContent);
-        raw.insert(i->ParamCode, i->SourceContent);
+        shown.insert(i.ParamCode(), i.DestContent());
+        raw.insert(i.ParamCode(), i.SourceContent());
     }
     QCOMPARE(raw.value("0003"), QStringLiteral("04"));
     QCOMPARE(shown.value("0022"), QStringLiteral("NV04-900001"));

@@ -27,14 +27,6 @@ QList<QStringList> tableOf(const QStringList &rows)
     return table;
 }
 
-TCommPackInfo item(const QString &code, const QString &value)
-{
-    TCommPackInfo i;
-    i.ParamCode = code;
-    i.DestContent = value;
-    return i;
-}
-
 } // namespace
 
 class TestRssiPosition : public QObject
@@ -219,8 +211,8 @@ void TestRssiPosition::routedAnswers()
     DeviceDispatch dispatch;
     dispatch.setAnswerConsumer(AnswerRole::Antenna, &w);
     CommPackList items;
-    items.push_back(std::make_unique<TCommPackInfo>(item("0562", "-77")));
-    items.push_back(std::make_unique<TCommPackInfo>(item("0582", "-79")));
+    items.append({.ParamCode = "0562", .DestContent = "-77"});
+    items.append({.ParamCode = "0582", .DestContent = "-79"});
     w.QueryTag = 4;
     dispatch.OnRecQueryPack("NV1", items);
     QCOMPARE(w.pnTertraT->findChild<QLabel *>("lblD05624")->text(), QString());
