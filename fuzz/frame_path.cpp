@@ -14,6 +14,7 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "FuzzSupport.h"
+#include "HexDigit.h"
 #include "PublicU.h"
 
 namespace
@@ -22,7 +23,7 @@ namespace
 bool isHexText(const QString &s)
 {
     for (QChar c : s)
-        if (HexDigitValue(c) < 0)
+        if (hexDigit(c) < 0)
             return false;
     return true;
 }

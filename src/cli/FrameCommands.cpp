@@ -5,6 +5,7 @@
 #include "FrameAnalysis.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "HexDigit.h"
 #include "LogoPasswordCommand.h"
 #include "ParamType.h"
 #include "PublicU.h"
@@ -35,7 +36,7 @@ QString hexArg(const QString &text)
 QString twoHexDigits(const QString &text, const char *what)
 {
     const QString t = hexArg(text);
-    if (t.size() != 2 || HexDigitValue(t[0]) < 0 || HexDigitValue(t[1]) < 0)
+    if (t.size() != 2 || hexPair(t[0], t[1]) < 0)
         throw UsageError(
             QStringLiteral("%1 must be two hex digits, not '%2'").arg(QLatin1String(what), text));
     return t;

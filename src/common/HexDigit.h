@@ -1,7 +1,8 @@
 #pragma once
-// The value of one hexadecimal digit, either case; -1 for any other character.
+// Hexadecimal digits of either case read without the Unicode tables.
 #include <QChar>
 
+// The value of one digit; -1 for any other character.
 inline int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -12,4 +13,12 @@ inline int hexDigit(QChar c)
     if (u >= 'a' && u <= 'f')
         return u - 'a' + 10;
     return -1;
+}
+
+// The byte two digits give; -1 when either is not a digit.
+inline int hexPair(QChar hi, QChar lo)
+{
+    const int h = hexDigit(hi);
+    const int l = hexDigit(lo);
+    return h < 0 || l < 0 ? -1 : (h << 4) | l;
 }

@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
+#include "HexDigit.h"
 #include "LinksLog.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -20,9 +21,7 @@ int hexByteAt(const QString &s, qsizetype pos)
 {
     if (pos + 2 > s.size())
         return -1;
-    const int hi = HexDigitValue(s[pos]);
-    const int lo = HexDigitValue(s[pos + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+    return hexPair(s[pos], s[pos + 1]);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
 #include "LinksLog.h"
 #include "PublicU.h"
 #include "ServerMessages.h"
@@ -391,14 +392,13 @@ void ServerLink::releaseReplies()
 
 void ServerLink::dispatch(const CutReply &reply)
 {
-    const int hi = reply.code.size() == 2 ? HexDigitValue(reply.code[0]) : -1;
-    const int lo = reply.code.size() == 2 ? HexDigitValue(reply.code[1]) : -1;
-    if (hi < 0 || lo < 0) {
+    const int code = reply.code.size() == 2 ? hexPair(reply.code[0], reply.code[1]) : -1;
+    if (code < 0) {
         emit replyDispatched(reply.code, reply.payload); // not a code: dropped
         return;
     }
     const int holdsBefore = m_holds;
-    const auto it = m_handlers.constFind(hi * 16 + lo);
+    const auto it = m_handlers.constFind(code);
     if (it != m_handlers.constEnd() && *it) {
         // A handler that fails drops its reply; the buffer has already moved past it.
         const Handler handler = *it; // a handler may re-register itself

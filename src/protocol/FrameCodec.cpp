@@ -1,5 +1,6 @@
 #include "FrameCodec.h"
 
+#include "HexDigit.h"
 #include "PublicU.h"
 
 namespace
@@ -19,24 +20,6 @@ constexpr std::array<uint16_t, 256> makeCrc16Tab()
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-constexpr std::array<int8_t, 128> makeDigitTable()
-{
-    std::array<int8_t, 128> t{};
-    for (int c = 0; c < 128; ++c)
-        t[size_t(c)] = int8_t(c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                     : -1);
-    return t;
-}
-
-constexpr std::array<int8_t, 128> kDigitTable = makeDigitTable();
-
-inline int digitValue(char16_t c)
-{
-    return c < 128 ? kDigitTable[c] : -1;
-}
-
 // ASCII letters to upper case without the Unicode tables; other characters as QChar does.
 inline QChar upper(QChar c)
 {
@@ -54,11 +37,10 @@ inline QChar upper(QChar c)
 // Byte of the pair at pos; raises for a non-hex pair.
 inline uint8_t pairAt(const QChar *d, const QString &text, qsizetype pos)
 {
-    const int hi = digitValue(d[pos].unicode());
-    const int lo = digitValue(d[pos + 1].unicode());
-    if (hi < 0 || lo < 0)
+    const int v = hexPair(d[pos], d[pos + 1]);
+    if (v < 0)
         throwBadPair(text, pos);
-    return uint8_t((hi << 4) | lo);
+    return uint8_t(v);
 }
 
 // Escapes the inside of a true frame into out (which must hold 2 * pairs bytes); returns the
@@ -228,9 +210,4 @@ QByteArray HexToBytes(const QString &hex)
     for (qsizetype i = 0; i < pairs; ++i)
         out[i] = char(pairAt(d, hex, i * 2));
     return out;
-}
-
-int HexDigitValue(QChar c)
-{
-    return digitValue(c.unicode());
 }

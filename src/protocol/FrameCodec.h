@@ -34,5 +34,3 @@ QString BytesToHex(const QByteArray &bytes);
 QString BytesToHex(const uint8_t *data, qsizetype size);
 // Bytes of hex text; a trailing odd digit is ignored, a non-hex pair raises EConvertError.
 QByteArray HexToBytes(const QString &hex);
-// Value of one hex digit, -1 when c is none.
-int HexDigitValue(QChar c);

@@ -17,9 +17,7 @@ namespace
 
 inline int pairValue(const QChar *d, qsizetype pos)
 {
-    const int hi = hexDigit(d[pos]);
-    const int lo = hexDigit(d[pos + 1]);
-    return hi < 0 || lo < 0 ? -1 : (hi << 4) | lo;
+    return hexPair(d[pos], d[pos + 1]);
 }
 
 // The record of a code when the code names a parameter for the type, with that name.

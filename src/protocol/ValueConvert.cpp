@@ -27,7 +27,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 void requireHex(const QString &s)
 {
     for (QChar c : s) {
-        if (HexDigitValue(c) < 0)
+        if (hexDigit(c) < 0)
             fail(QStringLiteral("'%1' is not a valid hexadecimal value").arg(s));
     }
 }
@@ -59,7 +59,7 @@ HexNumber parseHex(const QString &s)
         fail(QStringLiteral("'' is not a valid hexadecimal number"));
     HexNumber n;
     for (QChar c : s) {
-        const int v = HexDigitValue(c);
+        const int v = hexDigit(c);
         if (v < 0)
             fail(QStringLiteral("'%1' is not a valid hexadecimal number").arg(s));
         if (n.value >> 60)
