@@ -38,8 +38,8 @@ public:
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
     // holds an alarm. hash: hashOf(code), which may be worked out beforehand.
     bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus);
-    // Room for more entries, so a reply that adds many grows the table once.
-    void reserveMore(qsizetype n) { m_entries.reserve(m_entries.size() + n); }
+    // Room for n entries in all, so a reply that adds many grows the table once.
+    void reserve(qsizetype n) { m_entries.reserve(n); }
     // Changes with every change of the entries, so a caller can tell whether what it learnt
     // from the register still holds.
     quint64 generation() const { return m_generation; }

@@ -98,10 +98,7 @@ SiteStateItems ScanSiteStates(QStringView text)
     // Only items followed by a comma count; the text after the last comma is not an item.
     // One pass over the characters: a large reply holds 100,000 short items.
     const QChar *d = text.data();
-    qsizetype items = 0;
-    for (qsizetype i = 0; i < hash; ++i)
-        items += d[i] == u',';
-    out.items.reserve(items);
+    out.items.reserve(text.left(hash).count(u','));
     qsizetype from = 0, at = -1, amp = -1;
     for (qsizetype i = 0; i < hash; ++i) {
         const char16_t c = d[i].unicode();

@@ -3,7 +3,7 @@
 #include "Catalog.h"
 #include "Controls.h"
 #include "EquipmentLists.h"
-#include "FrameCodec.h"
+#include "HexDigit.h"
 #include "MainWindowLog.h"
 #include "OffThread.h"
 #include "PublicU.h"
@@ -60,12 +60,8 @@ const QString &NormalizedType(QStringView type)
         return t;
     }();
     // Two hexadecimal digits, by far the usual form, without the general number parse.
-    if (type.size() == 2) {
-        const int hi = HexDigitValue(type[0]);
-        const int lo = HexDigitValue(type[1]);
-        if (hi >= 0 && lo >= 0)
-            return texts[qsizetype(((hi << 4) | lo) & 0x7F)];
-    }
+    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
+        return texts[qsizetype(v & 0x7F)];
     bool ok = false;
     const QStringView t = type.trimmed();
     const uint v = t.toUInt(&ok, 16);
@@ -287,8 +283,9 @@ void TfrmMain::SiteLineState(const QString &body)
         QList<Item> &items = run.items;
         if (run.phase == 0) {
             // The alarm register first, noting for each item whether its code is then in alarm.
+            // A reply lists each booster once, mostly those already registered.
             if (run.next == 0)
-                lstAlertImage.reserveMore(run.online);
+                lstAlertImage.reserve(std::max<qsizetype>(lstAlertImage.count(), run.online));
             for (; run.next < items.size(); ++run.next) {
                 if (sliceUsed(run.next + 1))
                     return true;
