@@ -2,6 +2,7 @@
 // keystroke, the repaint included, should stay under 100 ms. Typing on narrows, deleting
 // widens, Esc shows every row again.
 #include "BenchFleet.h"
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "PublicU.h"
 #include "TdmNet.h"
@@ -99,10 +100,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const BenchCatalog catalog;
+    return runBenchmarks(argc, argv);
 }

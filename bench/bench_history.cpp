@@ -4,6 +4,7 @@
 //
 // The fleet history is built once into $TALVEX_BENCH_HISTORY (default: a file in the temporary
 // folder) and reused by later runs.
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "HistoryRecorder.h"
 #include "HistoryStore.h"
@@ -204,12 +205,6 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const BenchCatalog catalog;
+    return runBenchmarks(argc, argv);
 }

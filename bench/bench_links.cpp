@@ -1,5 +1,6 @@
 // The reply cutter and dispatch working off a buffer of many replies (the work per reply must
 // not grow with the buffer), and the splitting of long object lists.
+#include "BenchMain.h"
 #include "DeviceDispatch.h"
 #include "FrameCodec.h"
 #include "PublicU.h"
@@ -131,12 +132,6 @@ BENCHMARK(BM_SendDataToAddRemote)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const BenchCatalog catalog;
+    return runBenchmarks(argc, argv);
 }

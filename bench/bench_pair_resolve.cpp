@@ -2,6 +2,7 @@
 // per equipment type) against building each item's strings step by step, cutting every object
 // off the front of the remaining text and looking its code up in the catalog each time.
 #include "BenchAnswer.h"
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "FrameModel.h"
 #include "PairReport.h"
@@ -161,7 +162,6 @@ BENCHMARK(Resolve40Changing_naive)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    const BenchCatalog catalog;
     return runPairs(argc, argv);
 }

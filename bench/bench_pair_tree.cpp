@@ -4,6 +4,7 @@
 // boosters: accounts of 5 folders and 50 boosters each, 40 of them filed, 10 unfiled.
 // The naive side at 100,000 boosters takes minutes; --benchmark_filter='/1000/|/10000/' skips it.
 #include "BenchFleet.h"
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "PairReport.h"
 #include "PublicU.h"
@@ -305,8 +306,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The alarm register needs the catalog's alarm parameter strings.
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    const BenchCatalog catalog;
     // The handlers do all their work before returning, however large the reply: the figures
     // are the work, not the hand-over between threads.
     EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();

@@ -2,6 +2,7 @@
 // each (100,000 boosters). Building it should stay under 1 s and a site-state reply listing
 // every booster should update the icons in under 200 ms.
 #include "BenchFleet.h"
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "PublicU.h"
 #include "TdmNet.h"
@@ -158,13 +159,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The alarm register needs the catalog's alarm parameter strings.
-    QTemporaryDir dir;
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    const BenchCatalog catalog;
     // The handlers do all their work before returning, however large the reply: the figures
     // are the work, not the hand-over between threads.
     EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -31,17 +31,6 @@ class TestSimOperations : public QObject
     MainFixture f;
     std::unique_ptr<SimProcess> sim;
 
-    bool login(const QString &user, const QString &password, QString &result)
-    {
-        result.clear();
-        f.w->serverLink().registerHandler(0x09, [&result](const QString &r) { result = r; });
-        if (!f.w->serverLink().isConnected() &&
-            !f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")))
-            return false;
-        f.w->SendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + password +
-                            QStringLiteral("*"));
-        return QTest::qWaitFor([&] { return !result.isEmpty(); }, 10000);
-    }
     // A login on a connection of its own: the simulator's answer, empty when none came.
     QString loginElsewhere(const QString &user, const QString &password)
     {
@@ -78,7 +67,7 @@ class TestSimOperations : public QObject
     bool loginDemo()
     {
         QString result;
-        if (!login(QStringLiteral("demo"), QStringLiteral("demo"), result) || result != QLatin1String("00"))
+        if (!f.login(QStringLiteral("demo"), QStringLiteral("demo"), result) || result != QLatin1String("00"))
             return false;
         OperateUserName = QStringLiteral("demo");
         OperatePassword = QStringLiteral("demo");
@@ -310,7 +299,7 @@ private slots:
     void suspendAndResume()
     {
         QString result;
-        QVERIFY(login(QStringLiteral("admin"), QStringLiteral("admin"), result));
+        QVERIFY(f.login(QStringLiteral("admin"), QStringLiteral("admin"), result));
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
         f.w->LoadAllTreeView();
@@ -420,7 +409,7 @@ private slots:
 
         // The new account's name and a folder name, both quoted, in a statement.
         QString result;
-        QVERIFY(login(QStringLiteral("O'Neil"), QStringLiteral("s3cret"), result));
+        QVERIFY(f.login(QStringLiteral("O'Neil"), QStringLiteral("s3cret"), result));
         QCOMPARE(result, QStringLiteral("00"));
         OperateUserName = QStringLiteral("O'Neil");
         f.dialogs.textAnswers << QStringLiteral("Neil's");

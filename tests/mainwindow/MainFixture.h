@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
+#include "ServerLink.h"
 #include "ServerRows.h"
 #include "ShippedCatalog.h"
 #include "TestRegistry.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <memory>
 
@@ -76,6 +78,18 @@ struct MainFixture {
     {
         w.reset();
         Dialogs::setInstance(nullptr);
+    }
+
+    // Logs in over the window's real link to a server on this machine; result is the login
+    // reply's body. False when no connection or no reply came.
+    bool login(const QString &user, const QString &password, QString &result)
+    {
+        result.clear();
+        w->serverLink().registerHandler(0x09, [&result](const QString &r) { result = r; });
+        if (!w->serverLink().isConnected() && !w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")))
+            return false;
+        w->SendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + password + QStringLiteral("*"));
+        return QTest::qWaitFor([&] { return !result.isEmpty(); }, 10000);
     }
 };
 

@@ -33,17 +33,6 @@ class TestSimulator : public QObject
     SimProcess sim;
     int port = 0;
 
-    bool login(const QString &user, const QString &password, QString &result)
-    {
-        result.clear();
-        f.w->serverLink().registerHandler(0x09, [&result](const QString &r) { result = r; });
-        if (!f.w->serverLink().isConnected() &&
-            !f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")))
-            return false;
-        f.w->SendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + password +
-                            QStringLiteral("*"));
-        return QTest::qWaitFor([&] { return !result.isEmpty(); }, 10000);
-    }
 
 private slots:
     void initTestCase()
@@ -68,7 +57,7 @@ private slots:
     void ordinaryAccount()
     {
         QString result;
-        QVERIFY(login(QStringLiteral("demo"), QStringLiteral("demo"), result));
+        QVERIFY(f.login(QStringLiteral("demo"), QStringLiteral("demo"), result));
         QCOMPARE(result, QStringLiteral("00"));
         OperateUserName = QStringLiteral("demo");
         f.w->LoadUserTreeView(OperateUserName);
@@ -102,7 +91,7 @@ private slots:
                  qPrintable(alarms.output));
         ServerPort = alarms.port;
         QString result;
-        QVERIFY(login(QStringLiteral("demo"), QStringLiteral("demo"), result));
+        QVERIFY(f.login(QStringLiteral("demo"), QStringLiteral("demo"), result));
         OperateUserName = QStringLiteral("demo");
 
         // Every site-state reply, with the icon of the watched booster right after it.
@@ -150,7 +139,7 @@ private slots:
     void superUser()
     {
         QString result;
-        QVERIFY(login(QStringLiteral("admin"), QStringLiteral("admin"), result));
+        QVERIFY(f.login(QStringLiteral("admin"), QStringLiteral("admin"), result));
         QCOMPARE(result, QStringLiteral("10"));
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");

@@ -1,0 +1,23 @@
+#pragma once
+// What every benchmark program's main does around its benchmarks.
+
+#include "TdmNet.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+// The shipped catalog, loaded into a store of its own for as long as this lives.
+struct BenchCatalog {
+    QTemporaryDir dir;
+    BenchCatalog() { LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db"))); }
+};
+
+inline int runBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
