@@ -13,7 +13,9 @@ dir=${TALVEX_BUILD_DIR:-build}
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$out" 2>"$err"; then
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if ! cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >"$out" 2>"$err"; then
   cat "$out" "$err" >&2
   echo "build: configuring $dir failed." >&2
   exit 1
