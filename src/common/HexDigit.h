@@ -1,6 +1,7 @@
 #pragma once
 // Hexadecimal digits of either case read without the Unicode tables.
 #include <QChar>
+#include <QStringView>
 
 // The value of one digit; -1 for any other character.
 inline int hexDigit(QChar c)
@@ -21,4 +22,20 @@ inline int hexPair(QChar hi, QChar lo)
     const int h = hexDigit(hi);
     const int l = hexDigit(lo);
     return h < 0 || l < 0 ? -1 : (h << 4) | l;
+}
+
+// Every character a digit (true for an empty text). A loop, not a pattern: object lists run to
+// tens of thousands of characters, beyond what a backtracking match takes.
+inline bool isHexText(QStringView text)
+{
+    for (QChar c : text)
+        if (hexDigit(c) < 0)
+            return false;
+    return true;
+}
+
+// Whole bytes: an even number of digits.
+inline bool isHexBytes(QStringView text)
+{
+    return text.size() % 2 == 0 && isHexText(text);
 }

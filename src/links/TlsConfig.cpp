@@ -1,5 +1,7 @@
 #include "TlsConfig.h"
 
+#include "HexDigit.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
@@ -69,8 +71,7 @@ QString normalizedPin(const QString &text)
     QString pin = text;
     pin.remove(QRegularExpression(QStringLiteral("[\\s:]")));
     pin = pin.toLower();
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
-    return hex.match(pin).hasMatch() ? pin : QString();
+    return pin.size() == 64 && isHexText(pin) ? pin : QString();
 }
 
 QString certificatePin(const QSslCertificate &certificate)

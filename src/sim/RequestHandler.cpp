@@ -2,11 +2,11 @@
 
 #include "BoosterFleet.h"
 #include "FrameCodec.h"
+#include "HexDigit.h"
 #include "PublicU.h"
 #include "SimLog.h"
 #include "SimStore.h"
 
-#include <QRegularExpression>
 
 namespace
 {
@@ -14,12 +14,6 @@ namespace
 QString reply(const QString &code, const QString &body)
 {
     return SimWire::compose(code, body);
-}
-
-bool isHex(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
-    return re.match(text).hasMatch();
 }
 
 } // namespace
@@ -162,10 +156,13 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
         } else if (!m_store.setSuspended(user, flag == QLatin1String("01"))) {
             refuse(s, r, QStringLiteral("no account %1").arg(user));
         } else {
+            const bool suspend = flag == QLatin1String("01");
             SimLog::line(QStringLiteral("#%1 account %2 %3")
                              .arg(s.id)
-                             .arg(user, flag == QLatin1String("01") ? QStringLiteral("suspended")
-                                                                    : QStringLiteral("resumed")));
+                             .arg(user, suspend ? QStringLiteral("suspended") : QStringLiteral("resumed")));
+            // A suspended account is served no more, also on the connections it has open.
+            if (suspend && m_sessions)
+                m_sessions->endSessions(user, QStringLiteral("account %1 suspended by #%2").arg(user).arg(s.id));
         }
         return {};
     }
@@ -292,7 +289,7 @@ QStringList RequestHandler::relay(SimSession &s, const QString &body)
         refuse(s, r, QStringLiteral("no booster %1 in this account").arg(code));
         return {};
     }
-    if (!isHex(command) || !isHex(objects)) {
+    if (!isHexBytes(command) || !isHexBytes(objects)) {
         refuse(s, r, QStringLiteral("command or objects not hexadecimal"));
         return {};
     }

@@ -23,10 +23,22 @@ struct SimSession {
     bool mayUse(const QString &account) const { return loggedIn && (super || account == user); }
 };
 
+// The other connections, as far as a request acts on them.
+class SessionControl
+{
+public:
+    virtual ~SessionControl() = default;
+    // Closes every connection logged in to account, each with a log line; how many there were.
+    virtual int endSessions(const QString &account, const QString &why) = 0;
+};
+
 class RequestHandler
 {
 public:
     RequestHandler(SimStore &store, BoosterFleet &fleet) : m_store(store), m_fleet(fleet) {}
+
+    // Without one, a suspension ends no session (a handler tested alone).
+    void setSessionControl(SessionControl *control) { m_sessions = control; }
 
     void setMaxPackage(int bytes) { m_maxPackage = bytes; }
     int maxPackage() const { return m_maxPackage; }
@@ -50,6 +62,7 @@ private:
 
     SimStore &m_store;
     BoosterFleet &m_fleet;
+    SessionControl *m_sessions = nullptr;
     int m_maxPackage = 500;
     uint16_t m_commandSerial = 0;
 };

@@ -36,6 +36,12 @@ SimConnection::SimConnection(QTcpSocket *socket, int id, RequestHandler &handler
     connect(&m_timer, &QTimer::timeout, this, &SimConnection::pump);
     m_readTimer.setSingleShot(true);
     connect(&m_readTimer, &QTimer::timeout, this, &SimConnection::onReadyRead);
+    m_loginTimer.setSingleShot(true);
+    connect(&m_loginTimer, &QTimer::timeout, this, [this] {
+        closeFor(QStringLiteral("not logged in within %1 s (--login-timeout)")
+                     .arg(double(m_limits.loginTimeoutMs) / 1000));
+    });
+    watchLogin();
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         closeFor(QStringLiteral("no complete request for %1 s (--idle-timeout)")
@@ -48,9 +54,10 @@ SimConnection::SimConnection(QTcpSocket *socket, int id, RequestHandler &handler
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         SimLog::line(QStringLiteral("#%1 disconnected").arg(m_session.id));
         m_closing = true;
+        m_loginTimer.stop();
         m_idleTimer.stop();
         m_readTimer.stop();
-        emit closed(this);
+        announceClosed();
     });
     SimLog::line(QStringLiteral("#%1 connected from %2:%3")
                      .arg(id)
@@ -70,15 +77,40 @@ void SimConnection::closeFor(const QString &why)
     SimLog::always(QStringLiteral("#%1 closed: %2").arg(m_session.id).arg(why));
     m_closing = true;
     m_dropping = true;
-    m_queue.clear();
-    m_queuedBytes = 0;
+    discardQueue();
     m_timer.stop();
+    m_loginTimer.stop();
     m_idleTimer.stop();
     m_readTimer.stop();
     m_budget.used -= m_held;
     m_held = 0;
     m_cutter = MessageCutter();
     m_socket->abort();
+    announceClosed();
+}
+
+void SimConnection::announceClosed()
+{
+    if (m_announced)
+        return;
+    m_announced = true;
+    emit closed(this);
+}
+
+void SimConnection::watchLogin()
+{
+    if (m_session.loggedIn || m_limits.loginTimeoutMs <= 0)
+        m_loginTimer.stop();
+    else if (!m_loginTimer.isActive())
+        m_loginTimer.start(m_limits.loginTimeoutMs);
+}
+
+void SimConnection::discardQueue()
+{
+    m_handed -= m_queuedBytes;
+    m_queue.clear();
+    m_queuedBytes = 0;
+    m_largest.clear();
 }
 
 void SimConnection::updateHeld()
@@ -93,9 +125,17 @@ qint64 SimConnection::unsent() const
     return m_socket->bytesToWrite() + m_queuedBytes;
 }
 
+qint64 SimConnection::overLimit(qint64 bytes)
+{
+    const qint64 taken = m_handed - unsent();
+    while (!m_largest.empty() && m_largest.front().end <= taken)
+        m_largest.pop_front();
+    return bytes - (m_largest.empty() ? 0 : m_largest.front().size);
+}
+
 void SimConnection::resumeWhenDrained()
 {
-    if (m_backlog && !m_closing && unsent() <= m_limits.maxUnsent)
+    if (m_backlog && !m_closing && overLimit(unsent()) <= m_limits.maxUnsent)
         m_readTimer.start(0);
 }
 
@@ -139,9 +179,10 @@ void SimConnection::onReadyRead()
             send(reply);
         if (m_closing)
             return;
+        watchLogin();
         // The peer gets its replies before it may ask for more, and the other connections their
         // turn after a good number of its requests.
-        if (unsent() > m_limits.maxUnsent || ++answered >= RequestsPerTurn) {
+        if (overLimit(unsent()) > m_limits.maxUnsent || ++answered >= RequestsPerTurn) {
             m_backlog = true;
             break;
         }
@@ -172,6 +213,7 @@ void SimConnection::send(const QString &message)
         return;
     SimLog::line(QStringLiteral("#%1 <- %2").arg(m_session.id).arg(SimLog::shorten(message)));
     const qint64 due = m_clock.elapsed() + m_faults.delayMs;
+    const qint64 queuedBefore = m_queuedBytes;
     if (m_faults.garbage) {
         static const char junk[] = "abcdefghijklmnopqrstuvwxyz0123456789 \r\n\t#@&^%;~";
         QByteArray bytes;
@@ -197,6 +239,11 @@ void SimConnection::send(const QString &message)
         m_queue.push_back({due, bytes, true});
         m_queuedBytes += bytes.size();
     }
+    const qint64 size = m_queuedBytes - queuedBefore;
+    m_handed += size;
+    while (!m_largest.empty() && m_largest.back().size <= size)
+        m_largest.pop_back();
+    m_largest.push_back({m_handed, size});
     schedule();
 }
 
@@ -227,8 +274,7 @@ void SimConnection::pump()
             SimLog::line(
                 QStringLiteral("#%1 closing after %2 replies (--drop-after)").arg(m_session.id).arg(m_sent));
             m_dropping = true;
-            m_queue.clear();
-            m_queuedBytes = 0;
+            discardQueue();
             m_socket->disconnectFromHost(); // writes what is buffered first
         }
         if (m_faults.split)
@@ -237,9 +283,10 @@ void SimConnection::pump()
     if (wrote && !m_faults.split)
         m_socket->flush();
     // What the system would not take stays with the socket: the peer is not reading.
-    if (m_socket->bytesToWrite() > m_limits.maxUnsent) {
-        closeFor(QStringLiteral("the peer does not take its replies: %1 unsent, over %2")
-                     .arg(mebibytes(m_socket->bytesToWrite()), mebibytes(m_limits.maxUnsent)));
+    if (const qint64 over = overLimit(m_socket->bytesToWrite()); over > m_limits.maxUnsent) {
+        closeFor(QStringLiteral("the peer does not take its replies: %1 unsent, %2 of it beyond the "
+                                "largest reply, over %3")
+                     .arg(mebibytes(m_socket->bytesToWrite()), mebibytes(over), mebibytes(m_limits.maxUnsent)));
         return;
     }
     resumeWhenDrained();

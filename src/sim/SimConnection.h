@@ -22,9 +22,12 @@ struct FaultOptions {
 
 // What one connection may hold and how long it may stay silent.
 struct ConnectionLimits {
+    int loginTimeoutMs = 10000;          // not logged in for this long closes (0: never)
     int idleTimeoutMs = 300000;          // no complete request for this long closes (0: never)
     qsizetype maxRequest = 1024 * 1024;  // characters of one request, complete or not
-    qint64 maxUnsent = 16 * 1024 * 1024; // bytes of replies the peer has not taken yet
+    // Bytes of messages the peer has not taken yet, beyond the largest of them: one reply
+    // travels whole however long, the limit is for a peer that does not read.
+    qint64 maxUnsent = 16 * 1024 * 1024;
 };
 
 // The input all connections hold together (text not cut into requests yet, and what the socket
@@ -46,6 +49,8 @@ public:
     SimSession &session() { return m_session; }
     // Sends one complete message (reply or unsolicited), with the faults applied.
     void send(const QString &message);
+    // Logs why and closes at once, dropping what was not sent.
+    void closeFor(const QString &why);
 
 signals:
     void closed(SimConnection *connection);
@@ -54,10 +59,16 @@ private:
     void onReadyRead();
     void pump();
     void schedule();
-    // Logs why and closes at once, dropping what was not sent.
-    void closeFor(const QString &why);
+    // Emits closed once, whether the peer or the simulator ended the connection.
+    void announceClosed();
+    // Runs the login clock while the session is not logged in.
+    void watchLogin();
     // Replies queued or handed to the socket and not yet taken by the system.
     qint64 unsent() const;
+    // Of those bytes, the ones that count against maxUnsent: all but the largest message.
+    qint64 overLimit(qint64 bytes);
+    // Forgets the messages queued and not handed to the socket yet.
+    void discardQueue();
     // Goes on with the requests left for later once the replies are under the limit again.
     void resumeWhenDrained();
     // Accounts what the connection holds in the shared budget.
@@ -78,6 +89,7 @@ private:
     qint64 m_queuedBytes = 0;
     bool m_closing = false;
     bool m_backlog = false; // requests cut but not answered: the replies were over the limit
+    QTimer m_loginTimer;
     QTimer m_idleTimer;
     QTimer m_readTimer;
     SimSession m_session;
@@ -90,4 +102,13 @@ private:
     QRandomGenerator m_random;
     int m_sent = 0;
     bool m_dropping = false;
+    bool m_announced = false;
+    // Messages not fully taken by the system that may still be the largest of those: each is
+    // larger than every later one. end: bytes handed over up to its last one.
+    struct Handed {
+        qint64 end;
+        qint64 size;
+    };
+    std::deque<Handed> m_largest;
+    qint64 m_handed = 0; // bytes of all messages handed to the queue
 };

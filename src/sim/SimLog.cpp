@@ -1,6 +1,8 @@
 #include "SimLog.h"
 
+#include <QFile>
 #include <cstdio>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSim, "talvex.sim")
 
@@ -41,6 +43,21 @@ QString shorten(const QString &text, int max)
     if (text.size() <= max)
         return text;
     return text.left(max) + QStringLiteral("... (%1 characters)").arg(text.size());
+}
+
+QString residentMemory()
+{
+    // Second field of statm: resident pages.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return QStringLiteral("RSS unknown");
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    bool ok = false;
+    const qint64 pages = fields.value(1).toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral("RSS unknown");
+    const double bytes = double(pages) * double(::sysconf(_SC_PAGESIZE));
+    return QStringLiteral("RSS %1 MiB").arg(bytes / (1024 * 1024), 0, 'f', 1);
 }
 
 } // namespace SimLog

@@ -17,4 +17,6 @@ void always(const QString &line);
 void line(const QString &line);
 // Long texts (large lists) shortened for the log.
 QString shorten(const QString &text, int max = 400);
+// "RSS 123.4 MiB": the simulator's resident memory, or "RSS unknown" where it cannot be read.
+QString residentMemory();
 } // namespace SimLog

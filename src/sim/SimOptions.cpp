@@ -117,20 +117,28 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
                                            QStringLiteral("F"));
     const QCommandLineOption maxConnections(
         QStringLiteral("max-connections"),
-        QStringLiteral("Connections open at once (256); more are closed at once."), QStringLiteral("N"));
+        QStringLiteral("Connections open at once (256); a newcomer beyond them takes the place of the oldest "
+                       "connection without a login, or is closed at once."),
+        QStringLiteral("N"));
+    const QCommandLineOption loginTimeout(
+        QStringLiteral("login-timeout"),
+        QStringLiteral("Seconds a connection may stay without a login before it is closed (10); "
+                       "keep-alives do not count; 0: never."),
+        QStringLiteral("S"));
     const QCommandLineOption idleTimeout(
         QStringLiteral("idle-timeout"),
         QStringLiteral("Seconds without a complete request before a connection is closed (300); 0: never."),
         QStringLiteral("S"));
     const QCommandLineOption maxUnsent(
         QStringLiteral("max-unsent"),
-        QStringLiteral("MiB of replies a peer may leave untaken before it is dropped (16)."),
+        QStringLiteral("MiB of replies a peer may leave untaken, beyond the largest of them, before it is "
+                       "dropped (16)."),
         QStringLiteral("MIB"));
     const QCommandLineOption maxInput(
         QStringLiteral("max-input"),
         QStringLiteral("MiB of unfinished input all connections may hold together (64)."),
         QStringLiteral("MIB"));
-    p.addOptions({maxConnections, idleTimeout, maxUnsent, maxInput});
+    p.addOptions({maxConnections, loginTimeout, idleTimeout, maxUnsent, maxInput});
     const QCommandLineOption writeHistory(
         QStringLiteral("write-history"),
         QStringLiteral("Write a client history file of every stored booster and exit."),
@@ -246,6 +254,8 @@ bool ParseSimOptions(const QStringList &arguments, SimOptions &o, QString *messa
     }
     if (p.isSet(maxConnections) && !integer(p.value(maxConnections), 1, 100000, &o.server.maxConnections))
         return bad(QStringLiteral("--max-connections: 1 to 100000"));
+    if (p.isSet(loginTimeout) && !seconds(p.value(loginTimeout), &o.server.limits.loginTimeoutMs))
+        return bad(QStringLiteral("--login-timeout: seconds"));
     if (p.isSet(idleTimeout) && !seconds(p.value(idleTimeout), &o.server.limits.idleTimeoutMs))
         return bad(QStringLiteral("--idle-timeout: seconds"));
     const auto mib = [](const QString &text, qint64 *bytes) {

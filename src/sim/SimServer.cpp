@@ -12,6 +12,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -22,6 +23,7 @@ SimServer::SimServer(SimStore &store, BoosterFleet &fleet, const ServerOptions &
       m_random(quint32(options.seed))
 {
     m_handler.setMaxPackage(options.maxPackage);
+    m_handler.setSessionControl(this);
     m_inputBudget.limit = options.maxInputTotal;
     // The listening socket is read here, not by QTcpServer: a failed accept (out of file handles)
     // leaves the connection waiting in the queue, and the socket would report it again at once,
@@ -158,6 +160,15 @@ bool LoadServerTls(const QString &certFile, const QString &keyFile, QSslConfigur
 
 void SimServer::addConnection(QTcpSocket *socket)
 {
+    // Connections that never log in must not keep the others out: the oldest of them goes.
+    if (m_connections.size() >= m_options.maxConnections) {
+        const auto waiting = std::find_if(m_connections.cbegin(), m_connections.cend(),
+                                          [](SimConnection *c) { return !c->session().loggedIn; });
+        if (waiting != m_connections.cend())
+            (*waiting)->closeFor(QStringLiteral("not logged in, makes room for a new connection: %1 "
+                                                "connections open (--max-connections)")
+                                     .arg(m_connections.size()));
+    }
     if (m_connections.size() >= m_options.maxConnections) {
         SimLog::always(
             QStringLiteral("connection from %1:%2 refused: %3 connections open (--max-connections)")
@@ -175,6 +186,21 @@ void SimServer::addConnection(QTcpSocket *socket)
         m_connections.removeAll(gone);
         gone->deleteLater();
     });
+}
+
+int SimServer::endSessions(const QString &account, const QString &why)
+{
+    // Closing takes the connection out of the list.
+    const QList<SimConnection *> all = m_connections;
+    int ended = 0;
+    for (SimConnection *c : all) {
+        const SimSession &s = c->session();
+        if (s.loggedIn && s.user == account) {
+            c->closeFor(why);
+            ++ended;
+        }
+    }
+    return ended;
 }
 
 void SimServer::sendSiteStates()

@@ -42,7 +42,7 @@ struct ServerOptions {
 // The server configuration of --tls-cert/--tls-key; false with *error set when they cannot be used.
 bool LoadServerTls(const QString &certFile, const QString &keyFile, QSslConfiguration &tls, QString *error);
 
-class SimServer : public QObject
+class SimServer : public QObject, public SessionControl
 {
     Q_OBJECT
 public:
@@ -60,6 +60,8 @@ public:
     void noticeOnce();
     // count booster reports to every watching connection, all of them in one write.
     void burstReports(int count);
+
+    int endSessions(const QString &account, const QString &why) override;
 
 private:
     void acceptPending();

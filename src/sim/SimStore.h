@@ -103,7 +103,8 @@ private:
         qint64 dataVersion = -1; // and the file's version, for changes by other connections
         QString text;
     };
-    QString composedList(ComposedList &list, const QString &sql) const;
+    // part: the list's selector, for the log line.
+    QString composedList(ComposedList &list, const QString &sql, const QString &part) const;
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     mutable SqliteDb m_db;

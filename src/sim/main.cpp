@@ -134,6 +134,7 @@ int main(int argc, char *argv[])
             for (const QString &l : startLines)
                 SimLog::always(l);
             SimLog::always(QStringLiteral("data file: ") + store.path());
+            SimLog::always(QStringLiteral("memory: ") + SimLog::residentMemory());
             return 0;
         }
     }
@@ -219,14 +220,17 @@ int main(int argc, char *argv[])
                        .arg(store.path(), store.seeded() ? QStringLiteral(" (new, seeded)") : QString()));
     const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'g', 4); };
     SimLog::always(
-        QStringLiteral("limits: %1 connections, idle %2 s, requests up to %3 MiB, unsent replies up to "
-                       "%4 MiB, unfinished input of all connections up to %5 MiB")
+        QStringLiteral("limits: %1 connections, login within %2 s, idle %3 s, requests up to %4 MiB, "
+                       "unsent replies up to %5 MiB beyond the largest, unfinished input of all "
+                       "connections up to %6 MiB")
             .arg(options.server.maxConnections)
+            .arg(double(options.server.limits.loginTimeoutMs) / 1000)
             .arg(double(options.server.limits.idleTimeoutMs) / 1000)
             .arg(mib(options.server.limits.maxRequest), mib(options.server.limits.maxUnsent),
                  mib(options.server.maxInputTotal)));
     for (const QString &l : startLines)
         SimLog::always(l);
+    SimLog::always(QStringLiteral("memory: ") + SimLog::residentMemory());
 
     handleSignals(app, server, options.server.burstCount);
     const int rc = app.exec();

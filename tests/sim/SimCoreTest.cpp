@@ -9,6 +9,7 @@
 #include "ShippedCatalog.h"
 #include "SimLog.h"
 #include "SimMessage.h"
+#include "SimOptions.h"
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "SqliteDb.h"
@@ -65,6 +66,16 @@ QStringList ownRows(SimStore &store, const QString &user)
         out << r.join(QLatin1Char('|'));
     return out;
 }
+
+// Records whose sessions the handler asks to end.
+struct RecordedSessions : SessionControl {
+    QStringList ended;
+    int endSessions(const QString &account, const QString &) override
+    {
+        ended << account;
+        return 1;
+    }
+};
 
 struct Answer {
     TOnePackRecord record;
@@ -791,6 +802,8 @@ void SimCoreTest::accountOperations()
 {
     BoosterFleet fleet{FleetOptions{}};
     RequestHandler handler(*m_store, fleet);
+    RecordedSessions sessions;
+    handler.setSessionControl(&sessions);
     SimSession s, admin;
     QCOMPARE(handler.handle(admin, {"09", "admin;@admin"}), QStringList({"*0910*"}));
     // Registration makes an account that logs in; a taken name, a used e-mail, a short body.
@@ -828,13 +841,18 @@ void SimCoreTest::accountOperations()
     QCOMPARE(handler.handle(s, {"07", "demo;@Annex"}), QStringList({"*0701*"}));
     QCOMPARE(handler.handle(s, {"07", "demo;@ "}), QStringList({"*0702*"}));
     QCOMPARE(handler.handle(s, {"07", "field;@Mine"}), QStringList({"*0702*"}));
-    // Suspending needs the super account, and a suspended account's login is refused.
+    // Suspending needs the super account, and a suspended account's login is refused; its open
+    // sessions end, those of an unknown account or a resumed one are left alone.
     QVERIFY(handler.handle(s, {"02", "01field"}).isEmpty());
     QCOMPARE(m_store->login("field", "field"), QStringLiteral("00"));
+    QVERIFY(handler.handle(admin, {"02", "01ghost"}).isEmpty());
+    QVERIFY(sessions.ended.isEmpty());
     QVERIFY(handler.handle(admin, {"02", "01field"}).isEmpty());
     QCOMPARE(m_store->login("field", "field"), QStringLiteral("03"));
+    QCOMPARE(sessions.ended, QStringList{"field"});
     QVERIFY(handler.handle(admin, {"02", "00field"}).isEmpty());
     QCOMPARE(m_store->login("field", "field"), QStringLiteral("00"));
+    QCOMPARE(sessions.ended, QStringList{"field"});
     // Restart: the request of the message table and the older one.
     QCOMPARE(handler.handle(s, {"50", "01"}), QStringList({"*5001*"}));
     QCOMPARE(handler.handle(s, {"11", "16"}), QStringList({"*5001*"}));
@@ -1135,6 +1153,78 @@ void SimCoreTest::handlerRelay()
     QVERIFY(states.first().endsWith(QLatin1String(",#500*")));
     QVERIFY(handler.handle(s, {"00", "00field"}).isEmpty());
     QVERIFY(handler.handle(s, {"00", "01demo"}).isEmpty()); // the all-accounts view needs the super account
+}
+
+void SimCoreTest::relayObjectLists_data()
+{
+    // Query objects of type 01's output power code, one byte each: 8 digits an object.
+    const QString one = queryObject("0003");
+    const QString many = one.repeated(5001);
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("one object") << "02" << one << true;
+    QTest::newRow("above 40,000 characters") << "02" << many << true;
+    QTest::newRow("lower case") << "02" << many.toLower() << true;
+    QTest::newRow("odd number of digits") << "02" << many + "0" << false;
+    QTest::newRow("not hexadecimal at the end") << "02" << many + "0G" << false;
+    QTest::newRow("not hexadecimal at the start") << "02" << "G0" + many << false;
+    QTest::newRow("command not hexadecimal") << "0X" << one << false;
+}
+
+void SimCoreTest::relayObjectLists()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, objects);
+    QFETCH(bool, answered);
+    FleetOptions fo;
+    fo.alarmFraction = 0;
+    BoosterFleet fleet(fo);
+    RequestHandler handler(*m_store, fleet);
+    SimSession s;
+    QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
+    const QStringList replies =
+        handler.handle(s, {"01", "NV01-100101@" + command + objects + "#Lobby Stratt5"});
+    QCOMPARE(replies.size(), answered ? 1 : 0);
+    if (!answered)
+        return;
+    const QString frame = replies.first().section(QLatin1Char('^'), 1).section(QLatin1Char('#'), 0, 0);
+    const Answer a = split(ReceiveTransFormat(frame));
+    QVERIFY(a.checks.crcOk);
+    // Every object answered: a one-byte value for each one-byte query.
+    QCOMPARE(a.record.ObjStr.size(), objects.size());
+    QCOMPARE(a.objects.value("0003").second, 0);
+}
+
+void SimCoreTest::loginTimeoutOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("default") << QStringList{} << true << 10000;
+    QTest::newRow("seconds with a fraction") << QStringList{"--login-timeout", "2.5"} << true << 2500;
+    QTest::newRow("never") << QStringList{"--login-timeout", "0"} << true << 0;
+    QTest::newRow("negative") << QStringList{"--login-timeout", "-1"} << false << 0;
+    QTest::newRow("not a number") << QStringList{"--login-timeout", "soon"} << false << 0;
+}
+
+void SimCoreTest::loginTimeoutOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, accepted);
+    QFETCH(int, ms);
+    SimOptions o;
+    QString message;
+    bool ok = false;
+    QCOMPARE(ParseSimOptions(QStringList{"talvex-sim"} + arguments, o, &message, &ok), accepted);
+    if (accepted)
+        QCOMPARE(o.server.limits.loginTimeoutMs, ms);
+    else
+        QVERIFY2(message.startsWith(QLatin1String("--login-timeout: seconds")), qPrintable(message));
+    // The option is in the help.
+    QVERIFY(!ParseSimOptions({"talvex-sim", "--help"}, o, &message, &ok));
+    QVERIFY(ok);
+    QVERIFY(message.contains(QLatin1String("--login-timeout <S>")));
 }
 
 TALVEX_TEST_CLASS(SimCoreTest)

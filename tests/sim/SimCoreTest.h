@@ -45,6 +45,10 @@ private slots:
     void identification();
     void report();
     void handlerRelay();
+    void relayObjectLists_data();
+    void relayObjectLists();
+    void loginTimeoutOption_data();
+    void loginTimeoutOption();
 
 private:
     QTemporaryDir m_dir;

@@ -1,5 +1,8 @@
 #include "SimServerTest.h"
 
+#include "PublicU.h"
+#include "ServerLink.h"
+#include "ServerMessages.h"
 #include "SimClient.h"
 #include "SimProcess.h"
 #include "TestRegistry.h"
@@ -941,6 +944,156 @@ void SimServerTest::acceptFailuresPause()
              output.count(QStringLiteral("accepting again")));
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));
+}
+
+void SimServerTest::loginTimeout_data()
+{
+    // What a connection does first; whether it keeps sending keep-alives until a later silent
+    // connection has been closed; whether it is still served then.
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("keepAlives");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("silent") << QStringList{} << false << false;
+    QTest::newRow("keep-alives only") << QStringList{} << true << false;
+    QTest::newRow("registration and find password")
+        << QStringList{"*0Enewbie;@pw;@newbie@example.com;@;@0;@*", "*04demo%@%demo@example.com*"} << true
+        << false;
+    QTest::newRow("wrong password") << QStringList{"*09demo;@wrong*"} << true << false;
+    QTest::newRow("logged in") << QStringList{"*09demo;@demo*"} << false << true;
+    QTest::newRow("logged in, then re-login refused")
+        << QStringList{"*09demo;@demo*", "*16demo;@wrong*"} << true << false;
+}
+
+void SimServerTest::loginTimeout()
+{
+    QFETCH(QStringList, requests);
+    QFETCH(bool, keepAlives);
+    QFETCH(bool, served);
+    SimProcess sim;
+    QVERIFY(sim.start({"--quiet", "--login-timeout", "0.5"}, m_dir.path()));
+    SimClient c;
+    QVERIFY(c.connectTo(sim.port));
+    for (const QString &r : requests)
+        c.send(r);
+    QVERIFY(c.sync());
+    // Connected after c, so c's time is up too once this one is closed for its silence.
+    SimClient later;
+    QVERIFY(later.connectTo(sim.port));
+    const QDeadlineTimer deadline(10000);
+    while (later.socket().state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        if (keepAlives && c.socket().state() == QAbstractSocket::ConnectedState)
+            c.sync(1000);
+        else
+            later.waitForDisconnect(1000);
+    }
+    QVERIFY(later.socket().state() != QAbstractSocket::ConnectedState);
+    QVERIFY(sim.waitForLine(QStringLiteral("#2 closed: not logged in within 0.5 s (--login-timeout)")));
+    if (served) {
+        const auto r = c.ask("*10demo*", "10");
+        QVERIFY(r);
+        QCOMPARE(ListRows(r->body).size(), 24);
+    } else {
+        QVERIFY(c.waitForDisconnect());
+        QVERIFY(sim.waitForLine(QStringLiteral("#1 closed: not logged in within 0.5 s (--login-timeout)")));
+    }
+}
+
+void SimServerTest::loginBesideIdleCrowd()
+{
+    // More connections than the simulator takes (256 by default), none of which logs in, all of
+    // them sending keep-alives: the client's own login code still gets in, at once.
+    SimProcess sim;
+    QVERIFY(sim.start({"--quiet", "--site-interval", "0"}, m_dir.path()));
+    const QDeadlineTimer deadline(12000);
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 300; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QStringLiteral("127.0.0.1"), sim.port);
+        QVERIFY(crowd.back()->waitForConnected(5000));
+        crowd.back()->write(Keep.toLatin1());
+    }
+    QVERIFY2(sim.waitForLine(QStringLiteral("not logged in, makes room for a new connection")),
+             qPrintable(sim.output.right(2000)));
+
+    ServerPort = sim.port;
+    ServerLink link(QStringLiteral("UTF-8"));
+    link.timRecPackage->setInterval(5);
+    QStringList logins;
+    QList<ServerMessages::EquipmentRow> rows;
+    link.registerHandler(0x09, [&](const QString &p) { logins << p; });
+    link.registerHandler(0x10, [&](const QString &p) { rows = ServerMessages::ParseEquipmentRows(p); });
+    QVERIFY(link.ConnectToSocketServer(QStringLiteral("127.0.0.1")));
+    link.timRecPackage->start();
+    link.SendText(ServerMessages::Login(QStringLiteral("demo"), QStringLiteral("demo")).text);
+    QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, int(qMax<qint64>(1, deadline.remainingTime())));
+    QCOMPARE(ServerMessages::ParseLoginResult(logins.first()), ServerMessages::LoginResult::Ordinary);
+    link.SendText(ServerMessages::EquipmentList(QStringLiteral("demo")).text);
+    QTRY_COMPARE_WITH_TIMEOUT(rows.size(), 24, int(qMax<qint64>(1, deadline.remainingTime())));
+    QVERIFY(link.isConnected());
+}
+
+void SimServerTest::suspensionEndsSessions()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--quiet", "--site-interval", "0"}, m_dir.path()));
+    SimClient first, second, demo, admin;
+    QVERIFY(loginAs(first, sim.port, "field"));
+    QVERIFY(loginAs(second, sim.port, "field"));
+    QVERIFY(loginAs(demo, sim.port, "demo"));
+    QVERIFY(loginAs(admin, sim.port, "admin"));
+    QVERIFY(second.ask("*10field*", "10"));
+    admin.send("*0201field*");
+    QVERIFY(admin.sync());
+    // Both of field's connections are closed and get no list any more.
+    for (SimClient *c : {&first, &second}) {
+        c->send("*10field*");
+        QVERIFY(!c->waitFor("10"));
+        QVERIFY(c->waitForDisconnect());
+    }
+    QVERIFY(sim.waitForLine(QStringLiteral("#1 closed: account field suspended by #4")));
+    QVERIFY(sim.waitForLine(QStringLiteral("#2 closed: account field suspended by #4")));
+    // Other accounts go on; a new login of field is refused until it is resumed.
+    QCOMPARE(ListRows(demo.ask("*10demo*", "10")->body).size(), 24);
+    SimClient again;
+    QVERIFY(again.connectTo(sim.port));
+    QCOMPARE(again.ask("*09field;@field*", "09")->body, QStringLiteral("03"));
+    admin.send("*0200field*");
+    QVERIFY(admin.sync());
+    QCOMPARE(again.ask("*09field;@field*", "09")->body, QStringLiteral("00"));
+    QVERIFY(again.ask("*10field*", "10"));
+}
+
+void SimServerTest::listLargerThanUnsentLimit()
+{
+    // 50,000 boosters: the first all-accounts list is about 4.5 MiB, over four times the limit.
+    SimProcess sim;
+    QVERIFY(sim.start({"--quiet", "--max-unsent", "1", "--site-interval", "0", "--generate", "1000:5:50",
+                       "--generate-password", "pw"},
+                      m_dir.path(), 60000));
+    SimClient reader;
+    QVERIFY(loginAs(reader, sim.port, "admin"));
+    const auto list = reader.ask("*1501*", "15", 30000);
+    QVERIFY2(list, qPrintable(sim.output.right(2000)));
+    QVERIFY(list->body.startsWith(QLatin1String("01")));
+    QVERIFY(list->body.size() > 4 * 1024 * 1024);
+    const QList<QStringList> rows = ListRows(list->body.mid(2));
+    QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                           [](const QStringList &r) { return r.first().startsWith(QLatin1String("scale")); }),
+             1000 * 55);
+    QCOMPARE(rows.last().size(), 7);
+    QVERIFY(reader.sync());
+
+    // A peer that asks for the list and more but reads nothing is still dropped, once more than
+    // the limit beyond the list waits for it.
+    SimClient deaf;
+    QVERIFY(loginAs(deaf, sim.port, "admin"));
+    deaf.socket().setReadBufferSize(4096);
+    deaf.socket().write("*1501*" + QByteArray("*10demo*").repeated(20000));
+    deaf.socket().flush();
+    QVERIFY2(sim.waitForLine(QStringLiteral("#2 closed: the peer does not take its replies"), 30000),
+             qPrintable(sim.output.right(2000)));
+    QVERIFY(reader.ask("*10demo*", "10"));
+    QVERIFY(!sim.output.contains(QLatin1String("#1 closed")));
 }
 
 void SimServerTest::noSecretInLog()

@@ -34,6 +34,11 @@ private slots:
     void resourceLimits_data();
     void resourceLimits();
     void acceptFailuresPause();
+    void loginTimeout_data();
+    void loginTimeout();
+    void loginBesideIdleCrowd();
+    void suspensionEndsSessions();
+    void listLargerThanUnsentLimit();
     void noSecretInLog();
 
 private:
