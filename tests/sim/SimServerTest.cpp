@@ -1065,32 +1065,41 @@ void SimServerTest::suspensionEndsSessions()
 
 void SimServerTest::listLargerThanUnsentLimit()
 {
-    // 50,000 boosters: the first all-accounts list is about 4.5 MiB, over four times the limit.
+    // 125,000 boosters: the first all-accounts list is about 12 MiB, far over the limit and more
+    // than the system's socket buffers take.
     SimProcess sim;
-    QVERIFY(sim.start({"--quiet", "--max-unsent", "1", "--site-interval", "0", "--generate", "1000:5:50",
+    QVERIFY(sim.start({"--max-unsent", "1", "--site-interval", "0", "--generate", "2500:5:50",
                        "--generate-password", "pw"},
                       m_dir.path(), 60000));
-    SimClient reader;
+    SimClient reader, other;
     QVERIFY(loginAs(reader, sim.port, "admin"));
-    const auto list = reader.ask("*1501*", "15", 30000);
+    QVERIFY(loginAs(other, sim.port, "demo"));
+    // The reader takes nothing at first, so the list waits at the simulator, far over the limit,
+    // while another connection is served twice over.
+    reader.socket().setReadBufferSize(4096);
+    reader.send("*1501*");
+    QVERIFY(sim.waitForLine(QStringLiteral("#1 <- *1501"), 20000));
+    QVERIFY(other.ask("*10demo*", "10"));
+    QVERIFY(other.sync());
+    reader.socket().setReadBufferSize(0);
+    const auto list = reader.waitFor("15", 30000);
     QVERIFY2(list, qPrintable(sim.output.right(2000)));
     QVERIFY(list->body.startsWith(QLatin1String("01")));
-    QVERIFY(list->body.size() > 4 * 1024 * 1024);
+    QVERIFY(list->body.size() > 12 * 1000 * 1000);
     const QList<QStringList> rows = ListRows(list->body.mid(2));
     QCOMPARE(std::count_if(rows.begin(), rows.end(),
                            [](const QStringList &r) { return r.first().startsWith(QLatin1String("scale")); }),
-             1000 * 55);
+             2500 * 55);
     QCOMPARE(rows.last().size(), 7);
     QVERIFY(reader.sync());
 
     // A peer that asks for the list and more but reads nothing is still dropped, once more than
-    // the limit beyond the list waits for it.
+    // the limit beyond the list waits for it (each second list is about 2.5 MiB).
     SimClient deaf;
     QVERIFY(loginAs(deaf, sim.port, "admin"));
     deaf.socket().setReadBufferSize(4096);
-    deaf.socket().write("*1501*" + QByteArray("*10demo*").repeated(20000));
-    deaf.socket().flush();
-    QVERIFY2(sim.waitForLine(QStringLiteral("#2 closed: the peer does not take its replies"), 30000),
+    deaf.send("*1501*" + QStringLiteral("*1502*").repeated(4));
+    QVERIFY2(sim.waitForLine(QStringLiteral("#3 closed: the peer does not take its replies"), 30000),
              qPrintable(sim.output.right(2000)));
     QVERIFY(reader.ask("*10demo*", "10"));
     QVERIFY(!sim.output.contains(QLatin1String("#1 closed")));
