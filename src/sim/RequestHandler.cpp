@@ -116,6 +116,12 @@ QStringList RequestHandler::handle(SimSession &s, const SimRequest &r)
             text += body;
             text += list;
             text += QLatin1Char('*');
+            // The largest replies there are: what they cost shows beside them.
+            SimLog::line(QStringLiteral("#%1 all-accounts list %2: %3 characters, %4")
+                             .arg(s.id)
+                             .arg(body)
+                             .arg(text.size())
+                             .arg(SimLog::residentMemory()));
             return {text};
         }
         refuse(s, r, QStringLiteral("unknown list"));

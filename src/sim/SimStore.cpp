@@ -1,12 +1,10 @@
 #include "SimStore.h"
 
 #include "SafeStatements.h"
-#include "SimLog.h"
 #include "SimMessage.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -285,15 +283,15 @@ QList<QStringList> SimStore::accountRows() const
 
 QString SimStore::allEquipmentList() const
 {
-    return composedList(m_allEquipmentList, AllEquipmentSql, QStringLiteral("01"));
+    return composedList(m_allEquipmentList, AllEquipmentSql);
 }
 
 QString SimStore::accountList() const
 {
-    return composedList(m_accountList, AccountSql, QStringLiteral("02"));
+    return composedList(m_accountList, AccountSql);
 }
 
-QString SimStore::composedList(ComposedList &list, const QString &sql, const QString &part) const
+QString SimStore::composedList(ComposedList &list, const QString &sql) const
 {
     const qint64 changes = sqlite3_total_changes64(m_db.handle());
     SqliteStatement version(m_db, QStringLiteral("PRAGMA data_version"));
@@ -301,8 +299,6 @@ QString SimStore::composedList(ComposedList &list, const QString &sql, const QSt
     if (list.changes == changes && list.dataVersion == dataVersion)
         return list.text;
     // Straight from the statement's columns: no text per field unless it needs cleaning.
-    QElapsedTimer clock;
-    clock.start();
     QString text;
     text.reserve(list.text.size());
     SqliteStatement rows(m_db, sql);
@@ -324,11 +320,6 @@ QString SimStore::composedList(ComposedList &list, const QString &sql, const QSt
         }
     }
     list = {changes, dataVersion, text};
-    SimLog::line(QStringLiteral("all-accounts list %1 composed: %2 characters in %3 ms, %4")
-                     .arg(part)
-                     .arg(text.size())
-                     .arg(clock.elapsed())
-                     .arg(SimLog::residentMemory()));
     return text;
 }
 

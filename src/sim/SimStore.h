@@ -103,8 +103,7 @@ private:
         qint64 dataVersion = -1; // and the file's version, for changes by other connections
         QString text;
     };
-    // part: the list's selector, for the log line.
-    QString composedList(ComposedList &list, const QString &sql, const QString &part) const;
+    QString composedList(ComposedList &list, const QString &sql) const;
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     mutable SqliteDb m_db;
