@@ -71,6 +71,7 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     replySliceTimer = makeTimer(this, "replySliceTimer", 0);
     replySliceTimer->setSingleShot(true);
     connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
+    m_clock.start();
 
     if (traceTiming())
         watchEventLoopTurns(this);
@@ -215,6 +216,8 @@ void ServerLink::stopRemote()
     timRecPackage->stop();
     timKeepConnect->stop();
     timTryConnect->stop();
+    restoreTryInterval();
+    backoff.reset();
     replySliceTimer->stop();
     closeSocket();
 }
@@ -227,6 +230,7 @@ void ServerLink::ClientSocketConnect()
     m_decoder.resetState();
     m_armed = 1;
     m_wasConnected = true;
+    backoff.connected(m_clock.elapsed());
     if (reconnection) {
         const QString name = SuperUser ? SuperOperateUserName : OperateUserName;
         const ServerMessages::Message m = ServerMessages::ReLogin(name, OperatePassword);
@@ -272,13 +276,21 @@ void ServerLink::ClientSocketDisconnect()
     // the one under way.
     const bool drop = m_wasConnected;
     closeSocket();
+    int delayMs = 0;
     if (drop) {
         m_attempts = 0;
         writeLog(QStringLiteral("Server connection lost"), LogColour::Red);
         emit connectionDropped();
+        restoreTryInterval();
+        delayMs = backoff.dropped(m_clock.elapsed(), timTryConnect->interval());
     }
-    if (RemoteMode && m_armed == 1)
-        ServerDisconnect();
+    if (RemoteMode && m_armed == 1) {
+        ServerDisconnect(delayMs);
+        if (const QString why = backoff.statusText(timTryConnect->interval()); drop && !why.isEmpty()) {
+            writeLog(why, LogColour::Red);
+            emit reconnectDelayed(why);
+        }
+    }
 }
 
 void ServerLink::ClientSocketError()
@@ -287,15 +299,28 @@ void ServerLink::ClientSocketError()
     ClientSocketDisconnect();
 }
 
-void ServerLink::ServerDisconnect()
+void ServerLink::ServerDisconnect(int delayMs)
 {
     timTryConnect->stop();
+    restoreTryInterval();
+    if (delayMs > timTryConnect->interval()) {
+        m_normalTryMs = timTryConnect->interval();
+        timTryConnect->setInterval(delayMs);
+    }
     timTryConnect->start();
+}
+
+void ServerLink::restoreTryInterval()
+{
+    if (m_normalTryMs > 0)
+        timTryConnect->setInterval(m_normalTryMs);
+    m_normalTryMs = 0;
 }
 
 void ServerLink::timTryConnectTimer()
 {
     timTryConnect->stop();
+    restoreTryInterval();
     if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
         onConnectionLost();
     if (m_attempts < 3)

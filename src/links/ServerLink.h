@@ -11,10 +11,12 @@
 // this class knows none of them.
 
 #include "LinkLog.h"
+#include "ReconnectBackoff.h"
 #include "ReplyCutter.h"
 #include "TlsConfig.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -82,8 +84,8 @@ public:
     void ClientSocketRead();
     void ClientSocketDisconnect();
     void ClientSocketError();
-    // Arms the reconnect timer.
-    void ServerDisconnect();
+    // Arms the reconnect timer: the normal interval, or delayMs when that is longer.
+    void ServerDisconnect(int delayMs = 0);
 
     // Timer handlers. The tick works off the buffer like a read does.
     void timRecPackageTimer();
@@ -137,12 +139,17 @@ public:
     // Tests shorten these.
     int replySliceMs = kReplySliceMs;
     qsizetype maxPending = kMaxPending;
+    // Waits after repeated drops by the server (tests shorten them).
+    ReconnectBackoff backoff;
 
 signals:
     // After the armed flag went to 1 (first connection) or a reconnection was made.
     void connected(bool reconnection);
     // An established connection was closed by the peer or by an error.
     void connectionDropped();
+    // The server keeps closing the connection: why the next attempt waits longer, for the
+    // status bar.
+    void reconnectDelayed(const QString &why);
     // The automatic re-login after a drop was accepted (the tree reload has been asked for).
     void reLoggedIn();
     // A message went out on the socket.
@@ -191,6 +198,10 @@ private:
     QString m_heldCode;
     qint64 m_heldCut = 0;
     qsizetype m_heldSize = 0;
+    // timTryConnect's own interval while it runs a longer, backed-off wait; 0 otherwise.
+    int m_normalTryMs = 0;
+    QElapsedTimer m_clock; // for the back-off: when connections were made and dropped
+    void restoreTryInterval();
     TlsSettings m_tls;
     bool m_tlsVerified = false;
     QString m_refusal;
