@@ -71,6 +71,9 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     replySliceTimer = makeTimer(this, "replySliceTimer", 0);
     replySliceTimer->setSingleShot(true);
     connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
+    timConnectWait = makeTimer(this, "timConnectWait", kConnectPolls * kConnectPollMs);
+    timConnectWait->setSingleShot(true);
+    connect(timConnectWait, &QTimer::timeout, this, [this] { finishConnect(false); });
     m_clock.start();
 
     if (traceTiming())
@@ -164,43 +167,57 @@ void ServerLink::closeSocket()
     m_tlsVerified = false;
 }
 
-bool ServerLink::ConnectToSocketServer(const QString &address)
+void ServerLink::beginConnect(const QString &address)
 {
+    cancelConnect();
     closeSocket();
     m_armed = 0;
     m_address = address;
+    backoff.reset(); // a new login, not a server that keeps dropping us
+    m_connecting = true;
+    timConnectWait->start(connectPolls * connectPollMs);
     if (!openSocket())
-        return false;
+        finishConnect(false);
+}
 
-    bool failed = false;
-    QMetaObject::Connection onError =
-        connect(ClientSocket, &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
-    // A refused pin aborts the socket without an error.
-    QMetaObject::Connection onClose =
-        connect(ClientSocket, &QTcpSocket::disconnected, this, [&failed] { failed = true; });
-    for (int i = 0; i < connectPolls && m_armed == 0 && !failed; ++i) {
-        QCoreApplication::processEvents();
-        if (m_armed != 0 || failed)
-            break;
-        // Wait one poll while events run; the connect event ends it early.
-        QEventLoop loop;
-        QTimer poll;
-        poll.setSingleShot(true);
-        connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &ServerLink::connected, &loop, &QEventLoop::quit);
-        connect(ClientSocket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-        poll.start(connectPollMs);
-        loop.exec();
-    }
-    disconnect(onError);
-    disconnect(onClose);
-    if (m_armed == 0) {
+void ServerLink::cancelConnect()
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    timConnectWait->stop();
+    closeSocket();
+}
+
+void ServerLink::finishConnect(bool connected)
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    timConnectWait->stop();
+    if (!connected) {
         if (sslSocket() && m_refusal.isEmpty() && ClientSocket->state() == QAbstractSocket::ConnectedState)
             refuse(QStringLiteral("No TLS handshake from %1 (is it a TLS server?)").arg(m_address.trimmed()));
         closeSocket();
-        return false;
     }
-    return true;
+    emit connectFinished(connected);
+}
+
+bool ServerLink::ConnectToSocketServer(const QString &address)
+{
+    bool result = false;
+    bool done = false;
+    QEventLoop loop;
+    const QMetaObject::Connection c = connect(this, &ServerLink::connectFinished, &loop, [&](bool ok) {
+        result = ok;
+        done = true;
+        loop.quit();
+    });
+    beginConnect(address);
+    if (!done)
+        loop.exec();
+    disconnect(c);
+    return result;
 }
 
 void ServerLink::SendText(const QString &message)
@@ -219,6 +236,7 @@ void ServerLink::stopRemote()
     restoreTryInterval();
     backoff.reset();
     replySliceTimer->stop();
+    cancelConnect();
     closeSocket();
 }
 
@@ -239,6 +257,7 @@ void ServerLink::ClientSocketConnect()
     }
     writeLog(QStringLiteral("Server Connected"));
     emit connected(reconnection);
+    finishConnect(true);
 }
 
 void ServerLink::ClientSocketRead()
@@ -272,6 +291,10 @@ void ServerLink::ClientSocketDisconnect()
 {
     if (m_selfClose)
         return;
+    if (m_connecting && m_armed == 0) {
+        finishConnect(false);
+        return;
+    }
     // A drop of an established connection starts a fresh outage; a failed attempt continues
     // the one under way.
     const bool drop = m_wasConnected;
@@ -523,6 +546,8 @@ void ServerLink::refuse(const QString &why)
     noteRefusal(why);
     if (QSslSocket *ssl = sslSocket(); ssl && ssl->state() != QAbstractSocket::UnconnectedState)
         ssl->abort();
+    if (m_connecting && m_armed == 0)
+        finishConnect(false);
 }
 
 void ServerLink::tlsErrors(const QList<QSslError> &errors)

@@ -69,8 +69,15 @@ public:
     // pages and the test panel, and stop timRepeatQuery.
     std::function<void()> onConnectionLost;
 
-    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort and waits for
-    // it, letting events run; true when connected. The address is kept for reconnections.
+    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
+    // kept for reconnections. connectFinished follows, at the latest after the connect wait
+    // (connectPolls × connectPollMs); it may come before this returns.
+    void beginConnect(const QString &address);
+    // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
+    void cancelConnect();
+    bool isConnecting() const { return m_connecting; }
+    // beginConnect and a wait for connectFinished in an event loop of its own: for programs and
+    // test fixtures without a window to keep responsive.
     bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
@@ -132,6 +139,8 @@ public:
     QTimer *timTryConnect = nullptr;
     // Single shot, zero time: continues a burst after the event loop had its turn.
     QTimer *replySliceTimer = nullptr;
+    // Single shot: the longest beginConnect waits for the connect event.
+    QTimer *timConnectWait = nullptr;
 
     // The polling wait of ConnectToSocketServer (tests shorten it).
     int connectPolls = kConnectPolls;
@@ -143,6 +152,8 @@ public:
     ReconnectBackoff backoff;
 
 signals:
+    // The connect begun by beginConnect was made (true) or failed or timed out (false).
+    void connectFinished(bool connected);
     // After the armed flag went to 1 (first connection) or a reconnection was made.
     void connected(bool reconnection);
     // An established connection was closed by the peer or by an error.
@@ -200,6 +211,8 @@ private:
     qsizetype m_heldSize = 0;
     // timTryConnect's own interval while it runs a longer, backed-off wait; 0 otherwise.
     int m_normalTryMs = 0;
+    bool m_connecting = false;
+    void finishConnect(bool connected);
     QElapsedTimer m_clock; // for the back-off: when connections were made and dropped
     void restoreTryInterval();
     TlsSettings m_tls;

@@ -142,8 +142,9 @@ CutResult SerialFrameCutter::next(QString &frameHex)
     if (end < 0 || end >= kMaxPending) {
         if (end < 0 && m_buffer.size() < kMaxPending)
             return CutResult::Incomplete;
-        // No frame is this long: whatever held the flags apart is not a frame.
-        m_overflowBytes = end < 0 ? m_buffer.size() : end;
+        // No frame is this long: whatever held the flags apart is not a frame. Always the same
+        // count, so the log does not depend on how the line cut the bytes into chunks.
+        m_overflowBytes = kMaxPending;
         m_buffer.remove(0, m_overflowBytes);
         return CutResult::Invalid;
     }

@@ -33,6 +33,26 @@ public:
     void setReplyTimerEnabled(bool enabled) override { replyTimer = enabled; }
     bool serverOpen() const override { return open; }
     QString serverHost() const override { return openHost; }
+    // With connectHangs no answer comes until finishConnect() is called.
+    bool connectHangs = false;
+    bool connecting = false;
+    int connectCancels = 0;
+    void beginConnect(const QString &address) override
+    {
+        ++connects;
+        connectAddresses << address;
+        connectPorts << ServerPort;
+        openHost = address;
+        connecting = true;
+        if (!connectHangs)
+            finishConnect(connectSucceeds);
+    }
+    void finishConnect(bool ok)
+    {
+        connecting = false;
+        open = ok;
+        emit connectFinished(ok);
+    }
     bool ConnectToSocketServer(const QString &address) override
     {
         ++connects;
@@ -41,6 +61,12 @@ public:
         open = connectSucceeds;
         openHost = address;
         return open;
+    }
+    void cancelConnect() override
+    {
+        if (connecting)
+            ++connectCancels;
+        connecting = false;
     }
     void closeServer() override
     {
