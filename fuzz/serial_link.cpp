@@ -40,7 +40,9 @@ Run feed(const QByteArray &line, uint32_t seed, bool randomChunks)
                           QLatin1Char('/') + i.ErrorHint();
             run.events << answer;
         },
-        [&](const QString &type, const QString &code) { run.events << QStringLiteral("ident ") + type + QLatin1Char(' ') + code; },
+        [&](const QString &type, const QString &code) {
+            run.events << QStringLiteral("ident ") + type + QLatin1Char(' ') + code;
+        },
         [](uint8_t) {}, std::move(fake));
     link.blockingWait = [](int) {};
     link.frameSliceMs = INT_MAX; // every frame at once: no event loop runs here
@@ -97,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Run whole = feed(line, seed, false);
     const Run pieces = feed(line, seed, true);
     FUZZ_REQUIRE(pieces.events == whole.events,
-                 QStringLiteral("whole:\n") + whole.events.join(QLatin1Char('\n')) + QStringLiteral("\npieces:\n") +
-                     pieces.events.join(QLatin1Char('\n')));
+                 QStringLiteral("whole:\n") + whole.events.join(QLatin1Char('\n')) +
+                     QStringLiteral("\npieces:\n") + pieces.events.join(QLatin1Char('\n')));
     checkNoBadFrameUsed(whole);
     return 0;
 }

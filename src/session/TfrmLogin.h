@@ -91,7 +91,10 @@ public:
     // A login request went out and reply 09 has not come yet.
     bool waitingForReply() const { return m_pending == Pending::LoginReply; }
     // A connect for the login or the registration is under way.
-    bool connecting() const { return m_pending == Pending::LoginConnect || m_pending == Pending::RegisterConnect; }
+    bool connecting() const
+    {
+        return m_pending == Pending::LoginConnect || m_pending == Pending::RegisterConnect;
+    }
 
     // ---- routines ----
     void LoginWindowTextDisplay();

@@ -7,8 +7,8 @@
 #include "FrameCodec.h"
 #include "IAnswerSink.h"
 #include "LinksTests.h"
-#include "PublicU.h"
 #include "Pty.h"
+#include "PublicU.h"
 #include "QtSerialPort.h"
 #include "TLocalCom.h"
 
@@ -499,7 +499,8 @@ void TestLocalCom::wrongCheckUnitIsDropped_data()
     QTest::newRow("query answer") << true << FrameFields{.cmd = "02", .objects = "04020105"};
     QTest::newRow("set answer") << true << FrameFields{.cmd = "03", .objects = "04020107"};
     QTest::newRow("report asking for confirmation")
-        << true << FrameFields{.cmd = "01", .objects = "04410101", .serial = 0x8005, .np = "80", .response = "FF"};
+        << true
+        << FrameFields{.cmd = "01", .objects = "04410101", .serial = 0x8005, .np = "80", .response = "FF"};
     QTest::newRow("identification answer") << false << FrameFields{.cmd = "02", .objects = identObjects()};
 }
 

@@ -32,10 +32,10 @@ void TestReconnectBackoff::waits_data()
     QTest::newRow("normal interval 8 s holds until the back-off passes it")
         << 8000 << Timeline{{0, 5}, {13, 18}, {26, 31}, {39, 44}, {52, 57}, {65, 70}, {86, 91}}
         << QList<int>{8000, 8000, 8000, 8000, 8000, 16000, 32000};
-    QTest::newRow("capped at 60 s")
-        << 1000
-        << Timeline{{0, 1}, {2, 3}, {4, 5}, {7, 8}, {12, 13}, {21, 22}, {38, 39}, {71, 72}, {132, 133}, {193, 194}}
-        << QList<int>{1000, 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000};
+    QTest::newRow("capped at 60 s") << 1000 << Timeline{{0, 1},   {2, 3},   {4, 5},   {7, 8},     {12, 13},
+                                                        {21, 22}, {38, 39}, {71, 72}, {132, 133}, {193, 194}}
+                                    << QList<int>{1000,  1000,  2000,  4000,  8000,
+                                                  16000, 32000, 60000, 60000, 60000};
     QTest::newRow("a connection that lasts a minute starts the count again")
         << 1000 << Timeline{{0, 1}, {2, 3}, {4, 5}, {7, 67}, {68, 69}, {70, 71}}
         << QList<int>{1000, 1000, 2000, 1000, 1000, 2000};
@@ -71,8 +71,10 @@ void TestReconnectBackoff::statusText()
         t += 2000 + wait;
     }
     QCOMPARE(b.drops(), 6);
-    QCOMPARE(b.statusText(wait), QStringLiteral("Server closed the connection 6 times in 1 minute; next attempt in 16 s"));
-    QCOMPARE(b.statusText(1500), QStringLiteral("Server closed the connection 6 times in 1 minute; next attempt in 2 s"));
+    QCOMPARE(b.statusText(wait),
+             QStringLiteral("Server closed the connection 6 times in 1 minute; next attempt in 16 s"));
+    QCOMPARE(b.statusText(1500),
+             QStringLiteral("Server closed the connection 6 times in 1 minute; next attempt in 2 s"));
 }
 
 void TestReconnectBackoff::resetStartsAgain()
