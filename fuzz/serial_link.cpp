@@ -13,6 +13,7 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "FuzzSupport.h"
+#include "LinkLog.h"
 #include "TLocalCom.h"
 
 #include <QStringList>

@@ -157,8 +157,8 @@ private slots:
         login->edtUserName->setText(user);
         login->edtPassword->setText(password);
         login->btnLogin->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 10000); // once the connection is made
         QVERIFY(link->isConnected());
-        QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0][0].toString(), "*09" + user + ";@" + password + "*");
         QTRY_VERIFY_WITH_TIMEOUT(!login->waitingForReply(), 10000);
 
