@@ -23,7 +23,8 @@ namespace
 {
 
 struct Run {
-    QStringList events; // in order: identification, answers, confirmations, log lines
+    QStringList events; // in order: identification, answers, log lines
+    QStringList writes; // confirmations, in order (logged in events as they are sent)
 };
 
 Run feed(const QByteArray &line, uint32_t seed, bool randomChunks)
@@ -56,12 +57,11 @@ Run feed(const QByteArray &line, uint32_t seed, bool randomChunks)
             seed = seed * 1103515245u + 12345u;
             n = 1 + qsizetype((seed >> 16) % 97);
         }
-        const qsizetype writesBefore = port->writes.size();
         port->receive(line.mid(pos, n));
         pos += n;
-        for (qsizetype w = writesBefore; w < port->writes.size(); ++w)
-            run.events << QStringLiteral("write ") + BytesToHex(port->writes[w]);
     }
+    for (const QByteArray &w : port->writes)
+        run.writes << BytesToHex(w);
     return run;
 }
 
@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Run whole = feed(line, seed, false);
     const Run pieces = feed(line, seed, true);
+    FUZZ_REQUIRE(pieces.writes == whole.writes, pieces.writes.join(QLatin1Char('\n')));
     FUZZ_REQUIRE(pieces.events == whole.events,
                  QStringLiteral("whole:\n") + whole.events.join(QLatin1Char('\n')) +
                      QStringLiteral("\npieces:\n") + pieces.events.join(QLatin1Char('\n')));
