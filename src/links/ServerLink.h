@@ -1,5 +1,5 @@
 #pragma once
-// The one TCP connection to the management server: connecting with its polling wait, the
+// The one TCP connection to the management server: connecting within a time limit, the
 // receive buffer and its cutter, dispatch by reply code, keep-alive, reconnection with automatic
 // re-login.
 //
@@ -142,7 +142,7 @@ public:
     // Single shot: the longest beginConnect waits for the connect event.
     QTimer *timConnectWait = nullptr;
 
-    // The polling wait of ConnectToSocketServer (tests shorten it).
+    // How long beginConnect waits for the connect event: connectPolls × connectPollMs (tests shorten it).
     int connectPolls = kConnectPolls;
     int connectPollMs = kConnectPollMs;
     // Tests shorten these.
