@@ -71,6 +71,10 @@ ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(p
     replySliceTimer = makeTimer(this, "replySliceTimer", 0);
     replySliceTimer->setSingleShot(true);
     connect(replySliceTimer, &QTimer::timeout, this, &ServerLink::workOffReplies);
+    timConnectWait = makeTimer(this, "timConnectWait", kConnectPolls * kConnectPollMs);
+    timConnectWait->setSingleShot(true);
+    connect(timConnectWait, &QTimer::timeout, this, [this] { finishConnect(false); });
+    m_clock.start();
 
     if (traceTiming())
         watchEventLoopTurns(this);
@@ -163,43 +167,57 @@ void ServerLink::closeSocket()
     m_tlsVerified = false;
 }
 
-bool ServerLink::ConnectToSocketServer(const QString &address)
+void ServerLink::beginConnect(const QString &address)
 {
+    cancelConnect();
     closeSocket();
     m_armed = 0;
     m_address = address;
+    backoff.reset(); // a new login, not a server that keeps dropping us
+    m_connecting = true;
+    timConnectWait->start(connectPolls * connectPollMs);
     if (!openSocket())
-        return false;
+        finishConnect(false);
+}
 
-    bool failed = false;
-    QMetaObject::Connection onError =
-        connect(ClientSocket, &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
-    // A refused pin aborts the socket without an error.
-    QMetaObject::Connection onClose =
-        connect(ClientSocket, &QTcpSocket::disconnected, this, [&failed] { failed = true; });
-    for (int i = 0; i < connectPolls && m_armed == 0 && !failed; ++i) {
-        QCoreApplication::processEvents();
-        if (m_armed != 0 || failed)
-            break;
-        // Wait one poll while events run; the connect event ends it early.
-        QEventLoop loop;
-        QTimer poll;
-        poll.setSingleShot(true);
-        connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &ServerLink::connected, &loop, &QEventLoop::quit);
-        connect(ClientSocket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-        poll.start(connectPollMs);
-        loop.exec();
-    }
-    disconnect(onError);
-    disconnect(onClose);
-    if (m_armed == 0) {
+void ServerLink::cancelConnect()
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    timConnectWait->stop();
+    closeSocket();
+}
+
+void ServerLink::finishConnect(bool connected)
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    timConnectWait->stop();
+    if (!connected) {
         if (sslSocket() && m_refusal.isEmpty() && ClientSocket->state() == QAbstractSocket::ConnectedState)
             refuse(QStringLiteral("No TLS handshake from %1 (is it a TLS server?)").arg(m_address.trimmed()));
         closeSocket();
-        return false;
     }
-    return true;
+    emit connectFinished(connected);
+}
+
+bool ServerLink::ConnectToSocketServer(const QString &address)
+{
+    bool result = false;
+    bool done = false;
+    QEventLoop loop;
+    const QMetaObject::Connection c = connect(this, &ServerLink::connectFinished, &loop, [&](bool ok) {
+        result = ok;
+        done = true;
+        loop.quit();
+    });
+    beginConnect(address);
+    if (!done)
+        loop.exec();
+    disconnect(c);
+    return result;
 }
 
 void ServerLink::SendText(const QString &message)
@@ -215,7 +233,10 @@ void ServerLink::stopRemote()
     timRecPackage->stop();
     timKeepConnect->stop();
     timTryConnect->stop();
+    restoreTryInterval();
+    backoff.reset();
     replySliceTimer->stop();
+    cancelConnect();
     closeSocket();
 }
 
@@ -227,6 +248,7 @@ void ServerLink::ClientSocketConnect()
     m_decoder.resetState();
     m_armed = 1;
     m_wasConnected = true;
+    backoff.connected(m_clock.elapsed());
     if (reconnection) {
         const QString name = SuperUser ? SuperOperateUserName : OperateUserName;
         const ServerMessages::Message m = ServerMessages::ReLogin(name, OperatePassword);
@@ -235,6 +257,7 @@ void ServerLink::ClientSocketConnect()
     }
     writeLog(QStringLiteral("Server Connected"));
     emit connected(reconnection);
+    finishConnect(true);
 }
 
 void ServerLink::ClientSocketRead()
@@ -268,17 +291,29 @@ void ServerLink::ClientSocketDisconnect()
 {
     if (m_selfClose)
         return;
+    if (m_connecting && m_armed == 0) {
+        finishConnect(false);
+        return;
+    }
     // A drop of an established connection starts a fresh outage; a failed attempt continues
     // the one under way.
     const bool drop = m_wasConnected;
     closeSocket();
+    int delayMs = 0;
     if (drop) {
         m_attempts = 0;
         writeLog(QStringLiteral("Server connection lost"), LogColour::Red);
         emit connectionDropped();
+        restoreTryInterval();
+        delayMs = backoff.dropped(m_clock.elapsed(), timTryConnect->interval());
     }
-    if (RemoteMode && m_armed == 1)
-        ServerDisconnect();
+    if (RemoteMode && m_armed == 1) {
+        ServerDisconnect(delayMs);
+        if (const QString why = backoff.statusText(timTryConnect->interval()); drop && !why.isEmpty()) {
+            writeLog(why, LogColour::Red);
+            emit reconnectDelayed(why);
+        }
+    }
 }
 
 void ServerLink::ClientSocketError()
@@ -287,15 +322,28 @@ void ServerLink::ClientSocketError()
     ClientSocketDisconnect();
 }
 
-void ServerLink::ServerDisconnect()
+void ServerLink::ServerDisconnect(int delayMs)
 {
     timTryConnect->stop();
+    restoreTryInterval();
+    if (delayMs > timTryConnect->interval()) {
+        m_normalTryMs = timTryConnect->interval();
+        timTryConnect->setInterval(delayMs);
+    }
     timTryConnect->start();
+}
+
+void ServerLink::restoreTryInterval()
+{
+    if (m_normalTryMs > 0)
+        timTryConnect->setInterval(m_normalTryMs);
+    m_normalTryMs = 0;
 }
 
 void ServerLink::timTryConnectTimer()
 {
     timTryConnect->stop();
+    restoreTryInterval();
     if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
         onConnectionLost();
     if (m_attempts < 3)
@@ -498,6 +546,8 @@ void ServerLink::refuse(const QString &why)
     noteRefusal(why);
     if (QSslSocket *ssl = sslSocket(); ssl && ssl->state() != QAbstractSocket::UnconnectedState)
         ssl->abort();
+    if (m_connecting && m_armed == 0)
+        finishConnect(false);
 }
 
 void ServerLink::tlsErrors(const QList<QSslError> &errors)

@@ -1,5 +1,5 @@
 #pragma once
-// The one TCP connection to the management server: connecting with its polling wait, the
+// The one TCP connection to the management server: connecting within a time limit, the
 // receive buffer and its cutter, dispatch by reply code, keep-alive, reconnection with automatic
 // re-login.
 //
@@ -11,10 +11,12 @@
 // this class knows none of them.
 
 #include "LinkLog.h"
+#include "ReconnectBackoff.h"
 #include "ReplyCutter.h"
 #include "TlsConfig.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -67,8 +69,15 @@ public:
     // pages and the test panel, and stop timRepeatQuery.
     std::function<void()> onConnectionLost;
 
-    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort and waits for
-    // it, letting events run; true when connected. The address is kept for reconnections.
+    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
+    // kept for reconnections. connectFinished follows, at the latest after the connect wait
+    // (connectPolls × connectPollMs); it may come before this returns.
+    void beginConnect(const QString &address);
+    // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
+    void cancelConnect();
+    bool isConnecting() const { return m_connecting; }
+    // beginConnect and a wait for connectFinished in an event loop of its own: for programs and
+    // test fixtures without a window to keep responsive.
     bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
@@ -82,8 +91,8 @@ public:
     void ClientSocketRead();
     void ClientSocketDisconnect();
     void ClientSocketError();
-    // Arms the reconnect timer.
-    void ServerDisconnect();
+    // Arms the reconnect timer: the normal interval, or delayMs when that is longer.
+    void ServerDisconnect(int delayMs = 0);
 
     // Timer handlers. The tick works off the buffer like a read does.
     void timRecPackageTimer();
@@ -130,19 +139,28 @@ public:
     QTimer *timTryConnect = nullptr;
     // Single shot, zero time: continues a burst after the event loop had its turn.
     QTimer *replySliceTimer = nullptr;
+    // Single shot: the longest beginConnect waits for the connect event.
+    QTimer *timConnectWait = nullptr;
 
-    // The polling wait of ConnectToSocketServer (tests shorten it).
+    // How long beginConnect waits for the connect event: connectPolls × connectPollMs (tests shorten it).
     int connectPolls = kConnectPolls;
     int connectPollMs = kConnectPollMs;
     // Tests shorten these.
     int replySliceMs = kReplySliceMs;
     qsizetype maxPending = kMaxPending;
+    // Waits after repeated drops by the server (tests shorten them).
+    ReconnectBackoff backoff;
 
 signals:
+    // The connect begun by beginConnect was made (true) or failed or timed out (false).
+    void connectFinished(bool connected);
     // After the armed flag went to 1 (first connection) or a reconnection was made.
     void connected(bool reconnection);
     // An established connection was closed by the peer or by an error.
     void connectionDropped();
+    // The server keeps closing the connection: why the next attempt waits longer, for the
+    // status bar.
+    void reconnectDelayed(const QString &why);
     // The automatic re-login after a drop was accepted (the tree reload has been asked for).
     void reLoggedIn();
     // A message went out on the socket.
@@ -191,6 +209,12 @@ private:
     QString m_heldCode;
     qint64 m_heldCut = 0;
     qsizetype m_heldSize = 0;
+    // timTryConnect's own interval while it runs a longer, backed-off wait; 0 otherwise.
+    int m_normalTryMs = 0;
+    bool m_connecting = false;
+    void finishConnect(bool connected);
+    QElapsedTimer m_clock; // for the back-off: when connections were made and dropped
+    void restoreTryInterval();
     TlsSettings m_tls;
     bool m_tlsVerified = false;
     QString m_refusal;

@@ -142,8 +142,9 @@ CutResult SerialFrameCutter::next(QString &frameHex)
     if (end < 0 || end >= kMaxPending) {
         if (end < 0 && m_buffer.size() < kMaxPending)
             return CutResult::Incomplete;
-        // No frame is this long: whatever held the flags apart is not a frame.
-        m_overflowBytes = end < 0 ? m_buffer.size() : end;
+        // No frame is this long: whatever held the flags apart is not a frame. Always the same
+        // count, so the log does not depend on how the line cut the bytes into chunks.
+        m_overflowBytes = kMaxPending;
         m_buffer.remove(0, m_overflowBytes);
         return CutResult::Invalid;
     }
@@ -198,6 +199,22 @@ void TLocalCom::ComPackageShow(const QString &s)
         const QString &objects = rec.ObjStr;
         const QString &cmd = rec.OperateFlag;
         const bool report = cmd == QLatin1String("01");
+        const QString shown =
+            s == trueFrame ? s : s + QStringLiteral("(Truly ") + trueFrame + QLatin1Char(')');
+        const QString head = QStringLiteral("Equipment->Client (StationNo.:0x") + rec.SiteNum +
+                             QStringLiteral("  EquipmentNo.:") + QString::number(rec.EquipmentNum) +
+                             QStringLiteral("  SerialId:") + QString::number(rec.SerialId) +
+                             QStringLiteral(")\r") + shown;
+
+        // A bit error on the line: nothing of the frame may be believed, not even that it is
+        // the booster's identification or a report to confirm.
+        if (!CheckFrame(rec).crcOk) {
+            const uint8_t received[2] = {rec.CheckCode[1], rec.CheckCode[0]};
+            writeLog(head + QStringLiteral("  Check code error: received ") + BytesToHex(received, 2) +
+                         QStringLiteral(", computed ") + rec.CrcCheckHex,
+                     LogColour::Red);
+            return;
+        }
 
         QString error;
         if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF))
@@ -236,18 +253,13 @@ void TLocalCom::ComPackageShow(const QString &s)
             return;
         }
 
-        const QString shown =
-            s == trueFrame ? s : s + QStringLiteral("(Truly ") + trueFrame + QLatin1Char(')');
         if (report && objects.mid(6, 2) == QLatin1String("01")) {
             SendToEquipment(QStringLiteral("01"), trueFrame.mid(16, 4));
         } else if (cmd == QLatin1String("02") || cmd == QLatin1String("03")) {
             const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
             if (FRecQueryPack)
                 FRecQueryPack(OperateEquipmentCode, items);
-            writeLog(QStringLiteral("Equipment->Client (StationNo.:0x") + rec.SiteNum +
-                     QStringLiteral("  EquipmentNo.:") + QString::number(rec.EquipmentNum) +
-                     QStringLiteral("  SerialId:") + QString::number(rec.SerialId) + QStringLiteral(")\r") +
-                     shown + QLatin1Char(' ') + error);
+            writeLog(head + QLatin1Char(' ') + error);
         }
     } catch (const EConvertError &e) {
         // A conversion error drops the frame.

@@ -28,7 +28,7 @@ public:
     void append(const QByteArray &bytes);
     // One step, at most one frame. Complete: frameHex is "7E" up to and including the next
     // 0x7E, as received. Invalid: a piece was dropped, either too short for a frame or, when
-    // overflowBytes() is not 0, that many bytes from a start flag without a closing flag
+    // overflowBytes() is not 0, kMaxPending bytes from a start flag without a closing flag
     // within kMaxPending. Incomplete: nothing more to cut until more bytes arrive.
     CutResult next(QString &frameHex);
     qsizetype overflowBytes() const { return m_overflowBytes; }

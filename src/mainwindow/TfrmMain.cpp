@@ -114,6 +114,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     };
     connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
+    connect(m_link.get(), &ServerLink::reconnectDelayed, this, [this](const QString &why) {
+        if (RemoteMode && m_linkDown)
+            setStatusText(why);
+    });
     connect(m_link.get(), &ServerLink::replyDispatched, this, &TfrmMain::linkReplyDispatched);
     connect(m_link.get(), &ServerLink::connected, this, [this](bool reconnection) {
         // A connection made for a login starts a session of its own.
@@ -163,7 +167,7 @@ void TfrmMain::linkDropped()
     timRepeatQuery->stop();
     const QString disconnected = QStringLiteral("Disconnected \u2014 reconnecting");
     // A drop of a reconnection that had not logged in yet keeps the text from before the first.
-    if (statusText() != disconnected)
+    if (!m_linkDown)
         m_statusBeforeDrop = statusText();
     m_linkDown = true;
     setStatusText(disconnected);

@@ -22,6 +22,7 @@ LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, L
     m_replugTimer->setObjectName(QStringLiteral("timReplug"));
     m_replugTimer->setInterval(kReplugPollMs);
     QObject::connect(m_replugTimer, &QTimer::timeout, [this] { replugPoll(); });
+    connect(&m_link, &ServerLink::connectFinished, this, &LoginBackend::connectFinished);
 }
 
 LinkLoginBackend::~LinkLoginBackend()
@@ -51,9 +52,19 @@ QString LinkLoginBackend::serverHost() const
     return m_link.serverAddress();
 }
 
+void LinkLoginBackend::beginConnect(const QString &host)
+{
+    m_link.beginConnect(host);
+}
+
 bool LinkLoginBackend::ConnectToSocketServer(const QString &host)
 {
     return m_link.ConnectToSocketServer(host);
+}
+
+void LinkLoginBackend::cancelConnect()
+{
+    m_link.cancelConnect();
 }
 
 QString LinkLoginBackend::serverEncryption() const

@@ -38,6 +38,8 @@ public:
     void setReplyTimerEnabled(bool enabled) override;
     bool serverOpen() const override;
     QString serverHost() const override;
+    void beginConnect(const QString &host) override;
+    void cancelConnect() override;
     bool ConnectToSocketServer(const QString &host) override;
     void closeServer() override;
     QString serverEncryption() const override;

@@ -2,15 +2,17 @@
 // What the login window needs of the rest of the client: the server link, the serial link and
 // the catalog. LinkLoginBackend serves it over the real links; tests may serve it themselves.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 
-class LoginBackend
+class LoginBackend : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~LoginBackend() = default;
+    ~LoginBackend() override = default;
 
     // The main window's reply timer (timRecPackage).
     virtual void setReplyTimerEnabled(bool enabled) = 0;
@@ -18,7 +20,13 @@ public:
     virtual bool serverOpen() const = 0;
     // The host the connection was last made to.
     virtual QString serverHost() const = 0;
-    // Connects to host (host name, dotted IPv4 or IPv6) at ServerPort; true when connected.
+    // Starts connecting to host (host name, dotted IPv4 or IPv6) at ServerPort; connectFinished
+    // follows, possibly before this returns.
+    virtual void beginConnect(const QString &host) = 0;
+    // Ends a connect under way; connectFinished does not follow.
+    virtual void cancelConnect() = 0;
+    // beginConnect waited for in place; for the find-password window, which asks for the
+    // answer at once.
     virtual bool ConnectToSocketServer(const QString &host) = 0;
     virtual void closeServer() = 0;
     // Protocol and certificate of an encrypted server link; empty when it is not encrypted.
@@ -43,4 +51,7 @@ public:
     // The logo geometry row of the local store; writing may throw ECatalogError.
     virtual QString readLogoPosition() = 0;
     virtual void writeLogoPosition(const QString &value) = 0;
+
+signals:
+    void connectFinished(bool connected);
 };

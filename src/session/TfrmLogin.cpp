@@ -210,9 +210,13 @@ void TfrmLogin::buildControls()
     btnLogin->setAutoDefault(false);
     btnExit->setAutoDefault(false);
     btnConfig->setAutoDefault(false);
+    btnCancel = named(new QPushButton(this), "btnCancel");
+    btnCancel->setAutoDefault(false);
+    btnCancel->hide();
     buttons->addWidget(btnLogin);
     buttons->addWidget(btnExit);
     buttons->addWidget(btnConfig);
+    buttons->addWidget(btnCancel);
     top->addLayout(buttons);
 
     auto *links = new QHBoxLayout;
@@ -236,6 +240,8 @@ void TfrmLogin::buildControls()
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmLogin::btnExitClick);
     connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
+    connect(&m_backend, &LoginBackend::connectFinished, this, &TfrmLogin::connectFinished);
     connect(btnUserRegist, &QPushButton::clicked, this, &TfrmLogin::btnUserRegistClick);
     connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
     connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
@@ -275,6 +281,7 @@ void TfrmLogin::LoginWindowTextDisplay()
     btnLogin->setText(QStringLiteral("Login"));
     btnExit->setText(QStringLiteral("Exit"));
     btnConfig->setText(QStringLiteral("Config"));
+    btnCancel->setText(QStringLiteral("Cancel"));
     btnUserRegist->setText(QStringLiteral("User Registration"));
     btnForgotPassword->setText(QStringLiteral("Forgot your password?"));
     sbShowPassword->setToolTip(QStringLiteral("Hold to show the password"));
@@ -456,8 +463,9 @@ void TfrmLogin::setLoginButtonsEnabled(bool enabled)
 
 void TfrmLogin::endWaiting()
 {
-    m_waitingReply = false;
+    m_pending = Pending::None;
     timLoginReply->stop();
+    btnCancel->hide();
     setLoginButtonsEnabled(true);
     lblLoadHint->clear();
 }
@@ -470,34 +478,84 @@ void TfrmLogin::refuseServerAddress(const QString &why)
     edtServerIp->setFocus();
 }
 
-bool TfrmLogin::connectToServer(const ServerAddress &server, bool reuseOpen)
+bool TfrmLogin::useServerPort(const ServerAddress &server, bool reuseOpen)
 {
     // A port typed with the address is the port of this connection; a bare host keeps ServerPort.
     const int port = server.port != 0 ? server.port : ServerPort;
     if (reuseOpen && m_backend.serverOpen() && port == ServerPort &&
         m_backend.serverHost().compare(server.host, Qt::CaseInsensitive) == 0)
         return true;
-    const int previousPort = ServerPort;
+    m_portBeforeConnect = ServerPort;
     ServerPort = port;
-    const bool connected = m_backend.ConnectToSocketServer(server.host);
-    showLinkLock();
-    if (connected)
-        return true;
-    // A port that found no server is not kept for the next bare host.
-    ServerPort = previousPort;
     return false;
+}
+
+void TfrmLogin::beginConnect(const ServerAddress &server, Pending what)
+{
+    m_pending = what;
+    setLoginButtonsEnabled(false);
+    btnCancel->show();
+    m_backend.beginConnect(server.host); // may finish before it returns
+}
+
+void TfrmLogin::connectFinished(bool connected)
+{
+    const Pending what = m_pending;
+    if (what != Pending::LoginConnect && what != Pending::RegisterConnect)
+        return;
+    showLinkLock();
+    if (!connected) {
+        // A port that found no server is not kept for the next bare host.
+        ServerPort = m_portBeforeConnect;
+        endWaiting();
+        showConnectFailed();
+        return;
+    }
+    if (what == Pending::LoginConnect) {
+        sendLoginRequest();
+        return;
+    }
+    endWaiting();
+    if (onShowRegistration)
+        onShowRegistration();
+}
+
+void TfrmLogin::sendLoginRequest()
+{
+    lblLoadHint->setText(QStringLiteral("Please wait,login..."));
+    m_pending = Pending::LoginReply;
+    setLoginButtonsEnabled(false);
+    btnCancel->show();
+    timLoginReply->start(LoginReplyTimeoutMs);
+    m_backend.sendServerText(m_loginRequest);
+}
+
+void TfrmLogin::btnCancelClick()
+{
+    if (m_pending == Pending::None)
+        return;
+    if (m_pending == Pending::LoginReply) {
+        // As after the time-out: a late answer must not pass for the next attempt's.
+        m_backend.closeServer();
+        m_backend.setReplyTimerEnabled(RemoteMode);
+    } else {
+        m_backend.cancelConnect();
+        ServerPort = m_portBeforeConnect;
+    }
+    endWaiting();
+    showLinkLock();
 }
 
 void TfrmLogin::passwordEnter()
 {
     // The box's Enter is the "Login" button and follows its state.
-    if (btnLogin->isEnabled() && !m_waitingReply)
+    if (btnLogin->isEnabled() && m_pending == Pending::None)
         btnLoginClick();
 }
 
 void TfrmLogin::btnLoginClick()
 {
-    if (m_waitingReply)
+    if (m_pending != Pending::None)
         return;
 
     if (rdoLocal->isChecked()) {
@@ -546,23 +604,18 @@ void TfrmLogin::btnLoginClick()
         refuseServerAddress(server.error);
         return;
     }
-    setLoginButtonsEnabled(false);
-    if (!connectToServer(server, true)) {
-        showConnectFailed();
-        setLoginButtonsEnabled(true);
-        return;
-    }
-    lblLoadHint->setText(QStringLiteral("Please wait,login..."));
-    m_waitingReply = true;
-    timLoginReply->start(LoginReplyTimeoutMs);
-    m_backend.sendServerText(request.text);
+    m_loginRequest = request.text;
+    if (useServerPort(server, true))
+        sendLoginRequest();
+    else
+        beginConnect(server, Pending::LoginConnect);
 }
 
 void TfrmLogin::ServerCdsUserLogin(const QString &Result)
 {
     // A result nobody waits for (one that came after the time-out) must not log in or
     // complain behind the operator's back.
-    if (!m_waitingReply)
+    if (m_pending != Pending::LoginReply)
         return;
     timLoginReply->stop();
     Dialogs &dialogs = Dialogs::instance();
@@ -610,7 +663,7 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
 
 void TfrmLogin::timLoginReplyTimer()
 {
-    if (!m_waitingReply)
+    if (m_pending != Pending::LoginReply)
         return;
     endWaiting();
     // Replies carry nothing that ties them to their request: a late result of this attempt
@@ -619,7 +672,7 @@ void TfrmLogin::timLoginReplyTimer()
     m_backend.closeServer();
     showLinkLock();
     m_backend.setReplyTimerEnabled(RemoteMode);
-    Dialogs::instance().information(this, QStringLiteral("No answer from the server."));
+    Dialogs::instance().error(this, QStringLiteral("No answer from the server."));
 }
 
 void TfrmLogin::OnChannelOpen(uint8_t Status)
@@ -661,18 +714,23 @@ void TfrmLogin::btnUserRegistClick()
         refuseServerAddress(server.error);
         return;
     }
-    if (!connectToServer(server, false)) {
-        showConnectFailed();
+    if (m_pending != Pending::None)
         return;
-    }
-    if (onShowRegistration)
-        onShowRegistration();
+    useServerPort(server, false);
+    beginConnect(server, Pending::RegisterConnect);
 }
 
 bool TfrmLogin::connectFresh()
 {
     const ServerAddress server = parseServerAddress(edtServerIp->text());
-    return server.ok() && connectToServer(server, false);
+    if (!server.ok() || m_pending != Pending::None)
+        return false;
+    useServerPort(server, false);
+    const bool connected = m_backend.ConnectToSocketServer(server.host);
+    showLinkLock();
+    if (!connected)
+        ServerPort = m_portBeforeConnect;
+    return connected;
 }
 
 void TfrmLogin::btnForgotPasswordClick()

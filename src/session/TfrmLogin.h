@@ -71,6 +71,8 @@ public:
     QPushButton *btnLogin = nullptr;
     QPushButton *btnExit = nullptr;
     QPushButton *btnConfig = nullptr;
+    // Shown while a remote attempt (connect or login) is under way; ends it at once.
+    QPushButton *btnCancel = nullptr;
     QPushButton *btnUserRegist = nullptr;
     QPushButton *btnForgotPassword = nullptr;
     QLabel *lblLoadHint = nullptr;
@@ -87,7 +89,12 @@ public:
     // Folder of the logo file; empty: the client files folder.
     QString LogoFolder;
     // A login request went out and reply 09 has not come yet.
-    bool waitingForReply() const { return m_waitingReply; }
+    bool waitingForReply() const { return m_pending == Pending::LoginReply; }
+    // A connect for the login or the registration is under way.
+    bool connecting() const
+    {
+        return m_pending == Pending::LoginConnect || m_pending == Pending::RegisterConnect;
+    }
 
     // ---- routines ----
     void LoginWindowTextDisplay();
@@ -97,6 +104,7 @@ public:
     void btnLoginClick();
     void btnExitClick();
     void btnConfigClick();
+    void btnCancelClick();
     void btnUserRegistClick();
     void btnForgotPasswordClick();
     // Ignored unless a login request is waiting for it.
@@ -135,9 +143,14 @@ private:
     void setLoginButtonsEnabled(bool enabled);
     // Information box with why, the address in sight and the caret in it.
     void refuseServerAddress(const QString &why);
-    // Connects to server, at its port when it has one; with reuseOpen an open connection to
-    // the same host and port is kept.
-    bool connectToServer(const ServerAddress &server, bool reuseOpen);
+    enum class Pending { None, LoginConnect, LoginReply, RegisterConnect };
+    // Sets ServerPort for server (its own port when it has one); true when an open connection
+    // to that host and port may be kept.
+    bool useServerPort(const ServerAddress &server, bool reuseOpen);
+    // Starts the connect for what: connectFinished goes on with it.
+    void beginConnect(const ServerAddress &server, Pending what);
+    void connectFinished(bool connected);
+    void sendLoginRequest();
     void endWaiting();
     QLabel *buildLinkLock();
     void showLinkLock();
@@ -149,6 +162,8 @@ private:
     void setupPortWatch();
 
     LoginBackend &m_backend;
-    bool m_waitingReply = false;
+    Pending m_pending = Pending::None;
+    QString m_loginRequest; // sent once the connection is made
+    int m_portBeforeConnect = 0;
     bool m_closing = false;
 };

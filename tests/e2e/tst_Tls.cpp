@@ -120,6 +120,8 @@ class TestTls : public QObject
     {
         login->edtPassword->setText("secret");
         login->btnLoginClick();
+        // The connect goes on in the background; the checks are about how it ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!login->connecting(), 15000);
     }
 
     QByteArray settings(const QString &caFile, const QString &pin = {}) const

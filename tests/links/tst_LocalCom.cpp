@@ -7,7 +7,9 @@
 #include "FrameCodec.h"
 #include "IAnswerSink.h"
 #include "LinksTests.h"
+#include "Pty.h"
 #include "PublicU.h"
+#include "QtSerialPort.h"
 #include "TLocalCom.h"
 
 #include <QEventLoop>
@@ -28,7 +30,18 @@ QByteArray wire(const FrameFields &fields)
 {
     return SendTransFormatBytes(MakeTrueFrame(fields));
 }
+
+// The frame of fields with one bit of its objects flipped on the line: the check unit no longer fits.
+QByteArray garbled(const FrameFields &fields)
+{
+    QString frame = MakeTrueFrame(fields);
+    const qsizetype at = frame.indexOf(fields.objects) + fields.objects.size() - 1;
+    frame[at] = QLatin1Char(frame[at] == QLatin1Char('0') ? '1' : '0');
+    return SendTransFormatBytes(frame);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(FrameFields)
 
 class TestLocalCom : public QObject
 {
@@ -55,6 +68,9 @@ private slots:
     void manyFramesInOneChunk();
     void twoAnswersInOneChunkReachThePage();
     void hangUpRestartsIdentification();
+    void wrongCheckUnitIsDropped_data();
+    void wrongCheckUnitIsDropped();
+    void wrongCheckUnitOverPseudoTerminal();
 
 private:
     void makeLink();
@@ -64,6 +80,7 @@ private:
     std::unique_ptr<TLocalCom> link;
     QStringList events;
     QStringList logLines;
+    QStringList redLines;
     QStringList answers;
 };
 
@@ -72,6 +89,7 @@ void TestLocalCom::init()
     Session = SessionState();
     events.clear();
     logLines.clear();
+    redLines.clear();
     answers.clear();
     makeLink();
 }
@@ -82,6 +100,10 @@ void TestLocalCom::makeLink()
     port = fake.get();
     link = std::make_unique<TLocalCom>(
         [this](const QString &text, int colour) {
+            if (colour == LogColour::Red) {
+                redLines << text;
+                return;
+            }
             QCOMPARE(colour, 0xFFFFFF);
             logLines << text;
         },
@@ -468,6 +490,89 @@ void TestLocalCom::hangUpRestartsIdentification()
     link->CloseCom();
     QVERIFY(!link->timGetProperty->isActive());
     QVERIFY(!port->isOpen());
+}
+
+void TestLocalCom::wrongCheckUnitIsDropped_data()
+{
+    QTest::addColumn<bool>("identified");
+    QTest::addColumn<FrameFields>("fields");
+    QTest::newRow("query answer") << true << FrameFields{.cmd = "02", .objects = "04020105"};
+    QTest::newRow("set answer") << true << FrameFields{.cmd = "03", .objects = "04020107"};
+    QTest::newRow("report asking for confirmation")
+        << true
+        << FrameFields{.cmd = "01", .objects = "04410101", .serial = 0x8005, .np = "80", .response = "FF"};
+    QTest::newRow("identification answer") << false << FrameFields{.cmd = "02", .objects = identObjects()};
+}
+
+void TestLocalCom::wrongCheckUnitIsDropped()
+{
+    QFETCH(bool, identified);
+    QFETCH(FrameFields, fields);
+    if (identified)
+        identify();
+    else
+        link->OpenCom("COM3");
+    events.clear();
+    port->writes.clear();
+    const QByteArray bad = garbled(fields);
+    port->receive(bad);
+
+    QVERIFY(answers.isEmpty());
+    QVERIFY(events.isEmpty());
+    QVERIFY(port->writes.isEmpty()); // no confirmation
+    QVERIFY(logLines.isEmpty());
+    QCOMPARE(link->CheckGetEquipmentProperty, !identified);
+    QCOMPARE(redLines.size(), 1);
+    const QString trueFrame = ReceiveTransFormat(BytesToHex(bad));
+    const qsizetype n = trueFrame.size();
+    const QString received = trueFrame.mid(n - 4, 2) + trueFrame.mid(n - 6, 2);
+    const QString computed = GetCRC16(trueFrame.mid(2, n - 8));
+    QVERIFY(received != computed);
+    QVERIFY2(redLines[0].startsWith("Equipment->Client (StationNo.:0x"), qPrintable(redLines[0]));
+    QVERIFY2(redLines[0].contains(BytesToHex(bad)), qPrintable(redLines[0]));
+    QVERIFY2(redLines[0].endsWith("  Check code error: received " + received + ", computed " + computed),
+             qPrintable(redLines[0]));
+
+    // The same frame as sent is taken.
+    redLines.clear();
+    port->receive(wire(fields));
+    QVERIFY(redLines.isEmpty());
+    QVERIFY(!answers.isEmpty() || !events.isEmpty() || !port->writes.isEmpty());
+}
+
+void TestLocalCom::wrongCheckUnitOverPseudoTerminal()
+{
+    Pty pty;
+    if (pty.name.isEmpty())
+        QSKIP("no pseudo-terminal available");
+    auto adapter = std::make_unique<QtSerialPort>();
+    QStringList shown;
+    QStringList red;
+    bool identified = false;
+    TLocalCom real(
+        [&](const QString &text, int colour) {
+            if (colour == LogColour::Red)
+                red << text;
+        },
+        [&](const QString &, const CommPackList &items) {
+            for (const auto &i : items)
+                shown << i.ParamCode() + "=" + i.SourceContent();
+        },
+        [&](const QString &, const QString &code) { identified = !code.isEmpty(); }, [](uint8_t) {},
+        std::move(adapter));
+    real.blockingWait = [](int) {};
+    real.OpenCom(pty.name);
+    QVERIFY(real.FComm().isOpen());
+    QVERIFY(pty.write(wire({.cmd = "02", .objects = identObjects(), .site = "78563412", .equipment = "FF"})));
+    QTRY_VERIFY_WITH_TIMEOUT(identified, 5000);
+
+    // One frame garbled on the line, then a good one, as the booster sends them.
+    QVERIFY(pty.write(garbled({.cmd = "02", .objects = "04020109"})));
+    QTRY_COMPARE_WITH_TIMEOUT(red.size(), 1, 5000);
+    QVERIFY(pty.write(wire({.cmd = "02", .objects = "04020105"})));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+    QCOMPARE(shown, QStringList{"0102=05"});
+    QVERIFY(red[0].contains("Check code error"));
 }
 
 TALVEX_TEST_CLASS(TestLocalCom)

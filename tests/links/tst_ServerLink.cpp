@@ -59,6 +59,7 @@ class TestServerLink : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void repeatedDropsBackOff();
     void dispatchByCode_data();
     void dispatchByCode();
     void splitAcrossReads_data();
@@ -421,6 +422,41 @@ void TestServerLink::reloginAfterDrop_data()
     QTest::newRow("rejected") << false << "*16demo;@pw*"
                               << "04"
                               << "" << false;
+}
+
+void TestServerLink::repeatedDropsBackOff()
+{
+    // A server that closes every connection soon after it is made.
+    Peer peer;
+    connect(&peer.server, &QTcpServer::newConnection, &peer.server, [&peer] {
+        QTimer::singleShot(5, &peer.server, [&peer] { peer.last()->disconnectFromHost(); });
+    });
+    ServerPort = peer.server.serverPort();
+    RemoteMode = true;
+    ServerLink link;
+    link.timTryConnect->setInterval(20);
+    link.backoff = ReconnectBackoff(10, 80, 60000);
+    QStringList red;
+    link.log = [&](const QString &t, int c) {
+        if (c == LogColour::Red)
+            red << t;
+    };
+    QSignalSpy delayed(&link, &ServerLink::reconnectDelayed);
+    QSignalSpy dropped(&link, &ServerLink::connectionDropped);
+    QList<int> waits;
+    connect(&link, &ServerLink::reconnectDelayed, &link, [&] { waits << link.timTryConnect->interval(); });
+    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 6, 10000);
+    link.stopRemote();
+
+    // Drop 1 waits the normal 20 ms; drops 2..6 wait 20, 20, 40, 80, 80 (10 ms doubling, capped).
+    QVERIFY(delayed.size() >= 5);
+    QCOMPARE(waits.mid(0, 5), (QList<int>{20, 20, 40, 80, 80}));
+    QCOMPARE(delayed[0][0].toString(), "Server closed the connection 2 times in 1 minute; next attempt in 1 s");
+    QCOMPARE(delayed[4][0].toString(), "Server closed the connection 6 times in 1 minute; next attempt in 1 s");
+    QVERIFY(red.contains(delayed[4][0].toString()));
+    QCOMPARE(link.timTryConnect->interval(), 20); // the normal interval is back after a longer wait
+    QCOMPARE(link.backoff.drops(), 0);            // a link stopped on purpose starts afresh
 }
 
 void TestServerLink::reloginAfterDrop()

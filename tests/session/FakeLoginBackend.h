@@ -5,9 +5,8 @@
 #include "LoginBackend.h"
 #include "PublicU.h"
 
-class FakeLoginBackend : public LoginBackend
-{
-public:
+// What the fake records and answers with; reset by assignment between tests.
+struct FakeLoginState {
     bool replyTimer = false;
     bool open = false;
     bool connectSucceeds = true;
@@ -29,10 +28,36 @@ public:
     QStringList ports{"COM1", "COM3"};
     QString logoPosition;
     QStringList logoWrites;
+    // With connectHangs no answer comes until finishConnect() is called.
+    bool connectHangs = false;
+    bool connecting = false;
+    int connectCancels = 0;
+};
+
+class FakeLoginBackend : public LoginBackend, public FakeLoginState
+{
+public:
+    void reset() { static_cast<FakeLoginState &>(*this) = FakeLoginState(); }
 
     void setReplyTimerEnabled(bool enabled) override { replyTimer = enabled; }
     bool serverOpen() const override { return open; }
     QString serverHost() const override { return openHost; }
+    void beginConnect(const QString &address) override
+    {
+        ++connects;
+        connectAddresses << address;
+        connectPorts << ServerPort;
+        openHost = address;
+        connecting = true;
+        if (!connectHangs)
+            finishConnect(connectSucceeds);
+    }
+    void finishConnect(bool ok)
+    {
+        connecting = false;
+        open = ok;
+        emit connectFinished(ok);
+    }
     bool ConnectToSocketServer(const QString &address) override
     {
         ++connects;
@@ -41,6 +66,12 @@ public:
         open = connectSucceeds;
         openHost = address;
         return open;
+    }
+    void cancelConnect() override
+    {
+        if (connecting)
+            ++connectCancels;
+        connecting = false;
     }
     void closeServer() override
     {

@@ -87,7 +87,7 @@ private slots:
         OpenClientSettings(iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
-        backend = FakeLoginBackend();
+        backend.reset();
         exits = 0;
     }
     void cleanup()
@@ -500,7 +500,7 @@ private slots:
         QVERIFY(!w.btnExit->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!w.waitingForReply(), 5000);
         QCOMPARE(dialogs.calls.size(), 1);
-        QCOMPARE(dialogs.calls[0].kind, QString("information"));
+        QCOMPARE(dialogs.calls[0].kind, QString("error"));
         QCOMPARE(dialogs.calls[0].text, QString("No answer from the server."));
         QVERIFY(w.btnLogin->isEnabled());
         QVERIFY(w.btnExit->isEnabled());
@@ -528,6 +528,93 @@ private slots:
         QVERIFY(w.isHidden());
         QCOMPARE(OperateUserName, QString("alice"));
         QCOMPARE(dialogs.calls.size(), 1);
+    }
+
+    void cancelEndsTheAttempt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("connectAnswers"); // the connect is made, the login reply never comes
+        QTest::newRow("login, during the connect") << "btnLogin" << false;
+        QTest::newRow("login, waiting for the reply") << "btnLogin" << true;
+        QTest::newRow("registration, during the connect") << "btnUserRegist" << false;
+    }
+
+    void cancelEndsTheAttempt()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, connectAnswers);
+        TfrmLogin &w = make();
+        int registrations = 0;
+        w.onShowRegistration = [&] { ++registrations; };
+        w.show();
+        w.btnConfigClick();
+        w.edtUserName->setText("alice");
+        backend.connectHangs = true;
+        QPushButton *start = w.findChild<QPushButton *>(button);
+        QVERIFY(start);
+        QVERIFY(w.btnCancel->isHidden());
+        start->click();
+        QVERIFY(w.connecting());
+        QVERIFY(!w.btnCancel->isHidden());
+        QVERIFY(!w.btnLogin->isEnabled());
+        QVERIFY(!w.btnExit->isEnabled());
+        QVERIFY(backend.sent.isEmpty());
+        if (connectAnswers) {
+            backend.finishConnect(true);
+            QVERIFY(w.waitingForReply());
+            QCOMPARE(backend.sent, QStringList{"*09alice;@*"});
+            QVERIFY(!w.btnCancel->isHidden());
+        }
+
+        w.btnCancel->click();
+        QVERIFY(!w.connecting());
+        QVERIFY(!w.waitingForReply());
+        QVERIFY(w.btnCancel->isHidden());
+        QVERIFY(w.btnLogin->isEnabled());
+        QVERIFY(w.btnExit->isEnabled());
+        QCOMPARE(w.lblLoadHint->text(), QString());
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(backend.connectCancels, connectAnswers ? 0 : 1);
+        QCOMPARE(backend.closes, connectAnswers ? 1 : 0);
+
+        // What the abandoned attempt would have brought changes nothing.
+        backend.finishConnect(true);
+        answer("00");
+        QVERIFY(!w.isHidden());
+        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(registrations, 0);
+        QCOMPARE(backend.sent.size(), connectAnswers ? 1 : 0);
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    void connectAnswersLater_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("made") << true;
+        QTest::newRow("failed") << false;
+    }
+
+    void connectAnswersLater()
+    {
+        QFETCH(bool, connected);
+        TfrmLogin &w = make();
+        w.show();
+        w.edtUserName->setText("alice");
+        backend.connectHangs = true;
+        w.btnLogin->click();
+        QVERIFY(backend.sent.isEmpty());
+        QTest::keyClick(w.edtPassword, Qt::Key_Return); // no second attempt while one runs
+        QCOMPARE(backend.connects, 1);
+        backend.finishConnect(connected);
+        QCOMPARE(w.waitingForReply(), connected);
+        QCOMPARE(backend.sent.size(), connected ? 1 : 0);
+        QCOMPARE(w.btnLogin->isEnabled(), !connected);
+        QCOMPARE(w.btnCancel->isHidden(), !connected);
+        QCOMPARE(
+            dialogs.texts("error"),
+            connected
+                ? QStringList()
+                : QStringList{"Connection to server failed, Please verify the Server Address is correct."});
     }
 
     void exitAsksFirst()

@@ -11,12 +11,14 @@
 #include "TLocalCom.h"
 #include "TdmNet.h"
 #include "TfrmLogin.h"
+#include "TlsConfig.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -155,8 +157,8 @@ private slots:
         login->edtUserName->setText(user);
         login->edtPassword->setText(password);
         login->btnLogin->click();
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 10000); // once the connection is made
         QVERIFY(link->isConnected());
-        QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0][0].toString(), "*09" + user + ";@" + password + "*");
         QTRY_VERIFY_WITH_TIMEOUT(!login->waitingForReply(), 10000);
 
@@ -196,8 +198,10 @@ private slots:
         link->connectPolls = 5;
         login->edtUserName->setText("demo");
         login->btnLogin->click();
-        QCOMPARE(dialogs.texts("error"),
-                 QStringList({"Connection to server failed, Please verify the Server Address is correct."}));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialogs.texts("error"),
+            QStringList({"Connection to server failed, Please verify the Server Address is correct."}),
+            10000);
         QVERIFY(login->btnLogin->isEnabled());
         QVERIFY(!login->waitingForReply());
     }
@@ -210,9 +214,9 @@ private slots:
         login->edtServerIp->setText(typed);
         login->edtPassword->setText("demo");
         login->btnLogin->click();
+        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
         QVERIFY(link->isConnected());
         QCOMPARE(link->ClientSocket->peerPort(), quint16(sim.port));
-        QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
         QVERIFY(dialogs.calls.isEmpty());
         QCOMPARE(ServerPort, sim.port);
         ClientConfig saved(iniPath());
@@ -230,12 +234,11 @@ private slots:
         LoginReplyTimeout timeout(300);
         login->edtPassword->setText("demo");
         login->btnLogin->click();
-        QVERIFY(login->waitingForReply());
+        QTRY_VERIFY_WITH_TIMEOUT(login->waitingForReply(), 5000);
         QVERIFY(!login->btnLogin->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
         QTcpSocket *first = silent.nextPendingConnection();
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts("information"), QStringList({"No answer from the server."}),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts("error"), QStringList({"No answer from the server."}), 10000);
         QCOMPARE(dialogs.calls.size(), 1);
         QVERIFY(!login->waitingForReply());
         QVERIFY(login->btnLogin->isEnabled());
@@ -258,6 +261,60 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
         QCOMPARE(OperateUserName, QString("demo"));
         QCOMPARE(dialogs.calls.size(), 1);
+    }
+
+    void cancelWithSilentPeer()
+    {
+        // A peer that accepts and never answers: Cancel ends the attempt at once.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
+        ServerPort = silent.serverPort();
+        login->edtPassword->setText("demo");
+        login->btnLogin->click();
+        QVERIFY(!login->btnCancel->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(login->waitingForReply(), 5000);
+        QVERIFY(!login->btnExit->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        QTcpSocket *peer = silent.nextPendingConnection();
+
+        login->btnCancel->click();
+        QVERIFY(!login->waitingForReply());
+        QVERIFY(!login->connecting());
+        QVERIFY(login->btnLogin->isEnabled());
+        QVERIFY(login->btnExit->isEnabled());
+        QVERIFY(login->btnCancel->isHidden());
+        QCOMPARE(login->lblLoadHint->text(), QString());
+        QVERIFY(!link->isConnected());
+        QVERIFY(link->timRecPackage->isActive());
+        QVERIFY(dialogs.calls.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 5000);
+        // Its answer, had it come, could reach nothing: the window stays as it is.
+        QVERIFY(!login->isHidden());
+    }
+
+    void cancelDuringConnectWait()
+    {
+        // The connect itself never completes within the wait (a TLS server that never does its
+        // part of the handshake): Cancel closes the socket and nothing follows.
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost));
+        makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
+        ServerPort = mute.serverPort();
+        ServerTls.useTls = true;
+        const auto plain = qScopeGuard([] { ServerTls = TlsSettings(); });
+        login->btnLogin->click();
+        QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 5000);
+        QVERIFY(login->connecting());
+        QVERIFY(link->isConnecting());
+        QSignalSpy finished(link.get(), &ServerLink::connectFinished);
+        login->btnCancel->click();
+        QVERIFY(!login->connecting());
+        QVERIFY(!link->isConnecting());
+        QVERIFY(login->btnLogin->isEnabled());
+        QVERIFY(dialogs.calls.isEmpty());
+        QVERIFY(!link->timConnectWait->isActive());
+        QCOMPARE(finished.size(), 0);
     }
 
     void localLoginOverSerial()

@@ -54,7 +54,7 @@ private slots:
         OpenClientSettings(iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
-        backend = FakeLoginBackend();
+        backend.reset();
     }
     void cleanup()
     {
