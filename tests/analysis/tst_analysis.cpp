@@ -23,8 +23,8 @@ QString frameOf(const QString &inside)
 // The identification frame's inside with bytes 0x5E and 0x7E in the value of 0022, which the
 // line carries escaped.
 const QString kFlagBytesObjects = QStringLiteral("04030000"
-                                                 "1B22" "4E5E7E41" "0000000000000000000000000000000000000000"
-                                                 "0701010000000000"
+                                                 "1B2200" "4E5E7E41" "0000000000000000000000000000000000000000"
+                                                 "07010100000000"
                                                  "04020100");
 const QString kFlagBytesInside = QStringLiteral("030178563412FF0100800102FF") + kFlagBytesObjects;
 
@@ -137,15 +137,15 @@ private slots:
         QTest::newRow("escaped valid frame") << escaped(trueFrame) << "Check unit: " + crc << "Results: OK"
                                              << true << kFlagBytesObjects << 4;
         QTest::newRow("plain valid frame") << kIdentFrame << "Check unit: 8048"
-                                           << "Results: OK" << false << kIdentFrame.mid(28, kIdentFrame.size() - 36)
+                                           << "Results: OK" << false << kIdentFrame.mid(28, kIdentFrame.size() - 34)
                                            << 4;
 
         QString bad = kIdentFrame;
-        bad.replace(bad.size() - 10, 2, QStringLiteral("05"));
+        bad.replace(50, 2, QStringLiteral("41")); // a byte of the 0022 value
         QTest::newRow("genuinely bad frame")
             << bad << "Check unit: 8048"
             << "Results: Error(Reference value " + GetCRC16(bad.mid(2, bad.size() - 8)) + ")" << false
-            << bad.mid(28, bad.size() - 36) << 4;
+            << bad.mid(28, bad.size() - 34) << 4;
 
         // One value byte changed after escaping: neither form holds, the text is shown as it is.
         QString escapedBad = escaped(trueFrame);
@@ -155,11 +155,11 @@ private slots:
         QTest::newRow("escaped but still bad")
             << escapedBad << "Check unit: " + crc
             << "Results: Error(Reference value " + GetCRC16(escapedBad.mid(2, escapedBad.size() - 8)) + ")"
-            << false << escapedBad.mid(28, escapedBad.size() - 36) << 0;
+            << false << escapedBad.mid(28, escapedBad.size() - 34) << 0;
 
         // A sound true frame that holds the pair 5E 5D is not taken for an escaped one.
         const QString pairInside = QStringLiteral("030178563412FF0100800102FF04030000"
-                                                  "1B22" "5E5D" "00000000000000000000000000000000000000000000"
+                                                  "1B2200" "5E5D" "00000000000000000000000000000000000000000000"
                                                   "04020100");
         const QString pairFrame = frameOf(pairInside);
         QTest::newRow("true frame holding an escape pair")

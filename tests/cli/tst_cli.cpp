@@ -247,13 +247,13 @@ void TestCli::analyseEscapedFrame_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("unescaped");
     // The identification frame with the bytes 5E 7E in the value of 0022, as the line carries it.
-    const QString escaped = QStringLiteral("7E030178563412FF0100800102FF040300001B224E5E5D5E7D41"
+    const QString escaped = QStringLiteral("7E030178563412FF0100800102FF040300001B22004E5E5D5E7D41"
                                            "0000000000000000000000000000000000000000"
-                                           "07010100000000000402010069477E");
+                                           "07010100000000040201004E9C7E");
     QTest::newRow("escaped valid frame") << escaped << "    Results: OK" << true;
     QString bad = escaped;
     bad.replace(bad.size() - 10, 2, QStringLiteral("05"));
-    QTest::newRow("escaped but still bad") << bad << "    Results: Error(Reference value 980C)" << false;
+    QTest::newRow("escaped but still bad") << bad << "    Results: Error(Reference value F74D)" << false;
 }
 
 void TestCli::analyseEscapedFrame()
@@ -264,7 +264,7 @@ void TestCli::analyseEscapedFrame()
     const Run a = run({"analyse", frame});
     QCOMPARE(a.status, 0);
     QCOMPARE(a.err, QString());
-    const qsizetype check = a.out.indexOf(QStringLiteral("  Check unit: 4769"));
+    const qsizetype check = a.out.indexOf(QStringLiteral("  Check unit: 9C4E"));
     QVERIFY(check > 0);
     QCOMPARE(a.out.mid(check + 3, 1), QStringList{result});
     QCOMPARE(a.out.at(check + 4) == QLatin1String("    escaped frame, analysed unescaped"), unescaped);
