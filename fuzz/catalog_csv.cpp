@@ -40,7 +40,8 @@ void importExport(TdmNet &data, const QString &table, const QString &csv)
     try {
         import(data, table, csv);
     } catch (const ECatalogError &e) {
-        invariantBroken("an export was refused", table + QLatin1Char('\n') + e.text() + QLatin1Char('\n') + csv);
+        invariantBroken("an export was refused",
+                        table + QLatin1Char('\n') + e.text() + QLatin1Char('\n') + csv);
     }
 }
 

@@ -77,7 +77,8 @@ QWidget *CreateWebBrowser(QWidget *parent, QString *error)
         auto *library = new QLibrary(path, QCoreApplication::instance());
         const auto create = reinterpret_cast<Factory>(library->resolve("talvexCreateWebBrowser"));
         if (!create)
-            return fail(QStringLiteral("The web browser module could not be loaded (%1).").arg(library->errorString()));
+            return fail(QStringLiteral("The web browser module could not be loaded (%1).")
+                            .arg(library->errorString()));
         if (QWidget *browser = create(parent))
             return browser;
         return fail(QStringLiteral("The web browser could not be started."));

@@ -8,10 +8,10 @@ class QWidget;
 
 // What the browser engine looks at when it starts.
 struct BrowserStartConditions {
-    bool root = false;           // effective user 0
-    bool sandboxEnvSet = false;  // QTWEBENGINE_DISABLE_SANDBOX is set (the engine reads any value)
-    QString chromiumFlags;       // QTWEBENGINE_CHROMIUM_FLAGS
-    QStringList arguments;       // the program's command line
+    bool root = false;          // effective user 0
+    bool sandboxEnvSet = false; // QTWEBENGINE_DISABLE_SANDBOX is set (the engine reads any value)
+    QString chromiumFlags;      // QTWEBENGINE_CHROMIUM_FLAGS
+    QStringList arguments;      // the program's command line
 };
 
 BrowserStartConditions CurrentBrowserStartConditions();

@@ -23,7 +23,9 @@ QString frameOf(const QString &inside)
 // The identification frame's inside with bytes 0x5E and 0x7E in the value of 0022, which the
 // line carries escaped.
 const QString kFlagBytesObjects = QStringLiteral("04030000"
-                                                 "1B2200" "4E5E7E41" "0000000000000000000000000000000000000000"
+                                                 "1B2200"
+                                                 "4E5E7E41"
+                                                 "0000000000000000000000000000000000000000"
                                                  "07010100000000"
                                                  "04020100");
 const QString kFlagBytesInside = QStringLiteral("030178563412FF0100800102FF") + kFlagBytesObjects;
@@ -134,11 +136,11 @@ private slots:
 
         const QString trueFrame = frameOf(kFlagBytesInside);
         const QString crc = trueFrame.mid(trueFrame.size() - 4, 2) + trueFrame.mid(trueFrame.size() - 6, 2);
-        QTest::newRow("escaped valid frame") << escaped(trueFrame) << "Check unit: " + crc << "Results: OK"
-                                             << true << kFlagBytesObjects << 4;
-        QTest::newRow("plain valid frame") << kIdentFrame << "Check unit: 8048"
-                                           << "Results: OK" << false << kIdentFrame.mid(28, kIdentFrame.size() - 34)
-                                           << 4;
+        QTest::newRow("escaped valid frame")
+            << escaped(trueFrame) << "Check unit: " + crc << "Results: OK" << true << kFlagBytesObjects << 4;
+        QTest::newRow("plain valid frame")
+            << kIdentFrame << "Check unit: 8048"
+            << "Results: OK" << false << kIdentFrame.mid(28, kIdentFrame.size() - 34) << 4;
 
         QString bad = kIdentFrame;
         bad.replace(50, 2, QStringLiteral("41")); // a byte of the 0022 value
@@ -159,11 +161,15 @@ private slots:
 
         // A sound true frame that holds the pair 5E 5D is not taken for an escaped one.
         const QString pairInside = QStringLiteral("030178563412FF0100800102FF04030000"
-                                                  "1B2200" "5E5D" "00000000000000000000000000000000000000000000"
+                                                  "1B2200"
+                                                  "5E5D"
+                                                  "00000000000000000000000000000000000000000000"
                                                   "04020100");
         const QString pairFrame = frameOf(pairInside);
         QTest::newRow("true frame holding an escape pair")
-            << pairFrame << "Check unit: " + pairFrame.mid(pairFrame.size() - 4, 2) + pairFrame.mid(pairFrame.size() - 6, 2)
+            << pairFrame
+            << "Check unit: " + pairFrame.mid(pairFrame.size() - 4, 2) +
+                   pairFrame.mid(pairFrame.size() - 6, 2)
             << "Results: OK" << false << pairInside.mid(26) << 3;
     }
 

@@ -126,11 +126,13 @@ private slots:
         auto *message = qobject_cast<QLabel *>(w.WebBrowser1);
         QVERIFY(message);
         QCOMPARE(message->objectName(), QStringLiteral("WebBrowser1"));
-        QCOMPARE(message->text(), QStringLiteral("The web browser module could not be loaded (undefined symbol)."));
+        QCOMPARE(message->text(),
+                 QStringLiteral("The web browser module could not be loaded (undefined symbol)."));
         w.show();
         QVERIFY(!message->isHidden());
         // The router list still works; only the page buttons have nothing to act on.
-        QCOMPARE(w.lblRouterInfo->text(), QStringLiteral("Name:Office   Host:192.168.1.1   Describe:Main router"));
+        QCOMPARE(w.lblRouterInfo->text(),
+                 QStringLiteral("Name:Office   Host:192.168.1.1   Describe:Main router"));
         QVERIFY(w.btnAddRouter->isEnabled());
         QVERIFY(!w.btnBack->isEnabled());
         QVERIFY(!w.btnForward->isEnabled());
@@ -138,7 +140,8 @@ private slots:
         w.WebBrowser1NewWindow2(QUrl(QStringLiteral("http://192.168.1.1/x")));
         w.clearRouter();
         QVERIFY(w.lblRouterInfo->text().isEmpty());
-        QCOMPARE(message->text(), QStringLiteral("The web browser module could not be loaded (undefined symbol)."));
+        QCOMPARE(message->text(),
+                 QStringLiteral("The web browser module could not be loaded (undefined symbol)."));
     }
 };
 
