@@ -1,10 +1,12 @@
 #include "FrameAnalysis.h"
 
 #include "Catalog.h"
+#include "FrameCodec.h"
 #include "FrameModel.h"
 #include "ParamType.h"
 #include "ValueConvert.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace
@@ -13,6 +15,7 @@ namespace
 const QString kStartError =
     QStringLiteral("Error command string,resolve fail,please check command string start and end mark.");
 const QString kBuildError = QStringLiteral("Resolution protocol packet failure.");
+const QString kUnescapedNote = QStringLiteral("escaped frame, analysed unescaped");
 
 AnalysisNode &addNode(std::vector<AnalysisNode> &list, const QString &text)
 {
@@ -40,7 +43,33 @@ qulonglong hexNumber(const QString &text)
     return v;
 }
 
-void buildAccessLayer(AnalysisNode &ap, const TOnePackRecord &r)
+// Text copied from the line is escaped, while the check unit covers the true frame. The true
+// form is taken only when its check unit holds and the text is exactly its escaped form; any
+// other bad frame is shown as it stands, with its error.
+bool takeTrueFrame(const QString &given, TOnePackRecord &r)
+{
+    if (CheckFrame(r).crcOk)
+        return false;
+    const QString truly = ReceiveTransFormat(given);
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    QString compact = given;
+    compact.remove(blanks);
+    if (truly == compact)
+        return false;
+    TOnePackRecord t = ResolveOnePackRecord(truly);
+    if (!CheckFrame(t).crcOk)
+        return false;
+    try {
+        if (BytesToHex(SendTransFormatBytes(truly)) != compact)
+            return false;
+    } catch (const EConvertError &) {
+        return false;
+    }
+    r = std::move(t);
+    return true;
+}
+
+void buildAccessLayer(AnalysisNode &ap, const TOnePackRecord &r, bool unescaped)
 {
     addNode(addNode(ap, QStringLiteral("Start signs: ") + r.StartFlag), QStringLiteral("Lenght: 1"));
     addNode(addNode(ap, QStringLiteral("Type of agreement: ") + r.AgreementType),
@@ -58,6 +87,10 @@ void buildAccessLayer(AnalysisNode &ap, const TOnePackRecord &r)
         addNode(check, QStringLiteral("Results: OK"));
     } else {
         addNode(check, QStringLiteral("Results: Error(Reference value ") + r.CrcCheckHex + QLatin1Char(')'));
+        check.Expanded = true;
+    }
+    if (unescaped) {
+        addNode(check, kUnescapedNote);
         check.Expanded = true;
     }
     addNode(addNode(ap, QStringLiteral("End signs: ") + r.EndFlag), QStringLiteral("Length: 1"));
@@ -123,14 +156,16 @@ void appendLines(QStringList &out, const std::vector<AnalysisNode> &nodes, int d
 FrameAnalysis AnalyseFrame(const QString &text)
 {
     FrameAnalysis result;
-    const TOnePackRecord r = ResolveOnePackRecord(text.trimmed());
+    const QString given = text.trimmed();
+    TOnePackRecord r = ResolveOnePackRecord(given);
     if (r.StartFlag.isEmpty()) {
         result.Error = kStartError;
         return result;
     }
+    result.Unescaped = takeTrueFrame(given, r);
     auto &roots = result.Roots;
     try {
-        buildAccessLayer(addNode(roots, QStringLiteral("Access layer(AP)")), r);
+        buildAccessLayer(addNode(roots, QStringLiteral("Access layer(AP)")), r, result.Unescaped);
         buildNetworkLayer(addNode(roots, QStringLiteral("Network layer(NP)")), r);
         buildApplicationLayer(addNode(roots, QStringLiteral("Application Layer(MAP)")), r);
     } catch (const EConvertError &) {

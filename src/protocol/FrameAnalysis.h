@@ -16,9 +16,12 @@ struct FrameAnalysis {
     std::vector<AnalysisNode> Roots; // the three layers, as far as they were built
     QString Error;                   // message to show; empty when the frame resolved
     QString MapPackageStr;           // object list of the frame
+    bool Unescaped = false;          // the text was the escaped form of a sound frame
 };
 
-// Takes the trimmed text as a true frame (not unescaped).
+// Takes the trimmed text as a true frame. Only when its check unit fails and the text is the
+// escaped form of a frame whose check unit holds is that frame analysed instead; the check
+// unit's node then says so.
 FrameAnalysis AnalyseFrame(const QString &text);
 
 // Lines of the tree, two blanks of indent per level.

@@ -10,7 +10,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFilePath)
+TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFilePath,
+                                     WebBrowserFactory createBrowser)
     : QDialog(parent),
       m_path(routerFilePath.isEmpty() ? ClientFilePath(RouterFile::FileName) : routerFilePath)
 {
@@ -31,7 +32,19 @@ TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFileP
     btnRefresh = named(new QPushButton(QStringLiteral("Refresh"), this), "btnRefresh");
     lblRouterInfo = named(new QLabel(this), "lblRouterInfo");
     lblRouterInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    WebBrowser1 = named(CreateWebBrowser(this), "WebBrowser1");
+    QString why;
+    WebBrowser1 = createBrowser(this, &why);
+    m_hasBrowser = WebBrowser1 != nullptr;
+    if (!m_hasBrowser) {
+        // The list can still be kept; the page buttons would have nothing to act on.
+        auto *message = new QLabel(why, this);
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        WebBrowser1 = message;
+        for (QPushButton *b : {btnBack, btnForward, btnRefresh})
+            b->setEnabled(false);
+    }
+    named(WebBrowser1, "WebBrowser1");
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnAddRouter);
@@ -52,8 +65,8 @@ TfrmRouterOperate::TfrmRouterOperate(QWidget *parent, const QString &routerFileP
     connect(btnBack, &QPushButton::clicked, this, &TfrmRouterOperate::btnBackClick);
     connect(btnForward, &QPushButton::clicked, this, &TfrmRouterOperate::btnForwardClick);
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmRouterOperate::btnRefreshClick);
-    // By name: the browser's type lives in the module. Without it the label has no such signals.
-    if (WebBrowser1->metaObject()->indexOfSignal("linkHovered(QString)") >= 0) {
+    // By name: the browser's type lives in the module.
+    if (m_hasBrowser) {
         connect(WebBrowser1, SIGNAL(linkHovered(QString)), this, SLOT(WebBrowser1StatusTextChange(QString)));
         connect(WebBrowser1, SIGNAL(newWindowRequested(QUrl)), this, SLOT(WebBrowser1NewWindow2(QUrl)));
     }
@@ -73,13 +86,15 @@ void TfrmRouterOperate::showEvent(QShowEvent *event)
 
 void TfrmRouterOperate::showRouter(const RouterLine &router)
 {
-    WebBrowser1->setProperty("url", RouterUrl(router.host));
+    if (m_hasBrowser)
+        WebBrowser1->setProperty("url", RouterUrl(router.host));
     lblRouterInfo->setText(RouterCaption(router));
 }
 
 void TfrmRouterOperate::clearRouter()
 {
-    WebBrowser1->setProperty("url", QUrl(QStringLiteral("about:blank")));
+    if (m_hasBrowser)
+        WebBrowser1->setProperty("url", QUrl(QStringLiteral("about:blank")));
     lblRouterInfo->clear();
 }
 
@@ -114,6 +129,6 @@ void TfrmRouterOperate::WebBrowser1NewWindow2(const QUrl &requested)
     // The request is refused by not opening it anywhere. Its own address beats the status text,
     // which is stale when the link was reached by keyboard or script rather than the pointer.
     const QUrl target = requested.isValid() && !requested.isEmpty() ? requested : QUrl(NewURL);
-    if (target.isValid() && !target.isEmpty())
+    if (m_hasBrowser && target.isValid() && !target.isEmpty())
         WebBrowser1->setProperty("url", target);
 }

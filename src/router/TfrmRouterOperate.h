@@ -2,6 +2,7 @@
 // The router page window ("Router Operate"): the current router's web page in an embedded browser.
 
 #include "RouterFile.h"
+#include "WebBrowserLoader.h"
 
 #include <QDialog>
 
@@ -14,10 +15,13 @@ class TfrmRouterOperate : public QDialog
     Q_OBJECT
 public:
     // routerFilePath empty: RouterFile.txt in the client files folder.
-    explicit TfrmRouterOperate(QWidget *parent = nullptr, const QString &routerFilePath = QString());
+    explicit TfrmRouterOperate(QWidget *parent = nullptr, const QString &routerFilePath = QString(),
+                               WebBrowserFactory createBrowser = CreateWebBrowser);
 
-    // The browser (loaded as a module when this window is first made).
+    // The browser (loaded as a module when this window is first made), or, when it cannot start
+    // here, a label saying why.
     QWidget *WebBrowser1 = nullptr;
+    bool hasBrowser() const { return m_hasBrowser; }
     QLabel *lblRouterInfo = nullptr;
     QPushButton *btnAddRouter = nullptr;
     QPushButton *btnBack = nullptr;
@@ -49,4 +53,5 @@ protected:
 private:
     QString m_path;
     TfrmRouterManagement *m_management = nullptr;
+    bool m_hasBrowser = false;
 };

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QStringList>
+#include <unistd.h>
 
 // The context every later one shares with; the browser needs one before it is loaded.
 QT_BEGIN_NAMESPACE
@@ -30,6 +30,28 @@ void ensureShareContext()
 }
 } // namespace
 
+BrowserStartConditions CurrentBrowserStartConditions()
+{
+    BrowserStartConditions c;
+    c.root = geteuid() == 0;
+    c.sandboxEnvSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    c.chromiumFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    c.arguments = QCoreApplication::arguments();
+    return c;
+}
+
+QString BrowserStartRefusal(const BrowserStartConditions &conditions)
+{
+    if (!conditions.root || conditions.sandboxEnvSet)
+        return {};
+    const QString noSandbox = QStringLiteral("--no-sandbox");
+    if (conditions.arguments.contains(noSandbox) ||
+        conditions.chromiumFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(noSandbox))
+        return {};
+    return QStringLiteral("The embedded browser cannot run as root with its sandbox. Start the client as an "
+                          "ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to run it without.");
+}
+
 QStringList WebBrowserModulePaths()
 {
     const QDir program(QCoreApplication::applicationDirPath());
@@ -40,22 +62,27 @@ QStringList WebBrowserModulePaths()
 
 QWidget *CreateWebBrowser(QWidget *parent, QString *error)
 {
-    QString why = QStringLiteral("not found in %1").arg(WebBrowserModulePaths().join(QStringLiteral(", ")));
+    const auto fail = [error](const QString &why) -> QWidget * {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (const QString refusal = BrowserStartRefusal(CurrentBrowserStartConditions()); !refusal.isEmpty())
+        return fail(refusal);
     for (const QString &path : WebBrowserModulePaths()) {
         if (!QFileInfo::exists(path))
             continue;
         ensureShareContext();
         // Kept loaded for the rest of the run: the widget's code lives in it.
         auto *library = new QLibrary(path, QCoreApplication::instance());
-        if (auto create = reinterpret_cast<Factory>(library->resolve("talvexCreateWebBrowser")))
-            return create(parent);
-        why = library->errorString();
-        break;
+        const auto create = reinterpret_cast<Factory>(library->resolve("talvexCreateWebBrowser"));
+        if (!create)
+            return fail(QStringLiteral("The web browser module could not be loaded (%1).")
+                            .arg(library->errorString()));
+        if (QWidget *browser = create(parent))
+            return browser;
+        return fail(QStringLiteral("The web browser could not be started."));
     }
-    if (error)
-        *error = why;
-    auto *label = new QLabel(QStringLiteral("The web browser module could not be loaded (%1).").arg(why), parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return fail(QStringLiteral("The web browser module could not be loaded (not found in %1).")
+                    .arg(WebBrowserModulePaths().join(QStringLiteral(", "))));
 }

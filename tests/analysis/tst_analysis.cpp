@@ -20,6 +20,21 @@ QString frameOf(const QString &inside)
     return QStringLiteral("7E") + inside + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
 }
 
+// The identification frame's inside with bytes 0x5E and 0x7E in the value of 0022, which the
+// line carries escaped.
+const QString kFlagBytesObjects = QStringLiteral("04030000"
+                                                 "1B2200"
+                                                 "4E5E7E41"
+                                                 "0000000000000000000000000000000000000000"
+                                                 "07010100000000"
+                                                 "04020100");
+const QString kFlagBytesInside = QStringLiteral("030178563412FF0100800102FF") + kFlagBytesObjects;
+
+QString escaped(const QString &trueFrame)
+{
+    return BytesToHex(SendTransFormatBytes(trueFrame));
+}
+
 const AnalysisNode *findNode(const std::vector<AnalysisNode> &nodes, const QString &text)
 {
     for (const AnalysisNode &n : nodes) {
@@ -107,6 +122,80 @@ private slots:
         QVERIFY(n);
         QCOMPARE(n->Children.back().Text, QStringLiteral("Results: Error(Reference value ") + expected + ")");
         QVERIFY(n->Expanded);
+    }
+
+    // Text copied from a log line is the escaped frame; its check unit covers the true frame.
+    void escapedFrame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("checkNode");
+        QTest::addColumn<QString>("result"); // "" for the frame's own check unit
+        QTest::addColumn<bool>("unescaped");
+        QTest::addColumn<QString>("objects");
+        QTest::addColumn<int>("rows"); // objects in the table of its data body
+
+        const QString trueFrame = frameOf(kFlagBytesInside);
+        const QString crc = trueFrame.mid(trueFrame.size() - 4, 2) + trueFrame.mid(trueFrame.size() - 6, 2);
+        QTest::newRow("escaped valid frame")
+            << escaped(trueFrame) << "Check unit: " + crc << "Results: OK" << true << kFlagBytesObjects << 4;
+        QTest::newRow("plain valid frame")
+            << kIdentFrame << "Check unit: 8048"
+            << "Results: OK" << false << kIdentFrame.mid(28, kIdentFrame.size() - 34) << 4;
+
+        QString bad = kIdentFrame;
+        bad.replace(50, 2, QStringLiteral("41")); // a byte of the 0022 value
+        QTest::newRow("genuinely bad frame")
+            << bad << "Check unit: 8048"
+            << "Results: Error(Reference value " + GetCRC16(bad.mid(2, bad.size() - 8)) + ")" << false
+            << bad.mid(28, bad.size() - 34) << 4;
+
+        // One value byte changed after escaping: neither form holds, the text is shown as it is.
+        QString escapedBad = escaped(trueFrame);
+        escapedBad.replace(escapedBad.size() - 10, 2, QStringLiteral("05"));
+        // As it stands the escape pairs lengthen the 0022 value, so the next object starts on
+        // its zero bytes: a length below 3 voids the table.
+        QTest::newRow("escaped but still bad")
+            << escapedBad << "Check unit: " + crc
+            << "Results: Error(Reference value " + GetCRC16(escapedBad.mid(2, escapedBad.size() - 8)) + ")"
+            << false << escapedBad.mid(28, escapedBad.size() - 34) << 0;
+
+        // A sound true frame that holds the pair 5E 5D is not taken for an escaped one.
+        const QString pairInside = QStringLiteral("030178563412FF0100800102FF04030000"
+                                                  "1B2200"
+                                                  "5E5D"
+                                                  "00000000000000000000000000000000000000000000"
+                                                  "04020100");
+        const QString pairFrame = frameOf(pairInside);
+        QTest::newRow("true frame holding an escape pair")
+            << pairFrame
+            << "Check unit: " + pairFrame.mid(pairFrame.size() - 4, 2) +
+                   pairFrame.mid(pairFrame.size() - 6, 2)
+            << "Results: OK" << false << pairInside.mid(26) << 3;
+    }
+
+    void escapedFrame()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, checkNode);
+        QFETCH(QString, result);
+        QFETCH(bool, unescaped);
+        QFETCH(QString, objects);
+        QFETCH(int, rows);
+
+        const FrameAnalysis a = AnalyseFrame(text);
+        QVERIFY(a.Error.isEmpty());
+        QCOMPARE(a.Roots.size(), size_t(3));
+        QCOMPARE(a.Unescaped, unescaped);
+        const AnalysisNode *check = findNode(a.Roots, checkNode);
+        QVERIFY2(check, qPrintable(checkNode));
+        QStringList expected{"Value: " + QString::number(checkNode.mid(12).toUInt(nullptr, 16)), "Length: 2",
+                             result};
+        if (unescaped)
+            expected << QStringLiteral("escaped frame, analysed unescaped");
+        QCOMPARE(childTexts(check), expected);
+        QCOMPARE(check->Expanded, unescaped || result != QLatin1String("Results: OK"));
+        QCOMPARE(a.MapPackageStr, objects);
+        QCOMPARE(ObjectTable(a.MapPackageStr, QStringLiteral("01"), false).size(), size_t(rows + 1));
     }
 
     void serialNumberRule_data()

@@ -18,6 +18,8 @@ private slots:
     void encodeRange_data();
     void encodeRange();
     void split();
+    void analyseEscapedFrame_data();
+    void analyseEscapedFrame();
     void databaseOption();
     void catalogImportExport();
     void help();
@@ -237,6 +239,35 @@ void TestCli::split()
     const Run d = run({"describe", "0101"});
     QCOMPARE(d.status, 0);
     QCOMPARE(d.out.first(), QStringLiteral("Code String: 0101"));
+}
+
+void TestCli::analyseEscapedFrame_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("unescaped");
+    // The identification frame with the bytes 5E 7E in the value of 0022, as the line carries it.
+    const QString escaped = QStringLiteral("7E030178563412FF0100800102FF040300001B22004E5E5D5E7D41"
+                                           "0000000000000000000000000000000000000000"
+                                           "07010100000000040201004E9C7E");
+    QTest::newRow("escaped valid frame") << escaped << "    Results: OK" << true;
+    QString bad = escaped;
+    bad.replace(bad.size() - 10, 2, QStringLiteral("05"));
+    QTest::newRow("escaped but still bad") << bad << "    Results: Error(Reference value F74D)" << false;
+}
+
+void TestCli::analyseEscapedFrame()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, result);
+    QFETCH(bool, unescaped);
+    const Run a = run({"analyse", frame});
+    QCOMPARE(a.status, 0);
+    QCOMPARE(a.err, QString());
+    const qsizetype check = a.out.indexOf(QStringLiteral("  Check unit: 9C4E"));
+    QVERIFY(check > 0);
+    QCOMPARE(a.out.mid(check + 3, 1), QStringList{result});
+    QCOMPARE(a.out.at(check + 4) == QLatin1String("    escaped frame, analysed unescaped"), unescaped);
 }
 
 void TestCli::databaseOption()

@@ -184,6 +184,8 @@ private slots:
         QTest::newRow("escaped frame with its true frame") << shown << objects << QString();
         QTest::newRow("true frame in its brackets only")
             << QStringLiteral("(Truly ") + frame + ")" << objects << QString();
+        // A double click in the log selects the escaped word alone.
+        QTest::newRow("escaped frame alone") << escaped << objects << QString();
         QTest::newRow("frame line with blanks around") << "  " + shown + "  \n" << objects << QString();
         QTest::newRow("header and frame as the log pane hands them over")
             << "12:00:01->" + sent + "\n" + shown << objects << QString();
@@ -222,7 +224,11 @@ private slots:
         const QList<QTreeWidgetItem *> check =
             w.TreeView->findItems(QStringLiteral("Check unit: "), Qt::MatchStartsWith | Qt::MatchRecursive);
         QCOMPARE(check.size(), 1);
-        QCOMPARE(childTexts(check.first()).last(), QStringLiteral("Results: OK"));
+        const QStringList verdict = childTexts(check.first());
+        QCOMPARE(verdict.at(2), QStringLiteral("Results: OK"));
+        // Only the escaped text itself needs unescaping; the other forms carry the true frame.
+        QCOMPARE(verdict.size() == 4 && verdict.at(3) == QLatin1String("escaped frame, analysed unescaped"),
+                 QByteArray(QTest::currentDataTag()) == "escaped frame alone");
         QVERIFY(findItem(w.TreeView, QStringLiteral("Equipment No.: 5")));
     }
 
