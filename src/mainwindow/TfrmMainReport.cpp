@@ -44,6 +44,7 @@ public:
     {
         if (!reader.isOpen() || code.isEmpty())
             return false;
+        recorder.flush();
         try {
             return reader.hasSamples(code);
         } catch (const ESqliteError &e) {
@@ -122,8 +123,11 @@ void TfrmMain::historySessionStarted()
 
 void TfrmMain::miReportClick()
 {
-    if (m_history)
+    if (m_history) {
         frmReport->setHistory(&m_history->reader);
+        HistoryRecorder *recorder = &m_history->recorder;
+        frmReport->beforeRead = [recorder] { recorder->flush(); };
+    }
     frmReport->setBooster(OperateEquipmentCode);
     frmReport->exec();
 }

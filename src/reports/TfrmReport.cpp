@@ -349,6 +349,8 @@ void TfrmReport::cboMonthChange()
     m_month = monthFor(cboMonth->currentIndex(), QDate::currentDate());
     HistoryMonth month;
     if (m_store && m_store->isOpen() && !m_booster.isEmpty()) {
+        if (beforeRead)
+            beforeRead();
         try {
             month = m_store->month(m_booster, m_month.year(), m_month.month());
         } catch (const ESqliteError &e) {
@@ -567,6 +569,8 @@ bool TfrmReport::exportCsv(const QString &path)
     out << "booster,code,name,time,value\n";
     QList<HistoryStore::Row> rows;
     if (m_store && m_store->isOpen() && !m_booster.isEmpty()) {
+        if (beforeRead)
+            beforeRead();
         try {
             rows = m_store->monthRows(m_booster, m_month.year(), m_month.month());
         } catch (const ESqliteError &e) {

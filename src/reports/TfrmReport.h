@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class HistoryStore;
 class QComboBox;
@@ -32,6 +33,8 @@ public:
 
     // Where the month data come from; not owned, nullptr: every month is empty.
     void setHistory(HistoryStore *store) { m_store = store; }
+    // Called before every read of the store, so answers the recorder still holds are in it.
+    std::function<void()> beforeRead;
     // The booster the month data are read for (the selected booster when the window opens).
     void setBooster(const QString &equipmentCode) { m_booster = equipmentCode; }
     QString booster() const { return m_booster; }
