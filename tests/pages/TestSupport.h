@@ -68,7 +68,6 @@ public:
     bool testPanel = false;
     QList<bool> testButtons;
     QStringList suffixes;
-    int processed = 0;
 
     bool guardActive() const override { return guard; }
     void startGuard() override { ++guardStarts; }
@@ -94,5 +93,4 @@ public:
     bool testPanelShowing() const override { return testPanel; }
     void enableTestButtons(bool enabled) override { testButtons << enabled; }
     void setSelectedNodeSuffix(const QString &suffix) override { suffixes << suffix; }
-    void processEvents() override { ++processed; }
 };
