@@ -87,8 +87,7 @@ void setLabelText(QWidget *w, const QString &text)
     static_cast<QLabel *>(w)->setText(text);
 }
 
-template <QString (*Text)(const QWidget *), void (*SetText)(QWidget *, const QString &)>
-struct TextKind {
+template <QString (*Text)(const QWidget *), void (*SetText)(QWidget *, const QString &)> struct TextKind {
     static void show(QWidget *w, const QString &value, int) { SetText(w, value); }
     static void clear(QWidget *w)
     {

@@ -25,11 +25,11 @@ bool isContainer(ControlKind k);
 // What display, clearing and the two collectors do with a kind of control: one row per kind.
 struct BoundKind {
     ControlKind kind;
-    QLatin1StringView prefix; // the name prefix that binds it to a code; empty: never shown
-    bool queried;             // a refresh asks for its code
-    bool fontState;           // shown values set its font (normal or error red) and hint
-    bool rangeChecked;        // an edited value passes the range rules before an apply
-    QString (*text)(const QWidget *);            // nullptr: no text
+    QLatin1StringView prefix;         // the name prefix that binds it to a code; empty: never shown
+    bool queried;                     // a refresh asks for its code
+    bool fontState;                   // shown values set its font (normal or error red) and hint
+    bool rangeChecked;                // an edited value passes the range rules before an apply
+    QString (*text)(const QWidget *); // nullptr: no text
     void (*setText)(QWidget *, const QString &); // nullptr: no text
     void (*show)(QWidget *, const QString &value, int alertLevel);
     void (*clear)(QWidget *);

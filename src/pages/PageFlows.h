@@ -89,7 +89,7 @@ private:
     QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
     QString m_boosterCode;  // the booster selected or identified last
     QHash<const DevicePage *, QString> m_pageBooster; // whose values each page holds
-    QHash<QString, QDateTime> m_offlineSince;          // booster code -> first seen off line
+    QHash<QString, QDateTime> m_offlineSince;         // booster code -> first seen off line
     quint64 m_answersShown = 0;
     PageState m_state;
 };

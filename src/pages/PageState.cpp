@@ -23,7 +23,8 @@ QString PageState::note() const
     case State::Idle:
         return {};
     case State::Waiting:
-        return m_waitingNote.isActive() ? QString() : QStringLiteral("   Waiting for the booster's answer\u2026");
+        return m_waitingNote.isActive() ? QString()
+                                        : QStringLiteral("   Waiting for the booster's answer\u2026");
     case State::Current:
         return QStringLiteral("   Values of ") + clock(m_since);
     case State::NotCurrent:

@@ -351,13 +351,25 @@ const PageDef &pageDef(const QString &className)
 const std::vector<TypeEntryDef> &typeEntries()
 {
     static const std::vector<TypeEntryDef> entries = {
-        {"TfrmStratt5"},      {"TfrmCorva5"},         {"TfrmDualStratt"},
-        {"TfrmTertraT"},      {"TfrmTertraA"},        {"TfrmTertraV"},
-        {"TfrmCorva7"},       {"TfrmFPublic"},        {"TfrmStratt7"},
-        {"TfrmFPublicNfpa"},  {"TfrmStratt7"},        {"TfrmFPublicNfpa2"},
-        {"TfrmPublicDouble"}, {"TfrmEUCorva2"},       {"TfrmCorva5X"},
-        {"TfrmPublicPADouble", true},                 {"TfrmStratt8"},
-        {"TfrmSolvan"},       {"TfrmDIFrequency", true},
+        {"TfrmStratt5"},
+        {"TfrmCorva5"},
+        {"TfrmDualStratt"},
+        {"TfrmTertraT"},
+        {"TfrmTertraA"},
+        {"TfrmTertraV"},
+        {"TfrmCorva7"},
+        {"TfrmFPublic"},
+        {"TfrmStratt7"},
+        {"TfrmFPublicNfpa"},
+        {"TfrmStratt7"},
+        {"TfrmFPublicNfpa2"},
+        {"TfrmPublicDouble"},
+        {"TfrmEUCorva2"},
+        {"TfrmCorva5X"},
+        {"TfrmPublicPADouble", true},
+        {"TfrmStratt8"},
+        {"TfrmSolvan"},
+        {"TfrmDIFrequency", true},
         {"TfrmDIFrequency", false, 15},
     };
     return entries;

@@ -22,11 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStatusBar>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -326,9 +326,7 @@ void PageControllerTest::pageStates()
     emit main.loadTypeFormRequested();
     DevicePage *page = pages.registry().page(2);
     const QString heading = PageFlows::TypeHeading("03") + "   Name: Lobby   Address: Hall 2";
-    const auto noteIs = [&](const QString &start) {
-        return main.siteHeading().startsWith(heading + start);
-    };
+    const auto noteIs = [&](const QString &start) { return main.siteHeading().startsWith(heading + start); };
 
     // Selected on line with nothing cached: the refresh goes out, the heading says it waits, and
     // then that nothing came.

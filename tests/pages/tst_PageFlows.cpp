@@ -295,7 +295,8 @@ void PageFlowsTest::selectBooster()
     m_flows->BoosterSelected("A100", "Lobby", "10", "Hall 2", "", false);
     QVERIFY(classB->lbl031FCaption->isHidden() && classB->cbo031F->isHidden());
     // Selected off line, it says so.
-    QVERIFY2(m_host->heading.startsWith("   Type: BastorB ClassB   Name: Lobby   Address: Hall 2   Off line since "),
+    QVERIFY2(m_host->heading.startsWith(
+                 "   Type: BastorB ClassB   Name: Lobby   Address: Hall 2   Off line since "),
              qPrintable(m_host->heading));
 }
 
@@ -365,7 +366,8 @@ void PageFlowsTest::replayOrQuery()
         QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
         // The time of the cached answer, not of the replay; off line, what is shown stays, and
         // the heading says since when the booster is off line.
-        QCOMPARE(m_host->heading, heading + (online ? "   Values of 07:08:09" : "   Off line since 08:08:09"));
+        QCOMPARE(m_host->heading,
+                 heading + (online ? "   Values of 07:08:09" : "   Off line since 08:08:09"));
     }
 }
 
@@ -401,7 +403,8 @@ void PageFlowsTest::valuesHeading()
     // Another booster starts without a note, local identification as well.
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
     m_flows->BoosterSelected("B200", "Dock", "11", "Pier", "", false);
-    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Dock   Address: Pier   Off line since 00:00:01"));
+    QCOMPARE(m_host->heading,
+             QString("   Type: Stratt8   Name: Dock   Address: Pier   Off line since 00:00:01"));
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
     RemoteMode = false;
     m_flows->OnComEquipmentWin("11", "N-1");

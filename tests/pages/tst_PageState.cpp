@@ -61,39 +61,42 @@ void PageStateTest::sequences_data()
     QTest::newRow("nothing yet") << "" << State::Idle << "" << false;
     QTest::newRow("query: no note in the first moment") << "q" << State::Waiting << "" << false;
     QTest::newRow("answer") << "q +2 a" << State::Current << "   Values of 10:00:02" << false;
-    QTest::newRow("a later piece moves the time on") << "q a +3 a" << State::Current << "   Values of 10:00:03"
-                                                      << false;
-    QTest::newRow("answer without a query (replay)") << "a" << State::Current << "   Values of 10:00:00" << false;
+    QTest::newRow("a later piece moves the time on")
+        << "q a +3 a" << State::Current << "   Values of 10:00:03" << false;
+    QTest::newRow("answer without a query (replay)")
+        << "a" << State::Current << "   Values of 10:00:00" << false;
     QTest::newRow("refresh after values") << "a +5 q" << State::Waiting << "" << false;
-    QTest::newRow("no answer") << "q +15 n" << State::NoAnswer << "   No answer from the booster since 10:00:15"
-                               << false;
+    QTest::newRow("no answer") << "q +15 n" << State::NoAnswer
+                               << "   No answer from the booster since 10:00:15" << false;
     QTest::newRow("second silence keeps the first time")
         << "q +15 n +15 n" << State::NoAnswer << "   No answer from the booster since 10:00:15" << false;
-    QTest::newRow("an answer after silence") << "q n +4 a" << State::Current << "   Values of 10:00:04" << false;
+    QTest::newRow("an answer after silence")
+        << "q n +4 a" << State::Current << "   Values of 10:00:04" << false;
     QTest::newRow("link lost") << "a +75 l" << State::NotCurrent << "   Not current since 10:01:15" << true;
     QTest::newRow("second drop keeps the first time")
         << "a +75 l +30 l" << State::NotCurrent << "   Not current since 10:01:15" << true;
-    QTest::newRow("link lost while waiting") << "q +1 l" << State::NotCurrent << "   Not current since 10:00:01"
-                                             << true;
+    QTest::newRow("link lost while waiting")
+        << "q +1 l" << State::NotCurrent << "   Not current since 10:00:01" << true;
     QTest::newRow("silence after a drop says nothing new")
         << "a +1 l +15 n" << State::NotCurrent << "   Not current since 10:00:01" << true;
     QTest::newRow("off line") << "a +9 o" << State::OffLine << "   Off line since 10:00:09" << true;
     QTest::newRow("off line again keeps the first time")
         << "a +9 o +60 o" << State::OffLine << "   Off line since 10:00:09" << true;
-    QTest::newRow("off line while waiting") << "q +2 o" << State::OffLine << "   Off line since 10:00:02" << true;
-    QTest::newRow("silence of a booster off line") << "a o +15 n" << State::OffLine << "   Off line since 10:00:00"
-                                                   << true;
-    QTest::newRow("off line after silence") << "q +15 n +5 o" << State::OffLine << "   Off line since 10:00:20"
-                                            << true;
-    QTest::newRow("drop of a booster off line") << "o +5 l" << State::NotCurrent << "   Not current since 10:00:05"
-                                                << true;
+    QTest::newRow("off line while waiting")
+        << "q +2 o" << State::OffLine << "   Off line since 10:00:02" << true;
+    QTest::newRow("silence of a booster off line")
+        << "a o +15 n" << State::OffLine << "   Off line since 10:00:00" << true;
+    QTest::newRow("off line after silence")
+        << "q +15 n +5 o" << State::OffLine << "   Off line since 10:00:20" << true;
+    QTest::newRow("drop of a booster off line")
+        << "o +5 l" << State::NotCurrent << "   Not current since 10:00:05" << true;
     QTest::newRow("on line again") << "a o +5 u" << State::Idle << "" << false;
-    QTest::newRow("on line again, refreshed") << "a o +5 u q +1 a" << State::Current << "   Values of 10:00:06"
-                                              << false;
-    QTest::newRow("on line of a shown booster changes nothing") << "a +5 u" << State::Current
-                                                                << "   Values of 10:00:00" << false;
-    QTest::newRow("a late answer of a booster off line") << "o +3 a" << State::Current << "   Values of 10:00:03"
-                                                         << false;
+    QTest::newRow("on line again, refreshed")
+        << "a o +5 u q +1 a" << State::Current << "   Values of 10:00:06" << false;
+    QTest::newRow("on line of a shown booster changes nothing")
+        << "a +5 u" << State::Current << "   Values of 10:00:00" << false;
+    QTest::newRow("a late answer of a booster off line")
+        << "o +3 a" << State::Current << "   Values of 10:00:03" << false;
     QTest::newRow("another booster") << "a +1 l r" << State::Idle << "" << false;
 }
 
