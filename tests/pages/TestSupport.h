@@ -75,7 +75,14 @@ public:
     void restartRepeatQuery(bool start) override { repeatRestarts << start; }
     bool autoRefreshOn() const override { return autoRefresh; }
     int autoRefreshIntervalMs() const override { return autoRefreshMs; }
-    void sendDataToAdd(const QString &flag, const QString &dictate) override { sent.append({flag, dictate}); }
+    // Runs while a command is sent (the serial link answers then).
+    std::function<void(const Sent &)> onSend;
+    void sendDataToAdd(const QString &flag, const QString &dictate) override
+    {
+        sent.append({flag, dictate});
+        if (onSend)
+            onSend(sent.last());
+    }
     ReplyCache &replyCache() override { return cache; }
     void routeAnswer(const QString &code, const CommPackList &items) override
     {

@@ -458,6 +458,54 @@ void PageFlowsTest::notCurrent()
     QCOMPARE(lamps[0]->brushColor(), QColor(0, 128, 0));
 }
 
+void PageFlowsTest::waitingForAnswers_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<bool>("answeredWhileSent");
+    QTest::addColumn<PageState::State>("state");
+    QTest::newRow("refresh") << false << false << PageState::State::Waiting;
+    QTest::newRow("apply") << true << false << PageState::State::Waiting;
+    // The serial link: the answer is shown before the send returns; nothing is awaited then.
+    QTest::newRow("refresh answered while sent") << false << true << PageState::State::Current;
+    QTest::newRow("apply answered while sent") << true << true << PageState::State::Current;
+}
+
+void PageFlowsTest::waitingForAnswers()
+{
+    QFETCH(bool, apply);
+    QFETCH(bool, answeredWhileSent);
+    QFETCH(PageState::State, state);
+    OperateEquipmentType = "03";
+    m_host->testPanel = true; // the selection sends nothing itself
+    m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(m_flows->pageState().state(), PageState::State::Idle);
+    if (answeredWhileSent)
+        m_host->onSend = [this](const FakeHost::Sent &) {
+            m_flows->showAnswer(makeItems({{"0474", "5"}}), {});
+        };
+    DevicePage *page = m_registry->page(2);
+    if (apply) {
+        auto *box = page->component<QLineEdit>("edt0474");
+        box->setText("6");
+        QVERIFY(isEdited(box));
+        m_flows->CheckOperateBooster(2);
+    } else {
+        m_flows->CheckOperateEquipment(2);
+    }
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_flows->pageState().state(), state);
+    // A page that is not in front does not take the state of the one that is.
+    m_host->onSend = nullptr;
+    page->pnParam1->hide();
+    m_host->guard = false;
+    m_flows->showAnswer(makeItems({{"0474", "5"}}), {});
+    const PageState::State before = m_flows->pageState().state();
+    m_flows->CheckOperateEquipment(2);
+    QCOMPARE(m_host->sent.size(), 2);
+    QCOMPARE(m_flows->pageState().state(), before);
+}
+
 void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.

@@ -87,6 +87,8 @@ private slots:
     void replayOrQuery();
     void valuesHeading();
     void notCurrent();
+    void waitingForAnswers_data();
+    void waitingForAnswers();
     void selectType20();
     void selectBadType();
     void serialIdentification();
