@@ -42,7 +42,7 @@ void PageFlows::stateChanged()
     setNote(m_state.note());
     if (m_state.valuesGreyed())
         if (DevicePage *page = m_registry.showingPage())
-            GreyLamps(page->pnParam1);
+            GreyValues(page->pnParam1);
 }
 
 QDateTime PageFlows::now() const

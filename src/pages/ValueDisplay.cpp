@@ -130,10 +130,16 @@ void ClearAllValues(QWidget *WinControl)
     }
 }
 
-void GreyLamps(QWidget *WinControl)
+void GreyValues(QWidget *WinControl)
 {
     if (!WinControl)
         return;
+    for (QWidget *w : WinControl->findChildren<QWidget *>()) {
+        const BoundKind *bound = boundKind(controlKind(w));
+        if (bound && bound->fontState && controlTag(w) != 0 && nameBinds(w->objectName(), *bound) &&
+            fontColour(w) == FontColour::Normal)
+            setFontColour(w, FontColour::Grey);
+    }
     for (RoundLamp *lamp : WinControl->findChildren<RoundLamp *>()) {
         if (controlTag(lamp) == 0 || lamp->brushColor() == QColor::fromRgb(LampColour::White))
             continue;

@@ -21,7 +21,8 @@ void setFontColour(QWidget *control, FontColour colour)
         return;
     control->setProperty("fontColour", static_cast<int>(colour));
     // Normal follows the application palette; the marks are fixed colours.
-    static const QColor kMarks[] = {QColor(), QColor(0xd0, 0x10, 0x10), QColor(0x10, 0x40, 0xe0)};
+    static const QColor kMarks[] = {QColor(), QColor(0xd0, 0x10, 0x10), QColor(0x10, 0x40, 0xe0),
+                                    QColor(0x90, 0x90, 0x90)};
     const QColor c = colour == FontColour::Normal ? QApplication::palette(control).color(QPalette::Text)
                                                   : kMarks[static_cast<int>(colour)];
     QPalette pal = control->palette();

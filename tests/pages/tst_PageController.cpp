@@ -354,6 +354,7 @@ void PageControllerTest::pageStates()
     QVERIFY2(noteIs("   Off line since "), qPrintable(main.siteHeading()));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     QCOMPARE(lamp->brushColor(), QColor(0xA0, 0xA0, 0xA0));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Grey);
     QVERIFY(!page->btnQuery2->isEnabled());
 
     // Back on line (its node still off line): asked again at once.

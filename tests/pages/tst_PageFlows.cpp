@@ -433,6 +433,15 @@ void PageFlowsTest::notCurrent()
     lamps[1]->hide();              // blinking had it off
     QVERIFY(lamps[2]->isHidden()); // not in the answer: cleared
 
+    QLineEdit *edited = nullptr;
+    for (QWidget *w : boundControls(page->pnParam1))
+        if (auto *e = qobject_cast<QLineEdit *>(w);
+            e && !edited && !e->isReadOnly() && e->objectName() != "edt0474")
+            edited = e;
+    QVERIFY(edited);
+    edited->setText("3");
+    QCOMPARE(fontColour(edited), FontColour::Blue);
+
     now = now.addSecs(75);
     m_flows->MarkNotCurrent();
     const QString heading = "   Type: DualStratt   Name: Lobby   Address: Hall 2";
@@ -445,17 +454,20 @@ void PageFlowsTest::notCurrent()
     }
     QVERIFY(lamps[2]->isHidden());
     QCOMPARE(lamps[2]->brushColor(), QColor(Qt::white));
-    // The values stay where they are.
+    // The values stay where they are, greyed; what the operator edited stays marked.
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("5"));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Grey);
+    QCOMPARE(fontColour(edited), FontColour::Blue);
 
     // A second drop before anything was read again keeps the first time.
     now = now.addSecs(30);
     m_flows->MarkNotCurrent();
     QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
     // Fresh values end the mark.
-    m_flows->showAnswer(makeItems({{green, "Normal", 0}}), QString());
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}, {"0474", "6"}}), QString());
     QCOMPARE(m_host->heading, heading + "   Values of 10:01:45");
     QCOMPARE(lamps[0]->brushColor(), QColor(0, 128, 0));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Normal);
 }
 
 void PageFlowsTest::waitingForAnswers_data()
