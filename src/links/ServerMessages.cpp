@@ -102,8 +102,12 @@ QString PasswordRefusal(const QString &field, const QString &password)
 
 std::optional<BoosterTextRefusal> RefuseBoosterText(const QString &name, const QString &address)
 {
-    if (const QString part = ForbiddenPart(name); !part.isEmpty())
-        return BoosterTextRefusal{ForbiddenPartText(QStringLiteral("Booster name"), part), false};
+    if (const QString part = ForbiddenPart(name); !part.isEmpty()) {
+        // Both booster windows show this text for a separator in the name.
+        const QString text = part == kStar ? ForbiddenPartText(QStringLiteral("Booster name"), part)
+                                           : QStringLiteral("Booster Name cannot contain '%1'.").arg(part);
+        return BoosterTextRefusal{text, false};
+    }
     if (const QString part = ForbiddenPart(address, CommaRule::Allowed); !part.isEmpty())
         return BoosterTextRefusal{ForbiddenPartText(QStringLiteral("InstallAddress"), part), true};
     return std::nullopt;

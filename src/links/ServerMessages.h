@@ -52,7 +52,7 @@ QString PasswordRefusal(const QString &field, const QString &password);
 
 // A booster's name and location address as requests 08 and 0A carry them; the name is checked
 // first. The name also comes back in relayed answers and list rows (ForbiddenPart); the address
-// may hold a comma. Texts: "Booster name cannot contain ';@' char.", "InstallAddress …".
+// may hold a comma. Texts: "Booster Name cannot contain ';@'." ("Booster name cannot contain '*' char." for the star), "InstallAddress …".
 struct BoosterTextRefusal {
     QString text;
     bool address = false; // the address was refused, not the name

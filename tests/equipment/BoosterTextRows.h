@@ -5,6 +5,14 @@
 #include <QString>
 #include <QtTest>
 
+// The star keeps the request-wide wording; a booster name's separators read as the windows say them.
+inline QString expectedRefusal(const QString &field, const QString &part)
+{
+    if (field == QLatin1String("Booster name") && part != QLatin1String("*"))
+        return QStringLiteral("Booster Name cannot contain '%1'.").arg(part);
+    return QStringLiteral("%1 cannot contain '%2' char.").arg(field, part);
+}
+
 // Columns name, address, refusal (empty: the request goes out), caret (the refused box).
 inline void boosterTextRows()
 {
@@ -17,7 +25,7 @@ inline void boosterTextRows()
     auto refused = [&](const char *row, const char *n, const char *a, const char *field, const char *part,
                        const QString &caret) {
         QTest::newRow(row) << QString::fromUtf8(n) << QString::fromUtf8(a)
-                           << QStringLiteral("%1 cannot contain '%2' char.").arg(field, part) << caret;
+                           << expectedRefusal(field, part) << caret;
     };
     refused("name with star", "B*1", "", "Booster name", "*", name);
     refused("name with field separator", "Roof;@West", "Main St", "Booster name", ";@", name);
