@@ -344,6 +344,25 @@ bool FleetModel::acknowledge(const QString &code, const QString &by, const QDate
     return true;
 }
 
+void FleetModel::markUnconfirmed()
+{
+    for (FleetBooster &b : m_state)
+        if (b.inAlarm() && b.confirmed) {
+            b.confirmed = false;
+            emit alarmChanged(b.code);
+            nodesChanged(b.code);
+        }
+}
+
+QStringList FleetModel::alarmedCodes() const
+{
+    QStringList out;
+    for (const FleetBooster &b : m_state)
+        if (b.inAlarm())
+            out << b.code;
+    return out;
+}
+
 std::vector<std::unique_ptr<Node>> &FleetModel::childrenOf(Node *parent)
 {
     return parent->children;

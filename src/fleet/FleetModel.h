@@ -139,6 +139,8 @@ public:
     // Alarms known from an earlier session: shown unconfirmed until the next answer.
     void restoreStanding(const FleetBooster &standing);
     bool acknowledge(const QString &code, const QString &by, const QDateTime &at, const QString &note);
+    // Every alarm unconfirmed (a new login): the next answer of each booster confirms or clears it.
+    void markUnconfirmed();
 
     // ---- tree operations ----
     QModelIndex addBooster(const QModelIndex &parent, int row, const QString &name, const QString &code,
@@ -158,6 +160,8 @@ public:
     // Codes of the boosters in the tree, each once.
     QStringList codes() const { return m_nodes.uniqueKeys(); }
     qsizetype boosterCount() const;
+    // Codes whose alarms are known and not empty (in or out of the tree).
+    QStringList alarmedCodes() const;
     QModelIndex indexOfCode(const QString &code) const;
     QModelIndexList indexesOfCode(const QString &code) const;
     // The booster's (first) node name and account; empty when not in the tree.

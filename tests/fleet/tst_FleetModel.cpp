@@ -185,6 +185,11 @@ private slots:
         // What this session's answers said is not overridden by an older book.
         m.restoreStanding(standing);
         QCOMPARE(alpha.data(FleetModel::InAlarmRole).toBool(), inAlarm);
+        QCOMPARE(m.alarmedCodes(), inAlarm ? QStringList{"A1"} : QStringList{});
+
+        // A new login makes what is known unconfirmed again.
+        m.markUnconfirmed();
+        QCOMPARE(alpha.data(FleetModel::ConfirmedRole).toBool(), !inAlarm);
     }
 
     void treeOperations()
