@@ -27,9 +27,14 @@ void adopt(Node *parent, std::unique_ptr<Node> child)
 
 std::unique_ptr<Node> boosterNode(FleetModel::Tree &tree, const FleetRow &r)
 {
-    tree.types.insert(r.code, r.type);
+    auto n = makeNode(FleetModel::Kind::Booster, r.name, r.code, r.address);
+    tree.index.insert(r.code, n.get());
+    FleetBooster &b = tree.states[r.code];
+    b.code = r.code;
+    if (!r.type.isEmpty())
+        b.type = r.type;
     ++tree.boosters;
-    return makeNode(FleetModel::Kind::Booster, r.name, r.code, r.address);
+    return n;
 }
 
 template <typename F> void forEachNode(Node *n, const F &f)
@@ -48,7 +53,8 @@ FleetModel::Tree FleetModel::buildAccount(const QList<FleetRow> &rows)
         if (!r.folder.isEmpty() && !r.code.isEmpty())
             filed[r.folder].append(&r);
     Tree tree;
-    tree.types.reserve(rows.size());
+    tree.index.reserve(rows.size());
+    tree.states.reserve(rows.size());
     for (const FleetRow &r : rows) {
         if (r.folder.isEmpty()) {
             if (!r.code.isEmpty())
@@ -77,7 +83,8 @@ FleetModel::Tree FleetModel::buildAll(const QList<FleetRow> &accounts, const QLi
     static const QHash<QString, QList<const FleetRow *>> noFolders;
 
     Tree tree;
-    tree.types.reserve(boosters.size() + accounts.size());
+    tree.index.reserve(boosters.size() + accounts.size());
+    tree.states.reserve(boosters.size() + accounts.size());
     Node *account = nullptr;
     const QHash<QString, QList<const FleetRow *>> *folders = &noFolders;
     for (const FleetRow &r : accounts) {
@@ -120,25 +127,36 @@ void FleetModel::setScope(const QString &server, const QString &account)
     emit countsChanged();
 }
 
-void FleetModel::adoptTypes(const Tree &tree)
+void FleetModel::adoptTypes(Tree &tree)
 {
-    for (auto it = tree.types.cbegin(); it != tree.types.cend(); ++it) {
-        FleetBooster &b = stateOf(it.key());
-        if (!it.value().isEmpty())
-            b.type = it.value();
+    // What is known of a code stays; the list gives its type.
+    if (m_state.isEmpty()) {
+        m_state = std::move(tree.states);
+    } else {
+        for (auto it = tree.states.cbegin(); it != tree.states.cend(); ++it) {
+            FleetBooster &b = stateOf(it.key());
+            b.type = it->type;
+        }
     }
+    tree.states.clear();
+    for (auto it = tree.types.cbegin(); it != tree.types.cend(); ++it)
+        if (!it.value().isEmpty())
+            stateOf(it.key()).type = it.value();
 }
 
 void FleetModel::reload(Tree tree)
 {
     beginResetModel();
     m_root.children = std::move(tree.top);
-    m_nodes.clear();
-    m_nodes.reserve(tree.boosters);
     for (auto &c : m_root.children)
         c->parent = &m_root;
     renumber(&m_root, 0);
-    forEachNode(&m_root, [this](Node *n) { indexNode(n); });
+    if (tree.index.size() == tree.boosters && tree.boosters > 0) {
+        m_nodes = std::move(tree.index);
+    } else {
+        m_nodes.clear();
+        forEachNode(&m_root, [this](Node *n) { indexNode(n); });
+    }
     adoptTypes(tree);
     endResetModel();
     emit reloaded();

@@ -96,8 +96,12 @@ public:
     // A tree made away from the model, on any thread; the model takes it over in one reset.
     struct Tree {
         std::vector<std::unique_ptr<Node>> top;
-        QHash<QString, QString> types; // code -> type of the list
+        QHash<QString, QString> types; // code -> type, for a tree made by hand
         qsizetype boosters = 0;
+        // Made by the builders beside the nodes, so taking a large tree over does little on the
+        // model's thread: the boosters by code, and each code's state with the list's type.
+        QMultiHash<QString, Node *> index;
+        QHash<QString, FleetBooster> states;
     };
     // Reply 10: boosters at the top and folders with their filed boosters (filed boosters are
     // gathered first, so a folder record may come after them; a filed booster whose folder has
@@ -208,7 +212,7 @@ private:
     void unindexNode(Node *node);
     void renumber(Node *parent, int from);
     std::vector<std::unique_ptr<Node>> &childrenOf(Node *parent);
-    void adoptTypes(const Tree &tree);
+    void adoptTypes(Tree &tree);
     void nodesChanged(const QString &code);
     void setAlarms(FleetBooster &b, const QStringList &alarms);
 

@@ -312,6 +312,7 @@ void TfrmMain::SiteLineState(const QString &body)
         quint64 registerGeneration = 0;
         quint64 indexGeneration = 0;
         quint32 number = 0; // marks the nodes visited by this reply
+        QList<FleetModel::SiteState> fleet; // of the slice under way
         qsizetype next = 0;
         // For the timing trace: when the reply came, and the work and slices spent on it.
         QElapsedTimer since;
@@ -396,10 +397,18 @@ void TfrmMain::SiteLineState(const QString &body)
         const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
+        // The fleet hears each slice's items when the slice ends.
+        const auto tellFleet = [this, &run] {
+            m_fleet->applySiteStates(run.fleet);
+            run.fleet.clear();
+        };
         for (; run.next >= 0; --run.next) {
-            if (sliceUsed(items.size() - run.next))
+            if (sliceUsed(items.size() - run.next)) {
+                tellFleet();
                 return true;
+            }
             const Item &i = items[run.next];
+            run.fleet.append({i.code.toString(), *i.type, i.online});
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
                 if (node->dataType() != *i.type) {
@@ -427,11 +436,7 @@ void TfrmMain::SiteLineState(const QString &body)
         }
         run.phase = 3;
         TreeView->refreshView();
-        QList<FleetModel::SiteState> states;
-        states.reserve(items.size());
-        for (const Item &i : std::as_const(items))
-            states.append({i.code.toString(), *i.type, i.online});
-        m_fleet->applySiteStates(states);
+        tellFleet();
         return false;
     };
 
