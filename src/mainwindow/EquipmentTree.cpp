@@ -139,6 +139,25 @@ QVariant TreeNode::data(int column, int role) const
         }
         if (role == kSelectedImageRole)
             return m_selected;
+        // The icon's meaning for screen readers.
+        if (role == Qt::AccessibleDescriptionRole) {
+            switch (m_image) {
+            case imgOffline:
+                return QStringLiteral("off line");
+            case imgOnline:
+                return QStringLiteral("on line");
+            case imgAlarm:
+                return QStringLiteral("in alarm");
+            case imgUserSuspended:
+                return QStringLiteral("suspended account");
+            case imgUser:
+                return QStringLiteral("account");
+            case imgFolder:
+                return QStringLiteral("folder");
+            default:
+                return {};
+            }
+        }
         if (role == Qt::ForegroundRole && (m_image == imgOffline || m_image == imgUserSuspended))
             return QBrush(QColor(128, 128, 128));
     }
