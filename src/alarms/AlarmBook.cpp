@@ -93,6 +93,11 @@ void AlarmBook::observe(const QString &code, const QStringList &alarms, const Al
     const int r = it.value();
     AlarmRow &row = m_rows[r];
     row.lastSeen = now;
+    // A row kept from an earlier session learns its booster's type (and names) on confirmation.
+    if (!row.confirmed && !booster.typeName.isEmpty()) {
+        row.type = booster.typeName;
+        row.alarmNames = namesOf(row.alarms, booster.type);
+    }
     row.confirmed = true;
     if (!booster.name.isEmpty())
         row.name = booster.name;

@@ -146,9 +146,12 @@ private slots:
         QVERIFY(!alarms.data(AlarmBook::ConfirmedRole).toBool());
         QCOMPARE(book.index(0, AlarmBook::ColNote).data().toString(), QStringLiteral("crew sent"));
 
-        // The booster's next answer with the same alarm confirms it and keeps the note.
+        // The booster's next answer with the same alarm confirms it and keeps the note; the row
+        // learns the type the tree knows by then.
+        book.alarmName = [](const QString &code, const QString &type) { return type + "/" + code; };
         book.observe("A1", {"0354"}, booster("Alpha"));
-        QCOMPARE(alarms.data().toString(), QStringLiteral("0354"));
+        QCOMPARE(alarms.data().toString(), QStringLiteral("03/0354"));
+        QCOMPARE(book.find("A1")->type, QStringLiteral("Type 3"));
         QCOMPARE(book.find("A1")->ackNote, QStringLiteral("crew sent"));
 
         // A new login: unconfirmed again; an answer without the alarm clears it.
