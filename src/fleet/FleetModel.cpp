@@ -1,6 +1,6 @@
 #include "FleetModel.h"
 
-#include <QMap>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -379,11 +379,6 @@ QStringList FleetModel::alarmedCodes() const
         if (b.inAlarm())
             out << b.code;
     return out;
-}
-
-std::vector<std::unique_ptr<Node>> &FleetModel::childrenOf(Node *parent)
-{
-    return parent->children;
 }
 
 QModelIndex FleetModel::addBooster(const QModelIndex &parent, int row, const QString &name,

@@ -211,7 +211,6 @@ private:
     void indexNode(Node *node);
     void unindexNode(Node *node);
     void renumber(Node *parent, int from);
-    std::vector<std::unique_ptr<Node>> &childrenOf(Node *parent);
     void adoptTypes(Tree &tree);
     void nodesChanged(const QString &code);
     void setAlarms(FleetBooster &b, const QStringList &alarms);
