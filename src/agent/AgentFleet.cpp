@@ -31,17 +31,22 @@ bool numberOf(const QString &text, double *value)
 
 } // namespace
 
-AgentFleet::AgentFleet(QObject *parent) : QObject(parent) {}
+AgentFleet::AgentFleet(QObject *parent) : QObject(parent)
+{
+    connect(&m_model, &FleetModel::onlineChanged, this, [this](const QString &code, bool online) {
+        if (!online)
+            m_levels.remove(code); // its next answer tells its alarms anew
+    });
+}
 
 void AgentFleet::setScope(const QString &server, const QString &account)
 {
-    if (server == m_server && account == m_account)
+    if (server == m_model.scopeServer() && account == m_model.scopeAccount())
         return;
-    m_server = server;
-    m_account = account;
-    m_boosters.clear();
-    m_order.clear();
+    m_model.setScope(server, account);
+    m_stated.clear();
     m_levels.clear();
+    m_values.clear();
 }
 
 QStringList AgentFleet::alarmCodes(const QString &type)
@@ -65,113 +70,82 @@ QString AgentFleet::parameterName(const QString &code, const QString &type)
     return name.isEmpty() ? code : name;
 }
 
-void AgentFleet::replaceList(QList<AgentBooster> list)
-{
-    QHash<QString, AgentBooster> next;
-    QStringList order;
-    for (AgentBooster &b : list) {
-        if (b.code.isEmpty() || next.contains(b.code))
-            continue;
-        const auto known = m_boosters.constFind(b.code);
-        if (known != m_boosters.constEnd()) {
-            // What the answers and site states told stays; the list gives name, account, type.
-            AgentBooster kept = *known;
-            kept.name = b.name;
-            kept.account = b.account;
-            if (b.type != QLatin1String("00") && !b.type.isEmpty())
-                kept.type = b.type;
-            b = kept;
-        }
-        order.append(b.code);
-        next.insert(b.code, b);
-    }
-    for (auto it = m_levels.begin(); it != m_levels.end();)
-        it = next.contains(it.key()) ? std::next(it) : m_levels.erase(it);
-    m_boosters = std::move(next);
-    m_order = std::move(order);
-}
-
 namespace
 {
-AgentBooster listed(const QString &code, const QString &name, const QString &account, const QString &type)
+FleetRow boosterRow(const QString &account, const QString &folder, const QString &code, const QString &name,
+                    const QString &type, const QString &address)
 {
-    AgentBooster b;
-    b.code = code;
-    b.name = name;
-    b.account = account;
-    b.type = type.isEmpty() ? QStringLiteral("00") : normalizedType(type);
-    return b;
+    FleetRow r;
+    r.account = account;
+    r.folder = folder;
+    r.code = code;
+    r.name = name;
+    r.type = type.isEmpty() ? QStringLiteral("00") : normalizedType(type);
+    r.address = address;
+    return r;
 }
 } // namespace
 
 void AgentFleet::loadAccount(const QList<ServerMessages::EquipmentRow> &rows)
 {
-    // Filed boosters show only under a folder that has its record, as in the tree.
-    QSet<QString> folders;
+    QList<FleetRow> list;
+    list.reserve(rows.size());
     for (const auto &r : rows)
-        if (r.isFolder())
-            folders.insert(r.FolderClassify);
-    QList<AgentBooster> list;
-    for (const auto &r : rows) {
-        if (r.isFolder() || (!r.FolderClassify.isEmpty() && !folders.contains(r.FolderClassify)))
-            continue;
-        list.append(listed(r.EquipmentCode, r.EquipmentName, r.UserName, r.EquipmentType));
-    }
-    replaceList(std::move(list));
+        list.append(boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
+                               r.InstallAddress));
+    m_model.reload(FleetModel::buildAccount(list));
 }
 
 void AgentFleet::loadAll(const QList<ServerMessages::EquipmentRow> &boosters,
                          const QList<ServerMessages::AccountRow> &accounts)
 {
-    QList<AgentBooster> list;
-    for (const auto &a : accounts) {
-        if (!a.FolderClassify.isEmpty()) {
-            for (const auto &r : boosters) {
-                if (r.isFolder() || r.UserName != a.UserName || r.FolderClassify != a.FolderClassify)
-                    continue;
-                list.append(listed(r.EquipmentCode, r.EquipmentName, r.UserName, r.EquipmentType));
-            }
-        } else if (!a.EquipmentCode.isEmpty()) {
-            list.append(listed(a.EquipmentCode, a.EquipmentName, a.UserName, a.EquipmentType));
-        }
+    QList<FleetRow> b, a;
+    for (const auto &r : boosters)
+        b.append(boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
+                            r.InstallAddress));
+    for (const auto &r : accounts) {
+        FleetRow row = boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
+                                  r.InstallAddress);
+        row.suspended = r.UseState != 0;
+        a.append(row);
     }
-    replaceList(std::move(list));
+    m_model.reload(FleetModel::buildAll(a, b));
 }
 
 void AgentFleet::applySiteStates(const QList<ServerMessages::SiteState> &states)
 {
+    QList<FleetModel::SiteState> list;
+    QList<std::pair<QString, bool>> changes;
+    list.reserve(states.size());
     for (const auto &s : states) {
-        auto it = m_boosters.find(s.equipmentCode);
-        if (it == m_boosters.end())
-            continue;
-        if (!s.equipmentType.isEmpty())
-            it->type = normalizedType(s.equipmentType);
-        const bool changed = it->onlineKnown && it->online != s.online;
-        it->online = s.online;
-        it->onlineKnown = true;
-        if (!s.online) {
-            // Off line, its alarms are no longer known; its next answer tells them anew.
-            it->alarms.clear();
-            m_levels.remove(s.equipmentCode);
-        }
-        if (changed)
-            emit onlineChanged(s.equipmentCode, s.online);
+        const FleetBooster *b = m_model.booster(s.equipmentCode);
+        if (m_stated.contains(s.equipmentCode) && b && b->online != s.online)
+            changes.append({s.equipmentCode, s.online});
+        m_stated.insert(s.equipmentCode);
+        list.append({s.equipmentCode, s.equipmentType.isEmpty() ? QString() : normalizedType(s.equipmentType),
+                     s.online});
     }
+    m_model.applySiteStates(list);
+    for (const auto &[code, online] : std::as_const(changes))
+        if (m_model.indexOfCode(code).isValid())
+            emit onlineChanged(code, online);
 }
 
 void AgentFleet::noteAnswer(const QString &code, const QString &objects, const QDateTime &at)
 {
-    auto it = m_boosters.find(code);
-    if (it == m_boosters.end())
+    const FleetBooster *b = m_model.booster(code);
+    if (!b || !m_model.indexOfCode(code).isValid())
         return;
+    const QString type = b->type;
     CommPackList items;
     try {
-        items = ResolveCommPack(objects, it->type);
+        items = ResolveCommPack(objects, type);
     } catch (const EConvertError &) {
         return; // not an object list
     }
-    it->lastAnswer = at;
-    const QStringList alarmList = alarmCodes(it->type);
+    const QStringList alarmList = alarmCodes(type);
+    const QStringList before = b->alarms;
+    bool sawAlarm = false;
     QHash<QString, bool> &levels = m_levels[code];
     QList<AgentValue> values;
     QSet<QString> names;
@@ -181,6 +155,7 @@ void AgentFleet::noteAnswer(const QString &code, const QString &objects, const Q
         const QString param = item.ParamCode();
         if (alarmList.contains(param)) {
             levels.insert(param, item.AlertLevel() == 1);
+            sawAlarm = true;
             continue;
         }
         double v = 0;
@@ -196,36 +171,67 @@ void AgentFleet::noteAnswer(const QString &code, const QString &objects, const Q
         values.append({param, name, rec == lstParamProperty.constEnd() ? QString() : GetUnit(rec->ParamUnit), v});
     }
     if (!values.isEmpty())
-        it->values = values;
+        m_values.insert(code, values);
 
     QStringList now;
     for (const QString &c : alarmList)
         if (levels.value(c, false))
             now.append(c);
-    if (now == it->alarms)
+    m_model.noteAnswer(code, at, sawAlarm ? &now : nullptr);
+    if (!sawAlarm || now == before)
         return;
     QStringList raised, cleared;
     for (const QString &c : now)
-        if (!it->alarms.contains(c))
+        if (!before.contains(c))
             raised.append(c);
-    for (const QString &c : std::as_const(it->alarms))
+    for (const QString &c : before)
         if (!now.contains(c))
             cleared.append(c);
-    it->alarms = now;
     emit alarmsChanged(code, raised, cleared);
+}
+
+AgentBooster AgentFleet::view(const QString &code, const FleetBooster &state) const
+{
+    AgentBooster b;
+    b.code = code;
+    b.name = m_model.boosterName(code);
+    b.account = m_model.boosterAccount(code);
+    if (b.account.isEmpty())
+        b.account = m_model.scopeAccount(); // one account's list has no account nodes
+    b.type = state.type;
+    b.online = state.online;
+    b.alarms = state.alarms;
+    b.lastAnswer = state.lastAnswer;
+    b.values = m_values.value(code);
+    return b;
 }
 
 QList<AgentBooster> AgentFleet::boosters() const
 {
     QList<AgentBooster> out;
-    out.reserve(m_order.size());
-    for (const QString &code : m_order)
-        out.append(m_boosters.value(code));
+    QSet<QString> seen;
+    QList<QModelIndex> stack{QModelIndex()};
+    // Depth first, in row order.
+    while (!stack.isEmpty()) {
+        const QModelIndex parent = stack.takeLast();
+        for (int row = m_model.rowCount(parent) - 1; row >= 0; --row)
+            stack.append(m_model.index(row, 0, parent));
+        if (!parent.isValid() || m_model.kind(parent) != FleetModel::Kind::Booster)
+            continue;
+        const QString code = m_model.data(parent, FleetModel::CodeRole).toString();
+        const FleetBooster *state = m_model.booster(code);
+        if (state && !seen.contains(code)) {
+            seen.insert(code);
+            out.append(view(code, *state));
+        }
+    }
     return out;
 }
 
-const AgentBooster *AgentFleet::booster(const QString &code) const
+std::optional<AgentBooster> AgentFleet::booster(const QString &code) const
 {
-    const auto it = m_boosters.constFind(code);
-    return it == m_boosters.constEnd() ? nullptr : &*it;
+    const FleetBooster *state = m_model.booster(code);
+    if (!state || !m_model.indexOfCode(code).isValid())
+        return std::nullopt;
+    return view(code, *state);
 }

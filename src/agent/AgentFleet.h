@@ -1,19 +1,22 @@
 #pragma once
-// The agent's view of the fleet: the boosters of the equipment lists with their on-line state
-// (site states) and standing alarms (answers), the values of each booster's last answer, and
+// The agent's view of the fleet: the fleet model fed from the equipment lists, site states and
+// answers (resolved for each booster's own type), the values of each booster's last answer, and
 // the changes as signals for the webhooks.
 //
-// The state of a code outlives a reload of the lists (a re-login after a drop): a booster keeps
-// what is known until newer facts replace it. Another server or account starts empty.
+// The model keeps the state of a code across a reload of the lists (a re-login after a drop);
+// another server or account starts empty.
 
+#include "FleetModel.h"
 #include "ServerMessages.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // One measured value of an answer, as the catalog names it for the booster's type.
 struct AgentValue {
@@ -23,13 +26,13 @@ struct AgentValue {
     double value = 0;
 };
 
+// A booster as the metrics and webhooks show it: the model's state with its list entry.
 struct AgentBooster {
     QString code;
     QString name;
     QString account;
     QString type = QStringLiteral("00"); // two hex digits; "00" while unknown
     bool online = false;
-    bool onlineKnown = false; // a site state named it since it appeared
     QStringList alarms;       // parameter codes in alarm, in catalog order of the type
     QDateTime lastAnswer;     // invalid: none yet
     QList<AgentValue> values; // of the last answer with measured values
@@ -55,9 +58,10 @@ public:
     // An answer's object list (relayed or reported), resolved for the booster's own type.
     void noteAnswer(const QString &code, const QString &objects, const QDateTime &at);
 
-    QList<AgentBooster> boosters() const; // in list order
-    const AgentBooster *booster(const QString &code) const;
-    int count() const { return int(m_order.size()); }
+    QList<AgentBooster> boosters() const; // in tree order, each code once
+    std::optional<AgentBooster> booster(const QString &code) const;
+    int count() const { return int(m_model.boosterCount()); }
+    const FleetModel &model() const { return m_model; }
 
     // The type's alarm parameter codes, from the catalog's alarm parameter strings.
     static QStringList alarmCodes(const QString &type);
@@ -72,11 +76,12 @@ signals:
     void alarmsChanged(const QString &code, const QStringList &raised, const QStringList &cleared);
 
 private:
-    void replaceList(QList<AgentBooster> list);
+    AgentBooster view(const QString &code, const FleetBooster &state) const;
 
-    QString m_server, m_account;
-    QHash<QString, AgentBooster> m_boosters;
-    QStringList m_order;
+    FleetModel m_model;
+    // Codes a site state has named: the first one sets the state, later ones change it.
+    QSet<QString> m_stated;
     // Per booster, the alarm parameters its answers have named: code -> in alarm.
     QHash<QString, QHash<QString, bool>> m_levels;
+    QHash<QString, QList<AgentValue>> m_values;
 };

@@ -58,17 +58,18 @@ AgentSession::AgentSession(const AgentOptions &options, IWebhookTransport &trans
     });
 
     connect(&m_fleet, &AgentFleet::onlineChanged, this, [this](const QString &code, bool online) {
-        post(online ? QStringLiteral("online") : QStringLiteral("offline"), m_fleet.booster(code));
+        const std::optional<AgentBooster> b = m_fleet.booster(code);
+        post(online ? QStringLiteral("online") : QStringLiteral("offline"), b ? &*b : nullptr);
     });
     connect(&m_fleet, &AgentFleet::alarmsChanged, this,
             [this](const QString &code, const QStringList &raised, const QStringList &cleared) {
-                const AgentBooster *b = m_fleet.booster(code);
+                const std::optional<AgentBooster> b = m_fleet.booster(code);
                 if (!b)
                     return;
                 if (!raised.isEmpty())
-                    post(QStringLiteral("alarm_raised"), b, b->alarms);
+                    post(QStringLiteral("alarm_raised"), &*b, b->alarms);
                 if (!cleared.isEmpty())
-                    post(QStringLiteral("alarm_cleared"), b, b->alarms);
+                    post(QStringLiteral("alarm_cleared"), &*b, b->alarms);
             });
     connect(&m_webhooks, &WebhookQueue::failed, this, [](const QUrl &url, const QString &why) {
         qCWarning(lcAgent).noquote() << "webhook" << WebhookQueue::shownUrl(url) << "failed:" << why;
