@@ -83,7 +83,7 @@ AgentSession::AgentSession(const AgentOptions &options, IWebhookTransport &trans
         m_link.stopRemote();
         retryLater(QStringLiteral("the server did not answer the login"));
     });
-    connect(&m_sample, &QTimer::timeout, this, &AgentSession::sampleRound);
+    connect(&m_sample, &QTimer::timeout, this, [this] { sampleRound(false); });
 
     m_http.route("/metrics", [this] { return HttpResponse{200, Exposition::kContentType, metrics()}; });
     m_http.route("/healthz", [this] {
@@ -260,7 +260,7 @@ void AgentSession::siteStates(const QString &payload)
     // The first round right after the login's first site states, then one per interval.
     if (m_loggedIn && !m_sampled) {
         m_sampled = true;
-        sampleRound();
+        sampleRound(true);
         m_sample.start(m_options.sampleSeconds * 1000);
     }
 }
@@ -274,13 +274,14 @@ QList<SampleTarget> AgentSession::onlineBoosters() const
     return out;
 }
 
-void AgentSession::sampleRound()
+void AgentSession::sampleRound(bool first)
 {
     if (!m_loggedIn)
         return;
-    // Spread over the interval, never faster than the client's sampler.
+    // Spread over the interval, never faster than the client's sampler; the first round of a
+    // login at that rate, so the alarms are known soon after a start.
     const qsizetype online = std::max<qsizetype>(1, onlineBoosters().size());
-    const qint64 spread = qint64(m_options.sampleSeconds) * 1000 / online;
+    const qint64 spread = first ? 0 : qint64(m_options.sampleSeconds) * 1000 / online;
     const int fastest = 60000 / HistorySampler::kDefaultRate;
     m_dispatch.setBackgroundSpacing(int(std::max<qint64>(fastest, spread)));
     m_sampler.sampleRound();

@@ -62,7 +62,7 @@ private:
     void requestLists();
     void siteStates(const QString &payload);
     void allLists(const QString &payload);
-    void sampleRound();
+    void sampleRound(bool first);
     void answered(const QString &code, const QString &objects);
     void textSent(const QString &text);
     void post(const QString &event, const AgentBooster *booster, const QStringList &alarmCodes = {});
