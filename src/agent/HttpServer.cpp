@@ -79,6 +79,8 @@ void HttpServer::accept()
         }
         auto *c = new Connection(maxRequestBytes);
         m_connections.insert(socket, c);
+        // From the accept, not from the last read: a peer that trickles its request in a byte at
+        // a time is dropped as one that sends nothing.
         c->idle = new QTimer(socket);
         c->idle->setSingleShot(true);
         c->idle->setInterval(idleMs);
@@ -103,7 +105,6 @@ void HttpServer::readFrom(QTcpSocket *socket)
         socket->readAll(); // after the answer nothing more is read
         return;
     }
-    c->idle->start();
     const HttpRequestReader::State state = c->reader.feed(socket->readAll());
     if (state == HttpRequestReader::State::Incomplete)
         return;
@@ -133,6 +134,6 @@ void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
 void HttpServer::finish(QTcpSocket *socket, const HttpResponse &response, const QByteArray &extraHeaders)
 {
     socket->write(responseBytes(response, extraHeaders));
-    // Closes once the answer is written; the idle timer still ends a peer that never reads.
+    // Closes once the answer is written; the deadline still ends a peer that never reads.
     socket->disconnectFromHost();
 }

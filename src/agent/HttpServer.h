@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server for the agent's few fixed pages: one GET per connection, the request head
-// size, the number of connections and their idle time bounded. Nothing is served from files.
+// size, the number of connections and the time a connection may stay (idleMs from its accept)
+// bounded. Nothing is served from files.
 
 #include "HttpRequestReader.h"
 

@@ -3,6 +3,7 @@
 // away while the agent keeps serving.
 #include "AgentSession.h"
 #include "ExpositionParse.h"
+#include "HttpExchange.h"
 #include "SimProcess.h"
 #include "TestRegistry.h"
 
@@ -67,28 +68,9 @@ private:
     }
 };
 
-QByteArray get(quint16 port, const QByteArray &path, int *status = nullptr)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000))
-        return {};
-    s.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    QByteArray answer;
-    (void)QTest::qWaitFor([&] {
-        answer += s.readAll();
-        return s.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
-    answer += s.readAll();
-    if (status)
-        *status = answer.mid(9, 3).toInt();
-    const qsizetype split = answer.indexOf("\r\n\r\n");
-    return split < 0 ? QByteArray() : answer.mid(split + 4);
-}
-
 ParsedExposition scrape(quint16 port)
 {
-    return parseExposition(get(port, "/metrics"));
+    return parseExposition(httpGet(port, "/metrics"));
 }
 
 } // namespace
@@ -144,11 +126,11 @@ private slots:
         }
         QVERIFY(!m.find("talvex_booster_alarm_active").isEmpty());
         QVERIFY(!m.find("talvex_booster_value").isEmpty());
-        const auto complaint = promtoolComplaint(get(port, "/metrics"));
+        const auto complaint = promtoolComplaint(httpGet(port, "/metrics"));
         if (complaint)
             QVERIFY2(complaint->isEmpty(), qPrintable(*complaint));
         int status = 0;
-        get(port, "/healthz", &status);
+        httpGet(port, "/healthz", &status);
         QCOMPARE(status, 200);
 
         // An alarm reached the receiver as JSON.
@@ -174,7 +156,7 @@ private slots:
         // The server goes: the agent says so and keeps serving.
         sim.stop();
         QTRY_COMPARE_WITH_TIMEOUT(scrape(port).value("talvex_server_connected"), std::optional<double>(0), 30000);
-        get(port, "/healthz", &status);
+        httpGet(port, "/healthz", &status);
         QCOMPARE(status, 503);
         m = scrape(port);
         QVERIFY2(m.error.isEmpty(), qPrintable(m.error));
@@ -207,7 +189,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scrape(agent.httpPort()).value("talvex_login_failures_total").value_or(0) >= 2, 15000);
         QVERIFY(!agent.loggedIn());
         int status = 0;
-        get(agent.httpPort(), "/healthz", &status);
+        httpGet(agent.httpPort(), "/healthz", &status);
         QCOMPARE(status, 503);
     }
 

@@ -1,4 +1,5 @@
 // The request reader (whole and in pieces) and the bounded server around it.
+#include "HttpExchange.h"
 #include "HttpRequestReader.h"
 #include "HttpServer.h"
 #include "TestRegistry.h"
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using State = HttpRequestReader::State;
 Q_DECLARE_METATYPE(HttpRequestReader::State)
@@ -95,24 +97,6 @@ private slots:
     }
 };
 
-namespace
-{
-// One request on its own connection; the whole answer once the server closes.
-QByteArray exchange(quint16 port, const QByteArray &request)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000))
-        return {};
-    s.write(request);
-    QByteArray answer;
-    (void)QTest::qWaitFor([&] {
-        answer += s.readAll();
-        return s.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
-    return answer + s.readAll();
-}
-} // namespace
 
 class TestHttpServer : public QObject
 {
@@ -155,7 +139,7 @@ private slots:
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, statusLine);
         QFETCH(QByteArray, body);
-        const QByteArray answer = exchange(server->port(), request);
+        const QByteArray answer = httpExchange(server->port(), request);
         QVERIFY2(answer.startsWith(statusLine + "\r\n"), answer.constData());
         const qsizetype split = answer.indexOf("\r\n\r\n");
         QVERIFY(split > 0);
@@ -174,6 +158,20 @@ private slots:
         s.write("GET /metrics HTTP/1.1\r\n"); // and then nothing
         QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 5000);
         QTRY_COMPARE(server->connectionCount(), 0);
+    }
+
+    // A request trickled in a byte at a time does not keep its connection past the deadline.
+    void tricklingPeerIsDropped()
+    {
+        server->idleMs = 300;
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(s.waitForConnected(5000));
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, &s, [&s] { s.write("X"); });
+        trickle.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(s.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY(!s.readAll().startsWith("HTTP/1.1 200"));
     }
 
     void connectionsAreBounded()
