@@ -8,13 +8,11 @@
 namespace
 {
 
+// Unknown ("00") where the list or site state gives no hexadecimal type.
 QString normalizedType(const QString &type)
 {
-    bool ok = false;
-    const int t = type.toInt(&ok, 16);
-    if (!ok)
-        return type;
-    return QStringLiteral("%1").arg(t & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+    const QString t = ServerMessages::NormalizedSiteType(type);
+    return t.isEmpty() ? QStringLiteral("00") : t;
 }
 
 // A display text that is a number, possibly followed by its unit.
@@ -80,7 +78,7 @@ FleetRow boosterRow(const QString &account, const QString &folder, const QString
     r.folder = folder;
     r.code = code;
     r.name = name;
-    r.type = type.isEmpty() ? QStringLiteral("00") : normalizedType(type);
+    r.type = normalizedType(type);
     r.address = address;
     return r;
 }
@@ -122,7 +120,7 @@ void AgentFleet::applySiteStates(const QList<ServerMessages::SiteState> &states)
         if (m_stated.contains(s.equipmentCode) && b && b->online != s.online)
             changes.append({s.equipmentCode, s.online});
         m_stated.insert(s.equipmentCode);
-        list.append({s.equipmentCode, s.equipmentType.isEmpty() ? QString() : normalizedType(s.equipmentType),
+        list.append({s.equipmentCode, ServerMessages::NormalizedSiteType(s.equipmentType),
                      s.online});
     }
     m_model.applySiteStates(list);
