@@ -25,7 +25,8 @@ bool tokenChars(const QByteArray &s)
     if (s.isEmpty())
         return false;
     for (const char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || extra.contains(c)))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              extra.contains(c)))
             return false;
     return true;
 }
@@ -77,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_REQUIRE(tokenChars(name) && name == name.toLower(), shown(name));
             for (const char c : value)
                 FUZZ_REQUIRE((uchar(c) >= 0x20 || c == '\t') && uchar(c) != 0x7F, shown(value));
-            FUZZ_REQUIRE(value.isEmpty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' &&
-                                             value.back() != '\t'),
+            FUZZ_REQUIRE(value.isEmpty() || (value.front() != ' ' && value.front() != '\t' &&
+                                             value.back() != ' ' && value.back() != '\t'),
                          shown(value));
         }
         FUZZ_REQUIRE(whole.errorStatus() == 0, shown(input));

@@ -49,8 +49,9 @@ void AgentFleet::setScope(const QString &server, const QString &account)
 
 QStringList AgentFleet::alarmCodes(const QString &type)
 {
-    return lstTypeParameterString.value(type).section(QLatin1Char(';'), 0, 0).split(QLatin1Char(':'),
-                                                                                     Qt::SkipEmptyParts);
+    return lstTypeParameterString.value(type)
+        .section(QLatin1Char(';'), 0, 0)
+        .split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
 QString AgentFleet::typeName(const QString &type)
@@ -64,7 +65,8 @@ QString AgentFleet::typeName(const QString &type)
 QString AgentFleet::parameterName(const QString &code, const QString &type)
 {
     const auto it = lstParamProperty.constFind(code);
-    const QString name = it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
+    const QString name =
+        it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
     return name.isEmpty() ? code : name;
 }
 
@@ -89,8 +91,8 @@ void AgentFleet::loadAccount(const QList<ServerMessages::EquipmentRow> &rows)
     QList<FleetRow> list;
     list.reserve(rows.size());
     for (const auto &r : rows)
-        list.append(boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
-                               r.InstallAddress));
+        list.append(boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName,
+                               r.EquipmentType, r.InstallAddress));
     m_model.reload(FleetModel::buildAccount(list));
 }
 
@@ -102,8 +104,8 @@ void AgentFleet::loadAll(const QList<ServerMessages::EquipmentRow> &boosters,
         b.append(boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
                             r.InstallAddress));
     for (const auto &r : accounts) {
-        FleetRow row = boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
-                                  r.InstallAddress);
+        FleetRow row = boosterRow(r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName,
+                                  r.EquipmentType, r.InstallAddress);
         row.suspended = r.UseState != 0;
         a.append(row);
     }
@@ -120,8 +122,7 @@ void AgentFleet::applySiteStates(const QList<ServerMessages::SiteState> &states)
         if (m_stated.contains(s.equipmentCode) && b && b->online != s.online)
             changes.append({s.equipmentCode, s.online});
         m_stated.insert(s.equipmentCode);
-        list.append({s.equipmentCode, ServerMessages::NormalizedSiteType(s.equipmentType),
-                     s.online});
+        list.append({s.equipmentCode, ServerMessages::NormalizedSiteType(s.equipmentType), s.online});
     }
     m_model.applySiteStates(list);
     for (const auto &[code, online] : std::as_const(changes))
@@ -166,7 +167,8 @@ void AgentFleet::noteAnswer(const QString &code, const QString &objects, const Q
             name += QStringLiteral(" (") + param + QLatin1Char(')');
         names.insert(name);
         const auto rec = lstParamProperty.constFind(param);
-        values.append({param, name, rec == lstParamProperty.constEnd() ? QString() : GetUnit(rec->ParamUnit), v});
+        values.append(
+            {param, name, rec == lstParamProperty.constEnd() ? QString() : GetUnit(rec->ParamUnit), v});
     }
     if (!values.isEmpty())
         m_values.insert(code, values);

@@ -50,7 +50,8 @@ public:
     // Reply 10 of one account.
     void loadAccount(const QList<ServerMessages::EquipmentRow> &rows);
     // Reply 15: the boosters of every account (part 1) and the accounts' unfiled boosters (part 2).
-    void loadAll(const QList<ServerMessages::EquipmentRow> &boosters, const QList<ServerMessages::AccountRow> &accounts);
+    void loadAll(const QList<ServerMessages::EquipmentRow> &boosters,
+                 const QList<ServerMessages::AccountRow> &accounts);
 
     // Reply 12. The type's top bit is cleared; going off line ends what was known of the alarms.
     void applySiteStates(const QList<ServerMessages::SiteState> &states);

@@ -29,11 +29,13 @@ QByteArray agentMetrics(const AgentFleet &fleet, const AgentCounters &c)
     for (const AgentBooster &b : boosters)
         w.sample(ident(b), b.online ? 1 : 0);
     w.family(QStringLiteral("talvex_booster_alarm"),
-             QStringLiteral("1 while the booster's answers report at least one parameter in alarm."), Type::Gauge);
+             QStringLiteral("1 while the booster's answers report at least one parameter in alarm."),
+             Type::Gauge);
     for (const AgentBooster &b : boosters)
         w.sample(ident(b), b.alarms.isEmpty() ? 0 : 1);
     w.family(QStringLiteral("talvex_booster_alarm_active"),
-             QStringLiteral("One series per parameter in alarm, by the booster's last answers."), Type::Gauge);
+             QStringLiteral("One series per parameter in alarm, by the booster's last answers."),
+             Type::Gauge);
     for (const AgentBooster &b : boosters)
         for (const QString &code : b.alarms)
             w.sample({{QStringLiteral("code"), b.code},
@@ -58,7 +60,8 @@ QByteArray agentMetrics(const AgentFleet &fleet, const AgentCounters &c)
         online += b.online ? 1 : 0;
         alarm += b.alarms.isEmpty() ? 0 : 1;
     }
-    w.family(QStringLiteral("talvex_boosters"), QStringLiteral("Boosters of the account by state."), Type::Gauge);
+    w.family(QStringLiteral("talvex_boosters"), QStringLiteral("Boosters of the account by state."),
+             Type::Gauge);
     w.sample({{QStringLiteral("state"), QStringLiteral("online")}}, online);
     w.sample({{QStringLiteral("state"), QStringLiteral("offline")}}, double(boosters.size() - online));
     w.sample({{QStringLiteral("state"), QStringLiteral("alarm")}}, alarm);
@@ -66,8 +69,8 @@ QByteArray agentMetrics(const AgentFleet &fleet, const AgentCounters &c)
     w.family(QStringLiteral("talvex_agent_replies_total"), QStringLiteral("Booster answers decoded."),
              Type::Counter);
     w.sample(double(c.replies));
-    w.family(QStringLiteral("talvex_agent_queries_total"), QStringLiteral("Status queries relayed to boosters."),
-             Type::Counter);
+    w.family(QStringLiteral("talvex_agent_queries_total"),
+             QStringLiteral("Status queries relayed to boosters."), Type::Counter);
     w.sample(double(c.queries));
     w.family(QStringLiteral("talvex_agent_errors_total"),
              QStringLiteral("Errors: a queried booster that had not answered by its next query (no_answer), "

@@ -63,7 +63,8 @@ QString AgentOptions::listenText() const
 
 QString readPasswordFile(const QString &path, QString *password)
 {
-    struct stat st {};
+    struct stat st {
+    };
     const QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) != 0)
         return QStringLiteral("password file %1 cannot be read").arg(path);
@@ -101,9 +102,11 @@ AgentOptionsResult parseAgentOptions(const QStringList &arguments, const QProces
     p.setApplicationDescription(QStringLiteral(
         "Logs in to the management server like the client, keeps the boosters' on-line and alarm states, "
         "samples their status values into the history, serves them as metrics on GET /metrics (health on "
-        "GET /healthz) and posts fleet events as JSON to webhooks.\n\nThe password comes from the environment "
+        "GET /healthz) and posts fleet events as JSON to webhooks.\n\nThe password comes from the "
+        "environment "
         "variable TALVEX_PASSWORD or from --password-file (a file only its owner may read); never from the "
-        "command line. A settings file (--config, INI) takes the same keys as the options, without the dashes "
+        "command line. A settings file (--config, INI) takes the same keys as the options, without the "
+        "dashes "
         "(server=, user=, listen=, webhook=, password-file=, ...), at the top or in section [agent]; options "
         "given on the command line win."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -142,9 +145,9 @@ AgentOptionsResult parseAgentOptions(const QStringList &arguments, const QProces
                                       QStringLiteral("PATH"));
     const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file (INI)."),
                                     QStringLiteral("FILE"));
-    const QCommandLineOption tls(QStringLiteral("tls"),
-                                 QStringLiteral("Speak TLS to the server, with full certificate and host name "
-                                                "verification."));
+    const QCommandLineOption tls(
+        QStringLiteral("tls"), QStringLiteral("Speak TLS to the server, with full certificate and host name "
+                                              "verification."));
     const QCommandLineOption tlsCa(QStringLiteral("tls-ca"),
                                    QStringLiteral("PEM file of the authorities to trust (only these)."),
                                    QStringLiteral("FILE"));
@@ -160,20 +163,22 @@ AgentOptionsResult parseAgentOptions(const QStringList &arguments, const QProces
     if (p.isSet(version))
         return {AgentOptionsResult::Outcome::Exit, QStringLiteral("talvex-agent " TALVEX_VERSION)};
     if (!p.positionalArguments().isEmpty())
-        return refused(QStringLiteral("unexpected argument %1 (see --help)").arg(p.positionalArguments().first()));
+        return refused(
+            QStringLiteral("unexpected argument %1 (see --help)").arg(p.positionalArguments().first()));
 
     // The settings file first; the command line then replaces what it names.
     QHash<QString, QStringList> values;
-    const QList<const QCommandLineOption *> keyed{&server, &user,     &passwordFile, &listen, &webhook,
-                                                  &interval, &history, &database,     &tls,    &tlsCa,
-                                                  &tlsPin};
+    const QList<const QCommandLineOption *> keyed{&server,  &user,     &passwordFile, &listen,
+                                                  &webhook, &interval, &history,      &database,
+                                                  &tls,     &tlsCa,    &tlsPin};
     if (p.isSet(config)) {
         options.configPath = p.value(config);
         if (!QFileInfo(options.configPath).isReadable())
             return refused(QStringLiteral("settings file %1 cannot be read").arg(options.configPath));
         QSettings settings(options.configPath, QSettings::IniFormat);
         if (settings.status() != QSettings::NoError)
-            return refused(QStringLiteral("settings file %1 is not a valid INI file").arg(options.configPath));
+            return refused(
+                QStringLiteral("settings file %1 is not a valid INI file").arg(options.configPath));
         if (configHas(settings, QStringLiteral("password")))
             return refused(QStringLiteral("settings file %1 holds a password; put it in a file of its own "
                                           "(password-file=, mode 600) or in TALVEX_PASSWORD")
@@ -212,8 +217,8 @@ AgentOptionsResult parseAgentOptions(const QStringList &arguments, const QProces
     if (values.contains(QStringLiteral("listen"))) {
         const ServerAddress at = parseServerAddress(one(listen));
         QHostAddress host;
-        if (!at.ok() || !host.setAddress(at.host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1")
-                                                                                : at.host))
+        if (!at.ok() ||
+            !host.setAddress(at.host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : at.host))
             return refused(QStringLiteral("--listen takes an IP address and a port, e.g. 127.0.0.1:9712"));
         options.listenAddress = host;
         options.listenPort = at.port > 0 ? at.port : AgentOptions::kDefaultListenPort;

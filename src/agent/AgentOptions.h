@@ -25,7 +25,7 @@ struct AgentOptions {
     int listenPort = kDefaultListenPort;
     QList<QUrl> webhooks;
     int sampleSeconds = kDefaultSampleSeconds;
-    QString historyPath;                                 // empty: the per-user default
+    QString historyPath;                                   // empty: the per-user default
     QString databasePath = QStringLiteral("LocalData.db"); // the parameter catalog
     TlsSettings tls;
     QString configPath;

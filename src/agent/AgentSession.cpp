@@ -104,7 +104,8 @@ bool AgentSession::start(QString *error)
         return false;
     }
     m_recorder.loadAlarmCodes();
-    const QString history = m_options.historyPath.isEmpty() ? HistoryStore::defaultPath() : m_options.historyPath;
+    const QString history =
+        m_options.historyPath.isEmpty() ? HistoryStore::defaultPath() : m_options.historyPath;
     if (!m_recorder.open(history)) {
         *error = QStringLiteral("history file %1 cannot be opened").arg(history);
         return false;
@@ -147,10 +148,11 @@ void AgentSession::connectAndLogin()
     m_connecting = false;
     if (!up) {
         const QString refusal = m_link.lastRefusal();
-        retryLater(QStringLiteral("cannot reach %1:%2%3")
-                       .arg(m_options.serverHost)
-                       .arg(m_options.serverPort)
-                       .arg(refusal.isEmpty() ? QString() : QStringLiteral(" (") + refusal + QLatin1Char(')')));
+        retryLater(
+            QStringLiteral("cannot reach %1:%2%3")
+                .arg(m_options.serverHost)
+                .arg(m_options.serverPort)
+                .arg(refusal.isEmpty() ? QString() : QStringLiteral(" (") + refusal + QLatin1Char(')')));
         return;
     }
     m_link.timRecPackage->start();

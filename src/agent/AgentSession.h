@@ -82,8 +82,8 @@ private:
     int m_retryMs = 0;
     bool m_connecting = false;
     bool m_loggedIn = false;
-    bool m_lost = false;      // the logged-in session's connection went; server_back follows
-    bool m_sampled = false;   // a round ran since the login
+    bool m_lost = false;    // the logged-in session's connection went; server_back follows
+    bool m_sampled = false; // a round ran since the login
     bool m_superUser = false;
     QList<ServerMessages::EquipmentRow> m_allBoosters; // reply 15 part 1, until part 2 comes
     QHash<QString, qint64> m_awaiting;                 // queried boosters -> when, until they answer

@@ -9,9 +9,9 @@
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray target;  // as sent
-    QByteArray path;    // the target up to "?" or "#"
-    QByteArray version; // "HTTP/1.0" or "HTTP/1.1"
+    QByteArray target;                                // as sent
+    QByteArray path;                                  // the target up to "?" or "#"
+    QByteArray version;                               // "HTTP/1.0" or "HTTP/1.1"
     QList<std::pair<QByteArray, QByteArray>> headers; // names in lower case, values trimmed
 };
 

@@ -93,28 +93,29 @@ void WebhookQueue::pump(Receiver &r)
     r.posting = true;
     Receiver *raw = &r;
     const QPointer<WebhookQueue> self(this);
-    m_transport.post(r.url, r.bodies.front(), [this, self, raw](IWebhookTransport::Outcome outcome, const QString &why) {
-        if (!self)
-            return;
-        raw->posting = false;
-        if (outcome == IWebhookTransport::Outcome::Retry) {
-            ++m_failures;
-            emit failed(raw->url, why);
-            raw->pauseMs = nextBackoffMs(raw->pauseMs, firstRetryMs, lastRetryMs);
-            raw->retry.start(raw->pauseMs);
-            return;
-        }
-        raw->bodies.pop_front();
-        raw->pauseMs = 0;
-        if (outcome == IWebhookTransport::Outcome::Delivered) {
-            ++m_delivered;
-            emit deliveredOne(raw->url);
-        } else {
-            ++m_failures;
-            emit failed(raw->url, why);
-        }
-        pump(*raw);
-    });
+    m_transport.post(r.url, r.bodies.front(),
+                     [this, self, raw](IWebhookTransport::Outcome outcome, const QString &why) {
+                         if (!self)
+                             return;
+                         raw->posting = false;
+                         if (outcome == IWebhookTransport::Outcome::Retry) {
+                             ++m_failures;
+                             emit failed(raw->url, why);
+                             raw->pauseMs = nextBackoffMs(raw->pauseMs, firstRetryMs, lastRetryMs);
+                             raw->retry.start(raw->pauseMs);
+                             return;
+                         }
+                         raw->bodies.pop_front();
+                         raw->pauseMs = 0;
+                         if (outcome == IWebhookTransport::Outcome::Delivered) {
+                             ++m_delivered;
+                             emit deliveredOne(raw->url);
+                         } else {
+                             ++m_failures;
+                             emit failed(raw->url, why);
+                         }
+                         pump(*raw);
+                     });
 }
 
 NetworkWebhookTransport::NetworkWebhookTransport() : m_manager(new QNetworkAccessManager) {}

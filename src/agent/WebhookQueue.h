@@ -30,7 +30,8 @@ class IWebhookTransport
 public:
     enum class Outcome { Delivered, Retry, Rejected };
     virtual ~IWebhookTransport() = default;
-    virtual void post(const QUrl &url, const QByteArray &body, std::function<void(Outcome, QString)> done) = 0;
+    virtual void post(const QUrl &url, const QByteArray &body,
+                      std::function<void(Outcome, QString)> done) = 0;
 };
 
 class WebhookQueue : public QObject

@@ -9,7 +9,8 @@ namespace
 
 bool isNameChar(QChar c, bool first)
 {
-    return c.isLetter() ? c.unicode() < 128 : (c == QLatin1Char('_') || c == QLatin1Char(':') || (!first && c.isDigit()));
+    return c.isLetter() ? c.unicode() < 128
+                        : (c == QLatin1Char('_') || c == QLatin1Char(':') || (!first && c.isDigit()));
 }
 
 bool isName(const QString &s)
@@ -118,7 +119,9 @@ ParsedExposition parseExposition(const QByteArray &text)
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     for (qsizetype n = 0; n + 1 < lines.size(); ++n) {
         const QString &line = lines[n];
-        const auto fail = [&](const QString &why) { out.error = QStringLiteral("line %1: %2: %3").arg(n + 1).arg(why, line); };
+        const auto fail = [&](const QString &why) {
+            out.error = QStringLiteral("line %1: %2: %3").arg(n + 1).arg(why, line);
+        };
         if (line.startsWith(QLatin1String("# HELP "))) {
             const QString rest = line.mid(7);
             ParsedFamily f;
@@ -134,7 +137,8 @@ ParsedExposition parseExposition(const QByteArray &text)
         if (line.startsWith(QLatin1String("# TYPE "))) {
             const QString name = line.mid(7).section(QLatin1Char(' '), 0, 0);
             const QString type = line.mid(7).section(QLatin1Char(' '), 1);
-            if (out.families.isEmpty() || out.families.last().name != name || !out.families.last().type.isEmpty() ||
+            if (out.families.isEmpty() || out.families.last().name != name ||
+                !out.families.last().type.isEmpty() ||
                 (type != QLatin1String("gauge") && type != QLatin1String("counter"))) {
                 fail(QStringLiteral("TYPE not after its HELP"));
                 return out;
@@ -174,7 +178,8 @@ ParsedExposition parseExposition(const QByteArray &text)
             fail(QStringLiteral("value is not a number"));
             return out;
         }
-        if (out.families.isEmpty() || out.families.last().name != s.name || out.families.last().type.isEmpty()) {
+        if (out.families.isEmpty() || out.families.last().name != s.name ||
+            out.families.last().type.isEmpty()) {
             fail(QStringLiteral("sample outside its family"));
             return out;
         }

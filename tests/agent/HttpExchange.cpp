@@ -12,10 +12,12 @@ QByteArray httpExchange(quint16 port, const QByteArray &request)
         return {};
     s.write(request);
     QByteArray answer;
-    (void)QTest::qWaitFor([&] {
-        answer += s.readAll();
-        return s.state() == QAbstractSocket::UnconnectedState;
-    }, 5000);
+    (void)QTest::qWaitFor(
+        [&] {
+            answer += s.readAll();
+            return s.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000);
     return answer + s.readAll();
 }
 

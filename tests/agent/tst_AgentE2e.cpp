@@ -61,7 +61,8 @@ private:
         if (data.size() < end + 4 + length)
             return;
         const qsizetype type = head.indexOf("content-type:");
-        contentTypes << QString::fromLatin1(head.mid(type + 13, head.indexOf('\r', type) - type - 13).trimmed());
+        contentTypes << QString::fromLatin1(
+            head.mid(type + 13, head.indexOf('\r', type) - type - 13).trimmed());
         events.append(QJsonDocument::fromJson(data.mid(end + 4, length)).object());
         s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         s->disconnectFromHost();
@@ -111,7 +112,8 @@ private slots:
 
         // The fleet with the four labels, and the alarms of its answers.
         QTRY_VERIFY_WITH_TIMEOUT(scrape(port).find("talvex_booster_alarm").size() > 0 &&
-                                     scrape(port).value("talvex_boosters", {{"state", "alarm"}}).value_or(0) > 0,
+                                     scrape(port).value("talvex_boosters", {{"state", "alarm"}}).value_or(0) >
+                                         0,
                                  20000);
         ParsedExposition m = scrape(port);
         QVERIFY2(m.error.isEmpty(), qPrintable(m.error));
@@ -146,16 +148,19 @@ private slots:
         QCOMPARE(hooks.contentTypes.first(), QString("application/json"));
 
         // Churn turns boosters off and on line; the dropped connection is followed by a re-login.
-        QTRY_VERIFY_WITH_TIMEOUT(!hooks.named("offline").isEmpty() || !hooks.named("online").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hooks.named("offline").isEmpty() || !hooks.named("online").isEmpty(),
+                                 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!hooks.named("server_lost").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!hooks.named("server_back").isEmpty(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(agent.loggedIn(), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(scrape(port).value("talvex_server_connected"), std::optional<double>(1), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(scrape(port).value("talvex_server_connected"), std::optional<double>(1),
+                                  15000);
         QCOMPARE(scrape(port).find("talvex_booster_online").size(), online.size());
 
         // The server goes: the agent says so and keeps serving.
         sim.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(scrape(port).value("talvex_server_connected"), std::optional<double>(0), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(scrape(port).value("talvex_server_connected"), std::optional<double>(0),
+                                  30000);
         httpGet(port, "/healthz", &status);
         QCOMPARE(status, 503);
         m = scrape(port);
@@ -186,7 +191,8 @@ private slots:
         agent.firstRetryMs = 100;
         QString error;
         QVERIFY2(agent.start(&error), qPrintable(error));
-        QTRY_VERIFY_WITH_TIMEOUT(scrape(agent.httpPort()).value("talvex_login_failures_total").value_or(0) >= 2, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            scrape(agent.httpPort()).value("talvex_login_failures_total").value_or(0) >= 2, 15000);
         QVERIFY(!agent.loggedIn());
         int status = 0;
         httpGet(agent.httpPort(), "/healthz", &status);
@@ -203,7 +209,8 @@ private slots:
         p.start(program, {"--server", "127.0.0.1", "--user", "demo", "--password", "demo"});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 2);
-        QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains("never taken from the command line"));
+        QVERIFY(
+            QString::fromLocal8Bit(p.readAllStandardError()).contains("never taken from the command line"));
         p.start(program, {"--help"});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 0);

@@ -41,24 +41,37 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("says");
         QTest::newRow("password on the command line")
-            << QStringList{"--server", "h", "--user", "u", "--password", "pw"} << "x" << "never taken from the command line";
+            << QStringList{"--server", "h", "--user", "u", "--password", "pw"} << "x"
+            << "never taken from the command line";
         QTest::newRow("password= on the command line")
-            << QStringList{"--server", "h", "--user", "u", "--password=pw"} << "x" << "never taken from the command line";
-        QTest::newRow("no password") << QStringList{"--server", "h", "--user", "u"} << QString() << "no password";
-        QTest::newRow("no server") << QStringList{"--user", "u"} << "x" << "--server";
-        QTest::newRow("no user") << QStringList{"--server", "h"} << "x" << "--user";
-        QTest::newRow("bad port") << QStringList{"--server", "h:99999", "--user", "u"} << "x" << "--server";
-        QTest::newRow("https webhook") << QStringList{"--server", "h", "--user", "u", "--webhook", "https://a/"} << "x"
-                                       << "only http://";
-        QTest::newRow("listen on a name") << QStringList{"--server", "h", "--user", "u", "--listen", "example.org:1"}
-                                          << "x" << "--listen";
-        QTest::newRow("interval zero") << QStringList{"--server", "h", "--user", "u", "--sample-interval", "0"} << "x"
-                                       << "--sample-interval";
-        QTest::newRow("pin without tls") << QStringList{"--server", "h", "--user", "u", "--tls-pin", QString(64, 'a')}
-                                         << "x" << "need --tls";
-        QTest::newRow("short pin") << QStringList{"--server", "h", "--user", "u", "--tls", "--tls-pin", "abcd"} << "x"
+            << QStringList{"--server", "h", "--user", "u", "--password=pw"} << "x"
+            << "never taken from the command line";
+        QTest::newRow("no password") << QStringList{"--server", "h", "--user", "u"} << QString()
+                                     << "no password";
+        QTest::newRow("no server") << QStringList{"--user", "u"} << "x"
+                                   << "--server";
+        QTest::newRow("no user") << QStringList{"--server", "h"} << "x"
+                                 << "--user";
+        QTest::newRow("bad port") << QStringList{"--server", "h:99999", "--user", "u"} << "x"
+                                  << "--server";
+        QTest::newRow("https webhook")
+            << QStringList{"--server", "h", "--user", "u", "--webhook", "https://a/"} << "x"
+            << "only http://";
+        QTest::newRow("listen on a name")
+            << QStringList{"--server", "h", "--user", "u", "--listen", "example.org:1"} << "x"
+            << "--listen";
+        QTest::newRow("interval zero")
+            << QStringList{"--server", "h", "--user", "u", "--sample-interval", "0"} << "x"
+            << "--sample-interval";
+        QTest::newRow("pin without tls")
+            << QStringList{"--server", "h", "--user", "u", "--tls-pin", QString(64, 'a')} << "x"
+            << "need --tls";
+        QTest::newRow("short pin") << QStringList{"--server", "h",         "--user", "u",
+                                                  "--tls",    "--tls-pin", "abcd"}
+                                   << "x"
                                    << "--tls-pin";
-        QTest::newRow("unknown option") << QStringList{"--server", "h", "--user", "u", "--verbose"} << "x" << "verbose";
+        QTest::newRow("unknown option") << QStringList{"--server", "h", "--user", "u", "--verbose"} << "x"
+                                        << "verbose";
     }
     void refused()
     {
@@ -66,7 +79,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, says);
         AgentOptions o;
-        const AgentOptionsResult r = parseAgentOptions(QStringList{"talvex-agent"} + arguments, envWith(password), o);
+        const AgentOptionsResult r =
+            parseAgentOptions(QStringList{"talvex-agent"} + arguments, envWith(password), o);
         QCOMPARE(r.outcome, AgentOptionsResult::Outcome::Refused);
         QVERIFY2(r.message.contains(says), qPrintable(r.message));
     }
@@ -103,8 +117,9 @@ private slots:
         QFETCH(bool, accepted);
         const QString path = writeFile(dir, "pw", "s3cret pass\nignored\n", QFile::Permissions(permissions));
         AgentOptions o;
-        const AgentOptionsResult r = parseAgentOptions(
-            {"talvex-agent", "--server", "h", "--user", "u", "--password-file", path}, envWith("from-env"), o);
+        const AgentOptionsResult r =
+            parseAgentOptions({"talvex-agent", "--server", "h", "--user", "u", "--password-file", path},
+                              envWith("from-env"), o);
         QCOMPARE(r.outcome == AgentOptionsResult::Outcome::Run, accepted);
         if (accepted)
             QCOMPARE(o.password, QString("s3cret pass")); // the file wins over the environment
@@ -115,11 +130,12 @@ private slots:
     void settingsFile()
     {
         const QString pw = writeFile(dir, "agent.password", "from-file");
-        const QString ini = writeFile(dir, "agent.ini",
-                                      "[agent]\nserver=sim.example.org:6000\nuser=field\nlisten=0.0.0.0:9100\n"
-                                      "webhook=http://a/one http://b/two\nsample-interval=120\ntls=true\n"
-                                      "password-file=" +
-                                          pw.toUtf8() + "\n");
+        const QString ini =
+            writeFile(dir, "agent.ini",
+                      "[agent]\nserver=sim.example.org:6000\nuser=field\nlisten=0.0.0.0:9100\n"
+                      "webhook=http://a/one http://b/two\nsample-interval=120\ntls=true\n"
+                      "password-file=" +
+                          pw.toUtf8() + "\n");
         AgentOptions o;
         AgentOptionsResult r = parseAgentOptions({"talvex-agent", "--config", ini}, envWith(QString()), o);
         QCOMPARE(r.outcome, AgentOptionsResult::Outcome::Run);
@@ -155,9 +171,9 @@ private slots:
         AgentOptions o;
         AgentOptionsResult r = parseAgentOptions({"talvex-agent", "--help"}, envWith(QString()), o);
         QCOMPARE(r.outcome, AgentOptionsResult::Outcome::Exit);
-        for (const char *option : {"--server", "--user", "--password-file", "--listen", "--webhook",
-                                   "--sample-interval", "--history", "--config", "--tls", "--tls-ca", "--tls-pin",
-                                   "TALVEX_PASSWORD"})
+        for (const char *option :
+             {"--server", "--user", "--password-file", "--listen", "--webhook", "--sample-interval",
+              "--history", "--config", "--tls", "--tls-ca", "--tls-pin", "TALVEX_PASSWORD"})
             QVERIFY2(r.message.contains(option), option);
         r = parseAgentOptions({"talvex-agent", "--version"}, envWith(QString()), o);
         QCOMPARE(r.outcome, AgentOptionsResult::Outcome::Exit);

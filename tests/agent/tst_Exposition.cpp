@@ -23,13 +23,27 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("help");
-        QTest::newRow("plain") << "North mast" << "North mast" << "North mast";
-        QTest::newRow("double quote") << "say \"hi\"" << "say \\\"hi\\\"" << "say \"hi\"";
-        QTest::newRow("backslash") << "a\\b" << "a\\\\b" << "a\\\\b";
-        QTest::newRow("line feed") << "one\ntwo" << "one\\ntwo" << "one\\ntwo";
-        QTest::newRow("backslash before n") << "\\n" << "\\\\n" << "\\\\n";
-        QTest::newRow("non-ASCII") << "Mâst 北" << "Mâst 北" << "Mâst 北";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("plain") << "North mast"
+                               << "North mast"
+                               << "North mast";
+        QTest::newRow("double quote") << "say \"hi\""
+                                      << "say \\\"hi\\\""
+                                      << "say \"hi\"";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a\\\\b"
+                                   << "a\\\\b";
+        QTest::newRow("line feed") << "one\ntwo"
+                                   << "one\\ntwo"
+                                   << "one\\ntwo";
+        QTest::newRow("backslash before n") << "\\n"
+                                            << "\\\\n"
+                                            << "\\\\n";
+        QTest::newRow("non-ASCII") << "Mâst 北"
+                                   << "Mâst 北"
+                                   << "Mâst 北";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void escapes()
     {
@@ -64,7 +78,8 @@ private slots:
     {
         const QStringList nasty{"plain", "quote \" inside", "back\\slash", "new\nline", "\\\"\n", "} , = {"};
         ExpositionWriter w;
-        w.family("talvex_test_value", "A value\nover two lines \\ with a backslash.", ExpositionWriter::Type::Gauge);
+        w.family("talvex_test_value", "A value\nover two lines \\ with a backslash.",
+                 ExpositionWriter::Type::Gauge);
         for (int i = 0; i < nasty.size(); ++i)
             w.sample({{"name", nasty[i]}, {"n", QString::number(i)}}, i * 1.5);
         w.family("talvex_test_total", "A counter.", ExpositionWriter::Type::Counter);
@@ -101,7 +116,8 @@ private slots:
         QCOMPARE(fleet.count(), 2);
         fleet.applySiteStates({{"A1", "81", true}, {"B2", "03", false}});
         // 0541 uplink output power 10 dBm, 0542 signal strength -100, 0354 "Uplink Over Power" in alarm.
-        fleet.noteAnswer("A1", "0441050A0442059C04540301", QDateTime::fromSecsSinceEpoch(1798848000, Qt::UTC));
+        fleet.noteAnswer("A1", "0441050A0442059C04540301",
+                         QDateTime::fromSecsSinceEpoch(1798848000, Qt::UTC));
 
         const QByteArray text = agentMetrics(fleet, AgentCounters{true, true, 2});
         const ParsedExposition p = parseExposition(text);
@@ -109,20 +125,25 @@ private slots:
         const QString alpha = "Alpha \"roof\"";
         QCOMPARE(p.value("talvex_server_connected"), std::optional<double>(1));
         QCOMPARE(p.value("talvex_login_failures_total"), std::optional<double>(2));
-        QCOMPARE(p.value("talvex_booster_online", {{"code", "A1"}, {"name", alpha}, {"account", "demo"},
-                                                   {"type", AgentFleet::typeName("01")}}),
-                 std::optional<double>(1));
-        QCOMPARE(p.value("talvex_booster_online", {{"code", "B2"}, {"name", "Beta\\2"}}), std::optional<double>(0));
+        QCOMPARE(
+            p.value(
+                "talvex_booster_online",
+                {{"code", "A1"}, {"name", alpha}, {"account", "demo"}, {"type", AgentFleet::typeName("01")}}),
+            std::optional<double>(1));
+        QCOMPARE(p.value("talvex_booster_online", {{"code", "B2"}, {"name", "Beta\\2"}}),
+                 std::optional<double>(0));
         QVERIFY(p.find("talvex_booster_online", {{"code", "C3"}}).isEmpty());
         QCOMPARE(p.value("talvex_booster_alarm", {{"code", "A1"}}), std::optional<double>(1));
         QCOMPARE(p.value("talvex_booster_alarm", {{"code", "B2"}}), std::optional<double>(0));
         QCOMPARE(p.find("talvex_booster_alarm_active", {{"code", "A1"}}).size(), 1);
         QCOMPARE(p.find("talvex_booster_alarm_active").first().labels.value("parameter"),
                  AgentFleet::parameterName("0354", "01"));
-        QCOMPARE(p.value("talvex_booster_value", {{"code", "A1"}, {"parameter", AgentFleet::parameterName("0541", "01")},
+        QCOMPARE(p.value("talvex_booster_value", {{"code", "A1"},
+                                                  {"parameter", AgentFleet::parameterName("0541", "01")},
                                                   {"unit", "dBm"}}),
                  std::optional<double>(10));
-        QCOMPARE(p.value("talvex_booster_value", {{"code", "A1"}, {"parameter", AgentFleet::parameterName("0542", "01")}}),
+        QCOMPARE(p.value("talvex_booster_value",
+                         {{"code", "A1"}, {"parameter", AgentFleet::parameterName("0542", "01")}}),
                  std::optional<double>(-100));
         QCOMPARE(p.find("talvex_booster_value").size(), 2); // the alarm parameter is no measured value
         QCOMPARE(p.value("talvex_booster_last_answer_timestamp_seconds", {{"code", "A1"}}),
@@ -151,10 +172,11 @@ private slots:
         fleet.applySiteStates({{"A1", "01", true}});
         QList<QStringList> raised, cleared;
         QList<bool> online;
-        connect(&fleet, &AgentFleet::alarmsChanged, this, [&](const QString &, const QStringList &r, const QStringList &c) {
-            raised << r;
-            cleared << c;
-        });
+        connect(&fleet, &AgentFleet::alarmsChanged, this,
+                [&](const QString &, const QStringList &r, const QStringList &c) {
+                    raised << r;
+                    cleared << c;
+                });
         connect(&fleet, &AgentFleet::onlineChanged, this, [&](const QString &, bool on) { online << on; });
         fleet.noteAnswer("A1", "04540301", QDateTime::currentDateTimeUtc());
         QCOMPARE(raised, (QList<QStringList>{{"0354"}}));

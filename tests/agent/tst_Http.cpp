@@ -23,39 +23,45 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QByteArray>("path");
-        const QByteArray scrape = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:9712\r\nAccept: text/plain\r\n\r\n";
-        QTest::newRow("scrape") << scrape << State::Complete << 0 << QByteArray("GET") << QByteArray("/metrics");
-        QTest::newRow("query string") << QByteArray("GET /metrics?x=1 HTTP/1.0\r\n\r\n") << State::Complete << 0
-                                      << QByteArray("GET") << QByteArray("/metrics");
-        QTest::newRow("bare line feeds") << QByteArray("GET /healthz HTTP/1.1\nHost: a\n\n") << State::Complete << 0
-                                         << QByteArray("GET") << QByteArray("/healthz");
-        QTest::newRow("blank lines first") << QByteArray("\r\n\r\nGET / HTTP/1.1\r\n\r\n") << State::Complete << 0
-                                           << QByteArray("GET") << QByteArray("/");
-        QTest::newRow("other method read") << QByteArray("POST /metrics HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc")
-                                           << State::Complete << 0 << QByteArray("POST") << QByteArray("/metrics");
-        QTest::newRow("head not ended") << QByteArray("GET /metrics HTTP/1.1\r\nHost: a\r\n") << State::Incomplete << 0
-                                        << QByteArray() << QByteArray();
-        QTest::newRow("no version") << QByteArray("GET /metrics\r\n\r\n") << State::Invalid << 400 << QByteArray()
-                                    << QByteArray();
+        const QByteArray scrape =
+            "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:9712\r\nAccept: text/plain\r\n\r\n";
+        QTest::newRow("scrape") << scrape << State::Complete << 0 << QByteArray("GET")
+                                << QByteArray("/metrics");
+        QTest::newRow("query string") << QByteArray("GET /metrics?x=1 HTTP/1.0\r\n\r\n") << State::Complete
+                                      << 0 << QByteArray("GET") << QByteArray("/metrics");
+        QTest::newRow("bare line feeds")
+            << QByteArray("GET /healthz HTTP/1.1\nHost: a\n\n") << State::Complete << 0 << QByteArray("GET")
+            << QByteArray("/healthz");
+        QTest::newRow("blank lines first") << QByteArray("\r\n\r\nGET / HTTP/1.1\r\n\r\n") << State::Complete
+                                           << 0 << QByteArray("GET") << QByteArray("/");
+        QTest::newRow("other method read")
+            << QByteArray("POST /metrics HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc") << State::Complete << 0
+            << QByteArray("POST") << QByteArray("/metrics");
+        QTest::newRow("head not ended") << QByteArray("GET /metrics HTTP/1.1\r\nHost: a\r\n")
+                                        << State::Incomplete << 0 << QByteArray() << QByteArray();
+        QTest::newRow("no version") << QByteArray("GET /metrics\r\n\r\n") << State::Invalid << 400
+                                    << QByteArray() << QByteArray();
         QTest::newRow("two blanks") << QByteArray("GET  /metrics HTTP/1.1\r\n\r\n") << State::Invalid << 400
                                     << QByteArray() << QByteArray();
-        QTest::newRow("HTTP/2 text") << QByteArray("GET / HTTP/2.0\r\n\r\n") << State::Invalid << 505 << QByteArray()
-                                     << QByteArray();
-        QTest::newRow("not HTTP") << QByteArray("GET / FTP/1.0\r\n\r\n") << State::Invalid << 400 << QByteArray()
-                                  << QByteArray();
-        QTest::newRow("control in target") << QByteArray("GET /a\x01 HTTP/1.1\r\n\r\n") << State::Invalid << 400
-                                           << QByteArray() << QByteArray();
-        QTest::newRow("folded header") << QByteArray("GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n") << State::Invalid << 400
-                                       << QByteArray() << QByteArray();
-        QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nHost\r\n\r\n") << State::Invalid << 400
-                                              << QByteArray() << QByteArray();
-        QTest::newRow("NUL in header value") << QByteArray("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28) << State::Invalid
-                                             << 400 << QByteArray() << QByteArray();
-        QTest::newRow("method not a token") << QByteArray("G(T / HTTP/1.1\r\n\r\n") << State::Invalid << 400
-                                            << QByteArray() << QByteArray();
-        QTest::newRow("head too large") << QByteArray("GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n")
-                                        << State::Invalid << 431 << QByteArray() << QByteArray();
-        QTest::newRow("endless line") << QByteArray(9000, 'G') << State::Invalid << 431 << QByteArray() << QByteArray();
+        QTest::newRow("HTTP/2 text") << QByteArray("GET / HTTP/2.0\r\n\r\n") << State::Invalid << 505
+                                     << QByteArray() << QByteArray();
+        QTest::newRow("not HTTP") << QByteArray("GET / FTP/1.0\r\n\r\n") << State::Invalid << 400
+                                  << QByteArray() << QByteArray();
+        QTest::newRow("control in target") << QByteArray("GET /a\x01 HTTP/1.1\r\n\r\n") << State::Invalid
+                                           << 400 << QByteArray() << QByteArray();
+        QTest::newRow("folded header") << QByteArray("GET / HTTP/1.1\r\nX: a\r\n b\r\n\r\n") << State::Invalid
+                                       << 400 << QByteArray() << QByteArray();
+        QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nHost\r\n\r\n")
+                                              << State::Invalid << 400 << QByteArray() << QByteArray();
+        QTest::newRow("NUL in header value") << QByteArray("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28)
+                                             << State::Invalid << 400 << QByteArray() << QByteArray();
+        QTest::newRow("method not a token")
+            << QByteArray("G(T / HTTP/1.1\r\n\r\n") << State::Invalid << 400 << QByteArray() << QByteArray();
+        QTest::newRow("head too large")
+            << QByteArray("GET / HTTP/1.1\r\nX: " + QByteArray(9000, 'a') + "\r\n\r\n") << State::Invalid
+            << 431 << QByteArray() << QByteArray();
+        QTest::newRow("endless line")
+            << QByteArray(9000, 'G') << State::Invalid << 431 << QByteArray() << QByteArray();
     }
     void reads()
     {
@@ -97,7 +103,6 @@ private slots:
     }
 };
 
-
 class TestHttpServer : public QObject
 {
     Q_OBJECT
@@ -125,9 +130,11 @@ private slots:
         QTest::newRow("dot segments") << QByteArray("GET /metrics/../metrics HTTP/1.1\r\n\r\n")
                                       << QByteArray("HTTP/1.1 404 Not Found") << QByteArray("Not found.\n");
         QTest::newRow("POST") << QByteArray("POST /metrics HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
-                              << QByteArray("HTTP/1.1 405 Method Not Allowed") << QByteArray("Only GET is served.\n");
+                              << QByteArray("HTTP/1.1 405 Method Not Allowed")
+                              << QByteArray("Only GET is served.\n");
         QTest::newRow("HEAD") << QByteArray("HEAD /metrics HTTP/1.1\r\n\r\n")
-                              << QByteArray("HTTP/1.1 405 Method Not Allowed") << QByteArray("Only GET is served.\n");
+                              << QByteArray("HTTP/1.1 405 Method Not Allowed")
+                              << QByteArray("Only GET is served.\n");
         QTest::newRow("malformed") << QByteArray("GET\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request")
                                    << QByteArray("Bad Request\n");
         QTest::newRow("head too large") << QByteArray("GET /metrics HTTP/1.1\r\nX: " + QByteArray(10000, 'a'))
@@ -144,7 +151,8 @@ private slots:
         const qsizetype split = answer.indexOf("\r\n\r\n");
         QVERIFY(split > 0);
         QCOMPARE(answer.mid(split + 4), body);
-        QVERIFY(answer.left(split).contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"));
+        QVERIFY(
+            answer.left(split).contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"));
         if (statusLine.contains("405"))
             QVERIFY(answer.left(split).contains("\r\nAllow: GET"));
     }

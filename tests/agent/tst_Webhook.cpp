@@ -1,7 +1,7 @@
 // The webhook queue over a recording transport: order, retries with a growing pause, the bound
 // with the oldest dropped, refusals; and the JSON of an event.
-#include "WebhookQueue.h"
 #include "TestRegistry.h"
+#include "WebhookQueue.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -30,13 +30,21 @@ struct HeldTransport : IWebhookTransport {
     {
         posts.append({url, body, std::move(done), clock.elapsed()});
     }
-    void answer(int i, Outcome o) { posts[i].done(o, o == Outcome::Delivered ? QString() : QStringLiteral("HTTP 500")); }
+    void answer(int i, Outcome o)
+    {
+        posts[i].done(o, o == Outcome::Delivered ? QString() : QStringLiteral("HTTP 500"));
+    }
 };
 
 WebhookEvent makeEvent(const QString &code)
 {
-    return {QStringLiteral("alarm_raised"), QDateTime::fromSecsSinceEpoch(1798848000, Qt::UTC), code,
-            QStringLiteral("Alpha"), QStringLiteral("demo"), QStringLiteral("Stratt5"), {QStringLiteral("Over Power")}};
+    return {QStringLiteral("alarm_raised"),
+            QDateTime::fromSecsSinceEpoch(1798848000, Qt::UTC),
+            code,
+            QStringLiteral("Alpha"),
+            QStringLiteral("demo"),
+            QStringLiteral("Stratt5"),
+            {QStringLiteral("Over Power")}};
 }
 
 QString codeOf(const QByteArray &body)
@@ -81,7 +89,8 @@ private slots:
 
     void shownUrlHidesUserInfo()
     {
-        QCOMPARE(WebhookQueue::shownUrl(QUrl("http://bot:s3cret@example.org/x")), QString("http://example.org/x"));
+        QCOMPARE(WebhookQueue::shownUrl(QUrl("http://bot:s3cret@example.org/x")),
+                 QString("http://example.org/x"));
     }
 
     // In order, one at a time per receiver; a dead receiver holds up no other.
