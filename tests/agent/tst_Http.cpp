@@ -53,7 +53,7 @@ private slots:
                                        << 400 << QByteArray() << QByteArray();
         QTest::newRow("header without colon") << QByteArray("GET / HTTP/1.1\r\nHost\r\n\r\n")
                                               << State::Invalid << 400 << QByteArray() << QByteArray();
-        QTest::newRow("NUL in header value") << QByteArray("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28)
+        QTest::newRow("NUL in header value") << (QByteArray("GET / HTTP/1.1\r\nX: a") + char(0) + "b\r\n\r\n")
                                              << State::Invalid << 400 << QByteArray() << QByteArray();
         QTest::newRow("method not a token")
             << QByteArray("G(T / HTTP/1.1\r\n\r\n") << State::Invalid << 400 << QByteArray() << QByteArray();
