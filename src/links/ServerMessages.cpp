@@ -565,4 +565,14 @@ Parsed<SiteStates> ParseSiteStates(const QString &payload)
     return {std::move(out)};
 }
 
+QString NormalizedSiteType(QStringView type)
+{
+    bool ok = false;
+    const QStringView t = type.trimmed();
+    const uint v = t.toUInt(&ok, 16);
+    if (!ok || t.isEmpty())
+        return QString();
+    return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 } // namespace ServerMessages
