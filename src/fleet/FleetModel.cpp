@@ -677,6 +677,24 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
         if (b && b->inAlarm() && !b->confirmed)
             return QStringLiteral("Alarm from the last session, not yet confirmed");
         return {};
+    // The icon's meaning for screen readers; an acknowledged alarm says so.
+    case Qt::AccessibleDescriptionRole:
+        switch (image(index)) {
+        case ImgOffline:
+            return QStringLiteral("off line");
+        case ImgOnline:
+            return QStringLiteral("on line");
+        case ImgAlarm:
+            return b && b->acknowledged() ? QStringLiteral("in alarm, acknowledged") : QStringLiteral("in alarm");
+        case ImgUserSuspended:
+            return QStringLiteral("suspended account");
+        case ImgUser:
+            return QStringLiteral("account");
+        case ImgFolder:
+            return QStringLiteral("folder");
+        default:
+            return {};
+        }
     case KindRole:
         return int(n->kind);
     case CodeRole:

@@ -86,6 +86,43 @@ private slots:
         QCOMPARE(alpha.data(FleetModel::LastAnswerRole).toDateTime(), at(1));
     }
 
+    // What a screen reader hears of each node: its icon's meaning, the acknowledgement of an alarm.
+    void accessibleDescription_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QStringList>("alarms");
+        QTest::addColumn<bool>("acknowledge");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("off line") << false << QStringList{} << false << "off line";
+        QTest::newRow("on line") << true << QStringList{} << false << "on line";
+        QTest::newRow("in alarm") << true << QStringList{"0354"} << false << "in alarm";
+        QTest::newRow("acknowledged") << true << QStringList{"0354"} << true << "in alarm, acknowledged";
+    }
+    void accessibleDescription()
+    {
+        QFETCH(bool, online);
+        QFETCH(QStringList, alarms);
+        QFETCH(bool, acknowledge);
+        QFETCH(QString, description);
+        FleetModel m;
+        m.reload(FleetModel::buildAll({booster("u1", {}, "A1", "Alpha"), folderRow("u1", "F"),
+                                       FleetRow{"u2", {}, "C3", "Gamma", "05", {}, true}},
+                                      {}));
+        const QModelIndex alpha = m.indexOfCode("A1");
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        m.setOnline("A1", online);
+        if (!alarms.isEmpty())
+            m.noteAnswer("A1", at(1), &alarms);
+        if (acknowledge)
+            QVERIFY(m.acknowledge("A1", "op", at(2), {}));
+        QCOMPARE(alpha.data(Qt::AccessibleDescriptionRole).toString(), description);
+        QCOMPARE(changed.isEmpty(), !online && alarms.isEmpty());
+        QCOMPARE(m.index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("account"));
+        QCOMPARE(m.index(1, 0).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("suspended account"));
+        QCOMPARE(m.index(1, 0, m.index(0, 0)).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("folder"));
+    }
+
     void siteStatesAndAlarmSignals()
     {
         FleetModel m;

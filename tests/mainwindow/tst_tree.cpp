@@ -1,3 +1,4 @@
+#include "FleetTreeDelegate.h"
 #include "MainFixture.h"
 #include "ServerLink.h"
 
@@ -32,6 +33,45 @@ private slots:
                 [this](const BoosterSelection &s) { selections << s; });
     }
     void cleanup() { f.release(); }
+
+    // The view paints the model's image numbers with the tree's pictures, the selected picture
+    // on a selected row, and greys off-line boosters and suspended accounts.
+    void delegatePaintsModelImages_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("off line") << "A1" << false << false << int(imgOffline) << true;
+        QTest::newRow("off line, selected") << "A1" << false << true << int(imgOfflineSel) << true;
+        QTest::newRow("on line, selected") << "A1" << true << true << int(imgOnlineSel) << false;
+        QTest::newRow("account") << "" << false << false << int(imgUser) << false;
+        QTest::newRow("account, selected") << "" << false << true << int(imgUser) << false;
+    }
+    void delegatePaintsModelImages()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, online);
+        QFETCH(bool, selected);
+        QFETCH(int, icon);
+        QFETCH(bool, grey);
+        FleetModel model;
+        model.reload(FleetModel::buildAll({FleetRow{"u1", {}, "A1", "Alpha", "03", {}, false}}, {}));
+        model.setOnline("A1", online);
+        const QModelIndex index = code.isEmpty() ? model.index(0, 0) : model.indexOfCode(code);
+        QVERIFY(index.isValid());
+        FleetTreeDelegate delegate;
+        QStyleOptionViewItem option;
+        option.palette.setBrush(QPalette::Text, QBrush(Qt::black));
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        delegate.initStyleOption(&option, index);
+        QCOMPARE(option.icon.cacheKey(), EquipmentTree::images().at(icon).cacheKey());
+        QCOMPARE(option.palette.color(QPalette::Text) == QColor(128, 128, 128), grey);
+        QCOMPARE(option.text, index.data().toString());
+        QCOMPARE(delegate.sizeHint(option, index).height(), FleetTreeDelegate::itemHeight);
+    }
 
     void oneAccount_data()
     {
