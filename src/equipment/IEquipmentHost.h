@@ -18,9 +18,9 @@ public:
     virtual void sendServerText(const QString &text) = 0;
     // The name of the selected tree item when it is a folder, otherwise empty.
     virtual QString selectedFolderName() const = 0;
-    // A new off-line booster node, last child of the selected folder or else last at the top,
-    // then selected (the tree's selection handling runs).
-    virtual void addBoosterNode(const QString &name, const QString &nodeData) = 0;
+    // A new off-line booster node of type "00", last child of the selected folder or else last at
+    // the top, then selected (the tree's selection handling runs).
+    virtual void addBoosterNode(const QString &name, const QString &code, const QString &address) = 0;
     // Forgets every booster's alarm summary (the alarm register).
     virtual void clearAlarmRegister() = 0;
 };

@@ -648,7 +648,7 @@ void TfrmAddEquipment::ServerCdsAddEquipment(const QString &result)
     edtEquipmentCode->clear();
     edtEquipmentName->clear();
     meoInstallAddress->clear();
-    m_host.addBoosterNode(name, code + QStringLiteral("@00") + address + QLatin1Char('*'));
+    m_host.addBoosterNode(name, code, address);
     Dialogs::instance().information(this, QStringLiteral("Booster Added."));
     m_host.clearAlarmRegister();
     const ServerMessages::Message status = ServerMessages::StatusRequest(OperateUserName, SuperUser);

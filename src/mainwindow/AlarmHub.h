@@ -1,6 +1,6 @@
 #pragma once
 // The main window's alarm side for the run: the alarm list and its window, the status-bar
-// counters, the tray icon with its rate limiter, the tree filter and the events' store.
+// counters, the tray icon with its rate limiter and the events' store.
 
 #include "AlarmBook.h"
 #include "AlarmsWindow.h"
@@ -11,7 +11,6 @@
 #include "PublicU.h"
 #include "ServerMessages.h"
 #include "TfrmMain.h"
-#include "TreeFilter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +32,7 @@ class AlarmHub : public QObject
 
 public:
     explicit AlarmHub(TfrmMain &main)
-        : QObject(&main), m_main(main), window(book, &main), filter(*main.TreeView)
+        : QObject(&main), m_main(main), window(book, &main)
     {
         // The parameter's name for the type, as the page's lamp is labelled.
         book.alarmName = [](const QString &code, const QString &type) {
@@ -163,15 +162,13 @@ public:
     {
         AlarmBooster b;
         b.type = type;
-        const QList<TreeNode *> nodes = m_main.TreeView->nodesOfCode(code);
-        if (!nodes.isEmpty()) {
-            TreeNode *node = nodes.first();
-            b.name = node->text(0);
+        const FleetModel &fleet = m_main.fleet();
+        if (const QModelIndex node = fleet.indexOfCode(code); node.isValid()) {
+            b.name = NodeText(node);
             if (b.type.isEmpty())
-                b.type = node->nodeData().mid(node->nodeData().indexOf(QLatin1Char('@')) + 1, 2);
-            QTreeWidgetItem *top = TopLevelAncestor(node);
-            b.account = SuperUser && top && NodeImage(top) != imgFolder && top != node ? top->text(0)
-                                                                                       : OperateUserName;
+                b.type = node.data(FleetModel::TypeRole).toString();
+            const QModelIndex top = TopLevelAncestor(node);
+            b.account = SuperUser && top != node && NodeImage(top) != imgFolder ? NodeText(top) : OperateUserName;
         } else {
             b.name = code;
             b.account = OperateUserName;
@@ -214,32 +211,24 @@ public:
         // entry; an on-line one keeps what its answers last said (a register entry made afresh
         // after a tree reload says nothing yet). Only boosters in alarm can change, so the
         // reply (100,000 items on a large server) is not read a second time.
-        const CodeIndex &index = m_main.TreeView->codeIndex();
+        const FleetModel &fleet = m_main.fleet();
         for (const QString &code : book.codes()) {
-            const TreeNode *node = index.value(code);
-            if (node && node->imageIndex() != imgOnline && node->imageIndex() != imgAlarm)
+            const FleetBooster *b = fleet.booster(code);
+            if (b && !b->online && fleet.indexOfCode(code).isValid())
                 observe(code);
         }
     }
 
     void updateCounters()
     {
-        int online = 0, offline = 0;
         if (!RemoteMode) {
             // Local mode: the one booster on the serial port, never the remote session's tree.
-            online = OperateEquipmentCode.isEmpty() ? 0 : 1;
-            setCounters(online, 0);
+            setCounters(OperateEquipmentCode.isEmpty() ? 0 : 1, 0);
             return;
         }
-        // A booster filed twice counts once.
-        m_main.TreeView->codeIndex().forEachCode([&](QStringView, const CodeNodes &nodes) {
-            const int image = nodes.first->imageIndex();
-            if (image == imgOnline || image == imgAlarm)
-                ++online;
-            else
-                ++offline;
-        });
-        setCounters(online, offline);
+        // The fleet counts a booster filed twice once.
+        const FleetModel::Counts c = m_main.fleet().counts();
+        setCounters(c.online, c.offline);
     }
 
     void setCounters(int online, int offline)
@@ -303,7 +292,6 @@ public:
 
     AlarmBook book;
     AlarmsWindow window;
-    TreeFilter filter;
     NotifyLimiter limiter;
     QTimer notifyTimer;
     HistoryStore store;

@@ -1,166 +1,79 @@
 #pragma once
-// The equipment tree: folders, accounts and boosters with state icons, indexed by equipment
-// code. The index follows every insertion and removal made through the widget, so other
-// windows may add, move and delete nodes with the ordinary QTreeWidget calls; node data must
-// change through TreeNode::setNodeData.
+// The equipment tree: a view over the filter box's proxy over the main window's fleet model.
+// Everything outside the view speaks of the fleet model's own indexes (source indexes); the
+// view maps them through the filter. The pictures and their meaning stay in the view layer.
 
-#include "CodeIndex.h"
-#include "EquipmentLists.h"
+#include "FleetFilter.h"
+#include "FleetModel.h"
 
-#include <QHash>
+#include <QIcon>
 #include <QList>
-#include <QSet>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include <QPersistentModelIndex>
+#include <QTreeView>
 
-#include <utility>
-
-class EquipmentTree;
-
-// Image indices of the icon list.
+// Image indices of the icon list (the fleet model's image numbers).
 enum TreeImage {
-    imgOffline = 0,
-    imgOfflineSel = 1,
-    imgOnline = 2,
-    imgOnlineSel = 3,
-    imgAlarm = 4,
-    imgAlarmSel = 5,
-    imgUser = 6,
-    imgUserSuspended = 7,
-    imgFolder = 8,
+    imgOffline = FleetModel::ImgOffline,
+    imgOfflineSel = FleetModel::ImgOfflineSel,
+    imgOnline = FleetModel::ImgOnline,
+    imgOnlineSel = FleetModel::ImgOnlineSel,
+    imgAlarm = FleetModel::ImgAlarm,
+    imgAlarmSel = FleetModel::ImgAlarmSel,
+    imgUser = FleetModel::ImgUser,
+    imgUserSuspended = FleetModel::ImgUserSuspended,
+    imgFolder = FleetModel::ImgFolder,
 };
 
-class TreeNode : public QTreeWidgetItem
-{
-public:
-    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
-    explicit TreeNode(const QString &text, int image, int selectedImage, const QString &data = {});
-    // code: the text before "@" in data, when the caller has it at hand.
-    TreeNode(const QString &text, int image, int selectedImage, const QString &data, const QString &code);
-    ~TreeNode() override;
-    TreeNode(const TreeNode &) = delete;
-    TreeNode &operator=(const TreeNode &) = delete;
+// Readers that accept any index of the fleet model (an invalid one reads as "no node", image -1).
+int NodeImage(const QModelIndex &node);
+QString NodeText(const QModelIndex &node);
+QString NodeCode(const QModelIndex &node); // empty for folders and accounts
+bool IsBoosterNode(const QModelIndex &node);
+bool IsFolderNode(const QModelIndex &node);
+// The node's sibling offset places away; invalid past either end or for no node.
+QModelIndex SiblingAt(const QModelIndex &node, int offset);
+// The node's ancestor at the top (the node itself at the top).
+QModelIndex TopLevelAncestor(QModelIndex node);
 
-    int imageIndex() const { return m_image; }
-    int selectedIndex() const { return m_selected; }
-    // notify false: the caller repaints once after a bulk change.
-    void setImages(int image, int selectedImage, bool notify = true);
-    const QString &nodeData() const { return m_data; }
-    void setNodeData(const QString &data);
-    // Equipment code: node data before "@" (empty for folders and accounts).
-    const QString &code() const { return m_code; }
-    // The (up to) two characters after the "@" of the node data: the booster type; kept apart
-    // so a site-state reply need not read every node's data text.
-    QStringView dataType() const { return QStringView(m_type, m_typeLength); }
-
-    // The text of column 0 lives in the node itself (large trees build faster).
-    QVariant data(int column, int role) const override;
-    void setData(int column, int role, const QVariant &value) override;
-    QTreeWidgetItem *clone() const override;
-
-    // Scratch of one site-state reply, numbered by the caller: a flag kept from the node's first
-    // visit in the reply; false when the node has not been visited in it yet.
-    bool siteVisited(quint32 reply) const { return m_siteReply == reply; }
-    bool siteFlag() const { return m_siteFlag; }
-    void setSiteVisit(quint32 reply, bool flag)
-    {
-        m_siteReply = reply;
-        m_siteFlag = flag;
-    }
-
-private:
-    friend class EquipmentTree;
-    void takeType();
-    QString m_text;
-    QString m_data;
-    QString m_code;
-    // What a site-state reply reads and writes, side by side.
-    int m_image;
-    int m_selected;
-    quint32 m_siteReply = 0;
-    bool m_siteFlag = false;
-    quint8 m_typeLength = 0;
-    char16_t m_type[2] = {};
-};
-
-// Accessors that accept any item (nullptr and foreign items read as "no data", image -1).
-int NodeImage(const QTreeWidgetItem *item);
-QString NodeData(const QTreeWidgetItem *item);
-void SetNodeImages(QTreeWidgetItem *item, int image, int selectedImage);
-bool IsBoosterNode(const QTreeWidgetItem *item); // icon 0, 2 or 4
-// The node's sibling offset places away; nullptr past either end or for no node.
-QTreeWidgetItem *SiblingAt(QTreeWidgetItem *node, int offset);
-// The node's ancestor at level 0 (the node itself at the top).
-QTreeWidgetItem *TopLevelAncestor(QTreeWidgetItem *item);
-
-// A tree made away from any widget, on any thread: its top-level nodes and the index of their
-// boosters by code. Nodes not handed to a widget are deleted with it.
-struct BuiltTree {
-    QList<QTreeWidgetItem *> top;
-    CodeIndex index;
-
-    BuiltTree() = default;
-    BuiltTree(BuiltTree &&other) noexcept
-        : top(std::exchange(other.top, {})), index(std::exchange(other.index, {}))
-    {
-    }
-    BuiltTree &operator=(BuiltTree &&other) noexcept
-    {
-        std::swap(top, other.top);
-        std::swap(index, other.index);
-        return *this;
-    }
-    BuiltTree(const BuiltTree &) = delete;
-    BuiltTree &operator=(const BuiltTree &) = delete;
-    ~BuiltTree() { qDeleteAll(top); }
-};
-
-class EquipmentTree : public QTreeWidget
+class EquipmentTree : public QTreeView
 {
     Q_OBJECT
 public:
-    explicit EquipmentTree(QWidget *parent = nullptr);
+    EquipmentTree(FleetModel &fleet, QWidget *parent = nullptr);
     ~EquipmentTree() override;
 
     // The nine 16x16 pictures, drawn once.
     static const QList<QIcon> &images();
-
-    static TreeNode *newBooster(const QString &name, const QString &data);
-    // The same from a list row (shares the row's code text).
-    static TreeNode *newBooster(const QString &name, const QString &code, const QString &type,
-                                const QString &address);
-    static TreeNode *newFolder(const QString &name);
-    static TreeNode *newAccount(const QString &name, bool suspended);
-
-    // One account's tree (reply 10). parent nullptr: replaces the whole tree; otherwise
-    // replaces the children of parent (an account node).
-    void buildUserTree(const QList<TUserEquipmentField> &rows, QTreeWidgetItem *parent);
-    // The all-accounts tree (reply 15): register records with the booster list.
-    void buildAllTree(const QList<TEquipmentRegisterField> &accounts,
-                      const QList<TUserEquipmentField> &boosters);
-    // The same in two steps: the nodes made on any thread, then shown here in place of the
-    // whole tree (GUI thread).
-    static BuiltTree makeUserTree(const QList<TUserEquipmentField> &rows);
-    static BuiltTree makeAllTree(const QList<TEquipmentRegisterField> &accounts,
-                                 const QList<TUserEquipmentField> &boosters);
-    void adoptTree(BuiltTree built);
-    // Lists of at least this many characters are read and made into nodes on another thread
+    // Lists of at least this many characters are read and made into a tree on another thread
     // (tests lower it); smaller ones take less than a few milliseconds here.
     static inline qsizetype offThreadChars = 256 * 1024;
 
-    // Booster nodes whose node data code is the code, in no particular order.
-    QList<TreeNode *> nodesOfCode(const QString &code) const { return m_byCode.values(code); }
-    // Every booster node by its code.
-    const CodeIndex &codeIndex() const { return m_byCode; }
-    // Changes with every change of the index (a node added, removed or given another code).
-    quint64 indexGeneration() const { return m_indexGeneration; }
-    bool hasNodes() const { return topLevelItemCount() > 0; }
-    // Repaints after bulk icon changes made with notify false.
-    void refreshView();
+    FleetModel &fleet() const { return m_fleet; }
+    FleetFilter &filter() const { return *m_filter; }
+    bool hasNodes() const { return m_fleet.rowCount() > 0; }
+
+    // The current node as a fleet index (invalid: none).
+    QModelIndex currentNode() const;
+    // Makes the node current (invalid: none), as a click on it would.
+    void setCurrentNode(const QModelIndex &node);
+    // The node's row in the view; invalid when the filter hides it.
+    QModelIndex viewIndex(const QModelIndex &node) const;
+    QModelIndex nodeAt(const QPoint &viewportPos) const;
+    QRect nodeRect(const QModelIndex &node) const;
+    bool isNodeExpanded(const QModelIndex &node) const;
+    void setNodeExpanded(const QModelIndex &node, bool expanded);
+    // The node and every folder or account above it opened, the node scrolled into sight.
+    void reveal(const QModelIndex &node);
+
+    // Up to this many matches the folders and accounts holding them are opened.
+    static constexpr int kExpandLimit = 200;
+    // The filter box's text (trimmed; empty shows every row); gives the number of boosters shown.
+    int applyFilter(const QString &text);
 
 signals:
-    void searchRequested();                      // Ctrl+F
-    void deleteRequested(QTreeWidgetItem *node); // Delete released on a booster or folder
+    void searchRequested();                       // Ctrl+F
+    void deleteRequested(const QModelIndex &node); // Delete released on a booster or folder
+    void currentNodeChanged(const QModelIndex &node);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -168,20 +81,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    friend class TreeNode;
-    void indexSubtree(QTreeWidgetItem *item);
-    void unindexSubtree(QTreeWidgetItem *item);
-    void unindex(TreeNode *node, const QString &code);
-    void onRowsInserted(const QModelIndex &parent, int first, int last);
-    void onRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
-
-    // Drops every node; a large tree is deleted on another thread once it is out of the widget.
-    void dropAllNodes();
-
-    CodeIndex m_byCode;
-    quint64 m_indexGeneration = 0;
-    // Rows being inserted or removed whose index is handled by the caller.
-    bool m_indexByCaller = false;
-    // Nodes in their destructor: unindexed already, skipped by the removal signal.
-    QSet<const QTreeWidgetItem *> m_dying;
+    FleetModel &m_fleet;
+    FleetFilter *m_filter;
 };

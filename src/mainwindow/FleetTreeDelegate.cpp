@@ -3,7 +3,10 @@
 #include "EquipmentTree.h"
 #include "FleetModel.h"
 
+#include <QAbstractItemView>
 #include <QBrush>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QColor>
 #include <QPalette>
 
@@ -29,6 +32,18 @@ void FleetTreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
         option->palette.setBrush(QPalette::Text, QBrush(QColor(128, 128, 128)));
 }
 
-// The model's image numbers index the widget tree's icon list.
-static_assert(int(FleetModel::ImgOffline) == imgOffline && int(FleetModel::ImgAlarmSel) == imgAlarmSel &&
-              int(FleetModel::ImgUserSuspended) == imgUserSuspended && int(FleetModel::ImgFolder) == imgFolder);
+QString FleetTreeDelegate::toolTip(const QModelIndex &index)
+{
+    const QString tip = index.data(Qt::ToolTipRole).toString();
+    return tip.isEmpty() ? index.data(Qt::DisplayRole).toString() : tip;
+}
+
+bool FleetTreeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    if (event && view && index.isValid() && event->type() == QEvent::ToolTip) {
+        QToolTip::showText(event->globalPos(), toolTip(index), view->viewport(), view->visualRect(index));
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}

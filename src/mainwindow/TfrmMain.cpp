@@ -31,7 +31,6 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace
@@ -89,17 +88,20 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(timAlarmFlash, &QTimer::timeout, this, &TfrmMain::timAlarmFlashTimer);
     connect(timIntervalClick, &QTimer::timeout, this, &TfrmMain::timIntervalClickTimer);
 
+    m_fleet = new FleetModel(this);
     buildLayout();
     buildMenus();
     frmResolve = new TfrmResolve(this);
 
-    m_fleet = new FleetModel(this);
     m_link = std::make_unique<ServerLink>();
     m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        TreeView->codeIndex().forEachNode([](TreeNode *n) { n->setImages(imgOffline, imgOfflineSel, false); });
-        TreeView->refreshView();
+        // Every booster shows off line until the new login's site states.
+        QList<FleetModel::SiteState> offline;
+        for (const QString &code : m_fleet->codes())
+            offline.append({code, {}, false});
+        m_fleet->applySiteStates(offline);
         emit showOffline();
         timRepeatQuery->stop();
     };
@@ -200,47 +202,60 @@ void TfrmMain::linkReplyDispatched(const QString &code, const QString &payload)
 namespace
 {
 // The texts from the top level down to the node; a unit separator never occurs in a name.
-QString NodePath(const QTreeWidgetItem *item)
+QString NodePath(QModelIndex node)
 {
     QStringList texts;
-    for (; item; item = item->parent())
-        texts.prepend(item->text(0));
+    for (; node.isValid(); node = node.parent())
+        texts.prepend(NodeText(node));
     return texts.join(QChar(0x1F));
+}
+
+// Every folder and account of the fleet, parents before their children.
+template <typename F>
+void ForEachGroup(const QAbstractItemModel &model, const QModelIndex &parent, F &&f)
+{
+    for (int r = 0, n = model.rowCount(parent); r < n; ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        if (IsBoosterNode(i))
+            continue;
+        f(i);
+        ForEachGroup(model, i, f);
+    }
 }
 } // namespace
 
 TfrmMain::TreeViewState TfrmMain::treeViewState() const
 {
     TreeViewState state;
-    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
-        if (NodeData(*it).isEmpty() && (*it)->isExpanded())
-            state.expanded.insert(NodePath(*it));
-    if (const auto *node = dynamic_cast<const TreeNode *>(TreeView->currentItem())) {
-        state.selectedCode = node->code();
-        state.selectedPath = NodePath(node->code().isEmpty() ? node : node->parent());
+    ForEachGroup(*m_fleet, {}, [&](const QModelIndex &i) {
+        if (TreeView->isNodeExpanded(i))
+            state.expanded.insert(NodePath(i));
+    });
+    if (const QModelIndex node = TreeView->currentNode(); node.isValid()) {
+        state.selectedCode = NodeCode(node);
+        state.selectedPath = NodePath(state.selectedCode.isEmpty() ? node : node.parent());
     }
     return state;
 }
 
 void TfrmMain::restoreTreeViewState(const TreeViewState &state)
 {
-    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
-        if (NodeData(*it).isEmpty())
-            (*it)->setExpanded(state.expanded.contains(NodePath(*it)));
-    QTreeWidgetItem *select = nullptr;
+    QModelIndex select;
+    ForEachGroup(*m_fleet, {}, [&](const QModelIndex &i) {
+        const QString path = NodePath(i);
+        TreeView->setNodeExpanded(i, state.expanded.contains(path));
+        if (state.selectedCode.isEmpty() && !select.isValid() && !state.selectedPath.isEmpty() &&
+            path == state.selectedPath)
+            select = i;
+    });
     if (!state.selectedCode.isEmpty()) {
         // The booster where it was, or where it has been moved to.
-        const QList<TreeNode *> nodes = TreeView->nodesOfCode(state.selectedCode);
-        for (TreeNode *n : nodes)
-            if (!select || NodePath(n->parent()) == state.selectedPath)
+        for (const QModelIndex &n : m_fleet->indexesOfCode(state.selectedCode))
+            if (!select.isValid() || NodePath(n.parent()) == state.selectedPath)
                 select = n;
-    } else if (!state.selectedPath.isEmpty()) {
-        for (QTreeWidgetItemIterator it(TreeView); *it && !select; ++it)
-            if (NodeData(*it).isEmpty() && NodePath(*it) == state.selectedPath)
-                select = *it;
     }
-    if (select && select != TreeView->currentItem())
-        TreeView->setCurrentItem(select);
+    if (select.isValid() && select != TreeView->currentNode())
+        TreeView->setCurrentNode(select);
 }
 
 void TfrmMain::buildLayout()
@@ -275,7 +290,7 @@ void TfrmMain::buildLayout()
         b->setToolTip(b->text());
         bar->addWidget(b);
     }
-    TreeView = new EquipmentTree(Panel1);
+    TreeView = new EquipmentTree(*m_fleet, Panel1);
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
     connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });

@@ -6,6 +6,7 @@
 // IMainHost; this layer includes none of their headers.
 
 #include "AlertImageList.h"
+#include "EquipmentLists.h"
 #include "EquipmentTree.h"
 #include "FleetModel.h"
 #include "IMainHost.h"
@@ -39,7 +40,7 @@ inline QString ApplicationTitle;
 // What the tree selection hands to the pages when a booster node becomes selected (the session
 // values are already set when the signal goes out).
 struct BoosterSelection {
-    QTreeWidgetItem *Node = nullptr;
+    QPersistentModelIndex Node; // of the fleet model
     QString Code;
     QString Name;
     QString Type; // two characters after "@"
@@ -51,7 +52,7 @@ struct BoosterSelection {
 // The site-state item of the selected booster, with the node as it was before the reply changed
 // it (the selected page hears of the state before the tree icons are updated).
 struct SelectedSiteItem {
-    QTreeWidgetItem *Node = nullptr;
+    QPersistentModelIndex Node; // of the fleet model
     QString Code;
     QString Type; // normalized: top bit cleared, two upper-case hex digits
     bool Online = false;
@@ -185,7 +186,8 @@ public:
     void ServerCdsLoadAllUserEquipment2(const QString &body);
     void SiteLineState(const QString &body);
     void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
-    void TreeViewChange(QTreeWidgetItem *node);
+    void applyAlarmSummary(const QString &equipmentCode, const QString &summary);
+    void TreeViewChange(const QModelIndex &node);
 
     // Communication log (diagnostic mode only). White means the normal alternating colour.
     void CommInfoHint(const QString &text, const QColor &colour = Qt::white);
@@ -287,6 +289,7 @@ public:
     // up: the previous sibling (miMoveUp, tag 1); otherwise the next one (miMoveDown, tag 2).
     void miMoveUpClick(bool up);
     void miOutofFolderClick();
+    void movedNodeSelected(const QModelIndex &node);
     void miIntoFolderClick();
     void miRestartComputerClick();
     void ServerCdsRestartComputer(const QString &body);

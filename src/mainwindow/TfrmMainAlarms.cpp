@@ -15,7 +15,6 @@
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TreeFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,13 +40,8 @@ void TfrmMain::setupAlarms()
     m_alarms = new AlarmHub(*this);
     AlarmHub &hub = *m_alarms;
 
-    // The list follows the register: after every answer's alarm digits and every site state.
-    auto iconCheck = m_dispatch->TreeIconCheckShow;
-    m_dispatch->TreeIconCheckShow = [this, iconCheck](const QString &code, const QString &summary) {
-        if (iconCheck)
-            iconCheck(code, summary);
-        m_alarms->answered(code);
-    };
+    // The list follows the register: after every answer's alarm digits (TreeIconCheckShow) and
+    // every site state.
     connect(m_link.get(), &ServerLink::replyDispatched, this,
             [this](const QString &code, const QString &payload) {
                 if (code == QLatin1String("12"))
@@ -55,8 +49,8 @@ void TfrmMain::setupAlarms()
                 const bool treeBuilt =
                     code == QLatin1String("10") ||
                     (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
-                if (treeBuilt && m_alarms->filter.active())
-                    m_alarms->filter.apply(edtTreeFilter->text());
+                if (treeBuilt && TreeView->filter().active())
+                    TreeView->applyFilter(edtTreeFilter->text());
                 if (treeBuilt || code == QLatin1String("12"))
                     m_alarms->updateCounters();
             });
@@ -114,7 +108,7 @@ void TfrmMain::setupAlarms()
     if (auto *left = qobject_cast<QVBoxLayout *>(Panel1->layout()))
         left->insertWidget(left->indexOf(TreeView), edtTreeFilter);
     connect(edtTreeFilter, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_alarms->filter.apply(text); });
+            [this](const QString &text) { TreeView->applyFilter(text); });
     auto *esc = new QAction(edtTreeFilter);
     esc->setShortcut(Qt::Key_Escape);
     esc->setShortcutContext(Qt::WidgetShortcut);
@@ -165,16 +159,13 @@ void TfrmMain::miAlarmsClick()
 
 bool TfrmMain::selectBoosterNode(const QString &code)
 {
-    const QList<TreeNode *> nodes = TreeView->nodesOfCode(code);
-    if (nodes.isEmpty())
+    const QModelIndex node = m_fleet->indexOfCode(code);
+    if (!node.isValid())
         return false;
-    TreeNode *node = nodes.first();
-    if (node->isHidden())
+    if (!TreeView->viewIndex(node).isValid())
         edtTreeFilter->clear();
-    for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    TreeView->setCurrentItem(node);
-    TreeView->scrollToItem(node);
+    TreeView->reveal(node);
+    TreeView->setCurrentNode(node);
     activateWindow();
     return true;
 }

@@ -44,19 +44,16 @@ public:
     void sendServerText(const QString &text) override { m_main.SendServerText(text); }
     QString selectedFolderName() const override
     {
-        QTreeWidgetItem *node = m_main.TreeView->currentItem();
-        return NodeImage(node) == imgFolder ? node->text(0) : QString();
+        const QModelIndex node = m_main.TreeView->currentNode();
+        return IsFolderNode(node) ? NodeText(node) : QString();
     }
-    void addBoosterNode(const QString &name, const QString &nodeData) override
+    void addBoosterNode(const QString &name, const QString &code, const QString &address) override
     {
-        EquipmentTree *tree = m_main.TreeView;
-        QTreeWidgetItem *selected = tree->currentItem();
-        TreeNode *node = EquipmentTree::newBooster(name, nodeData);
-        if (NodeImage(selected) == imgFolder)
-            selected->addChild(node);
-        else
-            tree->addTopLevelItem(node);
-        tree->setCurrentItem(node);
+        FleetModel &fleet = m_main.fleet();
+        const QModelIndex selected = m_main.TreeView->currentNode();
+        const QModelIndex parent = IsFolderNode(selected) ? selected : QModelIndex();
+        m_main.TreeView->setCurrentNode(
+            fleet.addBooster(parent, fleet.rowCount(parent), name, code, QStringLiteral("00"), address));
     }
     void clearAlarmRegister() override { m_main.lstAlertImage.clear(); }
 
@@ -91,7 +88,7 @@ void TfrmMain::miAddEquipmentClick()
 {
     addEquipmentWindow()->exec();
     if (TreeView->hasNodes())
-        pnSite->setVisible(IsBoosterNode(TreeView->currentItem()));
+        pnSite->setVisible(IsBoosterNode(TreeView->currentNode()));
 }
 
 void TfrmMain::miSetEquipmentPropertyClick()

@@ -104,11 +104,11 @@ void TfrmMain::buildMenus()
         PopupMenu1->popup(TreeView->viewport()->mapToGlobal(pos));
     });
     connect(TreeView, &EquipmentTree::searchRequested, miSearchSite, &QAction::trigger);
-    connect(TreeView, &EquipmentTree::deleteRequested, this, [this](QTreeWidgetItem *node) {
+    connect(TreeView, &EquipmentTree::deleteRequested, this, [this](const QModelIndex &node) {
         (IsBoosterNode(node) ? miDelEquipment : miDelFolder)->trigger();
     });
-    connect(TreeView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { TreeViewChange(current); });
+    connect(TreeView, &EquipmentTree::currentNodeChanged, this,
+            [this](const QModelIndex &current) { TreeViewChange(current); });
 
     // The log's pop-up menu.
     PopupMenu2 = new QMenu(this);
@@ -197,10 +197,10 @@ void TfrmMain::PopupMenu1Popup()
     if (!RemoteMode)
         return;
 
-    QTreeWidgetItem *node = TreeView->currentItem();
+    const QModelIndex node = TreeView->currentNode();
     const int image = NodeImage(node);
-    auto siblingAt = [node](int offset) { return SiblingAt(node, offset); };
-    if (!node) {
+    auto siblingAt = [node](int offset) { return SiblingAt(node, offset).isValid(); };
+    if (!node.isValid()) {
         if (!SuperUser)
             show(miAddEquipment);
         if (DictateTest && !SuperUser)
@@ -216,12 +216,12 @@ void TfrmMain::PopupMenu1Popup()
         show(miRestoreDefault, online);
         if (siblingAt(-1))
             show(miMoveUp);
-        QTreeWidgetItem *next = siblingAt(1);
-        if (next)
+        const QModelIndex next = SiblingAt(node, 1);
+        if (next.isValid())
             show(miMoveDown);
-        if (NodeImage(node->parent()) == imgFolder)
+        if (IsFolderNode(node.parent()))
             show(miOutofFolder);
-        if (NodeImage(next) == imgFolder)
+        if (IsFolderNode(next))
             show(miIntoFolder);
     } else if (image == imgFolder) {
         show(miAddEquipment);

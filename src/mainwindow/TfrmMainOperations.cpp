@@ -11,31 +11,14 @@
 #include "TfrmMain.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QMenu>
-#include <QTreeWidgetItemIterator>
-
 namespace
 {
 // A tree item as the exchange request names it: a booster carries node data, a folder none.
-ServerMessages::TreeItemRef ItemRef(const QTreeWidgetItem *node)
+ServerMessages::TreeItemRef ItemRef(const QModelIndex &node)
 {
-    return {NodeData(node).isEmpty(), node->text(0)};
-}
-
-// Takes the node out of its level and puts it directly before or after anchor, keeping it open.
-void MoveBeside(QTreeWidgetItem *node, QTreeWidgetItem *anchor, bool after)
-{
-    QTreeWidgetItem *parent = node->parent();
-    QTreeWidget *tree = node->treeWidget();
-    const bool expanded = node->isExpanded();
-    if (parent) {
-        parent->removeChild(node);
-        parent->insertChild(parent->indexOfChild(anchor) + (after ? 1 : 0), node);
-    } else {
-        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
-        tree->insertTopLevelItem(tree->indexOfTopLevelItem(anchor) + (after ? 1 : 0), node);
-    }
-    node->setExpanded(expanded);
+    return {!IsBoosterNode(node), NodeText(node)};
 }
 } // namespace
 
@@ -95,40 +78,36 @@ void TfrmMain::ServerCdsCreateFolder(const QString &body)
         Dialogs::instance().error(this, name.error);
         return;
     }
-    TreeNode *folder = EquipmentTree::newFolder(*name);
-    QTreeWidgetItem *selected = TreeView->currentItem();
-    if (kFolderTag == 1 || !selected)
-        TreeView->addTopLevelItem(folder);
-    else
-        selected->addChild(folder);
-    TreeView->setCurrentItem(folder);
+    const QModelIndex selected = TreeView->currentNode();
+    const QModelIndex parent = kFolderTag == 1 ? QModelIndex() : selected;
+    TreeView->setCurrentNode(m_fleet->addFolder(parent, m_fleet->rowCount(parent), *name));
 }
 
 void TfrmMain::miDelFolderClick()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
-    if (NodeImage(node) != imgFolder)
+    const QPersistentModelIndex node = TreeView->currentNode();
+    if (!IsFolderNode(node))
         return;
-    if (!Dialogs::instance().confirm(this, QStringLiteral("Do you want to delete ") + node->text(0) +
+    if (!Dialogs::instance().confirm(this, QStringLiteral("Do you want to delete ") + NodeText(node) +
                                                QStringLiteral("?")))
         return;
-    if (node->childCount() > 0) {
+    if (m_fleet->rowCount(node) > 0) {
         Dialogs::instance().error(this, QStringLiteral("Item have children, cannot be deleted."));
         return;
     }
     const auto m =
-        ServerMessages::ExecuteStatements({ServerMessages::SqlDeleteFolder(OperateUserName, node->text(0))});
+        ServerMessages::ExecuteStatements({ServerMessages::SqlDeleteFolder(OperateUserName, NodeText(node))});
     if (!sendOrRefuse(m, QStringLiteral("Delete folder failed.")))
         return;
-    delete node;
+    m_fleet->removeNode(node);
 }
 
 void TfrmMain::miDelEquipmentClick()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
+    const QPersistentModelIndex node = TreeView->currentNode();
     if (!IsBoosterNode(node))
         return;
-    if (!Dialogs::instance().confirm(this, QStringLiteral("Do you want to delete ") + node->text(0) +
+    if (!Dialogs::instance().confirm(this, QStringLiteral("Do you want to delete ") + NodeText(node) +
                                                QStringLiteral("?")))
         return;
     const QString code = OperateEquipmentCode;
@@ -137,7 +116,7 @@ void TfrmMain::miDelEquipmentClick()
     if (!sendOrRefuse(m, QStringLiteral("Delete fail.")))
         return;
     lstAlertImage.remove(code);
-    delete node;
+    m_fleet->removeNode(node);
     if (!TreeView->hasNodes())
         pnSite->hide();
 }
@@ -156,14 +135,26 @@ void TfrmMain::miSearchSiteClick()
         return;
     // The nodes are taken first: a selection may let replies run that change the tree.
     QList<QPersistentModelIndex> matches;
-    for (QTreeWidgetItemIterator it(TreeView); *it; ++it)
-        if (IsBoosterNode(*it) && (*it)->text(0).contains(name, Qt::CaseSensitive))
-            matches << QPersistentModelIndex(TreeView->indexFromItem(*it));
-    for (const QPersistentModelIndex &index : std::as_const(matches)) {
-        QTreeWidgetItem *node = TreeView->itemFromIndex(index);
-        if (!node)
+    const auto walk = [&](const auto &self, const QModelIndex &parent) -> void {
+        for (int r = 0, n = m_fleet->rowCount(parent); r < n; ++r) {
+            const QModelIndex i = m_fleet->index(r, 0, parent);
+            if (IsBoosterNode(i)) {
+                if (NodeText(i).contains(name, Qt::CaseSensitive))
+                    matches << QPersistentModelIndex(i);
+            } else {
+                self(self, i);
+            }
+        }
+    };
+    walk(walk, {});
+    for (const QPersistentModelIndex &node : std::as_const(matches)) {
+        if (!node.isValid())
             continue;
-        TreeView->setCurrentItem(node);
+        // A booster the filter box hides shows again.
+        if (!TreeView->viewIndex(node).isValid())
+            edtTreeFilter->clear();
+        TreeView->reveal(node);
+        TreeView->setCurrentNode(node);
         TreeView->setFocus();
         if (!Dialogs::instance().askContinue(this, QStringLiteral("The Next?")))
             return;
@@ -175,18 +166,18 @@ void TfrmMain::miSearchSiteClick()
 
 void TfrmMain::miSuspendClick()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
+    const QPersistentModelIndex node = TreeView->currentNode();
     const int image = NodeImage(node);
     if (image != imgUser && image != imgUserSuspended)
         return;
-    const QString account = node->text(0);
+    const QString account = NodeText(node);
     // The node's icon, not the entry's check mark, which the click has just toggled.
     if (image == imgUserSuspended) {
         if (sendOrRefuse(ServerMessages::SuspendAccount(account, false)))
-            SetNodeImages(node, imgUser, imgUser);
+            m_fleet->setSuspended(node, false);
     } else if (Dialogs::instance().confirm(this, QStringLiteral("Do you want to suspend this user?"))) {
         if (sendOrRefuse(ServerMessages::SuspendAccount(account, true)))
-            SetNodeImages(node, imgUserSuspended, imgUserSuspended);
+            m_fleet->setSuspended(node, true);
     }
     miSuspend->setChecked(NodeImage(node) == imgUserSuspended);
 }
@@ -215,55 +206,52 @@ void TfrmMain::miRestoreDefaultClick()
 
 void TfrmMain::miMoveUpClick(bool up)
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
-    QTreeWidgetItem *neighbour = SiblingAt(node, up ? -1 : 1);
-    if (!neighbour)
+    const QModelIndex node = TreeView->currentNode();
+    const QModelIndex neighbour = SiblingAt(node, up ? -1 : 1);
+    if (!neighbour.isValid())
         return;
     if (!sendOrRefuse(ServerMessages::ExchangeOrder(OperateUserName, ItemRef(node), ItemRef(neighbour))))
         return;
     // The neighbour moves, not the selected node: the selection and its page stay untouched.
-    const QSignalBlocker blocker(TreeView);
-    // Up: the node before its previous sibling; down: the next sibling before the node.
-    MoveBeside(neighbour, node, up);
+    // Up: the neighbour after the node; down: the neighbour before it.
+    m_fleet->moveNode(neighbour, node.parent(), up ? node.row() + 1 : node.row());
 }
 
 void TfrmMain::miOutofFolderClick()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
-    QTreeWidgetItem *folder = node ? node->parent() : nullptr;
-    if (!IsBoosterNode(node) || NodeImage(folder) != imgFolder)
+    const QPersistentModelIndex node = TreeView->currentNode();
+    const QModelIndex folder = node.parent();
+    if (!IsBoosterNode(node) || !IsFolderNode(folder))
         return;
     if (!sendOrRefuse(ServerMessages::ExecuteStatements(
             {ServerMessages::SqlMoveOutOfFolder(OperateUserName, OperateEquipmentCode)})))
         return;
-    QTreeWidgetItem *copy = node->clone();
-    if (SuperUser && folder->parent())
-        folder->parent()->addChild(copy);
-    else
-        TreeView->addTopLevelItem(copy);
-    {
-        const QSignalBlocker blocker(TreeView);
-        delete node;
-    }
-    TreeView->setCurrentItem(copy);
+    // Last in the folder's account (the all-accounts view) or last at the top.
+    const QModelIndex to = SuperUser ? folder.parent() : QModelIndex();
+    m_fleet->moveNode(node, to, m_fleet->rowCount(to));
+    movedNodeSelected(node);
 }
 
 void TfrmMain::miIntoFolderClick()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
-    QTreeWidgetItem *folder = SiblingAt(node, 1);
-    if (!IsBoosterNode(node) || NodeImage(folder) != imgFolder)
+    const QPersistentModelIndex node = TreeView->currentNode();
+    const QPersistentModelIndex folder = SiblingAt(node, 1);
+    if (!IsBoosterNode(node) || !IsFolderNode(folder))
         return;
     if (!sendOrRefuse(ServerMessages::ExecuteStatements(
-            {ServerMessages::SqlMoveIntoFolder(OperateUserName, folder->text(0), OperateEquipmentCode)})))
+            {ServerMessages::SqlMoveIntoFolder(OperateUserName, NodeText(folder), OperateEquipmentCode)})))
         return;
-    QTreeWidgetItem *copy = node->clone();
-    folder->addChild(copy);
-    {
-        const QSignalBlocker blocker(TreeView);
-        delete node;
-    }
-    TreeView->setCurrentItem(copy);
+    m_fleet->moveNode(node, folder, m_fleet->rowCount(folder));
+    movedNodeSelected(node);
+}
+
+void TfrmMain::movedNodeSelected(const QModelIndex &node)
+{
+    // The moved booster stays current; its selection runs again as for a newly chosen node.
+    if (TreeView->currentNode() == node)
+        TreeViewChange(node);
+    else
+        TreeView->setCurrentNode(node);
 }
 
 void TfrmMain::miRestartComputerClick()
@@ -280,12 +268,12 @@ void TfrmMain::ServerCdsRestartComputer(const QString &body)
 
 void TfrmMain::modifiedEquipmentShow()
 {
-    QTreeWidgetItem *node = TreeView->currentItem();
+    const QModelIndex node = TreeView->currentNode();
     if (IsBoosterNode(node)) {
-        if (auto *booster = dynamic_cast<TreeNode *>(node))
-            booster->setNodeData(OperateEquipmentCode + QLatin1Char('@') + OperateEquipmentType +
-                                 OperateInstallAddress + QLatin1Char('*'));
-        node->setText(0, OperateEquipmentName);
+        // The edited booster's node carries no class until its page tells it again.
+        m_fleet->setType(NodeCode(node), OperateEquipmentType);
+        m_fleet->setBoosterInfo(node, OperateEquipmentName, OperateInstallAddress);
+        m_fleet->setClassSuffix(node, {});
     }
     bool ok = false;
     const int type = OperateEquipmentType.toInt(&ok, 16);

@@ -96,9 +96,8 @@ void TfrmMain::setupHistory()
 bool TfrmMain::reportOffered() const
 {
     // A booster with recorded values offers its report outside diagnostic mode too.
-    QTreeWidgetItem *node = TreeView->currentItem();
-    return m_history && RemoteMode && IsBoosterNode(node) &&
-           m_history->hasSamples(NodeData(node).section(QLatin1Char('@'), 0, 0));
+    const QModelIndex node = TreeView->currentNode();
+    return m_history && RemoteMode && IsBoosterNode(node) && m_history->hasSamples(NodeCode(node));
 }
 
 void TfrmMain::historySessionStarted()

@@ -1,5 +1,6 @@
 // The equipment tree of the main window: loading, selection, site states and alarm icons, and
 // the timers that act on the shown page.
+#include "AlarmHub.h"
 #include "Catalog.h"
 #include "Controls.h"
 #include "EquipmentLists.h"
@@ -22,32 +23,6 @@ namespace
 {
 // Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
 constexpr qint64 kSiteStateSliceMs = 8;
-
-struct NodeFields {
-    QString code, type, address, suffix;
-};
-
-// code "@" type(2) address "*" suffix(2)
-NodeFields SplitNodeData(const QString &data)
-{
-    NodeFields f;
-    const qsizetype at = data.indexOf(QLatin1Char('@'));
-    if (at < 0) {
-        f.code = data;
-        return f;
-    }
-    f.code = data.left(at);
-    f.type = data.mid(at + 1, 2);
-    const qsizetype star = data.indexOf(QLatin1Char('*'), at + 1);
-    const qsizetype from = at + 3;
-    if (star < 0) {
-        f.address = data.mid(from);
-    } else {
-        f.address = star > from ? data.mid(from, star - from) : QString();
-        f.suffix = data.mid(star + 1, 2);
-    }
-    return f;
-}
 
 // Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
 const QString &NormalizedType(QStringView type)
@@ -78,11 +53,10 @@ void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 }
 
 // The top-level ancestor of the node: the operated account in the all-accounts view.
-void TakeAccountOf(QTreeWidgetItem *node)
+void TakeAccountOf(const QModelIndex &node)
 {
-    if (SuperUser)
-        if (QTreeWidgetItem *top = TopLevelAncestor(node))
-            OperateUserName = top->text(0);
+    if (SuperUser && node.isValid())
+        OperateUserName = NodeText(TopLevelAncestor(node));
 }
 } // namespace
 
@@ -98,51 +72,41 @@ void TfrmMain::LoadAllTreeView()
 
 void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 {
-    QTreeWidgetItem *parent = nullptr;
+    QPersistentModelIndex parent;
     if (SuperUser) {
         // Refreshing one account: its node is the selected one (or holds it).
-        parent = TopLevelAncestor(TreeView->currentItem());
-        if (!parent)
+        parent = TopLevelAncestor(TreeView->currentNode());
+        if (!parent.isValid())
             return;
     }
-    const auto shown = [this, parent](QList<TUserEquipmentField> rows, BuiltTree *built, FleetModel::Tree fleet) {
+    const auto shown = [this, parent](QList<TUserEquipmentField> rows, FleetModel::Tree fleet) {
         lstUserEquipmentTable = std::move(rows);
-        if (built)
-            TreeView->adoptTree(std::move(*built));
+        if (parent.isValid())
+            m_fleet->reloadAccount(parent, std::move(fleet));
         else
-            TreeView->buildUserTree(lstUserEquipmentTable, parent);
-        QModelIndex account;
-        if (parent)
-            for (int r = 0; r < m_fleet->rowCount() && !account.isValid(); ++r)
-                if (m_fleet->index(r, 0).data().toString() == parent->text(0))
-                    account = m_fleet->index(r, 0);
-        if (account.isValid())
-            m_fleet->reloadAccount(account, std::move(fleet));
-        else if (!parent)
             m_fleet->reload(std::move(fleet));
         lstAlertImage.clear();
         pnSite->hide();
         if (TreeView->hasNodes()) {
-            QTreeWidgetItem *first = TreeView->topLevelItem(0);
-            if (TreeView->currentItem() == first)
+            const QModelIndex first = m_fleet->index(0, 0);
+            if (TreeView->currentNode() == first)
                 TreeViewChange(first);
             else
-                TreeView->setCurrentItem(first);
+                TreeView->setCurrentNode(first);
         }
         QCoreApplication::processEvents();
         SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
     };
-    if (body.size() < EquipmentTree::offThreadChars || parent) {
+    if (body.size() < EquipmentTree::offThreadChars || parent.isValid()) {
         QList<TUserEquipmentField> rows = ReadEquipmentRows(body);
         FleetModel::Tree fleet = FleetModel::buildAccount(ToFleetRows(rows));
-        shown(std::move(rows), nullptr, std::move(fleet));
+        shown(std::move(rows), std::move(fleet));
         return;
     }
-    // A very large list is read, and both trees made, on another thread; the window then takes
-    // them over in one step, and later replies wait for it.
+    // A very large list is read, and the tree made, on another thread; the window then takes
+    // it over in one step, and later replies wait for it.
     struct Made {
         QList<TUserEquipmentField> rows;
-        BuiltTree tree;
         FleetModel::Tree fleet;
     };
     m_link->holdReplies();
@@ -151,12 +115,11 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
         [body] {
             Made m;
             m.rows = ReadEquipmentRows(body);
-            m.tree = EquipmentTree::makeUserTree(m.rows);
             m.fleet = FleetModel::buildAccount(ToFleetRows(m.rows));
             return m;
         },
         [this, shown](Made m) {
-            shown(std::move(m.rows), &m.tree, std::move(m.fleet));
+            shown(std::move(m.rows), std::move(m.fleet));
             m_link->releaseReplies();
         });
 }
@@ -185,26 +148,24 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
     const auto treeShown = [this] {
         // Diagnostics for measuring the client from outside (see ServerLink's reply timings).
         if (qEnvironmentVariableIntValue("TALVEX_TRACE_TIMING") != 0)
-            qCInfo(lcMainWindow, "tree holds %lld boosters", qint64(TreeView->codeIndex().size()));
+            qCInfo(lcMainWindow, "tree holds %lld boosters", qint64(m_fleet->boosterCount()));
         lstAlertImage.clear();
         pnSite->hide();
         if (TreeView->hasNodes())
-            TreeView->setCurrentItem(TreeView->topLevelItem(0));
+            TreeView->setCurrentNode(m_fleet->index(0, 0));
         SendComposed(this, ServerMessages::StatusRequest(SuperOperateUserName, true));
     };
     if (body.size() < EquipmentTree::offThreadChars) {
         lstAllEquipmentRegisterTable = ReadAccountRows(body);
-        TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
         m_fleet->reload(FleetModel::buildAll(ToFleetRows(lstAllEquipmentRegisterTable),
                                              ToFleetRows(lstAllUserEquipmentTable)));
         treeShown();
         return;
     }
-    // The nodes of a large fleet are made on another thread and shown in one step; later
-    // replies wait for them.
+    // The tree of a large fleet is made on another thread and shown in one step; later
+    // replies wait for it.
     struct Made {
         QList<TEquipmentRegisterField> rows;
-        BuiltTree tree;
         FleetModel::Tree fleet;
     };
     m_link->holdReplies();
@@ -214,53 +175,50 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         [body, boosters] {
             Made m;
             m.rows = ReadAccountRows(body);
-            m.tree = EquipmentTree::makeAllTree(m.rows, boosters);
             m.fleet = FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
             return m;
         },
         [this, treeShown](Made m) {
             lstAllEquipmentRegisterTable = std::move(m.rows);
-            TreeView->adoptTree(std::move(m.tree));
             m_fleet->reload(std::move(m.fleet));
             treeShown();
             m_link->releaseReplies();
         });
 }
 
-void TfrmMain::TreeViewChange(QTreeWidgetItem *node)
+void TfrmMain::TreeViewChange(const QModelIndex &node)
 {
-    if (!node) {
+    if (!node.isValid()) {
         pnSite->hide();
         return;
     }
-    const QString data = NodeData(node);
-    if (data.isEmpty()) {
+    if (!IsBoosterNode(node)) {
         pnSite->hide();
         TakeAccountOf(node);
         OperateEquipmentCode.clear();
         return;
     }
+    const QString code = NodeCode(node);
     try {
         TakeAccountOf(node);
         pnSite->show();
-        const NodeFields f = SplitNodeData(data);
-        OperateEquipmentName = node->text(0);
-        OperateEquipmentCode = f.code;
-        OperateEquipmentType = f.type;
-        OperateInstallAddress = f.address;
+        OperateEquipmentName = NodeText(node);
+        OperateEquipmentCode = code;
+        OperateEquipmentType = node.data(FleetModel::TypeRole).toString();
+        OperateInstallAddress = node.data(FleetModel::AddressRole).toString();
         const int image = NodeImage(node);
         BoosterSelection sel;
         sel.Node = node;
-        sel.Code = f.code;
+        sel.Code = code;
         sel.Name = OperateEquipmentName;
-        sel.Type = f.type;
-        sel.Address = f.address;
-        sel.ClassSuffix = f.suffix;
+        sel.Type = OperateEquipmentType;
+        sel.Address = OperateInstallAddress;
+        sel.ClassSuffix = node.data(FleetModel::ClassSuffixRole).toString();
         sel.Online = image == imgOnline || image == imgAlarm;
         emit boosterSelected(sel);
     } catch (const EConvertError &e) {
         // The page steps end here; the operator is not told.
-        qCWarning(lcMainWindow).noquote() << "booster selection of" << data << "stopped:" << e.text();
+        qCWarning(lcMainWindow).noquote() << "booster selection of" << code << "stopped:" << e.text();
     }
 }
 
@@ -268,10 +226,9 @@ void TfrmMain::SiteLineState(const QString &body)
 {
     struct Item {
         QStringView code; // into the reply, which the run keeps
-        size_t hash;      // of the code, for the register and the index
+        size_t hash;      // of the code, for the register
         const QString *type;
         bool online;
-        bool alarm = false; // the register holds an alarm for the code after this item
     };
     struct Read {
         bool ok = false;
@@ -294,24 +251,19 @@ void TfrmMain::SiteLineState(const QString &body)
                 r.typesOk = false;
                 break;
             }
-            r.items.append({s.code, CodeIndex::hashOf(s.code), &type, s.online});
+            r.items.append({s.code, AlertImageList::hashOf(s.code), &type, s.online});
             r.online += s.online;
         }
         return r;
     };
 
-    // The register, the selected page, then the nodes, each worked off in slices of about
+    // The register, the selected page, then the fleet, each worked off in slices of about
     // kSliceMs when a slice is given (later replies wait meanwhile); false when it stopped.
     struct Run {
         QList<Item> items;
         QString text;
         qsizetype online = 0;
         int phase = 0;
-        // The register when the items' alarm flags were taken, the index when the nodes' pass
-        // began: a change to either between slices makes the pass ask the register again.
-        quint64 registerGeneration = 0;
-        quint64 indexGeneration = 0;
-        quint32 number = 0; // marks the nodes visited by this reply
         QList<FleetModel::SiteState> fleet; // of the slice under way
         qsizetype next = 0;
         // For the timing trace: when the reply came, and the work and slices spent on it.
@@ -329,8 +281,8 @@ void TfrmMain::SiteLineState(const QString &body)
         };
         QList<Item> &items = run.items;
         if (run.phase == 0) {
-            // The alarm register first, noting for each item whether its code is then in alarm.
-            // A reply lists each booster once, mostly those already registered.
+            // The alarm register first. A reply lists each booster once, mostly those already
+            // registered.
             if (run.next == 0)
                 lstAlertImage.reserve(std::max<qsizetype>(lstAlertImage.count(), run.online));
             for (; run.next < items.size(); ++run.next) {
@@ -343,29 +295,26 @@ void TfrmMain::SiteLineState(const QString &body)
                     if (it != lstTypeParameterString.constEnd())
                         status = &it.value();
                 }
-                i.alarm = lstAlertImage.applySiteState(i.code, i.hash, i.online, status);
+                lstAlertImage.applySiteState(i.code, i.hash, i.online, status);
             }
-            run.registerGeneration = lstAlertImage.generation();
-            // Seeding changes the generation, so the nodes then ask the register again.
-            seedRegisterFromFleet();
             run.phase = 1;
         }
         if (run.phase == 1) {
             // Then the selected booster's page, while its node still shows the state before this
             // reply.
-            QTreeWidgetItem *selected = TreeView->currentItem();
-            if (selected && !OperateEquipmentCode.isEmpty() && !NodeData(selected).isEmpty()) {
-                const NodeFields f = SplitNodeData(NodeData(selected));
-                const size_t hash = CodeIndex::hashOf(f.code);
+            const QModelIndex selected = TreeView->currentNode();
+            if (IsBoosterNode(selected) && !OperateEquipmentCode.isEmpty()) {
+                const QString code = NodeCode(selected);
+                const size_t hash = AlertImageList::hashOf(code);
                 for (const Item &i : std::as_const(items)) {
-                    if (i.hash != hash || i.code != f.code)
+                    if (i.hash != hash || i.code != code)
                         continue;
                     SelectedSiteItem s;
                     s.Node = selected;
-                    s.Code = f.code;
+                    s.Code = code;
                     s.Type = *i.type;
                     s.Online = i.online;
-                    s.NodeType = f.type;
+                    s.NodeType = selected.data(FleetModel::TypeRole).toString();
                     // The alarm icon stays for as long as the register holds the alarm, so it tells
                     // the page nothing new: only a booster coming on line (or changing type) calls
                     // for a refresh, not every site state of a booster in alarm.
@@ -383,21 +332,9 @@ void TfrmMain::SiteLineState(const QString &body)
             }
             run.phase = 2;
             run.next = items.size() - 1;
-            run.indexGeneration = TreeView->indexGeneration();
-            static quint32 replies = 0;
-            run.number = ++replies;
         }
-        // Last, every booster node listed: node data type and icon. Walking the items from the last
-        // one leaves every node with the state of the first item of its code. An on-line booster
-        // keeps the alarm icon while its register entry holds an alarm: site states carry no
-        // alarm levels, only the booster's answers change them.
-        // The register's state of a code after the reply is the alarm flag of the code's last
-        // item, the first one met here; each node keeps it from its first visit. Should the
-        // register or the index change between slices, the register is asked again.
-        const CodeIndex &index = TreeView->codeIndex();
-        const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
-                               run.indexGeneration == TreeView->indexGeneration();
-        // The fleet hears each slice's items when the slice ends.
+        // Last, the fleet, which gives every node its type and icon. Walking the items from the
+        // last one leaves every booster with the state of the first item of its code.
         const auto tellFleet = [this, &run] {
             m_fleet->applySiteStates(run.fleet);
             run.fleet.clear();
@@ -409,34 +346,12 @@ void TfrmMain::SiteLineState(const QString &body)
             }
             const Item &i = items[run.next];
             run.fleet.append({i.code.toString(), *i.type, i.online});
-            const QString code = QString::fromRawData(i.code.data(), i.code.size());
-            const auto show = [&](TreeNode *node) {
-                if (node->dataType() != *i.type) {
-                    const NodeFields f = SplitNodeData(node->nodeData());
-                    node->setNodeData(BoosterNodeData(f.code, *i.type, f.address));
-                }
-                bool alarm = false;
-                if (!flagsHold) {
-                    alarm = lstAlertImage.inAlarm(code);
-                } else if (node->siteVisited(run.number)) {
-                    alarm = node->siteFlag();
-                } else {
-                    alarm = i.alarm;
-                    node->setSiteVisit(run.number, alarm);
-                }
-                if (i.online && alarm)
-                    node->setImages(imgAlarm, imgAlarmSel, false);
-                else if (i.online)
-                    node->setImages(imgOnline, imgOnlineSel, false);
-                else
-                    node->setImages(imgOffline, imgOfflineSel, false);
-            };
-            if (const CodeNodes *nodes = index.find(i.code, i.hash))
-                nodes->forEach(show);
         }
         run.phase = 3;
-        TreeView->refreshView();
         tellFleet();
+        // Alarms the fleet holds from an earlier session go into entries made afresh; only once
+        // the fleet has heard the reply, so a booster it lists as off line keeps none.
+        seedRegisterFromFleet();
         return false;
     };
 
@@ -517,6 +432,15 @@ bool TfrmMain::seedRegisterFromFleet()
 
 void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &summary)
 {
+    // The register's digits first; the alarm list and the fleet (with it the tree's icon) then
+    // hear the answer.
+    applyAlarmSummary(equipmentCode, summary);
+    if (m_alarms)
+        m_alarms->answered(equipmentCode);
+}
+
+void TfrmMain::applyAlarmSummary(const QString &equipmentCode, const QString &summary)
+{
     if (!lstAlertImage.contains(equipmentCode))
         return;
     const QString status = lstAlertImage.status(equipmentCode);
@@ -544,18 +468,6 @@ void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &su
     }
     if (changed)
         lstAlertImage.setStatus(equipmentCode, status.left(semi + 1) + digits);
-    // The icon follows the register on every answer, not only on a change of digits, so an icon
-    // put out of step by anything else comes back with the next answer.
-    const bool alarm = digits.contains(QLatin1Char('1'));
-    for (TreeNode *node : TreeView->nodesOfCode(equipmentCode)) {
-        const int image = node->imageIndex();
-        if (image != imgOnline && image != imgAlarm)
-            continue; // off-line boosters never show the alarm
-        if (alarm && image != imgAlarm)
-            node->setImages(imgAlarm, imgAlarmSel);
-        else if (!alarm && image != imgOnline)
-            node->setImages(imgOnline, imgOnlineSel);
-    }
 }
 
 void TfrmMain::timRepeatQueryTimer()

@@ -214,11 +214,9 @@ void PageController::enableTestButtons(bool enabled)
 
 void PageController::setSelectedNodeSuffix(const QString &suffix)
 {
-    auto *node = m_main ? dynamic_cast<TreeNode *>(m_main->TreeView->currentItem()) : nullptr;
-    if (!node)
+    if (!m_main)
         return;
-    const QString data = node->nodeData();
-    const int star = data.indexOf(QLatin1Char('*'));
-    // Node data always carries the "*"; without one the class is appended rather than lost.
-    node->setNodeData((star >= 0 ? data.left(star + 1) : data + QLatin1Char('*')) + suffix);
+    const QModelIndex node = m_main->TreeView->currentNode();
+    if (IsBoosterNode(node))
+        m_main->fleet().setClassSuffix(node, suffix);
 }

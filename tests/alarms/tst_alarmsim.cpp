@@ -69,14 +69,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
         AlarmHub &hub = *f.w->alarms();
         QTRY_VERIFY_WITH_TIMEOUT(hub.counts[0] > 0, 10000); // on line, from the site states
-        QCOMPARE(hub.counts[0] + hub.counts[1], int(f.w->TreeView->codeIndex().uniqueKeys().size()));
+        QCOMPARE(hub.counts[0] + hub.counts[1], int(f.w->fleet().codes().size()));
 
         QString code;
-        for (const QString &c : f.w->TreeView->codeIndex().uniqueKeys()) {
+        for (const QString &c : f.w->fleet().codes()) {
             if (!f.w->lstAlertImage.contains(c))
                 continue;
             QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
-            f.w->TreeView->setCurrentItem(f.w->TreeView->nodesOfCode(c).value(0));
+            f.w->TreeView->setCurrentNode(NodesOfCode(f.w->TreeView, c).value(0));
             f.w->deviceDispatch().SendDataToAdd("02", AlarmQuery(f.w->lstAlertImage.status(c)));
             QVERIFY(answers.wait(10000));
             if (f.w->lstAlertImage.inAlarm(c)) {
@@ -87,7 +87,7 @@ private slots:
         QVERIFY2(!code.isEmpty(), "no booster answered with an alarm");
         const AlarmRow *row = hub.book.find(code);
         QVERIFY(row);
-        QCOMPARE(row->name, f.w->TreeView->nodesOfCode(code).value(0)->text(0));
+        QCOMPARE(row->name, NodesOfCode(f.w->TreeView, code).value(0)->text(0));
         QCOMPARE(row->alarms, AlarmBook::codesInAlarm(f.w->lstAlertImage.status(code)));
         // The lamps' names of the booster's type, not bare codes.
         for (const QString &name : row->alarmNames)

@@ -123,12 +123,12 @@ private slots:
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              QStringLiteral("*"));
         // The red icon is back with the first site state, before any answer: the fleet kept the alarm.
-        const QList<TreeNode *> nodes = f.w->TreeView->nodesOfCode("A100");
+        const QList<TreeNode *> nodes = NodesOfCode(f.w->TreeView, "A100");
         QCOMPARE(nodes.size(), 1);
-        QCOMPARE(nodes.first()->imageIndex(), int(imgOffline));
+        QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgOffline));
         feed("*12A100@03&01,#500*");
         QVERIFY(f.w->lstAlertImage.inAlarm("A100"));
-        QCOMPARE(f.w->TreeView->nodesOfCode("A100").first()->imageIndex(), int(imgAlarm));
+        QCOMPARE(NodesOfCode(f.w->TreeView, "A100").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         QVERIFY(hub().book.find("A100"));
         QCOMPARE(hub().counts, (Counts{1, 0, 1, 0}));
         QVERIFY(f.w->fleet().indexOfCode("A100").data(FleetModel::InAlarmRole).toBool());
@@ -172,9 +172,9 @@ private slots:
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") + QStringLiteral("*"));
         feed("*12A100@03&01,B200@03&01,#500*");
-        QCOMPARE(f.w->TreeView->nodesOfCode("B200").first()->imageIndex(), int(imgAlarm));
+        QCOMPARE(NodesOfCode(f.w->TreeView, "B200").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         answer("B200", "054A:0;");
-        QCOMPARE(f.w->TreeView->nodesOfCode("B200").first()->imageIndex(), int(imgOnline));
+        QCOMPARE(NodesOfCode(f.w->TreeView, "B200").first().data(FleetModel::ImageRole).toInt(), int(imgOnline));
         QCOMPARE(hub().store.standing(f.w->fleet().scopeServer(), "u").size(), 1);
         answer("A100", "0354:1;");
         QVERIFY(hub().book.find("A100")->confirmed);
@@ -213,7 +213,7 @@ private slots:
         answer("B200", "0354:1;");
         // Hidden by the tree filter first: the double-click clears it.
         f.w->edtTreeFilter->setText("alpha");
-        QVERIFY(FindNode(f.w->TreeView, "Bravo")->isHidden());
+        QVERIFY(FindNode(f.w->TreeView, "Bravo")->isHidden().isValid());
         AlarmsWindow &w = hub().window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -224,9 +224,9 @@ private slots:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(act.count(), 1);
-        QTRY_COMPARE(f.w->TreeView->currentItem() ? f.w->TreeView->currentItem()->text(0) : QString(),
+        QTRY_COMPARE(f.w->TreeView->currentNode() ? f.w->TreeView->currentNode()->text(0) : QString(),
                      QStringLiteral("Bravo"));
-        QVERIFY(!FindNode(f.w->TreeView, "Bravo")->isHidden());
+        QVERIFY(!FindNode(f.w->TreeView, "Bravo")->isHidden().isValid());
         QCOMPARE(OperateEquipmentCode, QStringLiteral("B200"));
         QVERIFY(f.w->edtTreeFilter->text().isEmpty());
     }
@@ -293,17 +293,17 @@ private slots:
         QTest::keyClick(f.w.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(f.w->edtTreeFilter->hasFocus());
         QTest::keyClicks(f.w->edtTreeFilter, "hill");
-        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden());
-        QVERIFY(!FindNode(f.w->TreeView, "Charlie")->isHidden());
-        QVERIFY(!FindNode(f.w->TreeView, "F")->isHidden()); // its folder as context
+        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
+        QVERIFY(!FindNode(f.w->TreeView, "Charlie")->isHidden().isValid());
+        QVERIFY(!FindNode(f.w->TreeView, "F")->isHidden().isValid()); // its folder as context
         // A rebuilt tree is filtered again.
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              EquipmentListRow("u", "", "D400", "Delta", "Hill side", "03") + QStringLiteral("*"));
-        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden());
-        QVERIFY(!FindNode(f.w->TreeView, "Delta")->isHidden());
+        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
+        QVERIFY(!FindNode(f.w->TreeView, "Delta")->isHidden().isValid());
         QTest::keyClick(f.w->edtTreeFilter, Qt::Key_Escape);
         QVERIFY(f.w->edtTreeFilter->text().isEmpty());
-        QVERIFY(!FindNode(f.w->TreeView, "Alpha")->isHidden());
+        QVERIFY(!FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
     }
 
     void toolsEntryOpensTheWindow()

@@ -40,7 +40,7 @@ struct NoHost : IEquipmentHost {
     QString loginComPort() const override { return {}; }
     void sendServerText(const QString &) override {}
     QString selectedFolderName() const override { return {}; }
-    void addBoosterNode(const QString &, const QString &) override {}
+    void addBoosterNode(const QString &, const QString &, const QString &) override {}
     void clearAlarmRegister() override {}
 };
 

@@ -35,7 +35,7 @@ class TestTreeFilter : public QObject
         std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *i) {
             if (i->isHidden())
                 return;
-            out << i->text(0);
+            out << NodeText(i);
             for (int k = 0; k < i->childCount(); ++k)
                 walk(i->child(k));
         };
@@ -120,11 +120,11 @@ private slots:
     void matchesAreOpened()
     {
         TreeFilter filter(*tree);
-        QTreeWidgetItem *south = tree->topLevelItem(1);
+        const QPersistentModelIndex south = tree->topLevelItem(1);
         QVERIFY(!south->isExpanded());
         filter.apply("delta");
         QVERIFY(south->isExpanded());
-        QVERIFY(south->child(0)->isExpanded());
+        QVERIFY(south.model()->index(0, 0, south)->isExpanded());
         QVERIFY(!tree->topLevelItem(0)->isExpanded()); // nothing of it matched
     }
 };

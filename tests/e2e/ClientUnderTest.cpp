@@ -118,7 +118,7 @@ QStringList ClientUnderTest::treeLines(QTreeWidget *tree)
 {
     QStringList out;
     std::function<void(QTreeWidgetItem *, int)> dump = [&](QTreeWidgetItem *item, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + item->text(0) +
+        out << QString(depth * 2, QLatin1Char(' ')) + NodeText(item) +
                    QStringLiteral("[%1]").arg(NodeImage(item));
         for (int i = 0; i < item->childCount(); ++i)
             dump(item->child(i), depth + 1);

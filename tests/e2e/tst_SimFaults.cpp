@@ -160,10 +160,10 @@ class TestSimFaults : public QObject
 
     static bool select(ClientUnderTest &client, const QString &code)
     {
-        TreeNode *n = client.main().TreeView->nodesOfCode(code).value(0);
+        const QPersistentModelIndex n = client.main()NodesOfCode(.TreeView, code).value(0);
         if (!n)
             return false;
-        client.main().TreeView->setCurrentItem(n);
+        client.main().TreeView->setCurrentNode(n);
         return OperateEquipmentCode == code;
     }
 

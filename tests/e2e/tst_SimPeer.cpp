@@ -188,7 +188,7 @@ private slots:
         // An on-line booster in a folder, of a type whose page has lamps: its folder open, every
         // other one closed.
         EquipmentTree *tree = main.TreeView;
-        TreeNode *booster = nullptr;
+        const QPersistentModelIndex booster = nullptr;
         QStringList folders;
         auto hasLamps = [&](const TreeNode *n) {
             const DevicePage *p = client.pages().registry().pageOfType(NodeData(n).section('@', 1).left(2));
@@ -199,12 +199,12 @@ private slots:
                                [](const RoundLamp *l) { return controlTag(l) == 1 || controlTag(l) == 2; });
         };
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *top = tree->topLevelItem(i);
+            const QPersistentModelIndex top = tree->topLevelItem(i);
             if (NodeImage(top) != imgFolder)
                 continue;
-            folders << top->text(0);
-            for (int k = 0; k < top->childCount() && !booster; ++k) {
-                auto *n = static_cast<TreeNode *>(top->child(k));
+            folders << NodeText(top);
+            for (int k = 0; k < top.model()->rowCount(top) && !booster; ++k) {
+                auto *n = static_cast<TreeNode *>(top.model()->index(k, 0, top));
                 if ((NodeImage(n) == imgOnline || NodeImage(n) == imgAlarm) && hasLamps(n))
                     booster = n;
             }
@@ -212,16 +212,16 @@ private slots:
         QVERIFY2(booster && folders.size() == 2,
                  "the demo account has an on-line booster with lamps in a folder");
         const QString code = booster->code();
-        const QString folder = booster->parent()->text(0);
+        const QString folder = NodeText(booster.parent());
         // Another on-line booster seen before: its answers are cached.
         QString other;
         for (int i = 0; i < tree->topLevelItemCount() && other.isEmpty(); ++i)
             if (NodeImage(tree->topLevelItem(i)) == imgOnline)
                 other = static_cast<TreeNode *>(tree->topLevelItem(i))->code();
         QVERIFY(!other.isEmpty());
-        tree->setCurrentItem(tree->nodesOfCode(other).value(0));
+        tree->setCurrentItem(NodesOfCode(tree, other).value(0));
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(other).isEmpty(), 10000);
-        booster->parent()->setExpanded(true);
+        booster.parent()->setExpanded(true);
         tree->setCurrentItem(booster);
         QCOMPARE(OperateEquipmentCode, code);
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
@@ -229,7 +229,7 @@ private slots:
         static const QRegularExpression valuesOf(QStringLiteral("^(.+)   Values of \\d\\d:\\d\\d:\\d\\d$"));
         QTRY_VERIFY(valuesOf.match(main.siteHeading()).hasMatch());
         const QString heading = valuesOf.match(main.siteHeading()).captured(1);
-        QVERIFY(heading.contains("   Name: " + booster->text(0) + "   Address: "));
+        QVERIFY(heading.contains("   Name: " + NodeText(booster) + "   Address: "));
         DevicePage *page = client.pages().registry().showingPage();
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
@@ -276,9 +276,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(selected(), code, 10000);
         QCOMPARE(OperateEquipmentCode, code);
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *top = tree->topLevelItem(i);
+            const QPersistentModelIndex top = tree->topLevelItem(i);
             if (NodeImage(top) == imgFolder)
-                QCOMPARE(top->isExpanded(), top->text(0) == folder);
+                QCOMPARE(top->isExpanded(), NodeText(top) == folder);
         }
         QVERIFY(!main.pnSite->isHidden());
         // Nothing from before the restart is replayed: the booster is asked again.
@@ -291,7 +291,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
 
         // The other booster, seen just before the restart, is asked again too.
-        auto *otherNode = tree->nodesOfCode(other).value(0);
+        auto *otherNode = NodesOfCode(tree, other).value(0);
         QVERIFY(otherNode);
         QTRY_VERIFY_WITH_TIMEOUT(NodeImage(otherNode) == imgOnline || NodeImage(otherNode) == imgAlarm,
                                  15000);

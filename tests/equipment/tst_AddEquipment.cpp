@@ -39,7 +39,7 @@ struct FakeHost : IEquipmentHost {
     QString comPort;
     QStringList sent;
     QString folder;
-    QStringList nodes; // name "|" node data
+    QStringList nodes; // name "|" code "@00" address "*"
     int alarmClears = 0;
     std::function<void(const QString &)> send;
 
@@ -57,7 +57,10 @@ struct FakeHost : IEquipmentHost {
             send(text);
     }
     QString selectedFolderName() const override { return folder; }
-    void addBoosterNode(const QString &name, const QString &data) override { nodes << name + "|" + data; }
+    void addBoosterNode(const QString &name, const QString &code, const QString &address) override
+    {
+        nodes << name + "|" + code + "@00" + address + "*";
+    }
     void clearAlarmRegister() override { ++alarmClears; }
 };
 

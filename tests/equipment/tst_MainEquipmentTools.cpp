@@ -70,7 +70,7 @@ void TestMainEquipmentTools::addedBoosterPlacement()
     QFETCH(QString, parent);
     OperateUserName = "demo";
     EquipmentTree *tree = m_f.w->TreeView;
-    TreeNode *folder = EquipmentTree::newFolder("North");
+    const QPersistentModelIndex folder = EquipmentTree::newFolder("North");
     tree->addTopLevelItem(folder);
     folder->addChild(EquipmentTree::newBooster("Inside", "NV2@01here*"));
     tree->addTopLevelItem(EquipmentTree::newBooster("Lobby", "NV1@03there*"));

@@ -44,7 +44,7 @@ private slots:
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow(kUser, "", "A'1", "Boost A", "Old Street", "03") +
                                         EquipmentListRow(kUser, "", "B2", "Boost B", "Elsewhere", "05"));
         f.sent.clear();
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, QStringLiteral("Boost A")));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("Boost A")));
     }
     void cleanup()
     {
@@ -161,11 +161,11 @@ private slots:
         edit->meoInstallAddress->setPlainText(QStringLiteral("New Street, bay 3"));
         edit->btnModify->click();
         QCOMPARE(f.sent, QStringList{"*0AO'Brien;@A'1;@New's Name;@New Street, bay 3*"});
-        QTreeWidgetItem *node = f.w->TreeView->currentItem();
+        const QPersistentModelIndex node = f.w->TreeView->currentNode();
         f.w->serverLink().dispatch({QStringLiteral("0A"), reply});
         if (!error.isEmpty()) {
             QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{error});
-            QCOMPARE(node->text(0), QStringLiteral("Boost A"));
+            QCOMPARE(NodeText(node), QStringLiteral("Boost A"));
             QCOMPARE(NodeData(node), QStringLiteral("A'1@03Old Street*"));
             QCOMPARE(OperateEquipmentName, QStringLiteral("Boost A"));
             QVERIFY(edit->isVisible());
@@ -174,7 +174,7 @@ private slots:
         }
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{"Edit Complete."});
         QVERIFY(!edit->isVisible());
-        QCOMPARE(node->text(0), QStringLiteral("New's Name"));
+        QCOMPARE(NodeText(node), QStringLiteral("New's Name"));
         QCOMPARE(NodeData(node), QStringLiteral("A'1@03New Street, bay 3*"));
         QCOMPARE(OperateEquipmentName, QStringLiteral("New's Name"));
         QCOMPARE(OperateInstallAddress, QStringLiteral("New Street, bay 3"));
@@ -241,7 +241,7 @@ private slots:
         WhileOpen(*bin, [&] {
             QCOMPARE(bin->windowTitle(), title);
             QCOMPARE(f.sent, QStringList{"*0DO'Brien*"});
-            QTreeWidgetItem *header = bin->lvEquipment->headerItem();
+            const QPersistentModelIndex header = bin->lvEquipment->headerItem();
             QStringList columns;
             for (int c = 0; c < header->columnCount(); ++c)
                 columns << header->text(c);

@@ -75,9 +75,9 @@ class TestSimOperations : public QObject
     }
     void select(const QString &text)
     {
-        QTreeWidgetItem *node = FindNode(f.w->TreeView, text);
+        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
         QVERIFY2(node, qPrintable(text));
-        f.w->TreeView->setCurrentItem(node);
+        f.w->TreeView->setCurrentNode(node);
     }
     // Skips when the simulator refused a request of that code since the test began.
     bool refused(const QString &code) const
@@ -135,7 +135,7 @@ private slots:
         f.dialogs.textAnswers << QStringLiteral("O'Brien's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("O'Brien's")), 10000);
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))->parent());
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))->parent().isValid());
         QVERIFY(reload());
         QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))), int(imgFolder));
 
@@ -170,13 +170,13 @@ private slots:
                  QStringList{"Item have children, cannot be deleted."});
         select(QStringLiteral("Empty's"));
         f.w->miDelFolderClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid());
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-folder statement (needs the new simulator)");
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")));
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("North Campus")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid());
+        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("North Campus")).isValid());
     }
 
     void deleteRestoreAndDeleteForGood()
@@ -186,12 +186,12 @@ private slots:
         select(QStringLiteral("Library DualStratt"));
         const QString code = OperateEquipmentCode;
         f.w->miDelEquipmentClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-booster statements (needs the new simulator)");
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
 
         // In the bin, with its folder (the seed's bin holds other boosters too).
         auto rowOf = [&bin](const QString &code) -> QTreeWidgetItem * {
@@ -203,9 +203,9 @@ private slots:
         int others = 0;
         WhileOpen(bin, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(rowOf(code), 10000);
-            QTreeWidgetItem *row = rowOf(code);
+            const QPersistentModelIndex row = rowOf(code);
             others = bin.lvEquipment->topLevelItemCount() - 1;
-            QCOMPARE(row->text(0), QStringLiteral("Library DualStratt"));
+            QCOMPARE(NodeText(row), QStringLiteral("Library DualStratt"));
             QCOMPARE(row->text(2), QStringLiteral("North Campus"));
             bin.lvEquipment->setCurrentItem(row);
             bin.miRestore->trigger();
@@ -238,7 +238,7 @@ private slots:
         });
         f.w->miEquipmentRecycle->trigger();
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
         QVERIFY(!refused(QStringLiteral("05")));
     }
 
@@ -246,12 +246,12 @@ private slots:
     {
         QVERIFY(loginDemo());
         // Exchanges: the reloaded order is the order the client showed.
-        QTreeWidgetItem *top = f.w->TreeView->topLevelItem(1);
-        const QString second = top->text(0);
-        f.w->TreeView->setCurrentItem(top);
+        const QPersistentModelIndex top = f.w->TreeView->fleet().index(1, 0);
+        const QString second = NodeText(top);
+        f.w->TreeView->setCurrentNode(top);
         f.w->miMoveUpClick(true);
-        QCOMPARE(f.w->TreeView->topLevelItem(0)->text(0), second);
-        f.w->TreeView->setCurrentItem(f.w->TreeView->topLevelItem(2));
+        QCOMPARE(f.w->TreeView->fleet().index(0, 0)->text(0), second);
+        f.w->TreeView->setCurrentNode(f.w->TreeView->fleet().index(2, 0));
         f.w->miMoveUpClick(false);
         const QStringList shown = TreeLines(f.w->TreeView);
         QVERIFY(served(QStringLiteral("06")));
@@ -270,23 +270,23 @@ private slots:
         // Out of and into a folder.
         select(QStringLiteral("Library DualStratt"));
         f.w->miOutofFolderClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent());
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent().isValid());
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent());
-        QTreeWidgetItem *booster = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent().isValid());
+        const QPersistentModelIndex booster = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
         // Walk it up until a folder is its next sibling, then into it.
-        QTreeWidgetItem *folder = nullptr;
+        const QPersistentModelIndex folder = nullptr;
         for (int guard = 0; guard < 40 && !folder; ++guard) {
-            f.w->TreeView->setCurrentItem(booster);
+            f.w->TreeView->setCurrentNode(booster);
             const int i = f.w->TreeView->indexOfTopLevelItem(booster);
-            QTreeWidgetItem *next = f.w->TreeView->topLevelItem(i + 1);
+            const QPersistentModelIndex next = f.w->TreeView->fleet().index(i + 1, 0);
             if (NodeImage(next) == imgFolder)
                 folder = next;
             else
                 f.w->miMoveUpClick(true);
         }
-        QVERIFY(folder);
-        const QString folderName = folder->text(0);
+        QVERIFY(folder.isValid());
+        const QString folderName = NodeText(folder);
         f.w->miIntoFolderClick();
         QCOMPARE(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent()->text(0),
                  folderName);
@@ -319,16 +319,16 @@ private slots:
     {
         QVERIFY(loginDemo());
         // A booster the site states show on line.
-        QTreeWidgetItem *online = nullptr;
+        const QPersistentModelIndex online = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
-                    if (n->imageIndex() == imgOnline || n->imageIndex() == imgAlarm)
+                    if (n.data(FleetModel::ImageRole).toInt() == imgOnline || n.data(FleetModel::ImageRole).toInt() == imgAlarm)
                         online = n;
                 return online != nullptr;
             }(),
             10000);
-        f.w->TreeView->setCurrentItem(online);
+        f.w->TreeView->setCurrentNode(online);
         const QString code = OperateEquipmentCode;
         QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
         for (QAction *entry : {f.w->miReboot, f.w->miRestoreDefault}) {
@@ -355,15 +355,15 @@ private slots:
         });
         f.w->miModifyEquipment->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{"Edit Complete."});
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library")));
+        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library")).isValid());
         QVERIFY(reload());
-        QTreeWidgetItem *node = FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library"));
-        QVERIFY(node);
+        const QPersistentModelIndex node = FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library"));
+        QVERIFY(node.isValid());
         QVERIFY2(NodeData(node).contains(QStringLiteral("1 Quay Street")), qPrintable(NodeData(node)));
 
         // The quoted name in an exchange condition.
-        f.w->TreeView->setCurrentItem(node);
-        const bool up = node->parent()->indexOfChild(node) > 0;
+        f.w->TreeView->setCurrentNode(node);
+        const bool up = node.parent()->indexOfChild(node) > 0;
         f.w->miMoveUpClick(up);
         const QStringList shown = TreeLines(f.w->TreeView);
         QVERIFY(served(QStringLiteral("06")));
@@ -380,14 +380,14 @@ private slots:
         QVERIFY(loginDemo());
         QStringList matches;
         for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
-            if (n->text(0).contains(QLatin1Char('a')))
-                matches << n->text(0);
+            if (NodeText(n).contains(QLatin1Char('a')))
+                matches << NodeText(n);
         QVERIFY(matches.size() >= 3);
         f.dialogs.textAnswers << QStringLiteral("a");
         f.dialogs.confirmAnswers = {true, true, false};
         f.w->miSearchSite->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("askContinue")).size(), 3);
-        QVERIFY(f.w->TreeView->currentItem()->text(0).contains(QLatin1Char('a')));
+        QVERIFY(f.w->TreeView->currentNode()->text(0).contains(QLatin1Char('a')));
         QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
     }
 

@@ -19,9 +19,9 @@ class TestWirePeer : public QObject
 
     void select(const QString &text)
     {
-        QTreeWidgetItem *node = FindNode(f.w->TreeView, text);
+        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
         QVERIFY2(node, qPrintable(text));
-        f.w->TreeView->setCurrentItem(node);
+        f.w->TreeView->setCurrentNode(node);
     }
     QStringList received() const { return peer->messages(0); }
 

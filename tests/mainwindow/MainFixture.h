@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidgetItem>
 #include <memory>
 
 // Records the server messages, or sends them over the real link when recording is off.
@@ -93,24 +92,60 @@ struct MainFixture {
     }
 };
 
-// The tree as lines: two blanks per level, text, image index in brackets.
-inline void DumpTree(QTreeWidgetItem *item, int depth, QStringList &out)
+// The tree as lines: two blanks per level, text, image index in brackets. Over the fleet model
+// every node; over the view's filter the rows shown.
+inline void DumpTree(const QAbstractItemModel &model, const QModelIndex &parent, int depth, QStringList &out)
 {
-    out << QString(depth * 2, QLatin1Char(' ')) + item->text(0) + QStringLiteral("[%1]").arg(NodeImage(item));
-    for (int i = 0; i < item->childCount(); ++i)
-        DumpTree(item->child(i), depth + 1, out);
+    for (int r = 0, n = model.rowCount(parent); r < n; ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        out << QString(depth * 2, QLatin1Char(' ')) + i.data().toString() +
+                   QStringLiteral("[%1]").arg(i.data(FleetModel::ImageRole).toInt());
+        DumpTree(model, i, depth + 1, out);
+    }
 }
 
-inline QStringList TreeLines(QTreeWidget *tree)
+inline QStringList TreeLines(const EquipmentTree *tree)
 {
     QStringList out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        DumpTree(tree->topLevelItem(i), 0, out);
+    DumpTree(tree->fleet(), {}, 0, out);
     return out;
 }
 
-inline QTreeWidgetItem *FindNode(QTreeWidget *tree, const QString &text)
+inline QStringList ShownLines(const EquipmentTree *tree)
 {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    QStringList out;
+    DumpTree(tree->filter(), {}, 0, out);
+    return out;
+}
+
+// The first node with the text, in tree order (invalid: none).
+inline QPersistentModelIndex FindNode(const EquipmentTree *tree, const QString &text)
+{
+    if (tree->fleet().rowCount() == 0)
+        return {};
+    const QModelIndexList found = tree->fleet().match(tree->fleet().index(0, 0), Qt::DisplayRole, text, 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
+    return found.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(found.first());
+}
+
+// The nodes of the code, as the fleet model files them.
+inline QList<QPersistentModelIndex> NodesOfCode(const EquipmentTree *tree, const QString &code)
+{
+    QList<QPersistentModelIndex> out;
+    for (const QModelIndex &i : tree->fleet().indexesOfCode(code))
+        out << i;
+    return out;
+}
+
+// The node data text of a booster node (empty for folders and accounts).
+inline QString NodeData(const QModelIndex &node)
+{
+    return node.data(FleetModel::NodeDataRole).toString();
+}
+
+// The all-accounts tree of the lists, as reply 15 builds it.
+inline void BuildAllTree(TfrmMain *w, const QList<TEquipmentRegisterField> &accounts,
+                         const QList<TUserEquipmentField> &boosters)
+{
+    w->fleet().reload(FleetModel::buildAll(ToFleetRows(accounts), ToFleetRows(boosters)));
 }

@@ -1,8 +1,8 @@
-// The code tables behind the tree's index and the alarm register, checked against a plain
+// The code table behind the alarm register, checked against a plain
 // model through long runs of additions, look-ups and removals (slots growing, erased slots
 // reused, erased entries squeezed out).
 #include "AlertImageList.h"
-#include "CodeIndex.h"
+#include "CodeMap.h"
 #include "TestRegistry.h"
 
 #include <QHash>
@@ -103,36 +103,6 @@ private slots:
         QCOMPARE(map.size(), qsizetype(codes));
         for (int n = 0; n < codes; ++n)
             QCOMPARE(*map.find(codeOf(kind, n)), n + 1);
-    }
-
-    // A booster filed in several places: each node stays findable until it is removed itself.
-    void indexKeepsEveryNodeOfACode()
-    {
-        CodeIndex index;
-        auto *a = reinterpret_cast<TreeNode *>(0x10);
-        auto *b = reinterpret_cast<TreeNode *>(0x20);
-        auto *c = reinterpret_cast<TreeNode *>(0x30);
-        const QString code = QStringLiteral("A100");
-        index.insert(code, a);
-        index.insert(code, b);
-        index.insert(code, c);
-        index.insert(QStringLiteral("B200"), a);
-        QCOMPARE(index.size(), 4);
-        QCOMPARE(index.codeCount(), 2);
-        const auto sorted = [](QList<TreeNode *> l) {
-            std::sort(l.begin(), l.end());
-            return l;
-        };
-        QCOMPARE(sorted(index.values(code)), (QList<TreeNode *>{a, b, c}));
-        index.remove(code, a);
-        QCOMPARE(sorted(index.values(code)), (QList<TreeNode *>{b, c}));
-        index.remove(code, a); // not there any more: nothing changes
-        QCOMPARE(index.size(), 3);
-        index.remove(code, c);
-        index.remove(code, b);
-        QVERIFY(index.values(code).isEmpty());
-        QCOMPARE(index.uniqueKeys(), QList<QString>{QStringLiteral("B200")});
-        QCOMPARE(index.nodes(), QList<TreeNode *>{a});
     }
 
     // The register lists its entries in the order they were first added; an entry dropped and

@@ -52,9 +52,9 @@ class TestOperations : public QObject
     }
     void select(const QString &text)
     {
-        QTreeWidgetItem *node = FindNode(f.w->TreeView, text);
-        QVERIFY2(node, qPrintable(text));
-        f.w->TreeView->setCurrentItem(node);
+        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
+        QVERIFY2(node.isValid(), qPrintable(text));
+        f.w->TreeView->setCurrentNode(node);
     }
     // The tree the server's rows give after a reload.
     QStringList reloadedTree()
@@ -108,14 +108,14 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QStringList, tree);
         select(selected);
-        QTreeWidgetItem *node = f.w->TreeView->currentItem();
-        node->setExpanded(true);
+        const QPersistentModelIndex node = f.w->TreeView->currentNode();
+        f.w->TreeView->setNodeExpanded(node, true);
         (up ? f.w->miMoveUp : f.w->miMoveDown)->trigger();
         QCOMPARE(f.sent, QStringList{"*06" + condition + "*"});
         QCOMPARE(TreeLines(f.w->TreeView), tree);
-        QCOMPARE(f.w->TreeView->currentItem(), node);
-        if (node->childCount() > 0)
-            QVERIFY(node->isExpanded());
+        QCOMPARE(f.w->TreeView->currentNode(), QModelIndex(node));
+        if (node.model()->rowCount(node) > 0)
+            QVERIFY(f.w->TreeView->isNodeExpanded(node));
         // The server's order after the exchange is the order the tree shows.
         server->run(f.sent.first());
         QCOMPARE(reloadedTree(), tree);
@@ -138,9 +138,9 @@ private slots:
                                                "UserName='O''Brien' and EquipmentCode='B''2'*"));
         QCOMPARE(TreeLines(f.w->TreeView),
                  (QStringList{"Boost A[0]", "F1[8]", "F'2[8]", "Plain[0]", "Boost D[0]", "Boost B[0]"}));
-        QCOMPARE(f.w->TreeView->currentItem()->text(0), QStringLiteral("Boost B"));
+        QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Boost B"));
         QCOMPARE(OperateEquipmentCode, QStringLiteral("B'2"));
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("B'2")).size(), 1);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("B'2")).size(), 1);
         server->run(f.sent.last());
 
         select(QStringLiteral("Plain"));
@@ -151,7 +151,7 @@ private slots:
                                                "UserName='O''Brien' and EquipmentCode='C3'*"));
         QCOMPARE(TreeLines(f.w->TreeView),
                  (QStringList{"Boost A[0]", "F1[8]", "F'2[8]", "  Plain[0]", "Boost D[0]", "Boost B[0]"}));
-        QCOMPARE(f.w->TreeView->currentItem()->text(0), QStringLiteral("Plain"));
+        QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Plain"));
         server->run(f.sent[f.sent.size() - 2]);
         server->run(f.sent.last());
         QCOMPARE(server->rows(), (QStringList{"|A1|Boost A", "F1||", "|B'2|Boost B", "F'2|C3|Plain", "F'2||",
@@ -163,7 +163,7 @@ private slots:
         SuperUser = true;
         const QList<TUserEquipmentField> boosters =
             ServerMessages::ParseEquipmentRows(EquipmentListRow("ann", "F", "X1", "Inner", "Addr", "03"));
-        f.w->TreeView->buildAllTree(
+        BuildAllTree(f.w.get(), 
             ServerMessages::ParseAccountRows(AccountListRow("ann", 0, "F") +
                                              AccountListRow("bob", 0, "", "Other", "Y2", "03")),
             boosters);
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(f.dialogs.texts(QStringLiteral("error")),
                  error.isEmpty() ? QStringList() : QStringList{error});
         if (error.isEmpty())
-            QCOMPARE(f.w->TreeView->currentItem()->text(0), QStringLiteral("New's"));
+            QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("New's"));
     }
 
     void refusedTexts_data()
@@ -269,12 +269,12 @@ private slots:
         f.dialogs.confirmAnswers << false;
         f.w->miDelFolder->trigger();
         QVERIFY(f.sent.isEmpty());
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("F'2")));
+        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("F'2")).isValid());
         // Yes on the empty folder.
         f.w->miDelFolder->trigger();
         QCOMPARE(f.sent, QStringList{"*05delete from UserEquipment where UserName='O''Brien' and "
                                      "FolderClassify='F''2'*"});
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("F'2")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("F'2")).isValid());
         server->run(f.sent.last());
         QCOMPARE(server->rows(),
                  (QStringList{"|A1|Boost A", "F1||", "F1|B'2|Boost B", "|C3|Plain", "|D4|Boost D"}));
@@ -305,7 +305,7 @@ private slots:
                      .hasMatch(),
                  qPrintable(statements[1]));
         QCOMPARE(statements[2], "delete from UserEquipment" + where);
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Boost B")));
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Boost B")).isValid());
         QVERIFY(!f.w->lstAlertImage.contains(QStringLiteral("B'2")));
 
         server->run(f.sent.first());
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(f.dialogs.calls.first().text, QStringLiteral("Booster Name:"));
         QCOMPARE(f.dialogs.texts(QStringLiteral("askContinue")),
                  QStringList(asked, QStringLiteral("The Next?")));
-        QCOMPARE(f.w->TreeView->currentItem()->text(0), endsOn);
+        QCOMPARE(NodeText(f.w->TreeView->currentNode()), endsOn);
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")),
                  information.isEmpty() ? QStringList() : QStringList{information});
     }
@@ -369,10 +369,10 @@ private slots:
     void suspend()
     {
         SuperUser = true;
-        f.w->TreeView->buildAllTree(
+        BuildAllTree(f.w.get(), 
             ServerMessages::ParseAccountRows(AccountListRow("demo", 0, "") + AccountListRow("paused", 1, "")),
             {});
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, QStringLiteral("paused")));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("paused")));
         f.w->PopupMenu1Popup();
         QVERIFY(f.w->miSuspend->isChecked());
         f.w->miSuspend->trigger();
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(f.dialogs.texts(QStringLiteral("confirm")).isEmpty());
         QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("paused"))), int(imgUser));
 
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, QStringLiteral("demo")));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("demo")));
         f.w->PopupMenu1Popup();
         QVERIFY(!f.w->miSuspend->isChecked());
         f.dialogs.confirmAnswers << false << true;

@@ -64,16 +64,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.w->TreeView->hasNodes(), 10000);
         const QStringList lines = TreeLines(f.w->TreeView);
         QVERIFY2(lines.contains(QStringLiteral("North Campus[8]")), qPrintable(lines.join('|')));
-        QTreeWidgetItem *library = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
-        QVERIFY(library);
-        QCOMPARE(library->parent()->text(0), QStringLiteral("North Campus"));
+        const QPersistentModelIndex library = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
+        QVERIFY(library.isValid());
+        QCOMPARE(NodeText(library.parent()), QStringLiteral("North Campus"));
         QCOMPARE(NodeData(library).left(14), QStringLiteral("NV03-100103@03"));
         // The first node was selected and the status request answered with site states.
         QCOMPARE(OperateEquipmentCode, QStringLiteral("NV01-100101"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
-                    if (n->imageIndex() == imgOnline || n->imageIndex() == imgAlarm)
+                for (const QString &code : f.w->fleet().codes())
+                    if (const int image = NodeImage(f.w->fleet().indexOfCode(code)); image == imgOnline || image == imgAlarm)
                         return true;
                 return false;
             }(),
@@ -100,7 +100,7 @@ private slots:
         f.w->serverLink().registerHandler(0x12, [&](const QString &body) {
             f.w->SiteLineState(body);
             if (!watched.isEmpty())
-                iconsAfterSiteState << f.w->TreeView->nodesOfCode(watched).value(0)->imageIndex();
+                iconsAfterSiteState << NodesOfCode(f.w->TreeView, watched).value(0).data(FleetModel::ImageRole).toInt();
         });
         f.w->LoadUserTreeView(OperateUserName);
         QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
@@ -113,12 +113,12 @@ private slots:
             return answers.wait(10000);
         };
         // The first booster whose answer reports an alarm among its register's codes.
-        const QList<QString> codes = f.w->TreeView->codeIndex().uniqueKeys();
+        const QList<QString> codes = f.w->fleet().codes();
         for (const QString &code : codes) {
-            TreeNode *node = f.w->TreeView->nodesOfCode(code).value(0);
-            if (!f.w->lstAlertImage.contains(code) || node->imageIndex() != imgOnline)
+            const QPersistentModelIndex node = NodesOfCode(f.w->TreeView, code).value(0);
+            if (!f.w->lstAlertImage.contains(code) || node.data(FleetModel::ImageRole).toInt() != imgOnline)
                 continue;
-            f.w->TreeView->setCurrentItem(node);
+            f.w->TreeView->setCurrentNode(node);
             QVERIFY(askAlarms(code));
             if (f.w->lstAlertImage.inAlarm(code)) {
                 watched = code;
@@ -126,7 +126,7 @@ private slots:
             }
         }
         QVERIFY2(!watched.isEmpty(), "no booster of the account answers with an alarm");
-        QCOMPARE(f.w->TreeView->nodesOfCode(watched).value(0)->imageIndex(), int(imgAlarm));
+        QCOMPARE(NodesOfCode(f.w->TreeView, watched).value(0).data(FleetModel::ImageRole).toInt(), int(imgAlarm));
 
         QTRY_VERIFY_WITH_TIMEOUT(iconsAfterSiteState.size() >= 3, 10000);
         QVERIFY(askAlarms(watched)); // the same digits again
@@ -145,13 +145,13 @@ private slots:
         SuperOperateUserName = QStringLiteral("admin");
         f.w->LoadAllTreeView();
         QTRY_VERIFY_WITH_TIMEOUT(f.w->TreeView->hasNodes(), 10000);
-        QTreeWidgetItem *demo = FindNode(f.w->TreeView, QStringLiteral("demo"));
-        QVERIFY(demo);
-        QVERIFY(!demo->parent());
+        const QPersistentModelIndex demo = FindNode(f.w->TreeView, QStringLiteral("demo"));
+        QVERIFY(demo.isValid());
+        QVERIFY(!demo.parent().isValid());
         QCOMPARE(NodeImage(demo), int(imgUser));
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")));
-        QTreeWidgetItem *paused = FindNode(f.w->TreeView, QStringLiteral("paused"));
-        QVERIFY(paused);
+        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
+        const QPersistentModelIndex paused = FindNode(f.w->TreeView, QStringLiteral("paused"));
+        QVERIFY(paused.isValid());
         QCOMPARE(NodeImage(paused), int(imgUserSuspended));
     }
 };

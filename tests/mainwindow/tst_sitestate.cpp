@@ -28,7 +28,7 @@ class TestSiteState : public QObject
                                         EquipmentListRow("u", "F", "", "") +
                                         EquipmentListRow("u", "F", "C300", "Charlie", "Addr", "01"));
     }
-    TreeNode *node(const char *text) { return static_cast<TreeNode *>(FindNode(f.w->TreeView, text)); }
+    QPersistentModelIndex node(const char *text) { return FindNode(f.w->TreeView, text); }
 
 private slots:
     void init()
@@ -51,31 +51,31 @@ private slots:
     {
         MaxPackageLen = 123;
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@05&00,#500"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
-        QCOMPARE(node("Alpha")->selectedIndex(), int(imgOnlineSel));
-        QCOMPARE(node("Bravo")->imageIndex(), int(imgOffline));
-        QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline)); // not listed: unchanged
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
+        QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgOnlineSel));
+        QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), int(imgOffline));
+        QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOffline)); // not listed: unchanged
         QCOMPARE(MaxPackageLen, 500);
         f.w->SiteLineState(QStringLiteral("A100@03&00,C300@01&01,#250"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
-        QCOMPARE(node("Charlie")->imageIndex(), int(imgOnline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
+        QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOnline));
         QCOMPARE(MaxPackageLen, 250);
         // Without "#" there is no item and no frame length.
         f.w->SiteLineState(QStringLiteral("A100@03&01"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(MaxPackageLen, 250);
     }
 
     void typeTopBitCleared()
     {
-        node("Alpha")->setNodeData(QStringLiteral("A100@03Main street 5*01"));
+        f.w->fleet().setClassSuffix(node("Alpha"), QStringLiteral("01"));
         f.w->SiteLineState(QStringLiteral("A100@83&01,B200@86&01,#500"));
-        QCOMPARE(node("Alpha")->nodeData(), QStringLiteral("A100@03Main street 5*01")); // same type: kept
-        QCOMPARE(node("Bravo")->nodeData(), QStringLiteral("B200@06Addr*"));
+        QCOMPARE(NodeData(node("Alpha")), QStringLiteral("A100@03Main street 5*01")); // same type: kept
+        QCOMPARE(NodeData(node("Bravo")), QStringLiteral("B200@06Addr*"));
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
-        node("Alpha")->setNodeData(QStringLiteral("A100@03Main street 5*01"));
+        f.w->fleet().setClassSuffix(node("Alpha"), QStringLiteral("01"));
         f.w->SiteLineState(QStringLiteral("A100@94&01,#500"));
-        QCOMPARE(node("Alpha")->nodeData(), QStringLiteral("A100@14Main street 5*")); // suffix dropped
+        QCOMPARE(NodeData(node("Alpha")), QStringLiteral("A100@14Main street 5*")); // suffix dropped
     }
 
     void alarmRegister()
@@ -91,25 +91,25 @@ private slots:
 
         f.w->TreeIconCheckShow("A100", "0354:1;");
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
-        QCOMPARE(node("Alpha")->selectedIndex(), int(imgAlarmSel));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgAlarmSel));
         // An on-line report keeps the digits and with them the alarm icon.
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
-        QCOMPARE(node("Alpha")->selectedIndex(), int(imgAlarmSel));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgAlarmSel));
         f.w->TreeIconCheckShow("A100", "054A:1;");
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         f.w->TreeIconCheckShow("A100", "054A:0;0354:0;");
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
 
         // Off line deletes the entry; on line again starts with all digits "0".
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->SiteLineState(QStringLiteral("A100@03&00,#500"));
         QVERIFY(!f.w->lstAlertImage.contains("A100"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
     }
@@ -139,7 +139,7 @@ private slots:
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         f.w->TreeIconCheckShow("A100", summary);
         QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
-        QCOMPARE(node("Alpha")->imageIndex(), image);
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
     }
 
     // Answers ("a:" + summary) and site states of A100 ("s:01" on line, "s:00" off line) in turn;
@@ -184,10 +184,10 @@ private slots:
             else
                 f.w->SiteLineState("A100@03&" + step.mid(2) + ",B200@05&01,#500");
         }
-        QCOMPARE(node("Alpha")->imageIndex(), image);
-        QCOMPARE(node("Alpha")->selectedIndex(), image + 1);
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
+        QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), image + 1);
         QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
-        QCOMPARE(node("Bravo")->imageIndex(), int(imgOnline)); // others untouched
+        QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), int(imgOnline)); // others untouched
     }
 
     // A code listed more than once in a reply: the register takes the items in order, the node
@@ -232,21 +232,21 @@ private slots:
         QFETCH(int, image);
         QFETCH(QString, entry);
         if (twoNodes)
-            FindNode(f.w->TreeView, "F")->addChild(EquipmentTree::newBooster("Alpha 2", "A100@03Addr*"));
+            f.w->fleet().addBooster(node("F"), -1, "Alpha 2", "A100", "03", "Addr");
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
 
         const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars,
                                                     sliced ? 0 : std::numeric_limits<qsizetype>::max());
         f.w->SiteLineState(reply);
         QTRY_VERIFY(!f.w->serverLink().isHolding());
         QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
-        QCOMPARE(node("Alpha")->imageIndex(), image);
-        QCOMPARE(node("Alpha")->selectedIndex(), image + 1);
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
+        QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), image + 1);
         if (twoNodes)
-            QCOMPARE(node("Alpha 2")->imageIndex(), image);
-        QCOMPARE(node("Bravo")->imageIndex(),
+            QCOMPARE(node("Alpha 2").data(FleetModel::ImageRole).toInt(), image);
+        QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(),
                  reply.contains(QLatin1String("B200")) ? int(imgOnline) : int(imgOffline));
     }
 
@@ -263,15 +263,15 @@ private slots:
         QCOMPARE(reactions[0].NodeImage, int(imgOnline));
         QCOMPARE(reactions[1].NodeImage, int(imgOnline));
         QCOMPARE(reactions[2].NodeImage, int(imgOffline));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
     }
 
     void offlineNeverAlarm()
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
-        node("Alpha")->setImages(imgOffline, imgOfflineSel); // shown off line by a lost link
+        f.w->fleet().setOnline("A100", false); // shown off line by a lost link
         f.w->TreeIconCheckShow("A100", "0354:1;");
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
     }
 
@@ -280,7 +280,7 @@ private slots:
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         f.w->deviceDispatch().TreeIconCheckShow("A100", "0354:1;");
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
     }
 
     void selectedBoosterReaction()
@@ -297,10 +297,10 @@ private slots:
         QVERIFY(s.Online);
         QCOMPARE(s.NodeType, QStringLiteral("03"));
         QCOMPARE(s.NodeImage, int(imgOffline)); // as before this reply
-        QCOMPARE(s.Node, static_cast<QTreeWidgetItem *>(node("Alpha")));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOnline));
+        QCOMPARE(s.Node, node("Alpha"));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
         // A folder selected: no reaction.
-        f.w->TreeView->setCurrentItem(node("F"));
+        f.w->TreeView->setCurrentNode(node("F"));
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         QCOMPARE(reactions.size(), 1);
     }
@@ -308,7 +308,7 @@ private slots:
     void badTypeEndsSilently()
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@ZZ&01,#400"));
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QVERIFY(!f.w->lstAlertImage.contains("A100"));
     }
 
@@ -319,8 +319,8 @@ private slots:
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->timRepeatQuery->start();
         f.w->serverLink().onConnectionLost();
-        QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
-        QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline));
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
+        QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(offline.size(), 1);
         QVERIFY(!f.w->timRepeatQuery->isActive());
     }

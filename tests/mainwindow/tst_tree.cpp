@@ -117,8 +117,8 @@ private slots:
             return;
         }
         // The first node is selected and its selection handled.
-        QCOMPARE(f.w->TreeView->currentItem(), f.w->TreeView->topLevelItem(0));
-        const bool firstIsBooster = IsBoosterNode(f.w->TreeView->topLevelItem(0));
+        QCOMPARE(f.w->TreeView->currentNode(), f.w->TreeView->fleet().index(0, 0));
+        const bool firstIsBooster = IsBoosterNode(f.w->TreeView->fleet().index(0, 0));
         QCOMPARE(f.w->pnSite->isHidden(), !firstIsBooster);
         QCOMPARE(selections.size(), firstIsBooster ? 1 : 0);
     }
@@ -128,10 +128,10 @@ private slots:
         OperateUserName = QStringLiteral("u");
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A1", "Alpha", "Main street 5", "05") +
              QStringLiteral("*"));
-        QTreeWidgetItem *alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
+        const QPersistentModelIndex alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
         QCOMPARE(NodeData(alpha), QStringLiteral("A1@05Main street 5*"));
         QCOMPARE(NodeImage(alpha), int(imgOffline));
-        QCOMPARE(static_cast<TreeNode *>(alpha)->selectedIndex(), int(imgOfflineSel));
+        QCOMPARE(alpha.data(FleetModel::SelectedImageRole).toInt(), int(imgOfflineSel));
     }
 
     void selection_data()
@@ -153,10 +153,17 @@ private slots:
         QFETCH(int, image);
         QFETCH(QStringList, fields);
         QFETCH(bool, online);
-        auto *node = EquipmentTree::newBooster(QStringLiteral("Site"), data);
-        node->setImages(image, image + 1);
-        f.w->TreeView->addTopLevelItem(node);
-        f.w->TreeView->setCurrentItem(node);
+        FleetModel &fleet = f.w->fleet();
+        const QPersistentModelIndex node = fleet.addBooster({}, -1, QStringLiteral("Site"), fields[0], fields[1], fields[2]);
+        fleet.setClassSuffix(node, fields[3]);
+        fleet.setOnline(fields[0], image != imgOffline);
+        if (image == imgAlarm) {
+            const QStringList alarms{QStringLiteral("0354")};
+            fleet.noteAnswer(fields[0], QDateTime::currentDateTime(), &alarms);
+        }
+        QCOMPARE(NodeData(node), data);
+        QCOMPARE(NodeImage(node), image);
+        f.w->TreeView->setCurrentNode(node);
         QCOMPARE(OperateEquipmentCode, fields[0]);
         QCOMPARE(OperateEquipmentType, fields[1]);
         QCOMPARE(OperateInstallAddress, fields[2]);
@@ -166,7 +173,7 @@ private slots:
         const BoosterSelection &s = selections.first();
         QCOMPARE(QStringList({s.Code, s.Type, s.Address, s.ClassSuffix}), fields);
         QCOMPARE(s.Online, online);
-        QCOMPARE(s.Node, static_cast<QTreeWidgetItem *>(node));
+        QCOMPARE(s.Node, node);
     }
 
     void allAccounts()
@@ -190,10 +197,10 @@ private slots:
         QVERIFY(f.w->pnSite->isHidden());
 
         // A booster of u1, then a folder-less account node of u2.
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Beta"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Beta"));
         QCOMPARE(OperateUserName, QStringLiteral("u1"));
         QCOMPARE(OperateEquipmentCode, QStringLiteral("B2"));
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
         QCOMPARE(OperateUserName, QStringLiteral("u2"));
         QVERIFY(OperateEquipmentCode.isEmpty());
         QVERIFY(f.w->pnSite->isHidden());
@@ -205,9 +212,9 @@ private slots:
         f.w->ServerCdsLoadAllUserEquipment1(EquipmentListRow("u2", "Nest", "D4", "Delta", "Addr", "03"));
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
                                             AccountListRow("u2", 0, "Nest"));
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Alpha"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Alpha"));
         QCOMPARE(OperateUserName, QStringLiteral("u1"));
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "Nest"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Nest"));
         QCOMPARE(OperateUserName, QStringLiteral("u2"));
         QVERIFY(OperateEquipmentCode.isEmpty());
     }
@@ -219,7 +226,7 @@ private slots:
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
                                             AccountListRow("u2", 0, "", "Gamma", "C3", "05"));
         f.w->lstAlertImage.setEntry(QStringLiteral("C3"), QStringLiteral("C3#0354:;0"));
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
         OperateUserName = QStringLiteral("u2");
         f.sent.clear();
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u2", "", "C9", "Omega", "Addr", "03") +
@@ -229,8 +236,8 @@ private slots:
         QCOMPARE(f.w->lstAlertImage.count(), 0);
         // Selecting the first node made its account the operated one before the status request.
         QCOMPARE(f.sent, QStringList{"*0000u1*"});
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("C3")).size(), 0);
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("C9")).size(), 1);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("C3")).size(), 0);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("C9")).size(), 1);
     }
 
     void iconsAndGreyText()
@@ -244,28 +251,33 @@ private slots:
             QVERIFY(!pictures.contains(img)); // nine different pictures
             pictures << img;
         }
-        auto *off = EquipmentTree::newBooster("off", "X@00*");
-        auto *on = EquipmentTree::newBooster("on", "Y@00*");
-        on->setImages(imgOnline, imgOnlineSel);
-        auto *suspended = EquipmentTree::newAccount("s", true);
-        auto *active = EquipmentTree::newAccount("a", false);
+        FleetModel fleet;
+        fleet.reload(FleetModel::buildAll({FleetRow{"s", {}, "X", "off", "00", {}, true},
+                                           FleetRow{"a", {}, "Y", "on", "00", {}, false}},
+                                          {}));
+        fleet.setOnline("Y", true);
+        FleetTreeDelegate delegate;
+        const auto painted = [&delegate](const QModelIndex &index) {
+            QStyleOptionViewItem option;
+            option.palette.setBrush(QPalette::Text, QBrush(Qt::black));
+            delegate.initStyleOption(&option, index);
+            return option;
+        };
         const QColor grey(128, 128, 128);
-        QCOMPARE(off->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
-        QCOMPARE(suspended->data(0, Qt::ForegroundRole).value<QBrush>().color(), grey);
-        QVERIFY(on->data(0, Qt::ForegroundRole).value<QBrush>().color() != grey);
-        QVERIFY(active->data(0, Qt::ForegroundRole).value<QBrush>().color() != grey);
-        QCOMPARE(on->data(0, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(),
-                 pictures[imgOnline]);
-        delete off;
-        delete on;
-        delete suspended;
-        delete active;
+        QCOMPARE(painted(fleet.indexOfCode("X")).palette.color(QPalette::Text), grey);
+        QCOMPARE(painted(fleet.index(0, 0)).palette.color(QPalette::Text), grey); // suspended
+        QVERIFY(painted(fleet.indexOfCode("Y")).palette.color(QPalette::Text) != grey);
+        QVERIFY(painted(fleet.index(1, 0)).palette.color(QPalette::Text) != grey);
+        QCOMPARE(painted(fleet.indexOfCode("Y")).icon.pixmap(16, 16).toImage(), pictures[imgOnline]);
     }
 
     // Names longer than the narrow tree panel are read in full from the hover text.
     void toolTipShowsWholeName()
     {
         const QString longName = QStringLiteral("Library DualStratt second floor east wing, room 214");
+        // Shown first: showing starts the session, whose scope starts the fleet afresh.
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
         OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(
             EquipmentListRow("u", "", "A1", longName, "Addr", "03") +
@@ -273,25 +285,22 @@ private slots:
             EquipmentListRow("u", "North Campus Folder", "B2", "Beta", "Addr", "03"));
         EquipmentTree *tree = f.w->TreeView;
         for (const QString &name : {longName, QStringLiteral("North Campus Folder"), QStringLiteral("Beta")})
-            QCOMPARE(FindNode(tree, name)->data(0, Qt::ToolTipRole).toString(), name);
-        QTreeWidgetItem *beta = FindNode(tree, "Beta");
-        beta->setText(0, QStringLiteral("Beta renamed"));
-        QCOMPARE(beta->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
-        std::unique_ptr<QTreeWidgetItem> copy(beta->clone());
-        QCOMPARE(copy->data(0, Qt::ToolTipRole).toString(), QStringLiteral("Beta renamed"));
-        std::unique_ptr<TreeNode> account(EquipmentTree::newAccount("an account", false));
-        QCOMPARE(account->data(0, Qt::ToolTipRole).toString(), QStringLiteral("an account"));
+            QCOMPARE(FleetTreeDelegate::toolTip(FindNode(tree, name)), name);
+        const QPersistentModelIndex beta = FindNode(tree, "Beta");
+        f.w->fleet().setNodeName(beta, QStringLiteral("Beta renamed"));
+        QCOMPARE(FleetTreeDelegate::toolTip(beta), QStringLiteral("Beta renamed"));
+        const QModelIndex account = f.w->fleet().addAccount(-1, QStringLiteral("an account"), false);
+        QCOMPARE(FleetTreeDelegate::toolTip(account), QStringLiteral("an account"));
 
-        f.w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-        const QPoint at = tree->visualItemRect(FindNode(tree, longName)).center();
+        QVERIFY(tree->nodeRect(FindNode(tree, longName)).isValid());
+        const QPoint at = tree->nodeRect(FindNode(tree, longName)).center();
         QHelpEvent hover(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(tree->viewport(), &hover);
         QTRY_COMPARE(QToolTip::text(), longName);
         QToolTip::hideText();
     }
 
-    // Other windows edit the tree with plain widget calls; the code index must follow.
+    // Other windows edit the tree through the fleet; the nodes of each code follow.
     void indexFollowsEdits()
     {
         OperateUserName = QStringLiteral("u");
@@ -299,41 +308,44 @@ private slots:
                                         EquipmentListRow("u", "", "B2", "Beta", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
         EquipmentTree *tree = f.w->TreeView;
-        QTreeWidgetItem *beta = FindNode(tree, "Beta");
-        QTreeWidgetItem *folder = FindNode(tree, "F");
-        // Move Beta into the folder, delete Alpha, add a copy of Beta at the top, change data.
-        folder->addChild(tree->takeTopLevelItem(tree->indexOfTopLevelItem(beta)));
-        delete FindNode(tree, "Alpha");
-        tree->addTopLevelItem(beta->clone());
-        QCOMPARE(tree->nodesOfCode("A1").size(), 0);
-        QCOMPARE(tree->nodesOfCode("B2").size(), 2);
-        static_cast<TreeNode *>(beta)->setNodeData(QStringLiteral("Z9@03*"));
-        QCOMPARE(tree->nodesOfCode("B2").size(), 1);
-        QCOMPARE(tree->nodesOfCode("Z9"), QList<TreeNode *>{static_cast<TreeNode *>(beta)});
-        delete folder; // takes Beta (Z9) with it
-        QCOMPARE(tree->nodesOfCode("Z9").size(), 0);
+        const QPersistentModelIndex beta = FindNode(tree, "Beta");
+        const QPersistentModelIndex folder = FindNode(tree, "F");
+        FleetModel &fleet = f.w->fleet();
+        // Move Beta into the folder, delete Alpha, add a second Beta (Z9) and one of B2 at the top.
+        QVERIFY(fleet.moveNode(beta, folder, 0));
+        fleet.removeNode(FindNode(tree, "Alpha"));
+        fleet.addBooster({}, -1, QStringLiteral("Beta"), QStringLiteral("B2"), QStringLiteral("03"), {});
+        QCOMPARE(NodesOfCode(tree, "A1").size(), 0);
+        QCOMPARE(NodesOfCode(tree, "B2").size(), 2);
+        const QPersistentModelIndex z9 = fleet.addBooster(folder, -1, QStringLiteral("Zeta"), QStringLiteral("Z9"), QStringLiteral("03"), {});
+        QCOMPARE(NodesOfCode(tree, "Z9"), QList<QPersistentModelIndex>{z9});
+        fleet.removeNode(folder); // takes Beta and Zeta with it
+        QCOMPARE(NodesOfCode(tree, "Z9").size(), 0);
+        QCOMPARE(NodesOfCode(tree, "B2").size(), 1);
         f.w->SiteLineState(QStringLiteral("B2@03&01,Z9@03&01,A1@03&01,#500"));
         QCOMPARE(TreeLines(tree), QStringList{"Beta[2]"});
-        tree->clear();
-        QVERIFY(tree->codeIndex().isEmpty());
+        fleet.clear();
+        QVERIFY(fleet.codes().isEmpty());
     }
 
     void treeInput()
     {
+        // Shown first: showing starts the session, whose scope starts the fleet afresh.
+        f.w->show();
         OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
         QStringList triggered;
         for (QAction *a : {f.w->miSearchSite, f.w->miDelEquipment, f.w->miDelFolder})
             connect(a, &QAction::triggered, this, [&triggered, a] { triggered << a->objectName(); });
-        f.w->show();
         EquipmentTree *tree = f.w->TreeView;
-        QTreeWidgetItem *folder = FindNode(tree, "F");
+        const QPersistentModelIndex folder = FindNode(tree, "F");
+        QVERIFY(folder.isValid());
         // Right button selects the node under the pointer.
-        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(folder).center());
-        QCOMPARE(tree->currentItem(), folder);
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->nodeRect(folder).center());
+        QCOMPARE(tree->currentNode(), QModelIndex(folder));
         QTest::keyRelease(tree, Qt::Key_Delete);
-        tree->setCurrentItem(FindNode(tree, "Alpha"));
+        tree->setCurrentNode(FindNode(tree, "Alpha"));
         QTest::keyRelease(tree, Qt::Key_Delete);
         QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(triggered, (QStringList{"miDelFolder", "miDelEquipment", "miSearchSite"}));
@@ -381,7 +393,7 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("15 ") + before, QStringLiteral("15 ") + built,
                                     QStringLiteral("12 ") + shown, QStringLiteral("21 ") + shown}));
         QCOMPARE(TreeLines(f.w->TreeView).join(QLatin1Char(',')), shown);
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("Z9")).size(), 0);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("Z9")).size(), 0);
         QCOMPARE(NodeData(FindNode(f.w->TreeView, "Delta")), QStringLiteral("D4@03Addr*"));
         QCOMPARE(f.sent, (QStringList{ServerMessages::AllAccountsList(2).text,
                                       ServerMessages::StatusRequest(QStringLiteral("admin"), true).text}));
@@ -414,12 +426,12 @@ private slots:
         QCOMPARE(fleet.boosterCount(), 2);
         QCOMPARE(fleet.indexOfCode("A1").data(FleetModel::ImageRole).toInt(), int(FleetModel::ImgOnline));
         QCOMPARE(fleet.indexOfCode("B2").data(FleetModel::FolderRole).toString(), QStringLiteral("North"));
-        QCOMPARE(f.w->TreeView->codeIndex().size(), 2);
+        QCOMPARE(f.w->fleet().codes().size(), 2);
         QCOMPARE(f.sent, QStringList{ServerMessages::StatusRequest(QStringLiteral("u"), false).text});
     }
 
-    // A tree of many accounts replaced by another: the old nodes leave the widget and its index
-    // at once (they are deleted elsewhere), the new ones are all there.
+    // A tree of many accounts replaced by another: the old nodes leave at once, the new ones are
+    // all there.
     void manyAccountsReplaced()
     {
         SuperUser = true;
@@ -432,20 +444,20 @@ private slots:
         };
         f.w->ServerCdsLoadAllUserEquipment1({});
         f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("a"), 300));
-        QCOMPARE(f.w->TreeView->topLevelItemCount(), 300);
-        QCOMPARE(f.w->TreeView->codeIndex().size(), 300);
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "B7"));
+        QCOMPARE(f.w->TreeView->fleet().rowCount(), 300);
+        QCOMPARE(f.w->fleet().codes().size(), 300);
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "B7"));
         f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("z"), 200));
-        QCOMPARE(f.w->TreeView->topLevelItemCount(), 200);
-        QCOMPARE(f.w->TreeView->codeIndex().size(), 200);
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("aC7")).size(), 0);
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC7")).size(), 1);
-        QCOMPARE(f.w->TreeView->currentItem(), f.w->TreeView->topLevelItem(0));
+        QCOMPARE(f.w->TreeView->fleet().rowCount(), 200);
+        QCOMPARE(f.w->fleet().codes().size(), 200);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("aC7")).size(), 0);
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("zC7")).size(), 1);
+        QCOMPARE(f.w->TreeView->currentNode(), f.w->TreeView->fleet().index(0, 0));
         QCOMPARE(TreeLines(f.w->TreeView).mid(0, 2), (QStringList{"z0[6]", "  B0[0]"}));
         // Nodes changed after the swap keep the index right.
-        delete FindNode(f.w->TreeView, "B5");
-        QCOMPARE(f.w->TreeView->nodesOfCode(QStringLiteral("zC5")).size(), 0);
-        QCOMPARE(f.w->TreeView->codeIndex().size(), 199);
+        f.w->fleet().removeNode(FindNode(f.w->TreeView, "B5"));
+        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("zC5")).size(), 0);
+        QCOMPARE(f.w->fleet().codes().size(), 199);
     }
 
     // The handlers read the list and site-state replies as the server messages parse them.

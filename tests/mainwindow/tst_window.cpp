@@ -433,7 +433,7 @@ private slots:
                                         EquipmentListRow("u", "F", "", "") +
                                         EquipmentListRow("u", "F", "C3", "Charlie", "Addr", "03"));
         DictateTest = diagnostic;
-        f.w->TreeView->setCurrentItem(select.isEmpty() ? nullptr : FindNode(f.w->TreeView, select));
+        f.w->TreeView->setCurrentNode(select.isEmpty() ? QPersistentModelIndex() : FindNode(f.w->TreeView, select));
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1), shown);
         for (const QString &name : shown)
@@ -445,13 +445,13 @@ private slots:
         SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1({});
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "F") + AccountListRow("u2", 3, "G"));
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u1"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u1"));
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1),
                  (QStringList{"miAddEquipment", "miCreateFolder", "miSearchSite", "miEquipmentRecycle2",
                               "miSuspend"}));
         QVERIFY(!f.w->miSuspend->isChecked());
-        f.w->TreeView->setCurrentItem(FindNode(f.w->TreeView, "u2"));
+        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
         f.w->PopupMenu1Popup();
         QCOMPARE(visibleItems(f.w->PopupMenu1),
                  (QStringList{"miSearchSite", "miEquipmentRecycle2", "miSuspend"}));

@@ -383,7 +383,7 @@ void PageControllerTest::type20NodeSuffix()
     emit main.loadTypeFormRequested();
     auto *node = EquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
     main.TreeView->addTopLevelItem(node);
-    main.TreeView->setCurrentItem(node);
+    main.TreeView->setCurrentNode(node);
     OperateEquipmentCode = "A100";
     OperateEquipmentType = "14";
     pages.registry().hideAll();

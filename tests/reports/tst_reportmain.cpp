@@ -35,7 +35,7 @@ public:
 
 TreeNode *booster(TfrmMain &w, const QString &name, const QString &code)
 {
-    TreeNode *node = EquipmentTree::newBooster(name, code + "@01Somewhere*");
+    const QPersistentModelIndex node = EquipmentTree::newBooster(name, code + "@01Somewhere*");
     w.TreeView->addTopLevelItem(node);
     SetNodeImages(node, imgOnline, imgOnlineSel);
     return node;
@@ -72,10 +72,10 @@ void TestReportFromMain::entryAndWindow()
     emit w.showLoginRequested();
     QTRY_VERIFY(w.history() != nullptr);
 
-    TreeNode *withHistory = booster(w, "Hall", "Q1");
-    TreeNode *without = booster(w, "Yard", "Q2");
+    const QPersistentModelIndex withHistory = booster(w, "Hall", "Q1");
+    const QPersistentModelIndex without = booster(w, "Yard", "Q2");
     for (auto [node, offered] : {std::pair{without, false}, std::pair{withHistory, true}}) {
-        w.TreeView->setCurrentItem(node);
+        w.TreeView->setCurrentNode(node);
         w.miReport->setVisible(false);
         emit w.PopupMenu1->aboutToShow();
         QCOMPARE(w.miReport->isVisible(), offered);

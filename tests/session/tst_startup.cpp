@@ -91,7 +91,7 @@ private slots:
         QVERIFY(!SuperUser);
         QVERIFY(main.statusText().startsWith(" Server Address:127.0.0.1   UserName:demo   LoginTime:"));
         QVERIFY(main.serverLink().timKeepConnect->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(main.TreeView->topLevelItemCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main.TreeView->fleet().rowCount() > 0, 10000);
 
         QWidget *secondCaret = nullptr;
         whenLoginShows(login, [&] {
