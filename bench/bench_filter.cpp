@@ -42,14 +42,16 @@ TfrmMain &Window()
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             }
         };
+        // Shown first: showing starts the session, whose scope starts the fleet afresh.
+        m->show();
+        QCoreApplication::processEvents();
         m->ServerCdsLoadAllUserEquipment1(f.boosters);
         waitFor([m] { return !m->lstAllUserEquipmentTable.isEmpty(); }, "the booster list");
         m->ServerCdsLoadAllUserEquipment2(f.accounts);
-        waitFor([m, &f] { return m->TreeView->codeIndex().size() >= f.boosterCount; }, "the tree");
-        m->show();
+        waitFor([m, &f] { return m->fleet().boosterCount() >= f.boosterCount; }, "the tree");
         QCoreApplication::processEvents();
         std::printf("bench_filter: timing keystrokes over a tree of %lld boosters\n",
-                    qint64(m->TreeView->codeIndex().size()));
+                    qint64(m->fleet().boosterCount()));
         std::fflush(stdout);
         return m;
     }();
@@ -91,7 +93,7 @@ void BM_FilterKeystroke(benchmark::State &state)
         }
         Type(w, keys[k++]);
     }
-    state.counters["boosters"] = double(w.TreeView->codeIndex().size());
+    state.counters["boosters"] = double(w.fleet().boosterCount());
 }
 BENCHMARK(BM_FilterKeystroke)
     ->Arg(0)

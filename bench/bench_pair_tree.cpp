@@ -249,11 +249,11 @@ static void Tree_ours(benchmark::State &state)
     TfrmMain &w = Window();
     for (auto _ : state) {
         BuildOurs(f);
-        benchmark::DoNotOptimize(w.TreeView->topLevelItemCount());
+        benchmark::DoNotOptimize(w.fleet().rowCount());
     }
-    if (w.TreeView->codeIndex().size() != f.boosterCount)
+    if (w.fleet().boosterCount() != f.boosterCount)
         state.SkipWithError("not every booster is in the tree");
-    state.counters["boosters"] = double(w.TreeView->codeIndex().size());
+    state.counters["boosters"] = double(w.fleet().boosterCount());
 }
 BENCHMARK(Tree_ours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

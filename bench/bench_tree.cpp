@@ -52,10 +52,10 @@ void BM_BuildAllAccountsTree(benchmark::State &state)
     TfrmMain &w = Window();
     for (auto _ : state) {
         BuildTree(w);
-        benchmark::DoNotOptimize(w.TreeView->topLevelItemCount());
+        benchmark::DoNotOptimize(w.fleet().rowCount());
     }
-    state.counters["boosters"] = double(w.TreeView->codeIndex().size());
-    state.counters["accounts"] = double(w.TreeView->topLevelItemCount());
+    state.counters["boosters"] = double(w.fleet().boosterCount());
+    state.counters["accounts"] = double(w.fleet().rowCount());
 }
 BENCHMARK(BM_BuildAllAccountsTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -90,11 +90,11 @@ BENCHMARK(BM_ReadSiteStates)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_MakeTreeNodes(benchmark::State &state)
 {
     const Fleet &f = TheFleet();
-    const auto boosters = ReadEquipmentRows(f.boosters);
-    const auto accounts = ReadAccountRows(f.accounts);
+    const auto boosters = ToFleetRows(ReadEquipmentRows(f.boosters));
+    const auto accounts = ToFleetRows(ReadAccountRows(f.accounts));
     for (auto _ : state) {
-        BuiltTree made = EquipmentTree::makeAllTree(accounts, boosters);
-        benchmark::DoNotOptimize(made.index.size());
+        FleetModel::Tree made = FleetModel::buildAll(accounts, boosters);
+        benchmark::DoNotOptimize(made.boosters);
         state.PauseTiming();
         made = {};
         state.ResumeTiming();
@@ -106,15 +106,15 @@ void BM_ShowMadeTree(benchmark::State &state)
 {
     TfrmMain &w = Window();
     const Fleet &f = TheFleet();
-    const auto boosters = ReadEquipmentRows(f.boosters);
-    const auto accounts = ReadAccountRows(f.accounts);
-    w.TreeView->adoptTree(EquipmentTree::makeAllTree(accounts, boosters));
+    const auto boosters = ToFleetRows(ReadEquipmentRows(f.boosters));
+    const auto accounts = ToFleetRows(ReadAccountRows(f.accounts));
+    w.fleet().reload(FleetModel::buildAll(accounts, boosters));
     for (auto _ : state) {
         state.PauseTiming();
-        BuiltTree made = EquipmentTree::makeAllTree(accounts, boosters);
+        FleetModel::Tree made = FleetModel::buildAll(accounts, boosters);
         state.ResumeTiming();
-        w.TreeView->adoptTree(std::move(made));
-        benchmark::DoNotOptimize(w.TreeView->topLevelItemCount());
+        w.fleet().reload(std::move(made));
+        benchmark::DoNotOptimize(w.fleet().rowCount());
     }
 }
 BENCHMARK(BM_ShowMadeTree)->Unit(benchmark::kMillisecond)->Iterations(5);

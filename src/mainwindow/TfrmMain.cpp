@@ -97,11 +97,18 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        // Every booster shows off line until the new login's site states.
+        // Every booster shows off line until the new login's site states; its alarm stays,
+        // unconfirmed, as an earlier session's alarm would (the new login confirms or clears it).
+        m_fleet->markUnconfirmed();
+        QList<FleetBooster> alarmed;
+        for (const QString &code : m_fleet->alarmedCodes())
+            alarmed << *m_fleet->booster(code);
         QList<FleetModel::SiteState> offline;
         for (const QString &code : m_fleet->codes())
             offline.append({code, {}, false});
         m_fleet->applySiteStates(offline);
+        for (const FleetBooster &b : std::as_const(alarmed))
+            m_fleet->restoreStanding(b);
         emit showOffline();
         timRepeatQuery->stop();
     };

@@ -87,7 +87,7 @@ private slots:
         QVERIFY2(!code.isEmpty(), "no booster answered with an alarm");
         const AlarmRow *row = hub.book.find(code);
         QVERIFY(row);
-        QCOMPARE(row->name, NodesOfCode(f.w->TreeView, code).value(0)->text(0));
+        QCOMPARE(row->name, NodeText(NodesOfCode(f.w->TreeView, code).value(0)));
         QCOMPARE(row->alarms, AlarmBook::codesInAlarm(f.w->lstAlertImage.status(code)));
         // The lamps' names of the booster's type, not bare codes.
         for (const QString &name : row->alarmNames)

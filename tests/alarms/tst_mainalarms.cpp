@@ -39,6 +39,15 @@ class TestMainAlarms : public QObject
         return b ? b->text() : QString();
     }
 
+    // Alpha and Bravo (type 03) at the top, Charlie (type 05) in folder F.
+    void loadTree()
+    {
+        feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
+             EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") +
+             EquipmentListRow("u", "F", "", "") +
+             EquipmentListRow("u", "F", "C300", "Charlie", "Hill top", "05") + QStringLiteral("*"));
+    }
+
 private slots:
     void init()
     {
@@ -46,11 +55,7 @@ private slots:
         RemoteMode = true;
         OperateUserName = QStringLiteral("u");
         lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
-        // Alpha and Bravo (type 03) at the top, Charlie (type 05) in folder F.
-        feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
-             EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") +
-             EquipmentListRow("u", "F", "", "") +
-             EquipmentListRow("u", "F", "C300", "Charlie", "Hill top", "05") + QStringLiteral("*"));
+        loadTree();
     }
     void cleanup()
     {
@@ -122,10 +127,11 @@ private slots:
         const QDateTime first = hub().book.find("A100")->firstSeen;
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              QStringLiteral("*"));
-        // The red icon is back with the first site state, before any answer: the fleet kept the alarm.
-        const QList<TreeNode *> nodes = NodesOfCode(f.w->TreeView, "A100");
+        // The red icon stays through the reload and the first site state, before any answer: the
+        // fleet kept the alarm.
+        const QList<QPersistentModelIndex> nodes = NodesOfCode(f.w->TreeView, "A100");
         QCOMPARE(nodes.size(), 1);
-        QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgOffline));
+        QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         feed("*12A100@03&01,#500*");
         QVERIFY(f.w->lstAlertImage.inAlarm("A100"));
         QCOMPARE(NodesOfCode(f.w->TreeView, "A100").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
@@ -213,7 +219,7 @@ private slots:
         answer("B200", "0354:1;");
         // Hidden by the tree filter first: the double-click clears it.
         f.w->edtTreeFilter->setText("alpha");
-        QVERIFY(FindNode(f.w->TreeView, "Bravo")->isHidden().isValid());
+        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Bravo")));
         AlarmsWindow &w = hub().window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -224,9 +230,8 @@ private slots:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(act.count(), 1);
-        QTRY_COMPARE(f.w->TreeView->currentNode() ? f.w->TreeView->currentNode()->text(0) : QString(),
-                     QStringLiteral("Bravo"));
-        QVERIFY(!FindNode(f.w->TreeView, "Bravo")->isHidden().isValid());
+        QTRY_COMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Bravo"));
+        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Bravo")));
         QCOMPARE(OperateEquipmentCode, QStringLiteral("B200"));
         QVERIFY(f.w->edtTreeFilter->text().isEmpty());
     }
@@ -289,21 +294,22 @@ private slots:
     {
         f.w->show();
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        loadTree(); // showing started the session afresh
         f.w->TreeView->setFocus();
         QTest::keyClick(f.w.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(f.w->edtTreeFilter->hasFocus());
         QTest::keyClicks(f.w->edtTreeFilter, "hill");
-        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
-        QVERIFY(!FindNode(f.w->TreeView, "Charlie")->isHidden().isValid());
-        QVERIFY(!FindNode(f.w->TreeView, "F")->isHidden().isValid()); // its folder as context
+        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
+        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Charlie")));
+        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "F"))); // its folder as context
         // A rebuilt tree is filtered again.
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              EquipmentListRow("u", "", "D400", "Delta", "Hill side", "03") + QStringLiteral("*"));
-        QVERIFY(FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
-        QVERIFY(!FindNode(f.w->TreeView, "Delta")->isHidden().isValid());
+        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
+        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Delta")));
         QTest::keyClick(f.w->edtTreeFilter, Qt::Key_Escape);
         QVERIFY(f.w->edtTreeFilter->text().isEmpty());
-        QVERIFY(!FindNode(f.w->TreeView, "Alpha")->isHidden().isValid());
+        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
     }
 
     void toolsEntryOpensTheWindow()

@@ -1,46 +1,52 @@
-// The tree filter: which boosters match by name, code or address, folders kept as context,
-// typing on (narrowing) and deleting back (widening), the empty text showing every row.
+// The tree filter box on the equipment tree: which boosters match by name, code or address,
+// folders kept as context, typing on (narrowing) and deleting back (widening), the empty text
+// showing every row, the folders of the first matches opened.
 #include "EquipmentTree.h"
+#include "FleetModel.h"
 #include "TestRegistry.h"
-#include "TreeFilter.h"
 
 #include <QTest>
 
 class TestTreeFilter : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<FleetModel> fleet;
     std::unique_ptr<EquipmentTree> tree;
 
+    QModelIndex booster(const QModelIndex &parent, const QString &name, const QString &code, const QString &type,
+                        const QString &address)
+    {
+        return fleet->addBooster(parent, -1, name, code, type, address);
+    }
     // Folder North: Alpha, Bravo; Folder South: account-less subfolder Deep with Delta;
     // Charlie at the top; an empty folder.
     void build()
     {
-        tree = std::make_unique<EquipmentTree>();
-        auto *north = EquipmentTree::newFolder("Folder North");
-        north->addChild(EquipmentTree::newBooster("Alpha", "A100@03Main street 5*"));
-        north->addChild(EquipmentTree::newBooster("Bravo", "B200@05Harbour road*"));
-        auto *south = EquipmentTree::newFolder("Folder South");
-        auto *deep = EquipmentTree::newFolder("Deep");
-        deep->addChild(EquipmentTree::newBooster("Delta", "D400@07Hill top*"));
-        south->addChild(deep);
-        tree->addTopLevelItem(north);
-        tree->addTopLevelItem(south);
-        tree->addTopLevelItem(EquipmentTree::newBooster("Charlie", "C300@01Station 9*01"));
-        tree->addTopLevelItem(EquipmentTree::newFolder("Empty"));
+        tree.reset();
+        fleet = std::make_unique<FleetModel>();
+        tree = std::make_unique<EquipmentTree>(*fleet);
+        const QModelIndex north = fleet->addFolder({}, -1, "Folder North");
+        booster(north, "Alpha", "A100", "03", "Main street 5");
+        booster(north, "Bravo", "B200", "05", "Harbour road");
+        const QModelIndex south = fleet->addFolder({}, -1, "Folder South");
+        const QModelIndex deep = fleet->addFolder(south, -1, "Deep");
+        booster(deep, "Delta", "D400", "07", "Hill top");
+        fleet->setClassSuffix(booster({}, "Charlie", "C300", "01", "Station 9"), "01");
+        fleet->addFolder({}, -1, "Empty");
     }
-    // The texts of the rows not hidden, depth first.
+    // The texts of the rows the view shows (open or not), depth first.
     QStringList shown() const
     {
         QStringList out;
-        std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *i) {
-            if (i->isHidden())
-                return;
-            out << NodeText(i);
-            for (int k = 0; k < i->childCount(); ++k)
-                walk(i->child(k));
+        const QAbstractItemModel *m = tree->model();
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int r = 0; r < m->rowCount(parent); ++r) {
+                const QModelIndex i = m->index(r, 0, parent);
+                out << i.data().toString();
+                walk(i);
+            }
         };
-        for (int k = 0; k < tree->topLevelItemCount(); ++k)
-            walk(tree->topLevelItem(k));
+        walk({});
         return out;
     }
 
@@ -75,57 +81,54 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, rows);
         QFETCH(int, count);
-        TreeFilter filter(*tree);
-        QCOMPARE(filter.apply(text), count);
+        QCOMPARE(tree->applyFilter(text), count);
         QCOMPARE(shown(), rows);
     }
 
     void typingOnAndBack()
     {
-        TreeFilter filter(*tree);
-        QCOMPARE(filter.apply("h"), 4);   // Alpha, Bravo (harbour), Delta (hill), Charlie
-        QCOMPARE(filter.apply("ha"), 3);  // Alpha, Bravo (harbour), Charlie
-        QCOMPARE(filter.apply("har"), 2); // Bravo (harbour), Charlie
+        QCOMPARE(tree->applyFilter("h"), 4);   // Alpha, Bravo (harbour), Delta (hill), Charlie
+        QCOMPARE(tree->applyFilter("ha"), 3);  // Alpha, Bravo (harbour), Charlie
+        QCOMPARE(tree->applyFilter("har"), 2); // Bravo (harbour), Charlie
         QCOMPARE(shown(), (QStringList{"Folder North", "Bravo", "Charlie"}));
-        QCOMPARE(filter.apply("ha"), 3); // deleting a character widens again
+        QCOMPARE(tree->applyFilter("ha"), 3); // deleting a character widens again
         QCOMPARE(shown(), (QStringList{"Folder North", "Alpha", "Bravo", "Charlie"}));
-        QCOMPARE(filter.apply("x"), 0);
+        QCOMPARE(tree->applyFilter("x"), 0);
         QCOMPARE(shown(), QStringList{});
-        QCOMPARE(filter.apply(""), 4);
+        QCOMPARE(tree->applyFilter(""), 4);
         QCOMPARE(shown().size(), 8);
     }
 
     void accountNames()
     {
         // The all-accounts view: an account's name shows its folders and boosters.
-        tree = std::make_unique<EquipmentTree>();
-        auto *ops = EquipmentTree::newAccount("operations", false);
-        auto *f = EquipmentTree::newFolder("Depot");
-        f->addChild(EquipmentTree::newBooster("Alpha", "A100@03Main street 5*"));
-        ops->addChild(f);
-        ops->addChild(EquipmentTree::newBooster("Bravo", "B200@05Harbour road*"));
-        auto *field = EquipmentTree::newAccount("field", true);
-        field->addChild(EquipmentTree::newBooster("Charlie", "C300@01Station 9*"));
-        tree->addTopLevelItem(ops);
-        tree->addTopLevelItem(field);
-        TreeFilter filter(*tree);
-        QCOMPARE(filter.apply("OPERA"), 2);
+        fleet->clear();
+        const QModelIndex ops = fleet->addAccount(-1, "operations", false);
+        const QModelIndex depot = fleet->addFolder(ops, -1, "Depot");
+        booster(depot, "Alpha", "A100", "03", "Main street 5");
+        booster(ops, "Bravo", "B200", "05", "Harbour road");
+        const QModelIndex field = fleet->addAccount(-1, "field", true);
+        booster(field, "Charlie", "C300", "01", "Station 9");
+        QCOMPARE(tree->applyFilter("OPERA"), 2);
         QCOMPARE(shown(), (QStringList{"operations", "Depot", "Alpha", "Bravo"}));
-        QCOMPARE(filter.apply("fie"), 1);
+        QCOMPARE(tree->applyFilter("fie"), 1);
         QCOMPARE(shown(), (QStringList{"field", "Charlie"}));
-        QCOMPARE(filter.apply("charlie"), 1);
+        QCOMPARE(tree->applyFilter("charlie"), 1);
         QCOMPARE(shown(), (QStringList{"field", "Charlie"}));
     }
 
     void matchesAreOpened()
     {
-        TreeFilter filter(*tree);
-        const QPersistentModelIndex south = tree->topLevelItem(1);
-        QVERIFY(!south->isExpanded());
-        filter.apply("delta");
-        QVERIFY(south->isExpanded());
-        QVERIFY(south.model()->index(0, 0, south)->isExpanded());
-        QVERIFY(!tree->topLevelItem(0)->isExpanded()); // nothing of it matched
+        const QModelIndex south = tree->fleet().index(1, 0);
+        QVERIFY(!tree->isNodeExpanded(south));
+        tree->applyFilter("delta");
+        QVERIFY(tree->isNodeExpanded(south));
+        QVERIFY(tree->isNodeExpanded(tree->fleet().index(0, 0, south)));
+        QVERIFY(!tree->isNodeExpanded(tree->fleet().index(0, 0))); // nothing of it matched
+        // Cleared, every row is back; the opened folders stay open.
+        QCOMPARE(tree->applyFilter(""), 4);
+        QCOMPARE(shown().size(), 8);
+        QVERIFY(tree->isNodeExpanded(south));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ClientSettings.h"
 #include "DevicePage.h"
 #include "EquipmentTree.h"
+#include "../mainwindow/TreeNodes.h"
 #include "PageController.h"
 #include "PageRegistry.h"
 #include "PublicU.h"
@@ -114,23 +115,9 @@ bool ClientUnderTest::loginThrough(const std::function<void()> &open,
     return !timedOut && dialog.isHidden();
 }
 
-QStringList ClientUnderTest::treeLines(QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(QTreeWidgetItem *, int)> dump = [&](QTreeWidgetItem *item, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + NodeText(item) +
-                   QStringLiteral("[%1]").arg(NodeImage(item));
-        for (int i = 0; i < item->childCount(); ++i)
-            dump(item->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        dump(tree->topLevelItem(i), 0);
-    return out;
-}
-
 QStringList ClientUnderTest::treeLines() const
 {
-    return treeLines(m_main->TreeView);
+    return TreeLines(m_main->TreeView);
 }
 
 void ClientUnderTest::startDemo(int port)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QTreeWidget;
 class ClientSession;
 class TfrmLogin;
 class TfrmMain;
@@ -58,7 +57,6 @@ public:
     QStringList sent;
 
     // The tree as lines: two blanks per level, text, image index in brackets.
-    static QStringList treeLines(QTreeWidget *tree);
     QStringList treeLines() const;
     // The main window's log lines without their time stamps.
     QStringList logLines() const;

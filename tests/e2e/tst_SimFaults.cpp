@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
+#include "../mainwindow/TreeNodes.h"
 #include "PageBinding.h"
 #include "PageController.h"
 #include "PageRegistry.h"
@@ -40,21 +41,24 @@ struct Booster {
     QString type;
 };
 
-QList<TreeNode *> BoosterNodes(EquipmentTree *tree)
+// Every booster node, in tree order.
+QList<QPersistentModelIndex> BoosterNodes(EquipmentTree *tree)
 {
-    QList<TreeNode *> out;
-    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
-        if (auto *n = dynamic_cast<TreeNode *>(item); n && NodeImage(n) != imgFolder && !n->code().isEmpty())
-            out << n;
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i));
+    QList<QPersistentModelIndex> out;
+    const FleetModel &fleet = tree->fleet();
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < fleet.rowCount(parent); ++r) {
+            const QModelIndex i = fleet.index(r, 0, parent);
+            if (IsBoosterNode(i))
+                out << i;
+            walk(i);
+        }
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
+    walk({});
     return out;
 }
 
-bool Online(const TreeNode *n)
+bool Online(const QModelIndex &n)
 {
     const int image = NodeImage(n);
     return image == imgOnline || image == imgOnlineSel || image == imgAlarm || image == imgAlarmSel;
@@ -63,16 +67,16 @@ bool Online(const TreeNode *n)
 QStringList OnlineCodes(EquipmentTree *tree)
 {
     QStringList out;
-    for (const TreeNode *n : BoosterNodes(tree))
+    for (const QPersistentModelIndex &n : BoosterNodes(tree))
         if (Online(n))
-            out << n->code();
+            out << NodeCode(n);
     out.sort();
     return out;
 }
 
-QString TypeOf(const TreeNode *n)
+QString TypeOf(const QModelIndex &n)
 {
-    return NodeData(n).section(QLatin1Char('@'), 1).left(2);
+    return n.data(FleetModel::TypeRole).toString();
 }
 
 // Texts of the bound value controls of the page in front, by name; empty ones left out.
@@ -160,8 +164,8 @@ class TestSimFaults : public QObject
 
     static bool select(ClientUnderTest &client, const QString &code)
     {
-        const QPersistentModelIndex n = client.main()NodesOfCode(.TreeView, code).value(0);
-        if (!n)
+        const QPersistentModelIndex n = NodesOfCode(client.main().TreeView, code).value(0);
+        if (!n.isValid())
             return false;
         client.main().TreeView->setCurrentNode(n);
         return OperateEquipmentCode == code;
@@ -182,9 +186,9 @@ class TestSimFaults : public QObject
         if (!QTest::qWaitFor([&] { return settled(client) && !ShownTexts(client).isEmpty(); }, 10000))
             return false;
         plainValues = ShownTexts(client);
-        for (const TreeNode *n : BoosterNodes(client.main().TreeView))
+        for (const QPersistentModelIndex &n : BoosterNodes(client.main().TreeView))
             if (Online(n) && client.pages().registry().pageOfType(TypeOf(n)))
-                plainOnline << Booster{n->code(), TypeOf(n)};
+                plainOnline << Booster{NodeCode(n), TypeOf(n)};
         twoLists = boosterWithTwoLists(client);
         plainOnlineCodes = OnlineCodes(client.main().TreeView);
         plainTreeTexts = TreeTexts(client);
@@ -500,8 +504,8 @@ private slots:
         QCOMPARE(TreeTexts(client), plainTreeTexts);
         const QStringList known = [&] {
             QStringList codes;
-            for (const TreeNode *n : BoosterNodes(main.TreeView))
-                codes << n->code();
+            for (const QPersistentModelIndex &n : BoosterNodes(main.TreeView))
+                codes << NodeCode(n);
             return codes;
         }();
         QTRY_COMPARE_WITH_TIMEOUT(OnlineCodes(main.TreeView),

@@ -11,6 +11,7 @@
 #include "DockPanel.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
+#include "../mainwindow/TreeNodes.h"
 #include "PageController.h"
 #include "PageRegistry.h"
 #include "PublicU.h"
@@ -188,41 +189,42 @@ private slots:
         // An on-line booster in a folder, of a type whose page has lamps: its folder open, every
         // other one closed.
         EquipmentTree *tree = main.TreeView;
-        const QPersistentModelIndex booster = nullptr;
+        const FleetModel &fleet = main.fleet();
+        QPersistentModelIndex booster;
         QStringList folders;
-        auto hasLamps = [&](const TreeNode *n) {
-            const DevicePage *p = client.pages().registry().pageOfType(NodeData(n).section('@', 1).left(2));
+        auto hasLamps = [&](const QModelIndex &n) {
+            const DevicePage *p = client.pages().registry().pageOfType(n.data(FleetModel::TypeRole).toString());
             if (!p)
                 return false;
             const QList<RoundLamp *> lamps = p->pnParam1->findChildren<RoundLamp *>();
             return std::any_of(lamps.cbegin(), lamps.cend(),
                                [](const RoundLamp *l) { return controlTag(l) == 1 || controlTag(l) == 2; });
         };
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QPersistentModelIndex top = tree->topLevelItem(i);
+        for (int i = 0; i < fleet.rowCount(); ++i) {
+            const QModelIndex top = fleet.index(i, 0);
             if (NodeImage(top) != imgFolder)
                 continue;
             folders << NodeText(top);
-            for (int k = 0; k < top.model()->rowCount(top) && !booster; ++k) {
-                auto *n = static_cast<TreeNode *>(top.model()->index(k, 0, top));
+            for (int k = 0; k < fleet.rowCount(top) && !booster.isValid(); ++k) {
+                const QModelIndex n = fleet.index(k, 0, top);
                 if ((NodeImage(n) == imgOnline || NodeImage(n) == imgAlarm) && hasLamps(n))
                     booster = n;
             }
         }
-        QVERIFY2(booster && folders.size() == 2,
+        QVERIFY2(booster.isValid() && folders.size() == 2,
                  "the demo account has an on-line booster with lamps in a folder");
-        const QString code = booster->code();
+        const QString code = NodeCode(booster);
         const QString folder = NodeText(booster.parent());
         // Another on-line booster seen before: its answers are cached.
         QString other;
-        for (int i = 0; i < tree->topLevelItemCount() && other.isEmpty(); ++i)
-            if (NodeImage(tree->topLevelItem(i)) == imgOnline)
-                other = static_cast<TreeNode *>(tree->topLevelItem(i))->code();
+        for (int i = 0; i < fleet.rowCount() && other.isEmpty(); ++i)
+            if (NodeImage(fleet.index(i, 0)) == imgOnline)
+                other = NodeCode(fleet.index(i, 0));
         QVERIFY(!other.isEmpty());
-        tree->setCurrentItem(NodesOfCode(tree, other).value(0));
+        tree->setCurrentNode(NodesOfCode(tree, other).value(0));
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(other).isEmpty(), 10000);
-        booster.parent()->setExpanded(true);
-        tree->setCurrentItem(booster);
+        tree->setNodeExpanded(booster.parent(), true);
+        tree->setCurrentNode(booster);
         QCOMPARE(OperateEquipmentCode, code);
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(code).isEmpty(), 10000);
@@ -269,16 +271,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(main.statusText(), normalStatus, 15000);
         QVERIFY(client.sent.indexOf("*16demo;@demo*", sentBefore) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(client.sent.indexOf("*10demo*", sentBefore) >= 0, 10000);
-        auto selected = [&] {
-            auto *n = dynamic_cast<TreeNode *>(tree->currentItem());
-            return n ? n->code() : QString();
-        };
+        auto selected = [&] { return NodeCode(tree->currentNode()); };
         QTRY_COMPARE_WITH_TIMEOUT(selected(), code, 10000);
         QCOMPARE(OperateEquipmentCode, code);
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QPersistentModelIndex top = tree->topLevelItem(i);
+        for (int i = 0; i < fleet.rowCount(); ++i) {
+            const QModelIndex top = fleet.index(i, 0);
             if (NodeImage(top) == imgFolder)
-                QCOMPARE(top->isExpanded(), NodeText(top) == folder);
+                QCOMPARE(tree->isNodeExpanded(top), NodeText(top) == folder);
         }
         QVERIFY(!main.pnSite->isHidden());
         // Nothing from before the restart is replayed: the booster is asked again.
@@ -291,12 +290,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ColouredLamps(page).isEmpty(), 10000);
 
         // The other booster, seen just before the restart, is asked again too.
-        auto *otherNode = NodesOfCode(tree, other).value(0);
-        QVERIFY(otherNode);
+        const QPersistentModelIndex otherNode = NodesOfCode(tree, other).value(0);
+        QVERIFY(otherNode.isValid());
         QTRY_VERIFY_WITH_TIMEOUT(NodeImage(otherNode) == imgOnline || NodeImage(otherNode) == imgAlarm,
                                  15000);
         const qsizetype sentAtOther = client.sent.size();
-        tree->setCurrentItem(otherNode);
+        tree->setCurrentNode(otherNode);
         QVERIFY(std::any_of(client.sent.cbegin() + sentAtOther, client.sent.cend(),
                             [&](const QString &m) { return m.startsWith("*01" + other + "@02"); }));
     }

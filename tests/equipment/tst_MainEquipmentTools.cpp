@@ -70,12 +70,11 @@ void TestMainEquipmentTools::addedBoosterPlacement()
     QFETCH(QString, parent);
     OperateUserName = "demo";
     EquipmentTree *tree = m_f.w->TreeView;
-    const QPersistentModelIndex folder = EquipmentTree::newFolder("North");
-    tree->addTopLevelItem(folder);
-    folder->addChild(EquipmentTree::newBooster("Inside", "NV2@01here*"));
-    tree->addTopLevelItem(EquipmentTree::newBooster("Lobby", "NV1@03there*"));
-    const auto found = tree->findItems(selected, Qt::MatchExactly | Qt::MatchRecursive);
-    tree->setCurrentItem(selected.isEmpty() ? nullptr : found.value(0));
+    FleetModel &fleet = m_f.w->fleet();
+    const QModelIndex folder = fleet.addFolder({}, -1, "North");
+    fleet.addBooster(folder, -1, "Inside", "NV2", "01", "here");
+    fleet.addBooster({}, -1, "Lobby", "NV1", "03", "there");
+    tree->setCurrentNode(selected.isEmpty() ? QModelIndex() : QModelIndex(FindNode(tree, selected)));
     m_f.w->lstAlertImage.setStatus("NV1", "054A:;1");
 
     TfrmAddEquipment *w = m_f.w->addEquipmentWindow();
@@ -89,16 +88,13 @@ void TestMainEquipmentTools::addedBoosterPlacement()
     m_f.w->serverLink().appendReceived("*0800*");
     m_f.w->serverLink().workOffReplies();
     QCOMPARE(m_f.dialogs.texts("information"), QStringList{"Booster Added."});
-    const auto added = tree->findItems("Roof", Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(added.size(), 1);
-    QCOMPARE(added[0]->parent() ? added[0]->parent()->text(0) : QString(), parent);
-    if (added[0]->parent())
-        QCOMPARE(added[0]->parent()->indexOfChild(added[0]), added[0]->parent()->childCount() - 1);
-    else
-        QCOMPARE(tree->indexOfTopLevelItem(added[0]), tree->topLevelItemCount() - 1);
-    QCOMPARE(NodeData(added[0]), QStringLiteral("NV7@00Hall*"));
-    QCOMPARE(NodeImage(added[0]), int(imgOffline));
-    QCOMPARE(tree->currentItem(), added[0]);
+    QCOMPARE(NodesOfCode(tree, "NV7").size(), 1);
+    const QPersistentModelIndex added = FindNode(tree, "Roof");
+    QCOMPARE(NodeText(added.parent()), parent);
+    QCOMPARE(added.row(), fleet.rowCount(added.parent()) - 1);
+    QCOMPARE(NodeData(added), QStringLiteral("NV7@00Hall*"));
+    QCOMPARE(NodeImage(added), int(imgOffline));
+    QCOMPARE(tree->currentNode(), QModelIndex(added));
     QCOMPARE(OperateEquipmentCode, QStringLiteral("NV7"));
     QCOMPARE(m_f.w->lstAlertImage.count(), 0);
     QCOMPARE(m_f.sent.last(), QStringLiteral("*0000demo*"));

@@ -241,7 +241,7 @@ private slots:
         WhileOpen(*bin, [&] {
             QCOMPARE(bin->windowTitle(), title);
             QCOMPARE(f.sent, QStringList{"*0DO'Brien*"});
-            const QPersistentModelIndex header = bin->lvEquipment->headerItem();
+            QTreeWidgetItem *header = bin->lvEquipment->headerItem();
             QStringList columns;
             for (int c = 0; c < header->columnCount(); ++c)
                 columns << header->text(c);

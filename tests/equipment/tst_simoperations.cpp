@@ -76,7 +76,7 @@ class TestSimOperations : public QObject
     void select(const QString &text)
     {
         const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
-        QVERIFY2(node, qPrintable(text));
+        QVERIFY2(node.isValid(), qPrintable(text));
         f.w->TreeView->setCurrentNode(node);
     }
     // Skips when the simulator refused a request of that code since the test began.
@@ -134,8 +134,8 @@ private slots:
         QVERIFY(loginDemo());
         f.dialogs.textAnswers << QStringLiteral("O'Brien's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("O'Brien's")), 10000);
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))->parent().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("O'Brien's")).isValid(), 10000);
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("O'Brien's")).parent().isValid());
         QVERIFY(reload());
         QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))), int(imgFolder));
 
@@ -162,7 +162,7 @@ private slots:
         QVERIFY(loginDemo());
         f.dialogs.textAnswers << QStringLiteral("Empty's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Empty's")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid(), 10000);
         // A folder with boosters is refused here.
         select(QStringLiteral("North Campus"));
         f.w->miDelFolderClick();
@@ -203,9 +203,9 @@ private slots:
         int others = 0;
         WhileOpen(bin, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(rowOf(code), 10000);
-            const QPersistentModelIndex row = rowOf(code);
+            QTreeWidgetItem *row = rowOf(code);
             others = bin.lvEquipment->topLevelItemCount() - 1;
-            QCOMPARE(NodeText(row), QStringLiteral("Library DualStratt"));
+            QCOMPARE(row->text(0), QStringLiteral("Library DualStratt"));
             QCOMPARE(row->text(2), QStringLiteral("North Campus"));
             bin.lvEquipment->setCurrentItem(row);
             bin.miRestore->trigger();
@@ -213,8 +213,8 @@ private slots:
         });
         f.w->miEquipmentRecycle->trigger();
         // The restore reloaded the tree: the booster is back in its old folder.
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")), 10000);
-        QCOMPARE(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent()->text(0),
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid(), 10000);
+        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
                  QStringLiteral("North Campus"));
 
         // Deleted again, then for good.
@@ -250,7 +250,7 @@ private slots:
         const QString second = NodeText(top);
         f.w->TreeView->setCurrentNode(top);
         f.w->miMoveUpClick(true);
-        QCOMPARE(f.w->TreeView->fleet().index(0, 0)->text(0), second);
+        QCOMPARE(NodeText(f.w->TreeView->fleet().index(0, 0)), second);
         f.w->TreeView->setCurrentNode(f.w->TreeView->fleet().index(2, 0));
         f.w->miMoveUpClick(false);
         const QStringList shown = TreeLines(f.w->TreeView);
@@ -270,16 +270,15 @@ private slots:
         // Out of and into a folder.
         select(QStringLiteral("Library DualStratt"));
         f.w->miOutofFolderClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent().isValid());
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent().isValid());
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent().isValid());
+        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent().isValid());
         const QPersistentModelIndex booster = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
         // Walk it up until a folder is its next sibling, then into it.
-        const QPersistentModelIndex folder = nullptr;
-        for (int guard = 0; guard < 40 && !folder; ++guard) {
+        QPersistentModelIndex folder;
+        for (int guard = 0; guard < 40 && !folder.isValid(); ++guard) {
             f.w->TreeView->setCurrentNode(booster);
-            const int i = f.w->TreeView->indexOfTopLevelItem(booster);
-            const QPersistentModelIndex next = f.w->TreeView->fleet().index(i + 1, 0);
+            const QModelIndex next = f.w->TreeView->fleet().index(booster.row() + 1, 0);
             if (NodeImage(next) == imgFolder)
                 folder = next;
             else
@@ -288,10 +287,10 @@ private slots:
         QVERIFY(folder.isValid());
         const QString folderName = NodeText(folder);
         f.w->miIntoFolderClick();
-        QCOMPARE(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent()->text(0),
+        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
                  folderName);
         QVERIFY(reload());
-        QCOMPARE(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"))->parent()->text(0),
+        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
                  folderName);
         QVERIFY(!refused(QStringLiteral("05")) && !refused(QStringLiteral("06")));
     }
@@ -303,7 +302,7 @@ private slots:
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
         f.w->LoadAllTreeView();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("field")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("field")).isValid(), 10000);
         select(QStringLiteral("field"));
         f.w->miSuspendClick();
         QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("field"))), int(imgUserSuspended));
@@ -319,13 +318,14 @@ private slots:
     {
         QVERIFY(loginDemo());
         // A booster the site states show on line.
-        const QPersistentModelIndex online = nullptr;
+        QPersistentModelIndex online;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
-                    if (n.data(FleetModel::ImageRole).toInt() == imgOnline || n.data(FleetModel::ImageRole).toInt() == imgAlarm)
+                for (const QString &code : f.w->fleet().codes())
+                    if (const QModelIndex n = f.w->fleet().indexOfCode(code);
+                        NodeImage(n) == imgOnline || NodeImage(n) == imgAlarm)
                         online = n;
-                return online != nullptr;
+                return online.isValid();
             }(),
             10000);
         f.w->TreeView->setCurrentNode(online);
@@ -363,7 +363,7 @@ private slots:
 
         // The quoted name in an exchange condition.
         f.w->TreeView->setCurrentNode(node);
-        const bool up = node.parent()->indexOfChild(node) > 0;
+        const bool up = node.row() > 0;
         f.w->miMoveUpClick(up);
         const QStringList shown = TreeLines(f.w->TreeView);
         QVERIFY(served(QStringLiteral("06")));
@@ -379,15 +379,16 @@ private slots:
     {
         QVERIFY(loginDemo());
         QStringList matches;
-        for (TreeNode *n : f.w->TreeView->codeIndex().nodes())
-            if (NodeText(n).contains(QLatin1Char('a')))
-                matches << NodeText(n);
+        for (const QString &code : f.w->fleet().codes())
+            for (const QModelIndex &n : f.w->fleet().indexesOfCode(code))
+                if (NodeText(n).contains(QLatin1Char('a')))
+                    matches << NodeText(n);
         QVERIFY(matches.size() >= 3);
         f.dialogs.textAnswers << QStringLiteral("a");
         f.dialogs.confirmAnswers = {true, true, false};
         f.w->miSearchSite->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("askContinue")).size(), 3);
-        QVERIFY(f.w->TreeView->currentNode()->text(0).contains(QLatin1Char('a')));
+        QVERIFY(NodeText(f.w->TreeView->currentNode()).contains(QLatin1Char('a')));
         QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
     }
 
@@ -414,14 +415,14 @@ private slots:
         OperateUserName = QStringLiteral("O'Neil");
         f.dialogs.textAnswers << QStringLiteral("Neil's");
         f.w->miCreateFolderClick();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Neil's")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Neil's")).isValid(), 10000);
         f.w->miDelFolderClick();
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-folder statement (needs the new simulator)");
         f.dialogs.textAnswers << QStringLiteral("Kept's");
         f.w->miCreateFolderClick();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Kept's")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Kept's")).isValid(), 10000);
         QVERIFY(reload());
         QCOMPARE(TreeLines(f.w->TreeView), QStringList{"Kept's[8]"});
         // The same name again.

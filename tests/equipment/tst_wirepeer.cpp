@@ -20,7 +20,7 @@ class TestWirePeer : public QObject
     void select(const QString &text)
     {
         const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
-        QVERIFY2(node, qPrintable(text));
+        QVERIFY2(node.isValid(), qPrintable(text));
         f.w->TreeView->setCurrentNode(node);
     }
     QStringList received() const { return peer->messages(0); }
@@ -57,7 +57,7 @@ private slots:
         db.add(QStringLiteral("other"), QString(), QStringLiteral("A'1"), QStringLiteral("Ann's"));
         peer->answer(QStringLiteral("*07O'Brien;@New's*"), {QStringLiteral("*0700New's*")});
         f.w->LoadUserTreeView(user);
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Bob's")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Bob's")).isValid(), 10000);
         QCOMPARE(TreeLines(f.w->TreeView), (QStringList{"Ann's[0]", "F's[8]", "Bob's[0]"}));
 
         // Bob's up over the folder, then into the folder now below it.
@@ -69,7 +69,7 @@ private slots:
         f.w->miDelEquipmentClick();
         f.dialogs.textAnswers << QStringLiteral("New's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("New's")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("New's")).isValid(), 10000);
 
         const QStringList got = received();
         const qsizetype first = got.indexOf(QRegularExpression(QStringLiteral("^\\*06.*")));
@@ -99,7 +99,7 @@ private slots:
     void suspendOnTheWire()
     {
         SuperUser = true;
-        f.w->TreeView->buildAllTree(ServerMessages::ParseAccountRows(AccountListRow("O'Brien", 0, "")), {});
+        BuildAllTree(f.w.get(), ServerMessages::ParseAccountRows(AccountListRow("O'Brien", 0, "")), {});
         select(QStringLiteral("O'Brien"));
         f.w->miSuspendClick();
         f.w->miSuspendClick();

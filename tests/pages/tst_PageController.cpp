@@ -381,8 +381,7 @@ void PageControllerTest::type20NodeSuffix()
     PageController pages;
     pages.attach(main);
     emit main.loadTypeFormRequested();
-    auto *node = EquipmentTree::newBooster("Lobby", "A100@14Hall 2*");
-    main.TreeView->addTopLevelItem(node);
+    const QPersistentModelIndex node = main.fleet().addBooster({}, -1, "Lobby", "A100", "14", "Hall 2");
     main.TreeView->setCurrentNode(node);
     OperateEquipmentCode = "A100";
     OperateEquipmentType = "14";
@@ -393,10 +392,10 @@ void PageControllerTest::type20NodeSuffix()
         "A100", makeItems({{"0470", "5"}, {"031F", "ClassB", 0, "", "01"}, {"0309", "x", 0, "err"}}));
     QVERIFY(!pages.registry().page(15)->pnParam1->isHidden());
     QVERIFY(pages.registry().page(19)->pnParam1->isHidden());
-    QCOMPARE(node->nodeData(), QString("A100@14Hall 2*01"));
+    QCOMPARE(node.data(FleetModel::NodeDataRole).toString(), QString("A100@14Hall 2*01"));
     QCOMPARE(pages.registry().page(15)->component<QLineEdit>("edt0470")->text(), QString("5"));
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"031F", "ClassA", 0, "", "00"}}));
-    QCOMPARE(node->nodeData(), QString("A100@14Hall 2*00"));
+    QCOMPARE(node.data(FleetModel::NodeDataRole).toString(), QString("A100@14Hall 2*00"));
     QVERIFY(!pages.registry().page(19)->pnParam1->isHidden());
 }
 

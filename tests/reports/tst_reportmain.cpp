@@ -33,11 +33,10 @@ public:
     void SendServerText(const QString &) override {}
 };
 
-TreeNode *booster(TfrmMain &w, const QString &name, const QString &code)
+QPersistentModelIndex booster(TfrmMain &w, const QString &name, const QString &code)
 {
-    const QPersistentModelIndex node = EquipmentTree::newBooster(name, code + "@01Somewhere*");
-    w.TreeView->addTopLevelItem(node);
-    SetNodeImages(node, imgOnline, imgOnlineSel);
+    const QPersistentModelIndex node = w.fleet().addBooster({}, -1, name, code, "01", "Somewhere");
+    w.fleet().setOnline(code, true);
     return node;
 }
 } // namespace
