@@ -97,18 +97,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
     m_link->onConnectionLost = [this] {
-        // Every booster shows off line until the new login's site states; its alarm stays,
-        // unconfirmed, as an earlier session's alarm would (the new login confirms or clears it).
-        m_fleet->markUnconfirmed();
-        QList<FleetBooster> alarmed;
-        for (const QString &code : m_fleet->alarmedCodes())
-            alarmed << *m_fleet->booster(code);
-        QList<FleetModel::SiteState> offline;
-        for (const QString &code : m_fleet->codes())
-            offline.append({code, {}, false});
-        m_fleet->applySiteStates(offline);
-        for (const FleetBooster &b : std::as_const(alarmed))
-            m_fleet->restoreStanding(b);
+        showFleetOffline(m_fleet->codes());
         emit showOffline();
         timRepeatQuery->stop();
     };
@@ -230,6 +219,29 @@ void ForEachGroup(const QAbstractItemModel &model, const QModelIndex &parent, F 
     }
 }
 } // namespace
+
+void TfrmMain::showFleetOffline(const QStringList &codes)
+{
+    // An alarm stays, unconfirmed, as an earlier session's alarm would: the next answer confirms
+    // or clears it, and the next site state shows it again.
+    QList<FleetModel::SiteState> offline;
+    QList<FleetBooster> alarmed;
+    for (const QString &code : codes) {
+        const FleetBooster *b = m_fleet->booster(code);
+        if (!b || !b->online)
+            continue;
+        offline.append({code, {}, false});
+        if (b->inAlarm())
+            alarmed << *b;
+    }
+    if (offline.isEmpty())
+        return;
+    if (!alarmed.isEmpty())
+        m_fleet->markUnconfirmed();
+    m_fleet->applySiteStates(offline);
+    for (const FleetBooster &b : std::as_const(alarmed))
+        m_fleet->restoreStanding(b);
+}
 
 TfrmMain::TreeViewState TfrmMain::treeViewState() const
 {

@@ -325,6 +325,9 @@ private:
         QSet<QString> expanded; // open folders and accounts
     };
     TreeViewState treeViewState() const;
+    // The boosters of the codes shown off line until the next site states, as nodes just made
+    // are; their alarms kept.
+    void showFleetOffline(const QStringList &codes);
     void restoreTreeViewState(const TreeViewState &state);
     // The link to the server: dropped, automatic re-login accepted, a reply worked off.
     void linkDropped();

@@ -81,10 +81,24 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
     }
     const auto shown = [this, parent](QList<TUserEquipmentField> rows, FleetModel::Tree fleet) {
         lstUserEquipmentTable = std::move(rows);
-        if (parent.isValid())
+        if (parent.isValid()) {
             m_fleet->reloadAccount(parent, std::move(fleet));
-        else
+            QStringList codes;
+            const auto walk = [&](const auto &self, const QModelIndex &p) -> void {
+                for (int r = 0, n = m_fleet->rowCount(p); r < n; ++r) {
+                    const QModelIndex i = m_fleet->index(r, 0, p);
+                    if (IsBoosterNode(i))
+                        codes << NodeCode(i);
+                    else
+                        self(self, i);
+                }
+            };
+            walk(walk, parent);
+            showFleetOffline(codes);
+        } else {
             m_fleet->reload(std::move(fleet));
+            showFleetOffline(m_fleet->codes());
+        }
         lstAlertImage.clear();
         pnSite->hide();
         if (TreeView->hasNodes()) {
@@ -159,6 +173,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         lstAllEquipmentRegisterTable = ReadAccountRows(body);
         m_fleet->reload(FleetModel::buildAll(ToFleetRows(lstAllEquipmentRegisterTable),
                                              ToFleetRows(lstAllUserEquipmentTable)));
+        showFleetOffline(m_fleet->codes());
         treeShown();
         return;
     }
@@ -181,6 +196,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         [this, treeShown](Made m) {
             lstAllEquipmentRegisterTable = std::move(m.rows);
             m_fleet->reload(std::move(m.fleet));
+            showFleetOffline(m_fleet->codes());
             treeShown();
             m_link->releaseReplies();
         });

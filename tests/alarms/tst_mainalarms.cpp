@@ -127,11 +127,10 @@ private slots:
         const QDateTime first = hub().book.find("A100")->firstSeen;
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              QStringLiteral("*"));
-        // The red icon stays through the reload and the first site state, before any answer: the
-        // fleet kept the alarm.
+        // The red icon is back with the first site state, before any answer: the fleet kept the alarm.
         const QList<QPersistentModelIndex> nodes = NodesOfCode(f.w->TreeView, "A100");
         QCOMPARE(nodes.size(), 1);
-        QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgOffline));
         feed("*12A100@03&01,#500*");
         QVERIFY(f.w->lstAlertImage.inAlarm("A100"));
         QCOMPARE(NodesOfCode(f.w->TreeView, "A100").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));

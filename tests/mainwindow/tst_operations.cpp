@@ -49,7 +49,9 @@ class TestOperations : public QObject
         }
         f.w->ServerCdsLoadUserEquipment(reply);
         f.sent.clear();
+        treeReply = reply;
     }
+    QString treeReply; // the list reply loadTree gave
     void select(const QString &text)
     {
         const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
@@ -352,10 +354,12 @@ private slots:
         QFETCH(int, asked);
         QFETCH(QString, endsOn);
         QFETCH(QString, information);
+        // Shown first: showing starts the session, whose scope starts the fleet afresh.
+        f.w->show();
+        f.w->ServerCdsLoadUserEquipment(treeReply);
         select(QStringLiteral("Boost A"));
         f.dialogs.textAnswers << text;
         f.dialogs.confirmAnswers = answers;
-        f.w->show();
         QTest::keyClick(f.w->TreeView, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(f.dialogs.calls.first().title, QStringLiteral("Search Booster"));
         QCOMPARE(f.dialogs.calls.first().text, QStringLiteral("Booster Name:"));
