@@ -14,6 +14,9 @@
 #include "TfrmMain.h"
 
 #include <QCoreApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -21,8 +24,19 @@
 
 namespace
 {
+// The heap a large reply's work left free goes back to the system (the reply text, its items
+// and the replaced tree are large and short-lived).
+void ReleaseFreedHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
 constexpr qint64 kSiteStateSliceMs = 8;
+// Site states the fleet takes at a time within a slice.
+constexpr qsizetype kFleetChunk = 1024;
 
 // Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
 const QString &NormalizedType(QStringView type)
@@ -198,6 +212,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
             m_fleet->reload(std::move(m.fleet));
             showFleetOffline(m_fleet->codes());
             treeShown();
+            ReleaseFreedHeap();
             m_link->releaseReplies();
         });
 }
@@ -355,13 +370,16 @@ void TfrmMain::SiteLineState(const QString &body)
             m_fleet->applySiteStates(run.fleet);
             run.fleet.clear();
         };
-        for (; run.next >= 0; --run.next) {
-            if (sliceUsed(items.size() - run.next)) {
-                tellFleet();
-                return true;
-            }
-            const Item &i = items[run.next];
+        // The fleet's work is most of a reply's: it hears the items in chunks, the slice's time
+        // looked at after each.
+        while (run.next >= 0) {
+            const Item &i = items[run.next--];
             run.fleet.append({i.code.toString(), *i.type, i.online});
+            if (run.fleet.size() >= kFleetChunk) {
+                tellFleet();
+                if (sliceMs >= 0 && slice.elapsed() >= sliceMs)
+                    return true;
+            }
         }
         run.phase = 3;
         tellFleet();
@@ -416,6 +434,7 @@ void TfrmMain::SiteLineState(const QString &body)
                     qint64(run->items.size()), run->readMs, run->workNs / 1000000, run->slices,
                     run->registerNs / 1000000, run->since.elapsed());
             *step = nullptr; // ends the cycle of references
+            ReleaseFreedHeap();
             m_link->releaseReplies();
         };
         QTimer::singleShot(0, this, *step);
