@@ -130,12 +130,14 @@ int EquipmentTree::applyFilter(const QString &text)
 {
     setUpdatesEnabled(false);
     m_filter->setText(text);
-    // The boosters shown, and the folders and accounts holding the first matches opened.
+    // The folders and accounts holding the first matches opened.
     int matched = 0;
     QList<QModelIndex> first;
+    // Rows shown only: the walk ends once there are more than the limit (a full walk would map
+    // every folder of a large fleet into the proxy at each keystroke).
     const auto walk = [&](const auto &self, const QModelIndex &parent) -> void {
         const int n = m_filter->rowCount(parent);
-        for (int r = 0; r < n; ++r) {
+        for (int r = 0; r < n && matched <= kExpandLimit; ++r) {
             const QModelIndex i = m_filter->index(r, 0, parent);
             if (i.data(FleetModel::KindRole).toInt() == int(FleetModel::Kind::Booster)) {
                 if (++matched <= kExpandLimit)

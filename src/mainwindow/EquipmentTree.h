@@ -67,7 +67,8 @@ public:
 
     // Up to this many matches the folders and accounts holding them are opened.
     static constexpr int kExpandLimit = 200;
-    // The filter box's text (trimmed; empty shows every row); gives the number of boosters shown.
+    // The filter box's text (trimmed; empty shows every row); gives the number of boosters shown,
+    // counted up to kExpandLimit + 1.
     int applyFilter(const QString &text);
 
 signals:
