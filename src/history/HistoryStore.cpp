@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 HistoryStore::HistoryStore() = default;
@@ -22,13 +23,20 @@ QString HistoryStore::defaultPath()
     return QDir(dir).filePath(QStringLiteral("History.db"));
 }
 
-void HistoryStore::open(const QString &path)
+void HistoryStore::open(const QString &path, SqliteDb::Threads threads)
 {
     close();
-    m_db.open(path, true);
-    // The report reads while the recorder writes: WAL lets both go on.
+    m_db.open(path, true, threads);
+    // The report reads while the recorder writes: WAL lets both go on. A commit is in the file
+    // once written (a crash of the program loses nothing committed; only a power cut may).
     m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
-    m_db.exec(HistorySchema::CreateSql);
+    try {
+        convertSampleRows();
+        m_db.exec(HistorySchema::CreateSql);
+    } catch (const ESqliteError &) {
+        m_db.close();
+        throw;
+    }
     m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
     m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
 }
@@ -40,10 +48,30 @@ void HistoryStore::close()
     m_db.close();
 }
 
+void HistoryStore::convertSampleRows()
+{
+    const QString isOld =
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'samples'");
+    if (m_db.selectTexts(isOld).isEmpty())
+        return;
+    // Immediate: two programs opening the same old file convert it once.
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (!m_db.selectTexts(isOld).isEmpty()) {
+            m_db.exec(HistorySchema::CreateAnswersSql);
+            m_db.exec(HistorySchema::MigrateSamplesSql);
+        }
+        m_db.commit();
+    } catch (const ESqliteError &) {
+        m_db.rollback();
+        throw;
+    }
+}
+
 int HistoryStore::prune(const QDateTime &now)
 {
     const qint64 cutoff = now.addMonths(-kRetentionMonths).toSecsSinceEpoch();
-    return m_db.execute(QStringLiteral("DELETE FROM samples WHERE t < ?1"), {cutoff}) +
+    return m_db.execute(QStringLiteral("DELETE FROM answers WHERE t < ?1"), {cutoff}) +
            m_db.execute(QStringLiteral("DELETE FROM events WHERE t < ?1"), {cutoff});
 }
 
@@ -86,25 +114,50 @@ QList<AlarmEvent> HistoryStore::events(qint64 from, qint64 to, const QString &bo
     return out;
 }
 
+namespace
+{
+
+void appendNumber(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
+}
+
+// {"code":value,...}; a code that comes twice keeps its last value.
+void valuesJson(const QList<HistorySample> &samples, QByteArray &out)
+{
+    out.clear();
+    out.append('{');
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const HistorySample &s = samples[i];
+        bool later = false;
+        for (qsizetype j = i + 1; j < samples.size() && !later; ++j)
+            later = samples[j].code == s.code;
+        if (later)
+            continue;
+        if (out.size() > 1)
+            out.append(',');
+        out.append('"');
+        appendNumber(out, s.code);
+        out.append("\":", 2);
+        appendNumber(out, s.value);
+    }
+    out.append('}');
+}
+
+} // namespace
+
 void HistoryStore::insert(const HistoryAnswer &answer)
 {
     SqliteStatement &st = *m_insert;
-    auto row = [&](quint16 code, const qint64 *value) {
-        st.reset();
-        st.bindText(1, answer.booster);
-        st.bindInt(2, answer.time);
-        st.bindInt(3, code);
-        if (value)
-            st.bindInt(4, *value);
-        else
-            st.bindNull(4);
-        st.bindInt(5, int(answer.state));
-        st.step();
-    };
-    if (answer.samples.isEmpty())
-        row(0, nullptr);
-    for (const HistorySample &s : answer.samples)
-        row(s.code, &s.value);
+    valuesJson(answer.samples, m_vals);
+    st.reset();
+    st.bindText(1, answer.booster);
+    st.bindInt(2, answer.time);
+    st.bindInt(3, int(answer.state));
+    st.bindUtf8(4, m_vals);
+    st.step();
 }
 
 void HistoryStore::write(const HistoryAnswer &answer)
@@ -124,7 +177,7 @@ void HistoryStore::writeAll(const QList<HistoryAnswer> &answers)
 
 bool HistoryStore::hasSamples(const QString &booster)
 {
-    SqliteStatement st(m_db, QStringLiteral("SELECT 1 FROM samples WHERE booster = ?1 LIMIT 1"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT 1 FROM answers WHERE booster = ?1 LIMIT 1"));
     st.bindText(1, booster);
     return st.step();
 }
@@ -150,8 +203,10 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
     HistoryMonth result;
     result.halfDays = int(bounds.size()) - 1;
 
-    SqliteStatement st(m_db, QStringLiteral("SELECT t, code, value, alarm FROM samples WHERE booster = ?1 "
-                                            "AND t >= ?2 AND t < ?3 ORDER BY t"));
+    // A state-only answer comes as one row with code and value NULL.
+    SqliteStatement st(m_db, QStringLiteral("SELECT a.t, v.key, v.value, a.alarm FROM answers a "
+                                            "LEFT JOIN json_each(a.vals) v WHERE a.booster = ?1 "
+                                            "AND a.t >= ?2 AND a.t < ?3 ORDER BY a.t"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());
@@ -201,8 +256,9 @@ QList<HistoryStore::Row> HistoryStore::monthRows(const QString &booster, int yea
 {
     const QList<qint64> bounds = halfDayBounds(year, monthNumber);
     SqliteStatement st(m_db,
-                       QStringLiteral("SELECT t, code, value FROM samples WHERE booster = ?1 AND t >= ?2 "
-                                      "AND t < ?3 AND code <> 0 ORDER BY t, code"));
+                       QStringLiteral("SELECT a.t, CAST(v.key AS INTEGER) AS code, v.value FROM answers a, "
+                                      "json_each(a.vals) v WHERE a.booster = ?1 AND a.t >= ?2 AND a.t < ?3 "
+                                      "ORDER BY a.t, code"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());
