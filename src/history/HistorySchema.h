@@ -6,17 +6,19 @@
 namespace HistorySchema
 {
 
-// One row per recorded answer, keyed by booster and time first, so one booster's month is one
-// range of the table: its values as a JSON object of parameter code (decimal) to raw value, "{}"
-// for an answer that carried only the booster's alarm state. A row per value cost the writer
-// eighteen key and index inserts per answer. The time index serves the start-up pruning.
+// One row per recorded answer: its values as a JSON object of parameter code (decimal) to raw
+// value, "{}" for an answer that carried only the booster's alarm state. A row per value cost the
+// writer eighteen key and index inserts per answer. Rows are appended in the order written, so a
+// batch of answers of many boosters fills few table pages; the (booster, t) index finds one
+// booster's month, the time index serves the start-up pruning.
 inline const QString CreateAnswersSql =
     QStringLiteral("CREATE TABLE IF NOT EXISTS answers ("
+                   " id INTEGER PRIMARY KEY,"
                    " booster TEXT NOT NULL,"
                    " t INTEGER NOT NULL,"               // seconds since 1970 UTC
                    " alarm INTEGER NOT NULL DEFAULT 0," // 0 normal, 1 alert, 2 oscillation
-                   " vals TEXT NOT NULL DEFAULT '{}',"  // {"code":value,...}
-                   " PRIMARY KEY (booster, t)) WITHOUT ROWID;"
+                   " vals TEXT NOT NULL DEFAULT '{}');" // {"code":value,...}
+                   "CREATE UNIQUE INDEX IF NOT EXISTS answers_booster ON answers (booster, t);"
                    "CREATE INDEX IF NOT EXISTS answers_t ON answers (t);");
 
 // The view "samples" shows the answers as one row per value (code 0 and value NULL: a
