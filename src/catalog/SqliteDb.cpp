@@ -260,10 +260,14 @@ bool SqliteStatement::isNull(int column) const
 
 QString SqliteStatement::text(int column) const
 {
+    const QByteArrayView data = utf8(column);
+    return data.isNull() ? QString() : QString::fromUtf8(data);
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const
+{
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    if (!data)
-        return QString();
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 qint64 SqliteStatement::integer(int column) const

@@ -103,6 +103,7 @@ public:
     QString columnName(int column) const;
     bool isNull(int column) const;
     QString text(int column) const; // NULL gives an empty text; numbers their decimal text
+    QByteArrayView utf8(int column) const; // the same as UTF-8, valid until the next step or reset
     qint64 integer(int column) const;
     QVariant value(int column) const;
     QStringList rowTexts() const;

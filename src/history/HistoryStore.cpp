@@ -146,6 +146,45 @@ void valuesJson(const QList<HistorySample> &samples, QByteArray &out)
     out.append('}');
 }
 
+// Calls f(code, value) for every value of an answer's JSON object as written above (and as
+// sqlite's JSON functions write it); stops at anything else. Code 0 is no value.
+template <typename F>
+void forEachValue(QByteArrayView json, F &&f)
+{
+    const char *p = json.data();
+    const char *const end = p + json.size();
+    const auto eat = [&](char c) {
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    };
+    if (!eat('{') || eat('}'))
+        return;
+    do {
+        unsigned code = 0;
+        qint64 value = 0;
+        if (!eat('"'))
+            return;
+        const auto c = std::from_chars(p, end, code);
+        if (c.ec != std::errc() || code > 0xFFFF)
+            return;
+        p = c.ptr;
+        if (!eat('"') || !eat(':'))
+            return;
+        while (p < end && *p == ' ')
+            ++p;
+        const auto v = std::from_chars(p, end, value);
+        if (v.ec != std::errc())
+            return;
+        p = v.ptr;
+        if (code != 0)
+            f(quint16(code), value);
+    } while (eat(','));
+}
+
 } // namespace
 
 void HistoryStore::insert(const HistoryAnswer &answer)
@@ -203,10 +242,8 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
     HistoryMonth result;
     result.halfDays = int(bounds.size()) - 1;
 
-    // A state-only answer comes as one row with code and value NULL.
-    SqliteStatement st(m_db, QStringLiteral("SELECT a.t, v.key, v.value, a.alarm FROM answers a "
-                                            "LEFT JOIN json_each(a.vals) v WHERE a.booster = ?1 "
-                                            "AND a.t >= ?2 AND a.t < ?3 ORDER BY a.t"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT t, vals, alarm FROM answers WHERE booster = ?1 "
+                                            "AND t >= ?2 AND t < ?3 ORDER BY t"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());
@@ -220,15 +257,14 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
         const qint64 t = st.integer(0);
         while (half + 1 < bounds.size() - 1 && t >= bounds[half + 1])
             ++half;
-        const int alarm = int(st.integer(3));
+        const int alarm = int(st.integer(2));
         worst[half] = std::max(worst[half], std::clamp(alarm, 0, 2));
-        const auto code = quint16(st.integer(1));
-        if (code == 0 || st.isNull(2))
-            continue;
-        auto it = values.find(code);
-        if (it == values.end())
-            it = values.insert(code, QList<qint16>(result.halfDays, kNone));
-        (*it)[half] = qint16(std::clamp<qint64>(st.integer(2), -128, 127));
+        forEachValue(st.utf8(1), [&](quint16 code, qint64 value) {
+            auto it = values.find(code);
+            if (it == values.end())
+                it = values.insert(code, QList<qint16>(result.halfDays, kNone));
+            (*it)[half] = qint16(std::clamp<qint64>(value, -128, 127));
+        });
     }
 
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -255,15 +291,17 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
 QList<HistoryStore::Row> HistoryStore::monthRows(const QString &booster, int year, int monthNumber)
 {
     const QList<qint64> bounds = halfDayBounds(year, monthNumber);
-    SqliteStatement st(m_db,
-                       QStringLiteral("SELECT a.t, CAST(v.key AS INTEGER) AS code, v.value FROM answers a, "
-                                      "json_each(a.vals) v WHERE a.booster = ?1 AND a.t >= ?2 AND a.t < ?3 "
-                                      "ORDER BY a.t, code"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT t, vals FROM answers WHERE booster = ?1 AND t >= ?2 "
+                                            "AND t < ?3 ORDER BY t"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());
     QList<Row> rows;
-    while (st.step())
-        rows.append({st.integer(0), quint16(st.integer(1)), st.integer(2)});
+    while (st.step()) {
+        const qint64 t = st.integer(0);
+        const qsizetype first = rows.size();
+        forEachValue(st.utf8(1), [&](quint16 code, qint64 value) { rows.append({t, code, value}); });
+        std::sort(rows.begin() + first, rows.end(), [](const Row &a, const Row &b) { return a.code < b.code; });
+    }
     return rows;
 }
