@@ -180,6 +180,10 @@ void forEachValue(QByteArrayView json, F &&f)
         if (v.ec != std::errc())
             return;
         p = v.ptr;
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || (*p != ',' && *p != '}')) // a fraction, an exponent, text
+            return;
         if (code != 0)
             f(quint16(code), value);
     } while (eat(','));

@@ -74,6 +74,8 @@ private slots:
     void retention();
     void sameSecond_data();
     void sameSecond();
+    void valuesText_data();
+    void valuesText();
     void convertsFormerLayout();
     void convertsFormerLayoutOnce();
 };
@@ -251,6 +253,43 @@ void TestHistoryStore::sameSecond()
         QCOMPARE(got[i].code, expected[i].code);
         QCOMPARE(got[i].value, expected[i].value);
     }
+}
+
+void TestHistoryStore::valuesText_data()
+{
+    QTest::addColumn<QString>("vals");
+    QTest::addColumn<Rows>("rows"); // code, value in code order
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("as written") << R"({"1349":7,"1346":-5})" << Rows{{"1346", "-5"}, {"1349", "7"}}
+                                << QStringList{"0542:FB", "0545:07"};
+    QTest::newRow("with blanks") << R"({ "1346" : -5 , "1349" : 7 })" << Rows{{"1346", "-5"}, {"1349", "7"}}
+                                 << QStringList{"0542:FB", "0545:07"};
+    QTest::newRow("read up to what is not a whole number")
+        << R"({"1346":-5,"1349":1.5,"1350":1})" << Rows{{"1346", "-5"}} << QStringList{"0542:FB"};
+    QTest::newRow("code beyond 16 bits") << R"({"70000":1})" << Rows{} << QStringList{};
+    QTest::newRow("empty object") << "{}" << Rows{} << QStringList{};
+    QTest::newRow("not an object") << "[1346,-5]" << Rows{} << QStringList{};
+}
+
+void TestHistoryStore::valuesText()
+{
+    QFETCH(QString, vals);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, lines);
+    HistoryStore store;
+    store.open(m_dir.filePath(QString("vals-%1.db").arg(QTest::currentDataTag())));
+    const qint64 t = localTime(2026, 5, 1, 9);
+    store.db().execute("INSERT INTO answers (booster, t, alarm, vals) VALUES ('B1', ?1, 1, ?2)", {t, vals});
+    Rows got;
+    for (const HistoryStore::Row &r : store.monthRows("B1", 2026, 5)) {
+        QCOMPARE(r.time, t);
+        got.append({QString::number(r.code), QString::number(r.value)});
+    }
+    QCOMPARE(got, rows);
+    const HistoryMonth m = store.month("B1", 2026, 5);
+    QCOMPARE(m.lines, lines);
+    QCOMPARE(m.stateHalfDays, (std::array<int, 3>{0, 1, 0})); // the state counts whatever the values
 }
 
 namespace
