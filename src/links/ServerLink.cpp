@@ -494,6 +494,8 @@ void ServerLink::releaseReplies()
     }
     for (const CutReply &r : held)
         emit replyDispatched(r.code, r.payload);
+    if (!held.isEmpty())
+        emit batchDispatched(held.first().code, int(held.size()));
     // Replies that came meanwhile; the tick would find them too, but later.
     replySliceTimer->start();
 }
@@ -547,6 +549,7 @@ void ServerLink::dispatchBatch(QList<CutReply> &batch)
     }
     for (const CutReply &r : std::as_const(batch))
         emit replyDispatched(r.code, r.payload);
+    emit batchDispatched(codeText, int(batch.size()));
 }
 
 void ServerLink::ServerCdsAgainConnectServer(const QString &reply)

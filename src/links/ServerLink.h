@@ -179,6 +179,9 @@ signals:
     // A reply was cut and handed to its handler (or dropped when none); for observers. A
     // handler that holds the later replies has finished with its own when it releases them.
     void replyDispatched(const QString &code, const QString &payload);
+    // After the replies of one hand-over (one reply, or consecutive ones of a code with a batch
+    // handler) were announced one by one: for observers that follow a burst once, not per reply.
+    void batchDispatched(const QString &code, int replies);
 
 private:
     // Makes ClientSocket a QSslSocket (tls) or a plain one, keeping it when it is one already.
