@@ -108,11 +108,11 @@ CutResult ReplyCutter::next(CutReply &reply)
     return CutResult::Complete;
 }
 
-QStringView ReplyCutter::nextCode() const
+QStringView ReplyCutter::nextReply() const
 {
     for (Piece p = pieceAt(m_offset); p.end >= 0; p = pieceAt(p.begin))
         if (p.complete())
-            return QStringView(m_buffer).mid(p.begin, 2);
+            return QStringView(m_buffer).mid(p.begin, p.end - p.begin);
     return {};
 }
 

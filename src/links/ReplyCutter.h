@@ -29,9 +29,10 @@ public:
     QString pending() const { return m_buffer.mid(m_offset); }
     qsizetype pendingSize() const { return m_buffer.size() - m_offset; }
     // True when next() would cut a reply now (short pieces before it are skipped).
-    bool hasComplete() const { return !nextCode().isEmpty(); }
-    // The code of the reply next() would cut now; empty when there is none.
-    QStringView nextCode() const;
+    bool hasComplete() const { return !nextReply().isEmpty(); }
+    // The text of the reply next() would cut now, code and payload as received (untrimmed);
+    // empty when there is none.
+    QStringView nextReply() const;
     // The code of the reply still being received at the end (as far as it came); empty when the
     // text ends with a complete reply or holds no "*".
     QStringView unfinishedCode() const;

@@ -136,10 +136,16 @@ void ServerLink::registerHandler(int code, Handler handler)
     m_handlers.insert(code, std::move(handler));
 }
 
-void ServerLink::registerBatchHandler(int code, BatchHandler handler)
+void ServerLink::registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars)
 {
     m_handlers.remove(code);
-    m_batchHandlers.insert(code, std::move(handler));
+    m_batchHandlers.insert(code, Batch{std::move(handler), maxChars});
+}
+
+qsizetype ServerLink::batchLimit(int code) const
+{
+    const auto it = m_batchHandlers.constFind(code);
+    return it == m_batchHandlers.constEnd() ? -1 : it->maxChars;
 }
 
 void ServerLink::unregisterHandler(int code)
@@ -446,9 +452,14 @@ void ServerLink::workOffReplies()
     };
     CutReply reply;
     for (;;) {
-        // A batch ends before a reply of another code and where the text received so far ends.
-        if (!batch.isEmpty() && replyCode(m_cutter.nextCode()) != batchCode && !handOver(batch))
-            return;
+        // A batch ends before a reply of another code or a long one, and where the text received
+        // so far ends.
+        if (!batch.isEmpty()) {
+            const QStringView next = m_cutter.nextReply();
+            if ((replyCode(next.left(2)) != batchCode || next.size() - 2 >= batchLimit(batchCode)) &&
+                !handOver(batch))
+                return;
+        }
         const CutResult r = m_cutter.next(reply);
         if (r == CutResult::Incomplete) {
             // Bytes a nested event loop left unannounced in the socket.
@@ -463,7 +474,7 @@ void ServerLink::workOffReplies()
         const int code = replyCode(reply.code);
         batch.append(std::move(reply));
         reply = {};
-        if (code >= 0 && m_batchHandlers.contains(code)) {
+        if (code >= 0 && batch.last().payload.size() < batchLimit(code)) {
             batchCode = code;
             if (slice.elapsed() >= replySliceMs && !handOver(batch))
                 return;
@@ -529,8 +540,8 @@ void ServerLink::dispatchBatch(QList<CutReply> &batch)
     const int holdsBefore = m_holds;
     if (code >= 0) {
         // Copies: a handler may re-register itself.
-        if (const auto b = m_batchHandlers.constFind(code); b != m_batchHandlers.constEnd() && *b) {
-            const BatchHandler handler = *b;
+        if (const auto b = m_batchHandlers.constFind(code); b != m_batchHandlers.constEnd() && b->handler) {
+            const BatchHandler handler = b->handler;
             QList<QString> payloads;
             payloads.reserve(batch.size());
             for (const CutReply &r : std::as_const(batch))

@@ -67,9 +67,10 @@ public:
     // replaces an earlier one. Codes 16, 21 and 41 are handled here unless replaced: 21 logs the
     // notice as it came, 41 logs that the keep-alive was answered.
     void registerHandler(int code, Handler handler);
-    // Consecutive replies of the code, cut in one slice, go to handler at once, in arrival
-    // order; replaces a handler of the code registered before (either kind).
-    void registerBatchHandler(int code, BatchHandler handler);
+    // Consecutive replies of the code shorter than maxChars, cut in one slice, go to handler at
+    // once, in arrival order; a longer one is handed over alone. Replaces a handler of the code
+    // registered before (either kind).
+    void registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars);
     void unregisterHandler(int code);
     bool hasHandler(int code) const { return m_handlers.contains(code) || m_batchHandlers.contains(code); }
 
@@ -213,7 +214,13 @@ private:
     template <typename Call> void guarded(const QString &code, Call call);
 
     QHash<int, Handler> m_handlers;
-    QHash<int, BatchHandler> m_batchHandlers;
+    struct Batch {
+        BatchHandler handler;
+        qsizetype maxChars = 0;
+    };
+    QHash<int, Batch> m_batchHandlers;
+    // The batch handler's limit for the code; -1: the code has none.
+    qsizetype batchLimit(int code) const;
     ReplyCutter m_cutter;
     QString m_encodingName;
     QStringEncoder m_encoder;

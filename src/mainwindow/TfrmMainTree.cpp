@@ -49,28 +49,6 @@ NodeFields SplitNodeData(const QString &data)
     return f;
 }
 
-// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-const QString &NormalizedType(QStringView type)
-{
-    // The 128 results, made once: each item shares one of them.
-    static const QList<QString> texts = [] {
-        QList<QString> t;
-        for (int v = 0; v < 0x80; ++v)
-            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-        return t;
-    }();
-    // Two hexadecimal digits, by far the usual form, without the general number parse.
-    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
-        return texts[qsizetype(v & 0x7F)];
-    bool ok = false;
-    const QStringView t = type.trimmed();
-    const uint v = t.toUInt(&ok, 16);
-    static const QString none;
-    if (!ok || t.isEmpty())
-        return none;
-    return texts[qsizetype(v & 0x7F)];
-}
-
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 {
     if (m.ok())
@@ -504,6 +482,32 @@ void TfrmMain::SiteLineState(const QString &body)
             if (!apply(std::move(r), true))
                 m_link->releaseReplies();
         });
+}
+
+void TfrmMain::SiteLineStates(const QList<QString> &bodies)
+{
+    if (bodies.size() == 1) {
+        SiteLineState(bodies.first());
+        return;
+    }
+    const MergedSiteStates merged = MergeSiteStates(bodies);
+    if (merged.dropped > 0)
+        qCWarning(lcMainWindow).noquote()
+            << merged.dropped << "of" << bodies.size()
+            << "site-state replies dropped: without '#' or with a type that is not hexadecimal";
+    if (merged.payload.isEmpty())
+        return;
+    if (!merged.wentOffline.isEmpty()) {
+        // Going off line ends an alarm even when the booster is back on line by the burst's end.
+        QList<FleetModel::SiteState> off;
+        off.reserve(merged.wentOffline.size());
+        for (const QString &code : merged.wentOffline) {
+            lstAlertImage.applySiteState(code, CodeIndex::hashOf(code), false, nullptr);
+            off.append({code, QString(), false});
+        }
+        m_fleet->applySiteStates(off);
+    }
+    SiteLineState(merged.payload);
 }
 
 bool TfrmMain::seedRegisterFromFleet()

@@ -352,6 +352,9 @@ void TestServerLink::batchHandler_data()
     QTest::newRow("a used-up slice ends the batch")
         << "*12A**12B**12C*" << 0 << QStringList{"12:A", "12:B", "12:C"};
     QTest::newRow("unfinished reply after the batch") << "*12A**12B**12C" << 5 << QStringList{"12:A|B"};
+    // The limit is 4 characters of payload.
+    QTest::newRow("a long reply alone")
+        << "*12A**12 BBBB**12C**12DDD*" << 5 << QStringList{"12:A", "12:BBBB", "12:C|DDD"};
 }
 
 void TestServerLink::batchHandler()
@@ -365,7 +368,7 @@ void TestServerLink::batchHandler()
     link.registerHandler(0x09, rec.handler("09"));
     link.registerBatchHandler(0x12, [&rec](const QList<QString> &payloads) {
         rec.calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
-    });
+    }, 4);
     QStringList dispatched;
     connect(&link, &ServerLink::replyDispatched, this,
             [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
@@ -387,7 +390,7 @@ void TestServerLink::heldBatchWaitsForRelease()
     link.registerBatchHandler(0x12, [&](const QList<QString> &payloads) {
         calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
         link.holdReplies();
-    });
+    }, 100);
     link.registerHandler(0x09, [&](const QString &p) { calls << "09:" + p; });
     QStringList dispatched;
     connect(&link, &ServerLink::replyDispatched, this,
