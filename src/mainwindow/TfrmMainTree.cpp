@@ -386,7 +386,7 @@ void TfrmMain::SiteLineState(const QString &body)
                 return true;
             }
             const Item &i = items[run.next];
-            run.fleet.append({i.code.toString(), *i.type, i.online});
+            run.fleet.append({QString::fromRawData(i.code.data(), i.code.size()), *i.type, i.online});
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
                 if (node->dataType() != *i.type) {
