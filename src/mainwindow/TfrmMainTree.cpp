@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <future>
 
 namespace
 {
@@ -192,8 +193,13 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         [body, boosters] {
             Made m;
             m.rows = ReadAccountRows(body);
+            // The tree's nodes and the fleet's are made side by side from the same rows, which
+            // neither changes.
+            auto fleet = std::async(std::launch::async, [&m, &boosters] {
+                return FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
+            });
             m.tree = EquipmentTree::makeAllTree(m.rows, boosters);
-            m.fleet = FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
+            m.fleet = fleet.get();
             return m;
         },
         [this, treeShown](Made m) {
@@ -375,19 +381,22 @@ void TfrmMain::SiteLineState(const QString &body)
         const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
-        // The fleet hears each slice's items when the slice ends.
+        // The fleet hears the items in groups, within the slice's time: it costs more per item
+        // than the nodes do.
         const auto tellFleet = [this, &run] {
             m_fleet->applySiteStates(run.fleet);
             run.fleet.clear();
         };
         for (; run.next >= 0; --run.next) {
+            if (run.fleet.size() >= 256)
+                tellFleet();
             if (sliceUsed(items.size() - run.next)) {
                 tellFleet();
                 return true;
             }
             const Item &i = items[run.next];
-            run.fleet.append({QString::fromRawData(i.code.data(), i.code.size()), *i.type, i.online});
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
+            run.fleet.append({code, *i.type, i.online});
             const auto show = [&](TreeNode *node) {
                 if (node->dataType() != *i.type) {
                     const NodeFields f = SplitNodeData(node->nodeData());
