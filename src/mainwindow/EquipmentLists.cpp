@@ -22,6 +22,29 @@ bool isBlankRow(QStringView row)
     return row.trimmed().isEmpty();
 }
 
+// The last few distinct texts of one field: a field that repeats one of them (the account, the
+// folder, the type, the date of rows listed together) shares its storage instead of a copy of
+// its own per row.
+class RecentTexts
+{
+public:
+    QString take(QStringView text)
+    {
+        for (const QString &t : m_texts)
+            if (!t.isNull() && t.size() == text.size() && QStringView(t) == text)
+                return t;
+        QString t = text.toString();
+        m_texts[m_next] = t;
+        m_next = (m_next + 1) % kKept;
+        return t;
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QString m_texts[kKept];
+    int m_next = 0;
+};
+
 // Calls take(fields) for every row of body with at least 7 fields, the fields cut as
 // ServerMessages::SplitRows cuts them (rows at "##@@", fields at ";@", an eighth field and
 // later ones left out).
@@ -32,6 +55,7 @@ template <typename Take> void forEachRow(const QString &body, Take take)
     const QStringView rowSep = u"##@@";
     const QStringView fieldSep = u";@";
     QString fields[kFields];
+    RecentTexts recent[kFields];
     qsizetype from = 0;
     for (;;) {
         qsizetype rowEnd = text.indexOf(rowSep, from);
@@ -54,7 +78,7 @@ template <typename Take> void forEachRow(const QString &body, Take take)
             if (count == kFields) {
                 qsizetype begin = 0;
                 for (int i = 0; i < kFields; ++i) {
-                    fields[i] = row.mid(begin, ends[i] - begin).toString();
+                    fields[i] = recent[i].take(row.mid(begin, ends[i] - begin));
                     begin = ends[i] + fieldSep.size();
                 }
                 take(fields);
