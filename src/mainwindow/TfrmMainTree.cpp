@@ -208,6 +208,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
             m_fleet->reload(std::move(m.fleet));
             treeShown();
             m_link->releaseReplies();
+            ReturnFreedMemory();
         });
 }
 
@@ -473,6 +474,7 @@ void TfrmMain::SiteLineState(const QString &body)
                     run->registerNs / 1000000, run->since.elapsed());
             *step = nullptr; // ends the cycle of references
             m_link->releaseReplies();
+            ReturnFreedMemory();
         };
         QTimer::singleShot(0, this, *step);
         return true;
