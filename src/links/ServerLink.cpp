@@ -62,8 +62,8 @@ void traceDone(const QList<CutReply> &replies, const QList<qint64> &cuts)
 {
     const qint64 done = QDateTime::currentMSecsSinceEpoch();
     for (qsizetype i = 0; i < replies.size() && i < cuts.size(); ++i)
-        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(replies[i].code), cuts[i],
-               done, qint64(replies[i].payload.size()));
+        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(replies[i].code),
+               cuts[i], done, qint64(replies[i].payload.size()));
 }
 
 QTimer *makeTimer(QObject *parent, const char *name, int interval)
@@ -308,12 +308,14 @@ bool ServerLink::takeReceived()
 
 qsizetype ServerLink::pendingBound() const
 {
-    return isListCode(replyCode(m_cutter.unfinishedCode())) ? std::max(maxPending, maxListPending) : maxPending;
+    return isListCode(replyCode(m_cutter.unfinishedCode())) ? std::max(maxPending, maxListPending)
+                                                            : maxPending;
 }
 
 bool ServerLink::overPendingBound() const
 {
-    return m_cutter.pendingSize() > maxPending && !m_cutter.hasComplete() && m_cutter.pendingSize() > pendingBound();
+    return m_cutter.pendingSize() > maxPending && !m_cutter.hasComplete() &&
+           m_cutter.pendingSize() > pendingBound();
 }
 
 bool ServerLink::dropOversized()

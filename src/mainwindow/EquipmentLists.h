@@ -5,8 +5,8 @@
 #include "ServerMessages.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 

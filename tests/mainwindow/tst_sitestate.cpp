@@ -320,10 +320,11 @@ private slots:
             << QList<int>{imgAlarm, imgOffline, imgOnline} << inAlarm << 400 << 1;
         QTest::newRow("off line on the way ends the alarm")
             << QStringList{"A100@03&00,#500", "B200@05&01,#450", "A100@03&01,#500"}
-            << QList<int>{imgOnline, imgOnline, imgOffline} << QStringLiteral("A100#054A:0354:;00") << 500 << 1;
-        QTest::newRow("off line at the end") << QStringList{"A100@03&01,#500", "A100@03&00,#500"}
-                                             << QList<int>{imgOffline, imgOffline, imgOffline} << QString()
-                                             << 500 << 1;
+            << QList<int>{imgOnline, imgOnline, imgOffline} << QStringLiteral("A100#054A:0354:;00") << 500
+            << 1;
+        QTest::newRow("off line at the end")
+            << QStringList{"A100@03&01,#500", "A100@03&00,#500"}
+            << QList<int>{imgOffline, imgOffline, imgOffline} << QString() << 500 << 1;
         QTest::newRow("dropped replies leave the others")
             << QStringList{"B200@05&01,#500", "A100@03&00", "C300@01&01,B200@ZZ&00,#300"}
             << QList<int>{imgAlarm, imgOnline, imgOffline} << inAlarm << 300 << 0;
