@@ -229,8 +229,9 @@ MergedSiteStates MergeSiteStates(const QList<QString> &payloads)
         if (states.maxPackageLen)
             maxPackageLen = states.maxPackageLen;
         // A reply with a type that is not hexadecimal changes nothing but the package length.
-        const bool typesOk = std::all_of(states.items.cbegin(), states.items.cend(),
-                                         [](const SiteStateItem &s) { return !NormalizedType(s.type).isEmpty(); });
+        const bool typesOk =
+            std::all_of(states.items.cbegin(), states.items.cend(),
+                        [](const SiteStateItem &s) { return !NormalizedType(s.type).isEmpty(); });
         if (!typesOk) {
             ++out.dropped;
             continue;

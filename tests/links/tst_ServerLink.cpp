@@ -295,7 +295,8 @@ void TestServerLink::receiveBound_data()
     // Equipment lists have a bound of their own (5000 here).
     QTest::newRow("list beyond the bound, within the list bound")
         << "*1501" + tail + "*" << QStringList{"15:01" + QString::fromLatin1(tail)} << 0;
-    QTest::newRow("unfinished list beyond the list bound") << "*1501" + tail.repeated(3) << QStringList{} << 6005;
+    QTest::newRow("unfinished list beyond the list bound")
+        << "*1501" + tail.repeated(3) << QStringList{} << 6005;
     QTest::newRow("list bound only for the reply being received")
         << "*1501**12" + tail << QStringList{"15:01"} << 2003;
 }
@@ -366,9 +367,12 @@ void TestServerLink::batchHandler()
     link.replySliceMs = sliceMs;
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
-    link.registerBatchHandler(0x12, [&rec](const QList<QString> &payloads) {
-        rec.calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
-    }, 4);
+    link.registerBatchHandler(
+        0x12,
+        [&rec](const QList<QString> &payloads) {
+            rec.calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+        },
+        4);
     QStringList dispatched;
     connect(&link, &ServerLink::replyDispatched, this,
             [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
@@ -387,10 +391,13 @@ void TestServerLink::heldBatchWaitsForRelease()
 {
     ServerLink link;
     QStringList calls;
-    link.registerBatchHandler(0x12, [&](const QList<QString> &payloads) {
-        calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
-        link.holdReplies();
-    }, 100);
+    link.registerBatchHandler(
+        0x12,
+        [&](const QList<QString> &payloads) {
+            calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+            link.holdReplies();
+        },
+        100);
     link.registerHandler(0x09, [&](const QString &p) { calls << "09:" + p; });
     QStringList dispatched;
     connect(&link, &ServerLink::replyDispatched, this,
