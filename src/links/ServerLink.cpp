@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -429,6 +430,17 @@ void ServerLink::workOffReplies()
     QList<CutReply> batch;
     int batchCode = -1;
     QList<qint64> cuts; // when each was cut, for the timing trace
+    // After a hand-over: false when the slice ends here.
+    const auto goOn = [&] {
+        if (m_holds > 0)
+            return false; // the releasing handler continues
+        if (slice.elapsed() >= replySliceMs) {
+            if (m_cutter.hasComplete())
+                replySliceTimer->start();
+            return false;
+        }
+        return true;
+    };
     // Hands over what was collected; false when the slice ends here.
     const auto handOver = [&](QList<CutReply> &replies) {
         {
@@ -443,14 +455,7 @@ void ServerLink::workOffReplies()
         replies.clear();
         cuts.clear();
         batchCode = -1;
-        if (m_holds > 0)
-            return false; // the releasing handler continues
-        if (slice.elapsed() >= replySliceMs) {
-            if (m_cutter.hasComplete())
-                replySliceTimer->start();
-            return false;
-        }
-        return true;
+        return goOn();
     };
     CutReply reply;
     for (;;) {
@@ -471,18 +476,27 @@ void ServerLink::workOffReplies()
         }
         if (r != CutResult::Complete)
             continue;
-        if (traceTiming())
-            cuts.append(QDateTime::currentMSecsSinceEpoch());
         const int code = replyCode(reply.code);
-        batch.append(std::move(reply));
-        reply = {};
-        if (code >= 0 && batch.last().payload.size() < batchLimit(code)) {
+        if (code >= 0 && reply.payload.size() < batchLimit(code)) {
+            if (traceTiming())
+                cuts.append(QDateTime::currentMSecsSinceEpoch());
+            batch.append(std::move(reply));
+            reply = {};
             batchCode = code;
             if (slice.elapsed() >= replySliceMs && !handOver(batch))
                 return;
             continue;
         }
-        if (!handOver(batch))
+        {
+            const QScopedValueRollback<bool> dispatching(m_dispatching, true);
+            const qint64 cut = traceTiming() ? QDateTime::currentMSecsSinceEpoch() : 0;
+            dispatch(reply);
+            if (cut && m_holds > 0)
+                m_heldCut = cut;
+            else if (cut)
+                traceDone({reply}, {cut});
+        }
+        if (!goOn())
             return;
     }
     if (!batch.isEmpty() && !handOver(batch))
@@ -508,7 +522,7 @@ void ServerLink::releaseReplies()
     for (const CutReply &r : held)
         emit replyDispatched(r.code, r.payload);
     if (!held.isEmpty())
-        emit batchDispatched(held.first().code, int(held.size()));
+        announceHandOver(held.first().code, int(held.size()));
     // Replies that came meanwhile; the tick would find them too, but later.
     replySliceTimer->start();
 }
@@ -529,8 +543,23 @@ template <typename Call> void ServerLink::guarded(const QString &code, Call call
 
 void ServerLink::dispatch(const CutReply &reply)
 {
-    QList<CutReply> one{reply};
-    dispatchBatch(one);
+    const int code = replyCode(reply.code);
+    if (code >= 0 && m_batchHandlers.contains(code)) {
+        QList<CutReply> one{reply};
+        dispatchBatch(one);
+        return;
+    }
+    const int holdsBefore = m_holds;
+    if (const auto it = m_handlers.constFind(code); code >= 0 && it != m_handlers.constEnd() && *it) {
+        const Handler handler = *it; // a handler may re-register itself
+        guarded(reply.code, [&] { handler(reply.payload); });
+    }
+    if (m_holds > holdsBefore && m_heldReplies.isEmpty()) {
+        m_heldReplies = {reply}; // observers hear of it once its handler has finished with it
+        return;
+    }
+    emit replyDispatched(reply.code, reply.payload);
+    announceHandOver(reply.code, 1);
 }
 
 void ServerLink::dispatchBatch(QList<CutReply> &batch)
@@ -540,20 +569,13 @@ void ServerLink::dispatchBatch(QList<CutReply> &batch)
     const QString &codeText = batch.first().code;
     const int code = replyCode(codeText);
     const int holdsBefore = m_holds;
-    if (code >= 0) {
-        // Copies: a handler may re-register itself.
-        if (const auto b = m_batchHandlers.constFind(code); b != m_batchHandlers.constEnd() && b->handler) {
-            const BatchHandler handler = b->handler;
-            QList<QString> payloads;
-            payloads.reserve(batch.size());
-            for (const CutReply &r : std::as_const(batch))
-                payloads.append(r.payload);
-            guarded(codeText, [&] { handler(payloads); });
-        } else if (const auto it = m_handlers.constFind(code); it != m_handlers.constEnd() && *it) {
-            const Handler handler = *it;
-            for (const CutReply &r : std::as_const(batch))
-                guarded(r.code, [&] { handler(r.payload); });
-        }
+    if (const auto b = m_batchHandlers.constFind(code); code >= 0 && b != m_batchHandlers.constEnd() && b->handler) {
+        const BatchHandler handler = b->handler; // a handler may re-register itself
+        QList<QString> payloads;
+        payloads.reserve(batch.size());
+        for (const CutReply &r : std::as_const(batch))
+            payloads.append(r.payload);
+        guarded(codeText, [&] { handler(payloads); });
     }
     if (m_holds > holdsBefore && m_heldReplies.isEmpty()) {
         // Observers hear of them once their handler has finished with them.
@@ -562,7 +584,15 @@ void ServerLink::dispatchBatch(QList<CutReply> &batch)
     }
     for (const CutReply &r : std::as_const(batch))
         emit replyDispatched(r.code, r.payload);
-    emit batchDispatched(codeText, int(batch.size()));
+    announceHandOver(codeText, int(batch.size()));
+}
+
+void ServerLink::announceHandOver(const QString &code, int replies)
+{
+    // Most replies have no one waiting for the hand-over's end: the emission is skipped then.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&ServerLink::batchDispatched);
+    if (isSignalConnected(signal))
+        emit batchDispatched(code, replies);
 }
 
 void ServerLink::ServerCdsAgainConnectServer(const QString &reply)

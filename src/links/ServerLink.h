@@ -208,8 +208,10 @@ private:
     // maxPending, or maxListPending while an equipment list is coming.
     qsizetype pendingBound() const;
     bool overPendingBound() const;
-    // Hands the replies of one code to their handler and tells the observers of each.
+    // Hands the replies of a code with a batch handler to it and tells the observers of each.
     void dispatchBatch(QList<CutReply> &batch);
+    // batchDispatched, when anyone follows it.
+    void announceHandOver(const QString &code, int replies);
     // Calls the handler, dropping the reply (logged) when it fails on the reply's content.
     template <typename Call> void guarded(const QString &code, Call call);
 
