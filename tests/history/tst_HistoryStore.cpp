@@ -80,6 +80,7 @@ private slots:
     void valuesText();
     void convertsFormerLayout();
     void convertsFormerLayoutOnce();
+    void unreadableFileIsNotOpen();
 };
 
 void TestHistoryStore::opensInWalMode()
@@ -421,6 +422,20 @@ void TestHistoryStore::convertsFormerLayoutOnce()
     for (HistoryStore *s : {&second, &third})
         QCOMPARE(s->month("B1", 2026, 6).lines, QStringList{"0542:CE"});
     QCOMPARE(third.db().selectTexts("SELECT count(*) FROM answers"), Rows{{"1"}});
+}
+
+// A file that is no database leaves the store closed, so nobody writes through statements it
+// could not make.
+void TestHistoryStore::unreadableFileIsNotOpen()
+{
+    const QString path = m_dir.filePath("garbage.db");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
 }
 
 TALVEX_TEST_CLASS(TestHistoryStore)
