@@ -124,9 +124,8 @@ int main(int argc, char **argv)
     pages.attach(frmMain);
     ClientSession session(frmMain);
     // A booster identified on the serial link shows its page.
-    session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
-        pages.OnComEquipmentWin(type, code);
-    };
+    QObject::connect(&session.backend(), &LinkLoginBackend::ComEquipmentWin, &pages,
+                     &PageController::OnComEquipmentWin);
 
     // Equipment and account windows, opened from the main window's menus and the login window.
     TfrmModifyEquipment frmModifyEquipment(frmMain, &frmMain);

@@ -126,7 +126,7 @@ TfrmAddEquipment::TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::
 {
     setObjectName(QStringLiteral("frmAddEquipment"));
     // Software flow control stays off; the adapter opens every port at 8N1 without it.
-    m_port->onReceived = [this](const QByteArray &chunk) { OnCommReceiveData(chunk); };
+    connect(m_port.get(), &ISerialPort::received, this, &TfrmAddEquipment::OnCommReceiveData);
     buildControls();
     for (const QString &p : ServerPortStr.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         cboServerPort->addItem(p.trimmed());
@@ -156,7 +156,7 @@ void TfrmAddEquipment::refreshPortList(const QStringList &ports)
 
 TfrmAddEquipment::~TfrmAddEquipment()
 {
-    m_port->onReceived = nullptr;
+    m_port->disconnect(this);
     m_port->close();
 }
 

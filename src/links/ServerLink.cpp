@@ -130,8 +130,7 @@ bool ServerLink::isConnected() const
 
 void ServerLink::writeLog(const QString &text, int colour)
 {
-    if (log)
-        log(text, colour);
+    emit logLine(text, colour);
 }
 
 bool ServerLink::openSocket()
@@ -344,8 +343,8 @@ void ServerLink::timTryConnectTimer()
 {
     timTryConnect->stop();
     restoreTryInterval();
-    if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
-        onConnectionLost();
+    if (m_attempts == kFailuresBeforeOffline)
+        emit connectionLost();
     if (m_attempts < 3)
         ++m_attempts;
     closeSocket();
@@ -357,12 +356,6 @@ void ServerLink::timTryConnectTimer()
 void ServerLink::timKeepConnectTimer()
 {
     SendText(ServerMessages::KeepAlive().text);
-}
-
-void ServerLink::restartKeepConnect()
-{
-    timKeepConnect->stop();
-    timKeepConnect->start();
 }
 
 void ServerLink::timRecPackageTimer()

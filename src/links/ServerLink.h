@@ -7,7 +7,7 @@
 // in slices of a few milliseconds so the window stays responsive during a burst. A handler that
 // runs a nested event loop holds back every later reply until it returns.
 //
-// Windows take part only by registering handlers for reply codes and by filling the hooks;
+// Windows take part only by registering handlers for reply codes and through its signals;
 // this class knows none of them.
 
 #include "LinkLog.h"
@@ -61,13 +61,6 @@ public:
     // notice as it came, 41 logs that the keep-alive was answered.
     void registerHandler(int code, Handler handler);
     void unregisterHandler(int code);
-    bool hasHandler(int code) const { return m_handlers.contains(code); }
-
-    // ---- hooks (may stay empty) ----
-    LogSink log;
-    // The reconnect tick found the link lost: show the tree off line, disable query/set of the
-    // pages and the test panel, and stop timRepeatQuery.
-    std::function<void()> onConnectionLost;
 
     // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
     // kept for reconnections. connectFinished follows, at the latest after the connect wait
@@ -99,7 +92,6 @@ public:
     void timKeepConnectTimer();
     void timTryConnectTimer();
     // Restarts the keep-alive count (after a device query or set).
-    void restartKeepConnect();
 
     // Reply 16: result of the automatic re-login.
     void ServerCdsAgainConnectServer(const QString &reply);
@@ -152,6 +144,9 @@ public:
     ReconnectBackoff backoff;
 
 signals:
+    void logLine(const QString &text, int colour);
+    // The reconnect tick found the link lost (kFailuresBeforeOffline attempts failed in a row).
+    void connectionLost();
     // The connect begun by beginConnect was made (true) or failed or timed out (false).
     void connectFinished(bool connected);
     // After the armed flag went to 1 (first connection) or a reconnection was made.

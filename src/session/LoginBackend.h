@@ -37,10 +37,9 @@ public:
     // Handler of reply code 09.
     virtual void setLoginReplyHandler(std::function<void(const QString &result)> handler) = 0;
 
-    // The serial link (a TLocalCom): created once with the main window's sinks and the given
-    // port-open callback (0 opened, 1 failed).
+    // The serial link (a TLocalCom), created once; channelOpened follows every OpenCom.
     virtual bool localComExists() const = 0;
-    virtual void createLocalCom(std::function<void(uint8_t status)> onChannelOpen) = 0;
+    virtual void createLocalCom() = 0;
     virtual void OpenCom(const QString &port) = 0;
     virtual void CloseCom() = 0;
 
@@ -54,4 +53,6 @@ public:
 
 signals:
     void connectFinished(bool connected);
+    // The serial port was opened (0) or could not be (1).
+    void channelOpened(uint8_t status);
 };

@@ -242,6 +242,7 @@ void TfrmLogin::buildControls()
     connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
     connect(&m_backend, &LoginBackend::connectFinished, this, &TfrmLogin::connectFinished);
+    connect(&m_backend, &LoginBackend::channelOpened, this, &TfrmLogin::OnChannelOpen);
     connect(btnUserRegist, &QPushButton::clicked, this, &TfrmLogin::btnUserRegistClick);
     connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
     connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
@@ -573,7 +574,7 @@ void TfrmLogin::btnLoginClick()
                 Dialogs::instance().error(this, e.text());
                 return;
             }
-            m_backend.createLocalCom([this](uint8_t status) { OnChannelOpen(status); });
+            m_backend.createLocalCom();
         }
         lblLoadHint->setText(QStringLiteral("Please wait,login loading data..."));
         lblLoadHint->repaint();

@@ -31,7 +31,7 @@ class TestMainAlarms : public QObject
     // What the answers' alarm levels do: the dispatch's call after an answer.
     void answer(const QString &code, const QString &summary)
     {
-        f.w->deviceDispatch().TreeIconCheckShow(code, summary);
+        emit f.w->deviceDispatch().alarmSummary(code, summary);
     }
     QString button(const char *name)
     {
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(hub().counts, (Counts{1, 2, 1, 1}));
         QVERIFY(!hub().book.find("B200"));
 
-        f.w->serverLink().onConnectionLost();
+        emit f.w->serverLink().connectionLost();
         QCOMPARE(hub().counts, (Counts{0, 3, 1, 1}));
     }
 
