@@ -1,6 +1,7 @@
 #pragma once
 // What every benchmark program's main does around its benchmarks.
 
+#include "BenchRun.h"
 #include "TdmNet.h"
 
 #include <QTemporaryDir>
@@ -11,13 +12,3 @@ struct BenchCatalog {
     QTemporaryDir dir;
     BenchCatalog() { LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db"))); }
 };
-
-inline int runBenchmarks(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,9 +1,10 @@
-// The history's two costs: recording one 40-object answer (the answer path's copy and hand-over,
-// and the writer thread's transaction), and a month's report of one booster out of a history of
-// 1,000 boosters over 13 months (the store's half-day query, and the window filled from it).
+// The history's costs: recording 40-object answers (the answer path's part, and the CPU time of
+// both threads per answer once the writer has written them in batches, against the former
+// transaction per answer), and a month's report of one booster out of a history of 1,000
+// boosters over 13 months (the store's half-day query, and the window filled from it).
 //
-// The fleet history is built once into $TALVEX_BENCH_HISTORY (default: a file in the temporary
-// folder) and reused by later runs.
+// Every file lives in a temporary folder of the run's own, removed at the end; the fleet
+// history is built there on first use and its size printed.
 #include "BenchMain.h"
 #include "Catalog.h"
 #include "HistoryRecorder.h"
@@ -27,6 +28,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -75,64 +79,115 @@ QString boosterCode(int i)
     return QStringLiteral("NV%1-%2").arg(i % 20 + 1, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
 }
 
-QString fleetPath()
+// The run's own folder, removed when main returns.
+QTemporaryDir *g_dir = nullptr;
+
+// The size of the files in a folder, as text; the bytes in *bytes.
+QString filesIn(const QString &folder, qint64 *bytes = nullptr)
 {
-    const QByteArray env = qgetenv("TALVEX_BENCH_HISTORY");
-    return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("talvex-bench-history.db"))
-                         : QString::fromLocal8Bit(env);
+    qint64 sum = 0;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        sum += f.size();
+    if (bytes)
+        *bytes = sum;
+    return QStringLiteral("%1 MB").arg(double(sum) / 1e6, 0, 'f', 1);
 }
 
-// 1,000 boosters × 13 months up to now; built when the file is missing.
-void ensureFleetHistory(const QString &path)
+// 1,000 boosters × 13 months up to now, built on first use.
+QString fleetHistory()
 {
-    if (QFileInfo::exists(path))
-        return;
-    QElapsedTimer clock;
-    clock.start();
-    HistoryStore store;
-    store.open(path + QStringLiteral(".part"));
-    const qint64 end = QDateTime::currentSecsSinceEpoch();
-    const qint64 start = QDateTime::currentDateTime().addMonths(-kMonths).toSecsSinceEpoch();
-    const qint64 step = 86400 / kSamplesPerDay;
-    const QList<quint16> codes = reportCodes();
-    std::mt19937 rng(7);
-    qint64 rows = 0;
-    for (int b = 0; b < kBoosters; ++b) {
-        QList<HistoryAnswer> answers;
-        const QString code = boosterCode(b);
-        for (qint64 t = start + b % int(step); t < end; t += step) {
-            HistoryAnswer a;
-            a.booster = code;
-            a.time = t;
-            a.state = AlarmState(rng() % 20 == 0 ? 1 : 0);
-            for (quint16 c : codes)
-                a.samples.append({c, qint64(rng() % 60) - 80});
-            rows += a.samples.size();
-            answers.append(std::move(a));
+    static const QString path = [] {
+        const QString folder = g_dir->filePath(QStringLiteral("fleet"));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(QStringLiteral("History.db"));
+        QElapsedTimer clock;
+        clock.start();
+        HistoryStore store;
+        store.open(file);
+        const qint64 end = QDateTime::currentSecsSinceEpoch();
+        const qint64 start = QDateTime::currentDateTime().addMonths(-kMonths).toSecsSinceEpoch();
+        const qint64 step = 86400 / kSamplesPerDay;
+        const QList<quint16> codes = reportCodes();
+        std::mt19937 rng(7);
+        qint64 rows = 0;
+        for (int b = 0; b < kBoosters; ++b) {
+            QList<HistoryAnswer> answers;
+            const QString code = boosterCode(b);
+            for (qint64 t = start + b % int(step); t < end; t += step) {
+                HistoryAnswer a;
+                a.booster = code;
+                a.time = t;
+                a.state = AlarmState(rng() % 20 == 0 ? 1 : 0);
+                for (quint16 c : codes)
+                    a.samples.append({c, qint64(rng() % 60) - 80});
+                rows += a.samples.size();
+                answers.append(std::move(a));
+            }
+            store.writeAll(answers);
         }
-        store.writeAll(answers);
-    }
-    store.close();
-    QFile::rename(path + QStringLiteral(".part"), path);
-    QFile::remove(path + QStringLiteral(".part-wal"));
-    QFile::remove(path + QStringLiteral(".part-shm"));
-    std::fprintf(stderr, "built %s: %d boosters, %lld rows in %lld s\n", qPrintable(path), kBoosters,
-                 static_cast<long long>(rows), static_cast<long long>(clock.elapsed() / 1000));
+        store.close();
+        std::fprintf(stderr, "built the fleet history: %d boosters, %lld rows in %lld s, %s in %s\n", kBoosters,
+                     static_cast<long long>(rows), static_cast<long long>(clock.elapsed() / 1000),
+                     qPrintable(filesIn(folder)), qPrintable(folder));
+        return file;
+    }();
+    return path;
 }
 
+// A folder of its own per benchmark run, so each writes into a fresh file.
+QString freshFile(const char *name)
+{
+    static int n = 0;
+    const QString folder = g_dir->filePath(QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(++n));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("History.db"));
+}
+
+// The answer path alone: extraction and adding to the batch (the GUI thread's CPU time). The
+// writer's share comes after the timed part and is in BM_RecordBatched.
 void BM_RecordAnswer40(benchmark::State &state)
 {
-    QTemporaryDir dir;
     HistoryRecorder recorder;
-    recorder.open(dir.filePath(QStringLiteral("History.db")));
+    recorder.open(freshFile("record"));
     const QString objects = answer40();
     int i = 0;
     for (auto _ : state)
         recorder.record(boosterCode(i++ % 100), objects);
-    // The writer catches up after the timed part: the answer path only pays the hand-over.
+    // Past the timed loop.
     recorder.flush();
 }
 BENCHMARK(BM_RecordAnswer40)->Unit(benchmark::kMicrosecond);
+
+// Everything an answer costs until it is in the file: each iteration records range(0) answers
+// and waits until the writer has written them, timed as the CPU time of the whole process
+// (answer path and writer thread). 500 answers are one full batch; 40 stand for a batch that
+// the 250 ms timer sends at 160 answers a second.
+void BM_RecordBatched(benchmark::State &state)
+{
+    HistoryRecorder recorder;
+    recorder.open(freshFile("batched"));
+    recorder.flush();
+    const QString objects = answer40();
+    const int answers = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        // A new booster code per answer: every row a new one, none replaced.
+        for (int k = 0; k < answers; ++k)
+            recorder.record(boosterCode(i++), objects);
+        recorder.flush();
+    }
+    // Seconds of CPU time per answer.
+    state.counters["per_answer"] = benchmark::Counter(double(state.iterations()) * answers,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    qint64 bytes = 0;
+    filesIn(QFileInfo(recorder.path()).path(), &bytes);
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_RecordBatched)
+    ->Arg(40)
+    ->Arg(HistoryRecorder::kBatchAnswers)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExtractAnswer40(benchmark::State &state)
 {
@@ -144,12 +199,11 @@ void BM_ExtractAnswer40(benchmark::State &state)
 }
 BENCHMARK(BM_ExtractAnswer40)->Unit(benchmark::kMicrosecond);
 
-// The writer thread's part: one answer's transaction.
+// One answer in a transaction of its own, as the recorder wrote before batching.
 void BM_WriteAnswer40(benchmark::State &state)
 {
-    QTemporaryDir dir;
     HistoryStore store;
-    store.open(dir.filePath(QStringLiteral("History.db")));
+    store.open(freshFile("single"));
     HistoryRecorder recorder;
     HistoryAnswer a = recorder.extract(boosterCode(1), answer40(), 0);
     qint64 t = 1700000000;
@@ -162,10 +216,8 @@ BENCHMARK(BM_WriteAnswer40)->Unit(benchmark::kMicrosecond);
 
 void BM_MonthQuery(benchmark::State &state)
 {
-    const QString path = fleetPath();
-    ensureFleetHistory(path);
     HistoryStore store;
-    store.open(path);
+    store.open(fleetHistory());
     const QDate last = QDate::currentDate().addMonths(-1);
     const QString booster = boosterCode(kBoosters / 2);
     qsizetype lines = 0;
@@ -179,10 +231,8 @@ BENCHMARK(BM_MonthQuery)->Unit(benchmark::kMillisecond);
 // The whole report: query, parse into five tabs of tables and charts.
 void BM_MonthReport(benchmark::State &state)
 {
-    const QString path = fleetPath();
-    ensureFleetHistory(path);
     HistoryStore store;
-    store.open(path);
+    store.open(fleetHistory());
     TfrmReport report;
     report.setHistory(&store);
     report.setBooster(boosterCode(kBoosters / 2));
@@ -195,6 +245,31 @@ void BM_MonthReport(benchmark::State &state)
 BENCHMARK(BM_MonthReport)->Unit(benchmark::kMillisecond);
 #endif
 
+// Prints the figures as usual, then the recording's CPU time per answer against its target.
+class TargetReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const auto it = run.counters.find("per_answer");
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && it != run.counters.end())
+                m_perAnswer.emplace_back(run.benchmark_name(), double(it->second) * 1e6);
+        }
+    }
+    void printSummary() const
+    {
+        for (const auto &[name, us] : m_perAnswer)
+            std::printf("%s: %.1f us CPU per 40-object answer, both threads (target <= %d us: %s)\n",
+                        name.c_str(), us, kTargetUs, us <= kTargetUs ? "met" : "NOT met");
+    }
+
+private:
+    static constexpr int kTargetUs = 20;
+    std::vector<std::pair<std::string, double>> m_perAnswer;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,5 +281,22 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
 #endif
     const BenchCatalog catalog;
-    return runBenchmarks(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+        return 1;
+    }
+    g_dir = &dir;
+    TargetReporter reporter;
+    if (const int rc = runBenchmarks(argc, argv, &reporter))
+        return rc;
+    reporter.printSummary();
+    qint64 total = 0;
+    for (const QFileInfo &f : QDir(dir.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        qint64 bytes = 0;
+        std::printf("files of %s: %s\n", qPrintable(f.fileName()), qPrintable(filesIn(f.filePath(), &bytes)));
+        total += bytes;
+    }
+    std::printf("%.1f MB written into %s, removed now\n", double(total) / 1e6, qPrintable(dir.path()));
+    return 0;
 }

@@ -1,6 +1,7 @@
-// Working off a burst of server replies: our cutter takes every complete reply as soon as it is
-// there, against a cutter that takes one reply per 300 ms tick. The figure is the time until
-// the burst is worked off: the naive one's on a simulated clock (ticks x 300 ms), ours measured.
+// Cutting a burst of server replies: our cutter, which takes every complete reply as soon as it
+// is there, against the cutting steps of the one-reply-per-300 ms-tick cutter run back to back,
+// both timed in CPU time. The time the tick cutter's burst takes to be worked off is a model
+// (ticks x 300 ms, nothing waits for a clock) and is printed apart from the pairs.
 #include "PairReport.h"
 #include "ReplyCutter.h"
 
@@ -38,7 +39,8 @@ QStringView Trimmed(QStringView s)
 // without one), trimmed; stop when N holds no "*"; R = N before its "*"; shorter than two
 // characters: the buffer becomes N; otherwise the buffer becomes the rest after that "*",
 // trimmed, and R gives the code (two hex digits) and the trimmed payload. The buffer is kept as
-// a view so the per-tick copying does not cost real time: only the ticks count here.
+// a view, so the naive side is spared the copy of the rest each tick would make: its CPU time
+// is a lower bound.
 class TickCutter
 {
 public:
@@ -91,34 +93,49 @@ static void Cutter_ours(benchmark::State &state)
 }
 BENCHMARK(Cutter_ours)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Runs the tick cutter over the burst; the ticks it took, the last one finding nothing.
+long long CutByTicks(const QString &text, int &cut)
+{
+    TickCutter cutter(text);
+    int code = 0;
+    QString payload;
+    cut = 0;
+    long long ticks = 0;
+    for (;;) {
+        ++ticks;
+        if (!cutter.tick(code, payload))
+            break;
+        ++cut;
+    }
+    benchmark::DoNotOptimize(payload.data());
+    return ticks - 1;
+}
+
 static void Cutter_naive(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const QString text = Burst(count);
     int cut = 0;
-    long long ticks = 0;
-    for (auto _ : state) {
-        TickCutter cutter(text);
-        int code = 0;
-        QString payload;
-        cut = 0;
-        ticks = 0;
-        // The burst arrives at once; the first tick comes up to one interval later.
-        for (;;) {
-            ++ticks;
-            if (!cutter.tick(code, payload))
-                break;
-            ++cut;
-        }
-        --ticks; // the last tick found nothing left
-        benchmark::DoNotOptimize(payload.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CutByTicks(text, cut));
     if (cut != count)
         state.SkipWithError("not every reply was cut");
     state.counters["replies"] = cut;
-    state.counters["sim_ms"] = double(ticks * kTickMs);
 }
 BENCHMARK(Cutter_naive)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The tick cutter's latency: the burst arrives at once and one reply is taken per tick, the
+// first up to one interval later. Counted, not waited for.
+static void CutterLatency(benchmark::State &state)
+{
+    const QString text = Burst(int(state.range(0)));
+    int cut = 0;
+    long long ticks = 0;
+    for (auto _ : state)
+        ticks = CutByTicks(text, cut);
+    state.counters["model_ms"] = double(ticks * kTickMs);
+}
+BENCHMARK(CutterLatency)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -2,7 +2,11 @@
 // ours (the main window's handlers: lists indexed by account and folder, nodes by code) against
 // a full table scan per folder and an item scan per node. Fleets of 1,000 / 10,000 / 100,000
 // boosters: accounts of 5 folders and 50 boosters each, 40 of them filed, 10 unfiled.
-// The naive side at 100,000 boosters takes minutes; --benchmark_filter='/1000/|/10000/' skips it.
+// The naive tree scans the whole booster table for at most kScannedFolders folders; beyond that
+// (100,000 boosters: 10,000 folders) it scans an evenly spread sample of them, and its figure is
+// the rest of the run plus the sample's scans scaled up to every folder, marked as extrapolated
+// in the summary. The naive site states at 100,000 boosters take minutes;
+// --benchmark_filter='/1000/|/10000/' skips them.
 #include "BenchFleet.h"
 #include "BenchMain.h"
 #include "Catalog.h"
@@ -16,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <ctime>
 #include <limits>
 
 #include <map>
@@ -63,6 +68,15 @@ struct RegisterRow {
     QString folder, name, code, type, address;
 };
 
+constexpr int kScannedFolders = 1000;
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
@@ -100,10 +114,19 @@ NaiveWindow &Naive()
     return *w;
 }
 
+// How a naive build went: the folders whose scan ran and the CPU time those scans took.
+struct NaiveBuild {
+    int folders = 0;
+    int scanned = 0;
+    double scanMs = 0;
+};
+
 // Both list replies; for each folder record the whole booster table is scanned for the
-// account's boosters of that folder.
-void BuildNaive(NaiveWindow &w, const Fleet &f)
+// account's boosters of that folder. Only every stride-th folder is scanned (the others stay
+// empty) when stride > 1.
+NaiveBuild BuildNaive(NaiveWindow &w, const Fleet &f, int stride = 1)
 {
+    NaiveBuild build;
     w.boosters.clear();
     for (const QStringList &r : Rows(f.boosters))
         w.boosters.append({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
@@ -125,10 +148,15 @@ void BuildNaive(NaiveWindow &w, const Fleet &f)
         }
         if (!r.folder.isEmpty()) {
             QTreeWidgetItem *folder = NewNode(r.folder, 8);
-            for (const BoosterRow &b : w.boosters)
-                if (!b.code.isEmpty() && b.user == current && b.folder == r.folder)
-                    folder->addChild(NewNode(
-                        b.name, 0, b.code + QLatin1Char('@') + b.type + b.address + QLatin1Char('*')));
+            if (build.folders++ % stride == 0) {
+                const double start = ThreadCpuMs();
+                for (const BoosterRow &b : w.boosters)
+                    if (!b.code.isEmpty() && b.user == current && b.folder == r.folder)
+                        folder->addChild(NewNode(
+                            b.name, 0, b.code + QLatin1Char('@') + b.type + b.address + QLatin1Char('*')));
+                build.scanMs += ThreadCpuMs() - start;
+                ++build.scanned;
+            }
             account->addChild(folder);
         } else {
             account->addChild(
@@ -137,6 +165,7 @@ void BuildNaive(NaiveWindow &w, const Fleet &f)
     }
     w.tree.addTopLevelItems(top);
     w.tree.setUpdatesEnabled(true);
+    return build;
 }
 
 // One site-state reply: the alarm register is a list scanned for each item, and every booster
@@ -232,14 +261,30 @@ static void Tree_naive(benchmark::State &state)
 {
     const Fleet &f = FleetOf(int(state.range(0)));
     NaiveWindow &w = Naive();
+    const int accounts = f.boosterCount / kBoosters;
+    const int folders = accounts * BenchFleet::kFolders;
+    const int stride = (folders + kScannedFolders - 1) / kScannedFolders;
+    NaiveBuild build;
+    double wholeMs = 0;
     for (auto _ : state) {
-        BuildNaive(w, f);
+        const double start = ThreadCpuMs();
+        build = BuildNaive(w, f, stride);
+        const double ms = ThreadCpuMs() - start;
+        // The scans left out cost what the sampled ones did on average.
+        wholeMs += ms + build.scanMs * (double(build.folders) / build.scanned - 1);
         benchmark::DoNotOptimize(w.tree.topLevelItemCount());
     }
+    // Every account's unfiled boosters, and the filed ones of the folders scanned.
+    const int filedPerFolder = (kBoosters - 10) / BenchFleet::kFolders;
+    const int expected = accounts * 10 + build.scanned * filedPerFolder;
     const int nodes = BoosterNodes(w.tree);
-    if (nodes != f.boosterCount)
+    if (nodes != expected)
         state.SkipWithError("not every booster is in the tree");
     state.counters["boosters"] = nodes;
+    if (stride > 1) {
+        state.counters["extrapolated_ms"] = wholeMs / double(state.iterations());
+        state.counters["sample_pct"] = 100.0 * build.scanned / build.folders;
+    }
 }
 BENCHMARK(Tree_naive)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

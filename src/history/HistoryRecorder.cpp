@@ -6,6 +6,7 @@
 #include "ParamType.h"
 #include "ReportMapping.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QThread>
@@ -41,12 +42,12 @@ public:
             qCWarning(lcHistory).noquote() << "history not pruned:" << e.text();
         }
     }
-    void write(const HistoryAnswer &answer, HistoryRecorder *recorder)
+    void write(const QList<HistoryAnswer> &answers, HistoryRecorder *recorder)
     {
         if (!store.isOpen())
             return;
         try {
-            store.write(answer);
+            store.writeAll(answers);
         } catch (const ESqliteError &e) {
             qCWarning(lcHistory).noquote() << "history write failed:" << e.text();
             emit recorder->writeFailed(e.text());
@@ -62,17 +63,25 @@ HistoryRecorder::HistoryRecorder(QObject *parent) : QObject(parent)
     m_writer->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
     m_thread->start(QThread::LowPriority);
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &HistoryRecorder::handOver);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &HistoryRecorder::flush);
     loadAlarmCodes();
 }
 
 HistoryRecorder::~HistoryRecorder()
 {
+    // Events still queued for the writer are dropped when its thread ends: write them first.
+    flush();
     m_thread->quit();
     m_thread->wait();
 }
 
 bool HistoryRecorder::open(const QString &path)
 {
+    handOver();
     m_path = path;
     HistoryWriter *w = m_writer;
     QMetaObject::invokeMethod(
@@ -82,8 +91,14 @@ bool HistoryRecorder::open(const QString &path)
         return false;
     }
     // Pruning a large file takes a while: the writer does it before the first answer.
+    ++m_inFlight;
     QMetaObject::invokeMethod(
-        w, [w] { w->prune(); }, Qt::QueuedConnection);
+        w,
+        [w, this] {
+            w->prune();
+            --m_inFlight;
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -179,13 +194,34 @@ void HistoryRecorder::record(const QString &equipmentCode, const QString &object
     HistoryAnswer answer = extract(equipmentCode, objects, QDateTime::currentSecsSinceEpoch());
     if (answer.booster.isEmpty())
         return;
+    m_batch.append(std::move(answer));
+    if (m_batch.size() >= kBatchAnswers)
+        handOver();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void HistoryRecorder::handOver()
+{
+    m_flushTimer.stop();
+    if (m_batch.isEmpty())
+        return;
     HistoryWriter *w = m_writer;
+    ++m_inFlight;
     QMetaObject::invokeMethod(
-        w, [w, a = std::move(answer), this] { w->write(a, this); }, Qt::QueuedConnection);
+        w,
+        [w, batch = std::exchange(m_batch, {}), this] {
+            w->write(batch, this);
+            --m_inFlight;
+        },
+        Qt::QueuedConnection);
 }
 
 void HistoryRecorder::flush()
 {
+    handOver();
+    if (m_inFlight.load() == 0)
+        return;
     QMetaObject::invokeMethod(
         m_writer, [] {}, Qt::BlockingQueuedConnection);
 }

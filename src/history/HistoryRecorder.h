@@ -1,13 +1,17 @@
 #pragma once
 // Takes every answer the client decodes and records the report's values and the booster's
-// alarm state. The SQLite writes run on a thread of their own, one transaction per answer, so
-// the answer path only copies a few numbers.
+// alarm state. Answers are collected and handed to a writer thread of their own in batches, one
+// transaction per batch: a transaction per answer cost four times as much as its rows. A batch
+// goes when its first answer is kFlushMs old or when it holds kBatchAnswers, so a crash loses at
+// most the last kFlushMs; quitting and destruction write everything.
 
 #include "HistoryStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
-#include <QSet>
+#include <QTimer>
+#include <atomic>
 
 class DeviceDispatch;
 class HistoryWriter;
@@ -17,11 +21,15 @@ class HistoryRecorder : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kFlushMs = 250;
+    static constexpr int kBatchAnswers = 500;
+
     explicit HistoryRecorder(QObject *parent = nullptr);
     ~HistoryRecorder() override;
 
     // Opens the file on the writer thread, which then prunes it before any write; false when it
-    // cannot be opened (logged; nothing is recorded then).
+    // cannot be opened (logged; nothing is recorded then). Answers still collected go to the
+    // file that was open before.
     bool open(const QString &path);
     QString path() const { return m_path; }
     void attach(DeviceDispatch &dispatch);
@@ -34,10 +42,13 @@ public:
     // keeps the booster's alarm levels. Values are read from the raw objects, so the answer of
     // a booster of another type than the selected one is recorded as well.
     HistoryAnswer extract(const QString &equipmentCode, QStringView objects, qint64 time);
-    // Extracts and hands the answer to the writer.
+    // Extracts the answer and adds it to the batch being collected.
     void record(const QString &equipmentCode, const QString &objects);
-    // Waits until every answer handed over so far is written.
+    // Writes the collected batch and waits until every answer recorded so far is in the file;
+    // anything that reads the history calls it first. Returns at once when nothing is pending.
     void flush();
+    // Answers collected and not yet handed to the writer.
+    int pending() const { return int(m_batch.size()); }
 
 signals:
     void writeFailed(const QString &message);
@@ -49,6 +60,13 @@ private:
     QHash<quint16, AlarmCode> m_alarmCodes;
     // Per booster: its alarm parameters currently in alarm (1) or not (0).
     QHash<QString, QHash<quint16, int>> m_levels;
+    // Hands the collected batch to the writer without waiting.
+    void handOver();
+
+    QList<HistoryAnswer> m_batch;
+    QTimer m_flushTimer;
+    // Batches handed over and not yet written.
+    std::atomic<int> m_inFlight{0};
     QString m_path;
     QThread *m_thread = nullptr;
     HistoryWriter *m_writer = nullptr;

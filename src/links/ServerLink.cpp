@@ -358,6 +358,12 @@ void ServerLink::timKeepConnectTimer()
     SendText(ServerMessages::KeepAlive().text);
 }
 
+void ServerLink::restartKeepConnect()
+{
+    timKeepConnect->stop();
+    timKeepConnect->start();
+}
+
 void ServerLink::timRecPackageTimer()
 {
     // The socket does not repeat its read event for bytes that came while a handler ran a nested

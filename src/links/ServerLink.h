@@ -91,6 +91,8 @@ public:
     void timRecPackageTimer();
     void timKeepConnectTimer();
     void timTryConnectTimer();
+    // The keep-alive interval counts anew from now.
+    void restartKeepConnect();
     // Restarts the keep-alive count (after a device query or set).
 
     // Reply 16: result of the automatic re-login.

@@ -274,8 +274,16 @@ void TfrmReport::SeriesStyle(QChart *chart, QLineSeries *series)
     series->setPen(pen);
     series->setColor(QColor(0, 0, 255));
     series->setPointsVisible(false);
+    series->setMarkerSize(7);
     series->setPointLabelsVisible(false);
     series->setPointLabelsColor(Qt::black);
+    auto markFew = [series] {
+        series->setPointsVisible(series->count() > 0 && series->count() <= kMarkedPoints);
+    };
+    QObject::connect(series, &QXYSeries::pointAdded, series, markFew);
+    QObject::connect(series, &QXYSeries::pointRemoved, series, markFew);
+    QObject::connect(series, &QXYSeries::pointsRemoved, series, markFew);
+    QObject::connect(series, &QXYSeries::pointsReplaced, series, markFew);
     chart->addSeries(series);
     for (QAbstractAxis *axis : chart->axes())
         series->attachAxis(axis);
@@ -349,6 +357,8 @@ void TfrmReport::cboMonthChange()
     m_month = monthFor(cboMonth->currentIndex(), QDate::currentDate());
     HistoryMonth month;
     if (m_store && m_store->isOpen() && !m_booster.isEmpty()) {
+        if (beforeRead)
+            beforeRead();
         try {
             month = m_store->month(m_booster, m_month.year(), m_month.month());
         } catch (const ESqliteError &e) {
@@ -567,6 +577,8 @@ bool TfrmReport::exportCsv(const QString &path)
     out << "booster,code,name,time,value\n";
     QList<HistoryStore::Row> rows;
     if (m_store && m_store->isOpen() && !m_booster.isEmpty()) {
+        if (beforeRead)
+            beforeRead();
         try {
             rows = m_store->monthRows(m_booster, m_month.year(), m_month.month());
         } catch (const ESqliteError &e) {

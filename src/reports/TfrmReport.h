@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class HistoryStore;
 class QComboBox;
@@ -26,12 +27,17 @@ class TfrmReport : public QDialog
 public:
     static constexpr int kTabs = 5;
     static constexpr int kLineCharts = 4;
+    // A line of this many points or fewer also marks its points: one point alone draws no line,
+    // and a few draw only a stub.
+    static constexpr int kMarkedPoints = 4;
 
     explicit TfrmReport(QWidget *parent = nullptr);
     ~TfrmReport() override;
 
     // Where the month data come from; not owned, nullptr: every month is empty.
     void setHistory(HistoryStore *store) { m_store = store; }
+    // Called before every read of the store, so answers the recorder still holds are in it.
+    std::function<void()> beforeRead;
     // The booster the month data are read for (the selected booster when the window opens).
     void setBooster(const QString &equipmentCode) { m_booster = equipmentCode; }
     QString booster() const { return m_booster; }
@@ -63,6 +69,7 @@ public:
     // half day without a sample and breaks the line) to every tab charting the code.
     void ParseData(const QString &ParameterCode, const QString &s);
 
+    // Also keeps the point markers on while the series holds kMarkedPoints points or fewer.
     static void SeriesStyle(QChart *chart, QLineSeries *series);
     static void PieSeriesStyle(QChart *chart, QPieSeries *series);
 

@@ -7,6 +7,7 @@
 #include "ShippedCatalog.h"
 #include "TestRegistry.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,14 @@ Samples samplesOf(const HistoryAnswer &a)
         out.append({s.code, s.value});
     return out;
 }
+
+// Rows of the samples table, read through a connection of its own as the report reads.
+int sampleRows(const QString &path)
+{
+    HistoryStore store;
+    store.open(path);
+    return store.db().selectTexts("SELECT count(*) FROM samples").value(0).value(0).toInt();
+}
 } // namespace
 
 class TestHistoryRecorder : public QObject
@@ -40,6 +49,11 @@ private slots:
     void stateKeptAcrossAnswers();
     void recordsDispatchedAnswers();
     void openingPrunes();
+    void batchWritten_data();
+    void batchWritten();
+    void writtenOnDestruction();
+    void readerSeesPendingAnswers();
+    void alarmStatesKeepTheirOrder();
 };
 
 void TestHistoryRecorder::extract_data()
@@ -133,6 +147,94 @@ void TestHistoryRecorder::openingPrunes()
     store.open(path);
     QCOMPARE(store.db().selectTexts("SELECT value FROM samples"), QList<QStringList>{{"-2"}});
     QVERIFY(!recorder.open(dir.filePath("no/such/folder/History.db")));
+}
+
+void TestHistoryRecorder::batchWritten_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<int>("leftPending");
+    // Below the batch size everything waits for the timer.
+    QTest::newRow("one answer") << 1 << 1;
+    QTest::newRow("a few answers") << 7 << 7;
+    // A full batch goes at once; the rest waits for the timer.
+    QTest::newRow("a full batch and more") << HistoryRecorder::kBatchAnswers + 3 << 3;
+}
+
+void TestHistoryRecorder::batchWritten()
+{
+    QFETCH(int, answers);
+    QFETCH(int, leftPending);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("History.db");
+    HistoryRecorder recorder;
+    QVERIFY(recorder.open(path));
+    QSignalSpy failed(&recorder, &HistoryRecorder::writeFailed);
+    for (int i = 0; i < answers; ++i)
+        recorder.record(QStringLiteral("B%1").arg(i), obj("0542", "F6") + obj("0545", "40"));
+    QCOMPARE(recorder.pending(), leftPending);
+    if (answers < HistoryRecorder::kBatchAnswers)
+        QCOMPARE(sampleRows(path), 0);
+    // No flush: the timer hands the rest over.
+    QTRY_COMPARE_WITH_TIMEOUT(sampleRows(path), 2 * answers, 5000);
+    QCOMPARE(recorder.pending(), 0);
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestHistoryRecorder::writtenOnDestruction()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("History.db");
+    {
+        HistoryRecorder recorder;
+        QVERIFY(recorder.open(path));
+        for (int i = 0; i < 3; ++i)
+            recorder.record(QStringLiteral("B%1").arg(i), obj("0542", "F6"));
+        QCOMPARE(recorder.pending(), 3);
+    }
+    QCOMPARE(sampleRows(path), 3);
+}
+
+void TestHistoryRecorder::readerSeesPendingAnswers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("History.db");
+    HistoryRecorder recorder;
+    QVERIFY(recorder.open(path));
+    HistoryStore reader;
+    reader.open(path);
+    recorder.record("B1", obj("0542", "F6"));
+    QVERIFY(!reader.hasSamples("B1"));
+    recorder.flush();
+    QCOMPARE(recorder.pending(), 0);
+    QVERIFY(reader.hasSamples("B1"));
+    const QDate today = QDate::currentDate();
+    const QList<HistoryStore::Row> rows = reader.monthRows("B1", today.year(), today.month());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value, -10);
+}
+
+void TestHistoryRecorder::alarmStatesKeepTheirOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("History.db");
+    HistoryRecorder recorder;
+    QVERIFY(recorder.open(path));
+    // Raised, cleared and raised again within the same second: the last answer's state is the
+    // one kept, as when every answer had its own transaction.
+    const QStringList answers{obj("030E", "01") + obj("0542", "F6"), obj("030E", "00") + obj("0542", "F6"),
+                              obj("0358", "01") + obj("0542", "F6")};
+    for (const QString &a : answers)
+        recorder.record("B1", a);
+    recorder.record("B2", obj("030E", "01"));
+    recorder.record("B2", obj("030E", "00"));
+    recorder.flush();
+    HistoryStore store;
+    store.open(path);
+    // Each booster's latest second (a second may have passed between the answers).
+    const QList<QStringList> rows = store.db().selectTexts(
+        "SELECT booster, code, alarm FROM samples s "
+        "WHERE t = (SELECT max(t) FROM samples WHERE booster = s.booster) ORDER BY booster, code");
+    QCOMPARE(rows, (QList<QStringList>{{"B1", QString::number(0x0542), "2"}, {"B2", "0", "0"}}));
 }
 
 TALVEX_TEST_CLASS(TestHistoryRecorder)
