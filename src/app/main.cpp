@@ -136,7 +136,11 @@ int main(int argc, char **argv)
     TfrmLogin &login = session.login();
     login.onShowRegistration = [&frmRegist] { frmRegist.exec(); };
     login.onShowFindPassword = [&frmFindPassword](const QString &user) { frmFindPassword.showFor(user); };
-    frmFindPassword.connectToServer = [&login] { return login.connectFresh(); };
+    // Find password and registration send over a connection made on submit.
+    QObject::connect(&frmFindPassword, &TfrmFindPassword::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&frmRegist, &TfrmRegist::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmFindPassword, &TfrmFindPassword::serverConnected);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmRegist, &TfrmRegist::serverConnected);
     QObject::connect(&frmRegist, &TfrmRegist::registered, &login, [&login](const QString &user) {
         login.edtUserName->setText(user);
         login.edtPassword->setFocus();

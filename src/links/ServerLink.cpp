@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -200,23 +199,6 @@ void ServerLink::finishConnect(bool connected)
         closeSocket();
     }
     emit connectFinished(connected);
-}
-
-bool ServerLink::ConnectToSocketServer(const QString &address)
-{
-    bool result = false;
-    bool done = false;
-    QEventLoop loop;
-    const QMetaObject::Connection c = connect(this, &ServerLink::connectFinished, &loop, [&](bool ok) {
-        result = ok;
-        done = true;
-        loop.quit();
-    });
-    beginConnect(address);
-    if (!done)
-        loop.exec();
-    disconnect(c);
-    return result;
 }
 
 void ServerLink::SendText(const QString &message)

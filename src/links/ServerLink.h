@@ -69,9 +69,6 @@ public:
     // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
     void cancelConnect();
     bool isConnecting() const { return m_connecting; }
-    // beginConnect and a wait for connectFinished in an event loop of its own: for programs and
-    // test fixtures without a window to keep responsive.
-    bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
     // Connected, and with UseTls the server's certificate verified (chain, host name, pin).

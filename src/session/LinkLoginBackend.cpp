@@ -55,11 +55,6 @@ void LinkLoginBackend::beginConnect(const QString &host)
     m_link.beginConnect(host);
 }
 
-bool LinkLoginBackend::ConnectToSocketServer(const QString &host)
-{
-    return m_link.ConnectToSocketServer(host);
-}
-
 void LinkLoginBackend::cancelConnect()
 {
     m_link.cancelConnect();

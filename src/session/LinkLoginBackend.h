@@ -31,7 +31,6 @@ public:
     QString serverHost() const override;
     void beginConnect(const QString &host) override;
     void cancelConnect() override;
-    bool ConnectToSocketServer(const QString &host) override;
     void closeServer() override;
     QString serverEncryption() const override;
     QString serverRefusal() const override;

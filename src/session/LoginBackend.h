@@ -25,9 +25,6 @@ public:
     virtual void beginConnect(const QString &host) = 0;
     // Ends a connect under way; connectFinished does not follow.
     virtual void cancelConnect() = 0;
-    // beginConnect waited for in place; for the find-password window, which asks for the
-    // answer at once.
-    virtual bool ConnectToSocketServer(const QString &host) = 0;
     virtual void closeServer() = 0;
     // Protocol and certificate of an encrypted server link; empty when it is not encrypted.
     virtual QString serverEncryption() const { return {}; }

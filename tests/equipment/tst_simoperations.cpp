@@ -465,9 +465,10 @@ private slots:
     void findPassword()
     {
         TfrmFindPassword find(*f.w);
-        find.connectToServer = [this] {
-            return connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1"));
-        };
+        // A fresh connection for every click, as the login window makes it.
+        connect(&find, &TfrmFindPassword::connectRequested, &find, [this, &find] {
+            find.serverConnected(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
+        });
         WhileOpen(find, [&] {
             find.edtEmail->setText(QStringLiteral("nobody@example.com"));
             find.btnFind->click();

@@ -57,15 +57,6 @@ public:
         open = ok;
         emit connectFinished(ok);
     }
-    bool ConnectToSocketServer(const QString &address) override
-    {
-        ++connects;
-        connectAddresses << address;
-        connectPorts << ServerPort;
-        open = connectSucceeds;
-        openHost = address;
-        return open;
-    }
     void cancelConnect() override
     {
         if (connecting)
