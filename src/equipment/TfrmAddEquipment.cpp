@@ -16,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -350,7 +349,6 @@ bool TfrmAddEquipment::OpenPort(const QString &name)
         Dialogs::instance().error(this, QStringLiteral("Open ") + name + QStringLiteral(" fail."));
         return false;
     }
-    QCoreApplication::processEvents();
     btnQueryClick();
     m_host.writeSetting(QStringLiteral("BaudRate"), QString::number(baud));
     return true;

@@ -64,7 +64,6 @@ class TestSerialFaults : public QObject
     RecordingDialogs dialogs;
     QStringList wholeFramesFilled; // what the page shows from a booster on a clean line
     int getPropertyMs = 0;
-    double waitScale = 1;
 
     QString linkPath() const { return dir.filePath(QStringLiteral("ttyPTY0")); }
 
@@ -109,8 +108,6 @@ private slots:
         QVERIFY(dir.isValid());
         getPropertyMs = TLocalCom::GetPropertyMs;
         TLocalCom::GetPropertyMs = 300;
-        waitScale = WaitScale;
-        WaitScale = 0;
         // No settling time after opening the port, no spacing between the pieces of a command.
         TLocalCom::OpenWaitMs = 0;
         DeviceDispatch::LocalPieceSpacingMs = 0;
@@ -118,7 +115,6 @@ private slots:
     void cleanupTestCase()
     {
         TLocalCom::GetPropertyMs = getPropertyMs;
-        WaitScale = waitScale;
         TLocalCom::OpenWaitMs = TLocalCom::kOpenWaitMs;
         DeviceDispatch::LocalPieceSpacingMs = DeviceDispatch::kLocalFirstWaitMs + DeviceDispatch::kLocalSecondWaitMs;
     }

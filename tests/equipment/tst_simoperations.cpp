@@ -345,7 +345,6 @@ private slots:
     {
         QVERIFY(loginDemo());
         TfrmModifyEquipment edit(*f.w);
-        TfrmModifyEquipment::AnswerWaitMs = 1200;
         select(QStringLiteral("Library DualStratt"));
         WhileOpen(edit, [&] {
             QCOMPARE(edit.edtEquipmentName->text(), QStringLiteral("Library DualStratt"));
