@@ -436,11 +436,6 @@ void TfrmMain::addPageRoot(QWidget *root)
     root->installEventFilter(this);
 }
 
-QWidget *TfrmMain::pageButtonGroup(QWidget *root) const
-{
-    return m_pageButtons.value(root);
-}
-
 void TfrmMain::updatePageButtons()
 {
     bool any = false;
