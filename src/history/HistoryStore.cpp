@@ -27,10 +27,9 @@ void HistoryStore::open(const QString &path, SqliteDb::Threads threads)
 {
     close();
     m_db.open(path, true, threads);
-    // The report reads while the recorder writes: WAL lets both go on. A commit is in the file
-    // once written (a crash of the program loses nothing committed; only a power cut may).
-    // A file the statements cannot be made for is not open: callers test isOpen() before writing.
     try {
+        // The report reads while the recorder writes: WAL lets both go on. A commit is in the
+        // file once written (a crash of the program loses nothing committed; only a power cut may).
         m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
         convertSampleRows();
         m_db.exec(HistorySchema::CreateSql);
@@ -38,6 +37,7 @@ void HistoryStore::open(const QString &path, SqliteDb::Threads threads)
         m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
         m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
     } catch (const ESqliteError &) {
+        // Closed again, so nobody writes through a missing statement.
         close();
         throw;
     }

@@ -67,6 +67,7 @@ private slots:
         tzset();
     }
     void opensInWalMode();
+    void fileOfAnotherLayoutIsNotKeptOpen();
     void month_data();
     void month();
     void worstStatePerHalfDay();
@@ -89,6 +90,25 @@ void TestHistoryStore::opensInWalMode()
     store.open(m_dir.filePath("wal.db"));
     QCOMPARE(store.db().selectTexts("PRAGMA journal_mode").value(0).value(0), QString("wal"));
     QVERIFY(!store.hasSamples("B1"));
+    writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
+    QVERIFY(store.hasSamples("B1"));
+}
+
+void TestHistoryStore::fileOfAnotherLayoutIsNotKeptOpen()
+{
+    const QString path = m_dir.filePath("viewlayout.db");
+    {
+        SqliteDb other;
+        other.open(path, true);
+        other.exec("CREATE TABLE answers (booster TEXT, t INTEGER); "
+                   "CREATE VIEW samples AS SELECT booster, t FROM answers;");
+    }
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
+    // A file of its own still opens afterwards.
+    store.open(m_dir.filePath("own.db"));
+    QVERIFY(store.isOpen());
     writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
     QVERIFY(store.hasSamples("B1"));
 }
