@@ -214,17 +214,22 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         const QString &cmd = rec.OperateFlag;
         const bool report = cmd == QLatin1String("01");
         if (!(rec.NPEachFlag == QLatin1String("00") || (report && rec.NPEachFlag == QLatin1String("80")))) {
-            writeLog(QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag +
-                         QLatin1Char(')'),
-                     LogColour::Red);
+            const QString reason =
+                QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
+            writeLog(reason, LogColour::Red);
+            emit answerFlagError(r->equipmentCode, reason);
             return;
         }
+        QString flagError;
         if (!(rec.ResponseFlag == QLatin1String("00") ||
               (report && rec.ResponseFlag == QLatin1String("FF")))) {
-            writeLog(QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag), LogColour::Red);
+            flagError = QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag);
+            writeLog(flagError, LogColour::Red);
             const int value = hexByteAt(rec.ResponseFlag, 0);
-            if (value != 1)
+            if (value != 1) {
+                emit answerFlagError(r->equipmentCode, flagError);
                 return;
+            }
         }
         if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF)) {
             writeLog(QStringLiteral("Serial number error"), LogColour::Red);
@@ -238,6 +243,9 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         if (report)
             objects = objects.mid(8).trimmed(); // the report's leading object
         AddToRecQueryPack(cmd + QLatin1Char('^') + r->equipmentCode + QLatin1Char('#') + objects);
+        // After the items (flag 1 still carries them), so the page's heading ends on the error.
+        if (!flagError.isEmpty())
+            emit answerFlagError(r->equipmentCode, flagError);
         emit answerAccepted(r->equipmentCode, cmd);
 
         if (!answer)
@@ -352,6 +360,7 @@ void DeviceDispatch::setLocalCom(TLocalCom *localCom)
     // An answer ends the wait for it; a link that goes takes its queued pieces along.
     connect(localCom, &TLocalCom::RecQueryPack, this,
             [this](const QString &code, const CommPackList &) { stopAwaiting(code); });
+    connect(localCom, &TLocalCom::answerFlagError, this, &DeviceDispatch::answerFlagError);
     connect(localCom, &QObject::destroyed, this, [this] {
         m_localCom = nullptr;
         clearLocalLink();

@@ -114,6 +114,8 @@ signals:
     // after it stay queued until the next command to the booster replaces them; on the serial
     // link the next piece has gone out regardless.
     void noAnswer(const QString &equipmentCode, const QString &operateFlag);
+    // An answer (relayed or serial) whose NP or response flag says error, with the flag's meaning.
+    void answerFlagError(const QString &equipmentCode, const QString &reason);
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);

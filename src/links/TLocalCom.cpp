@@ -214,11 +214,13 @@ void TLocalCom::ComPackageShow(const QString &s)
         QString error;
         if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF))
             error = QStringLiteral(" Error SerialNumber");
+        QString flagError;
         if (rec.NPEachFlag != QLatin1String("00") && !(report && rec.NPEachFlag == QLatin1String("80")))
-            error =
-                QStringLiteral(" NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
+            flagError = QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
         if (rec.ResponseFlag != QLatin1String("00") && !(report && rec.ResponseFlag == QLatin1String("FF")))
-            error = QStringLiteral(" Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+            flagError = QStringLiteral("Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+        if (!flagError.isEmpty())
+            error = QLatin1Char(' ') + flagError;
 
         if (CheckGetEquipmentProperty) {
             // Whatever arrives while identifying is taken as the identification answer.
@@ -253,6 +255,9 @@ void TLocalCom::ComPackageShow(const QString &s)
             const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
             emit RecQueryPack(OperateEquipmentCode, items);
             writeLog(head + QLatin1Char(' ') + error);
+            // After the items, so the page's heading ends on what was wrong with them.
+            if (!flagError.isEmpty())
+                emit answerFlagError(OperateEquipmentCode, flagError);
         }
     } catch (const EConvertError &e) {
         // A conversion error drops the frame.

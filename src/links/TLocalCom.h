@@ -103,6 +103,8 @@ signals:
     void CommInfoHint(const QString &Text, int Colour);
     // Decoded items of a query or set answer of the identified booster.
     void RecQueryPack(const QString &EquipmentCode, const CommPackList &Items);
+    // An answer whose NP or response flag says error; reason is the flag's meaning.
+    void answerFlagError(const QString &EquipmentCode, const QString &Reason);
     // Identified (code not empty) or lost (empty code) booster.
     void ComEquipmentWin(const QString &EquipmentType, const QString &EquipmentCode);
     // 0 opened, 1 failed.

@@ -84,6 +84,8 @@ void PageController::attach(TfrmMain &main)
     connect(&main, &TfrmMain::showOffline, this, [this] { m_flows->ShowOffline(); });
     connect(&dispatch, &DeviceDispatch::noAnswer, this,
             [this](const QString &code, const QString &) { m_flows->NoAnswer(code); });
+    connect(&dispatch, &DeviceDispatch::answerFlagError, this,
+            [this](const QString &code, const QString &reason) { m_flows->FlagError(code, reason); });
     connect(&main.serverLink(), &ServerLink::connectionDropped, this, [this] {
         if (RemoteMode)
             m_flows->MarkNotCurrent();

@@ -424,10 +424,20 @@ void TestDeviceDispatch::relayedFrameChecks()
     QFETCH(bool, accepted);
     QFETCH(QString, head);
 
+    QSignalSpy flagErrors(d.get(), &DeviceDispatch::answerFlagError);
     d->NetPackageShow(relay("A100", wire));
     QStringList got;
     for (const LogLine &l : log)
         got << (l.colour == LogColour::Red ? "R:" : "") + l.text;
+    // A flag error reaches the page as the flag's meaning, also when the answer is still used.
+    QStringList flagged;
+    for (const QList<QVariant> &e : flagErrors)
+        flagged << e.at(0).toString() + ":" + e.at(1).toString();
+    QStringList expectedFlags;
+    for (const QString &l : lines)
+        if (l.startsWith("R:NP") || l.startsWith("R:Response"))
+            expectedFlags << "A100:" + l.mid(2);
+    QCOMPARE(flagged, expectedFlags);
     QCOMPARE(got, QStringList{"Receive (Equipment:Lobby  EquipmentIP:10.1.2.3  EquipmentPort:6001" + head} +
                       lines);
     QCOMPARE(log[0].colour, LogColour::Normal);

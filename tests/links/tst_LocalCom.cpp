@@ -271,8 +271,12 @@ void TestLocalCom::answerIsRoutedAndLogged()
 {
     identify();
     const FrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
+    QSignalSpy flagErrors(link.get(), &TLocalCom::answerFlagError);
     port->receive(wire(fields));
     QCOMPARE(answers, QStringList{OperateEquipmentCode + ":0003,0102"});
+    QCOMPARE(flagErrors.size(), 1);
+    QCOMPARE(flagErrors[0].at(0).toString(), OperateEquipmentCode);
+    QCOMPARE(flagErrors[0].at(1).toString(), "Answer symbol error:" + GetResponseFlag("02"));
     QCOMPARE(logLines.size(), 1);
     QCOMPARE(logLines[0], "Equipment->Client (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
                               BytesToHex(wire(fields)) + "  Answer symbol error:" + GetResponseFlag("02"));
