@@ -9,8 +9,12 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +30,27 @@ TfrmMain &Window()
         SuperUser = true;
         SuperOperateUserName = QStringLiteral("admin");
         const BenchFleet::Fleet f = BenchFleet::Make(kAccounts);
+        // Large lists are read and made into nodes on the thread pool: each step is waited for,
+        // so the keystrokes are timed against the whole tree, not one still being built.
+        const auto waitFor = [](const auto &done, const char *what) {
+            QDeadlineTimer deadline(120000);
+            while (!done()) {
+                if (deadline.hasExpired()) {
+                    std::fprintf(stderr, "bench_filter: timed out waiting for %s\n", what);
+                    std::exit(1);
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+        };
         m->ServerCdsLoadAllUserEquipment1(f.boosters);
+        waitFor([m] { return !m->lstAllUserEquipmentTable.isEmpty(); }, "the booster list");
         m->ServerCdsLoadAllUserEquipment2(f.accounts);
+        waitFor([m, &f] { return m->TreeView->codeIndex().size() >= f.boosterCount; }, "the tree");
         m->show();
         QCoreApplication::processEvents();
+        std::printf("bench_filter: timing keystrokes over a tree of %lld boosters\n",
+                    qint64(m->TreeView->codeIndex().size()));
+        std::fflush(stdout);
         return m;
     }();
     return *w;

@@ -8,7 +8,7 @@ set(talvex_pkg ${PROJECT_SOURCE_DIR}/packaging)
 set(talvex_pkg_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${talvex_pkg_out})
 
-set(talvex_programs talvex-frame talvex-sim)
+set(talvex_programs talvex-frame talvex-sim talvex-agent)
 if(TALVEX_BUILD_GUI)
   list(APPEND talvex_programs talvex-client)
 endif()
@@ -21,6 +21,7 @@ endif()
 # Man pages from each program's --help (the client needs no display for it).
 set(talvex_man_talvex-frame "frame analyser for booster frames and the parameter catalog")
 set(talvex_man_talvex-sim "management server with virtual boosters")
+set(talvex_man_talvex-agent "booster fleet as metrics for monitoring servers, with alert webhooks")
 set(talvex_man_talvex-client "desktop client for cellular signal boosters")
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip REQUIRED)
@@ -57,6 +58,12 @@ install(FILES ${talvex_pkg}/copyright ${talvex_pkg_out}/changelog.gz DESTINATION
 install(FILES ${talvex_pkg}/completions/talvex-frame ${talvex_pkg}/completions/talvex-sim
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
+# talvex-agent as a service, with the settings example and the monitoring server's parts.
+install(FILES ${talvex_pkg}/systemd/talvex-agent.service DESTINATION lib/systemd/system)
+install(FILES ${talvex_pkg}/systemd/agent.ini ${talvex_pkg}/prometheus/talvex-agent.yml
+              ${talvex_pkg}/prometheus/talvex-rules.yml ${talvex_pkg}/grafana/talvex-fleet.json
+        DESTINATION ${talvex_doc}/examples)
+
 if(TALVEX_BUILD_GUI)
   install(FILES ${talvex_pkg}/org.talvex.Client.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${talvex_pkg}/org.talvex.Client.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -84,6 +91,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 states and reads and sets their parameters, through a management server or a
 serial port. talvex-frame analyses booster frames and imports and exports the
 parameter catalog; talvex-sim is a management server with virtual boosters.
+talvex-agent serves the fleet as metrics for monitoring servers and posts its
+events to webhooks, as a systemd service.
 A dissector for the capture tool decodes the server protocol and the frames.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

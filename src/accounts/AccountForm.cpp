@@ -69,15 +69,15 @@ void showCaptions(const Captions &captions)
         label->setText(QString::fromLatin1(caption));
 }
 
-QString forbidden(const QString &field, const QString &text)
+Check partsCheck(const QString &field, const QString &text, const QStringList &parts, QWidget *caret)
 {
-    const QString part = ServerMessages::ForbiddenPart(text);
-    return part.isEmpty() ? QString() : ServerMessages::ForbiddenPartText(field, part);
+    const QString why = ServerMessages::FieldRefusal(field, text, parts);
+    return {!why.isEmpty(), false, why, caret};
 }
 
-Check forbiddenCheck(const QString &field, const QString &text, QWidget *caret)
+Check passwordCheck(const QString &field, const QString &text, QWidget *caret)
 {
-    const QString why = forbidden(field, text);
+    const QString why = ServerMessages::PasswordRefusal(field, text);
     return {!why.isEmpty(), false, why, caret};
 }
 
@@ -92,14 +92,15 @@ QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &ph
     const QString mail = email->text();
     const QString number = phone->text();
     const QString seller = from->text();
+    const QStringList &parts = ServerMessages::FieldParts();
     return {
         {!validEmail(mail), true, QStringLiteral("Enter a valid email address."), email},
-        forbiddenCheck(QStringLiteral("Email"), mail, email),
+        partsCheck(QStringLiteral("Email"), mail, parts, email),
         {number.isEmpty(), false, QStringLiteral("Enter User Phone Number"), phone},
-        forbiddenCheck(phoneField, number, phone),
+        partsCheck(phoneField, number, parts, phone),
         {purchased->isChecked() && seller.isEmpty(), false, QStringLiteral("Enter Purchased from"), from},
         // The text is sent even while the box is disabled.
-        forbiddenCheck(QStringLiteral("Purchased"), seller, from),
+        partsCheck(QStringLiteral("Purchased"), seller, parts, from),
     };
 }
 

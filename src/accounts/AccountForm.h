@@ -42,12 +42,14 @@ struct Check {
     QString text;
     QWidget *caret;
 };
-// The refusal for a text holding a part that would break the message; empty when none.
-QString forbidden(const QString &field, const QString &text);
-Check forbiddenCheck(const QString &field, const QString &text, QWidget *caret);
+// Refuses a text holding one of parts: what would break the request it goes in
+// (ServerMessages::FieldParts and the like).
+Check partsCheck(const QString &field, const QString &text, const QStringList &parts, QWidget *caret);
+// The password check that login shares (ServerMessages::PasswordRefusal).
+Check passwordCheck(const QString &field, const QString &text, QWidget *caret);
 bool validEmail(const QString &text); // not empty, holds "@"
-// The e-mail, phone and "Purchased from" checks, in that order; phoneField names the phone in
-// the refusal of a forbidden part.
+// The e-mail, phone and "Purchased from" checks, in that order, of a ";@"-separated request;
+// phoneField names the phone in the refusal of a forbidden part.
 QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &phoneField,
                            QCheckBox *purchased, QLineEdit *from);
 // Shows the first failed check's box and puts its caret; true when none failed.

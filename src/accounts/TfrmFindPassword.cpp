@@ -65,16 +65,15 @@ void TfrmFindPassword::btnFindClick()
     const QString user = edtUserName->text();
     const QString email = edtEmail->text();
     if (!passChecks(
-            this, {
-                      {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
-                      {email.isEmpty(), false, QStringLiteral("Please enter E-mail."), edtEmail},
-                      forbiddenCheck(QStringLiteral("UserName"), user, edtUserName),
-                      // "%@%" would move the split between name and e-mail.
-                      {user.contains(ServerMessages::MailSep), false,
-                       ServerMessages::ForbiddenPartText(QStringLiteral("UserName"), ServerMessages::MailSep),
-                       edtUserName},
-                      forbiddenCheck(QStringLiteral("Email"), email, edtEmail),
-                  }))
+            this,
+            {
+                {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
+                {email.isEmpty(), false, QStringLiteral("Please enter E-mail."), edtEmail},
+                // Any name registration takes; "%@%" would move the split between name
+                // and e-mail.
+                partsCheck(QStringLiteral("UserName"), user, ServerMessages::AccountNameParts(), edtUserName),
+                partsCheck(QStringLiteral("Email"), email, ServerMessages::MailRequestParts(), edtEmail),
+            }))
         return;
     if (connectToServer && !connectToServer()) {
         Dialogs::instance().error(

@@ -79,9 +79,9 @@ void TfrmModifyPassword::btnModifyPasswordClick()
             this,
             {
                 {oldPassword.isEmpty(), false, QStringLiteral("Please enter old password."), edtOldPassword},
-                forbiddenCheck(QStringLiteral("Old Password"), oldPassword, edtOldPassword),
+                passwordCheck(QStringLiteral("Old Password"), oldPassword, edtOldPassword),
                 {newPassword.isEmpty(), false, QStringLiteral("Please enter new password."), edtNewPassword},
-                forbiddenCheck(QStringLiteral("New Password"), newPassword, edtNewPassword),
+                passwordCheck(QStringLiteral("New Password"), newPassword, edtNewPassword),
                 {newPassword != edtConfirmPassword->text(), true,
                  QStringLiteral("New password and confirm password is not the same."), edtConfirmPassword},
             }))

@@ -65,9 +65,9 @@ void TfrmRegist::btnRegistClick()
     const QString password = edtPassword->text();
     QList<Check> checks{
         {user.isEmpty(), false, QStringLiteral("Please enter username."), edtUserName},
-        forbiddenCheck(QStringLiteral("UserName"), user, edtUserName),
+        partsCheck(QStringLiteral("UserName"), user, ServerMessages::AccountNameParts(), edtUserName),
         {password.isEmpty(), false, QStringLiteral("Please enter password."), edtPassword},
-        forbiddenCheck(QStringLiteral("Password"), password, edtPassword),
+        passwordCheck(QStringLiteral("Password"), password, edtPassword),
     };
     checks += contactChecks(edtEmail, edtUserPhone, QStringLiteral("Phone"), chkPurchased, edtPurchased);
     checks.append({password != edtConfirmPassword->text(), true,

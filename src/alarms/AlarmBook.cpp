@@ -93,6 +93,12 @@ void AlarmBook::observe(const QString &code, const QStringList &alarms, const Al
     const int r = it.value();
     AlarmRow &row = m_rows[r];
     row.lastSeen = now;
+    // A row kept from an earlier session learns its booster's type (and names) on confirmation.
+    if (!row.confirmed && !booster.typeName.isEmpty()) {
+        row.type = booster.typeName;
+        row.alarmNames = namesOf(row.alarms, booster.type);
+    }
+    row.confirmed = true;
     if (!booster.name.isEmpty())
         row.name = booster.name;
     bool rearmed = false;
@@ -142,6 +148,29 @@ void AlarmBook::clear()
     m_index.clear();
     endResetModel();
     emit countsChanged();
+}
+
+void AlarmBook::restore(const AlarmRow &row, const QString &type)
+{
+    if (row.code.isEmpty() || row.alarms.isEmpty() || m_index.contains(row.code))
+        return;
+    AlarmRow r = row;
+    r.confirmed = false;
+    r.alarmNames = namesOf(r.alarms, type);
+    const int n = int(m_rows.size());
+    beginInsertRows({}, n, n);
+    m_rows.append(r);
+    m_index.insert(r.code, n);
+    endInsertRows();
+    emit countsChanged();
+}
+
+void AlarmBook::markUnconfirmed()
+{
+    for (AlarmRow &r : m_rows)
+        r.confirmed = false;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
 }
 
 const AlarmRow *AlarmBook::find(const QString &code) const
@@ -197,6 +226,8 @@ QVariant AlarmBook::data(const QModelIndex &index, int role) const
     const AlarmRow &row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == ColAlarms && !row.confirmed)
+            return row.alarmNames.join(QStringLiteral("; ")) + kUnconfirmed;
         return csvFields(row).value(index.column());
     case Qt::ToolTipRole:
         if (index.column() == ColAlarms)
@@ -206,6 +237,8 @@ QVariant AlarmBook::data(const QModelIndex &index, int role) const
         return row.acknowledged();
     case CodeRole:
         return row.code;
+    case ConfirmedRole:
+        return row.confirmed;
     default:
         return {};
     }

@@ -25,6 +25,8 @@ struct AlarmRow {
     QString ackBy; // empty: not acknowledged
     QDateTime ackAt;
     QString ackNote;
+    // False for a row carried over from an earlier session until the booster answers again.
+    bool confirmed = true;
     bool acknowledged() const { return !ackBy.isEmpty(); }
 };
 
@@ -56,6 +58,9 @@ public:
     // Item data role giving true for an acknowledged row.
     static constexpr int AcknowledgedRole = Qt::UserRole + 1;
     static constexpr int CodeRole = Qt::UserRole + 2;
+    static constexpr int ConfirmedRole = Qt::UserRole + 3;
+    // Shown after the alarms of a row not yet confirmed in this session.
+    static inline const QString kUnconfirmed = QStringLiteral(" (unconfirmed)");
 
     explicit AlarmBook(QObject *parent = nullptr);
 
@@ -73,8 +78,14 @@ public:
     void observe(const QString &code, const QStringList &alarms, const AlarmBooster &booster);
     // False when the booster has no row (the alarm cleared meanwhile).
     bool acknowledge(const QString &code, const QString &operatorName, const QString &note);
-    // Drops every row without events (the register was emptied with the tree).
+    // Drops every row without events (another server or account).
     void clear();
+    // A row kept from an earlier session, unconfirmed, without events or notification; a row
+    // the booster's answers made in this session is left as it is.
+    // type: two hex digits, for the parameters' names.
+    void restore(const AlarmRow &row, const QString &type);
+    // Every row unconfirmed (a new login): the next answer of each booster confirms or clears it.
+    void markUnconfirmed();
 
     const AlarmRow *find(const QString &code) const;
     // The codes of the boosters in alarm now.

@@ -5,6 +5,7 @@
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "IEquipmentHost.h"
+#include "Ipv4Validator.h"
 #include "ParamType.h"
 #include "PublicU.h"
 #include "QtSerialPort.h"
@@ -24,14 +25,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 namespace
 {
 
 const QColor kReadMac(0xD3, 0xD3, 0xD3); // light grey: read from the booster, not written back
 const QString kClose = QStringLiteral("Close");
-const QString kIpMask = QStringLiteral("999.999.999.999; ");
 
 QString hex2(int v)
 {
@@ -235,8 +234,10 @@ void TfrmAddEquipment::buildControls()
     edtSubnetMask = edit(Panel3, "edtSubnetMask", 174, 27, 220);
     label(Panel3, "lblDefaultGateway", QStringLiteral("Norvane Default Gateway"), 16, 54, 158);
     edtDefaultGateway = edit(Panel3, "edtDefaultGateway", 174, 53, 220);
+    // Plain text with a validator: a masked box moved the digits between groups on deletion.
+    auto *ipValidator = new Ipv4Validator(this);
     for (QLineEdit *e : {edtEquipmentIp, edtSubnetMask, edtDefaultGateway})
-        e->setInputMask(kIpMask);
+        e->setValidator(ipValidator);
 
     lblMacAddress = label(pnNetwork, "lblMacAddress", QStringLiteral("MAC Address"), 16, 190);
     edtMacAddress = edit(pnNetwork, "edtMacAddress", 174, 189, 170);
@@ -424,22 +425,6 @@ void TfrmAddEquipment::selectAddressMode(bool domain)
     lblServerIp->setText(domain ? QStringLiteral("Domain Name") : QStringLiteral("Server IP"));
 }
 
-QString TfrmAddEquipment::ipText(const QLineEdit *box)
-{
-    QStringList groups = box->text().split(QLatin1Char('.'));
-    for (QString &g : groups)
-        g = g.trimmed();
-    return groups.join(QLatin1Char('.'));
-}
-
-void TfrmAddEquipment::setIpText(QLineEdit *box, const QString &dotted)
-{
-    QStringList groups = dotted.split(QLatin1Char('.'));
-    for (QString &g : groups)
-        g = g.trimmed().leftJustified(3, QLatin1Char(' '), true);
-    box->setText(groups.join(QLatin1Char('.')));
-}
-
 void TfrmAddEquipment::OnCommReceiveData(const QByteArray &chunk)
 {
     m_received.append(chunk);
@@ -498,11 +483,11 @@ void TfrmAddEquipment::handleAnswer(const QString &frameHex)
         } else if (c == QLatin1String("0131")) {
             cboServerPort->setEditText(display(c, o.value, ParamType::UInt16));
         } else if (c == QLatin1String("0133")) {
-            setIpText(edtEquipmentIp, display(c, o.value, ParamType::IpAddress));
+            edtEquipmentIp->setText(display(c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0135")) {
-            setIpText(edtSubnetMask, display(c, o.value, ParamType::IpAddress));
+            edtSubnetMask->setText(display(c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0136")) {
-            setIpText(edtDefaultGateway, display(c, o.value, ParamType::IpAddress));
+            edtDefaultGateway->setText(display(c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0138")) {
             chkAutoIp->setChecked(o.value == QLatin1String("00"));
             setAutoIp(chkAutoIp->isChecked());
@@ -556,11 +541,11 @@ QString TfrmAddEquipment::propertySetFrame() const
     } else {
         body += object(QStringLiteral("0138"), QStringLiteral("01"));
         body += object(QStringLiteral("0133"),
-                       toValue(QStringLiteral("0133"), ipText(edtEquipmentIp), ParamType::IpAddress, 4));
+                       toValue(QStringLiteral("0133"), edtEquipmentIp->text(), ParamType::IpAddress, 4));
         body += object(QStringLiteral("0135"),
-                       toValue(QStringLiteral("0135"), ipText(edtSubnetMask), ParamType::IpAddress, 4));
+                       toValue(QStringLiteral("0135"), edtSubnetMask->text(), ParamType::IpAddress, 4));
         body += object(QStringLiteral("0136"),
-                       toValue(QStringLiteral("0136"), ipText(edtDefaultGateway), ParamType::IpAddress, 4));
+                       toValue(QStringLiteral("0136"), edtDefaultGateway->text(), ParamType::IpAddress, 4));
     }
     const int port = t.time().minute() * 100 + t.time().second() + 1024;
     body += object(QStringLiteral("0134"),
@@ -588,13 +573,17 @@ void TfrmAddEquipment::btnSetClick()
         dialogs.information(this, QStringLiteral("Open a Com Port."));
         return;
     }
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    const bool addressMissing = !chkAutoIp->isChecked() && (!ipText(edtEquipmentIp).contains(digit) ||
-                                                            !ipText(edtSubnetMask).contains(digit) ||
-                                                            !ipText(edtDefaultGateway).contains(digit));
+    // An address still missing a part counts as missing: it would go out shorter than 4 bytes.
+    QLineEdit *addressMissing = nullptr;
+    if (!chkAutoIp->isChecked())
+        for (QLineEdit *e : {edtEquipmentIp, edtSubnetMask, edtDefaultGateway})
+            if (!addressMissing && !e->hasAcceptableInput())
+                addressMissing = e;
     if (cboServerIp->currentText().trimmed().isEmpty() || cboServerPort->currentText().trimmed().isEmpty() ||
         addressMissing) {
         dialogs.information(this, QStringLiteral("Please enter data value."));
+        if (addressMissing)
+            addressMissing->setFocus();
         return;
     }
     if (SiteNum.isEmpty()) {
@@ -630,20 +619,19 @@ void TfrmAddEquipment::btnAddClick()
         edtEquipmentName->setFocus();
         return;
     }
-    if (name.contains(QLatin1Char('*'))) {
-        dialogs.information(this, QStringLiteral("Booster name cannot contain '*' char."));
-        edtEquipmentName->setFocus();
-        return;
-    }
-    if (address.contains(QLatin1Char('*'))) {
-        dialogs.information(this, QStringLiteral("InstallAddress cannot contain '*' char."));
-        meoInstallAddress->setFocus();
+    if (const auto refusal = ServerMessages::RefuseBoosterText(name, address)) {
+        dialogs.information(this, refusal->text);
+        (refusal->address ? static_cast<QWidget *>(meoInstallAddress) : edtEquipmentName)->setFocus();
         return;
     }
     const ServerMessages::Message m =
         ServerMessages::AddEquipment(OperateUserName, m_host.selectedFolderName(), code, name, address);
-    if (m.ok())
-        m_host.sendServerText(m.text);
+    if (!m.ok()) {
+        // The account or the folder holds what the request cannot carry.
+        dialogs.error(this, m.error);
+        return;
+    }
+    m_host.sendServerText(m.text);
 }
 
 void TfrmAddEquipment::ServerCdsAddEquipment(const QString &result)

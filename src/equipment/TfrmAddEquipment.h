@@ -124,9 +124,6 @@ public:
     // The property set frame for the window's values (true frame with flags); raises
     // EConvertError for a box whose text cannot be converted.
     QString propertySetFrame() const;
-    // Dotted text of a masked address box, and the box filled from dotted text.
-    static QString ipText(const QLineEdit *box);
-    static void setIpText(QLineEdit *box, const QString &dotted);
 
     // Polls the serial ports while the window shows; the port list follows them.
     class ComPortWatcher *comPortWatcher = nullptr;

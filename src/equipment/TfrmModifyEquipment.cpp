@@ -146,13 +146,9 @@ void TfrmModifyEquipment::btnModifyClick()
     };
     if (name.isEmpty())
         return refuse(QStringLiteral("Please input booster name."), edtEquipmentName);
-    if (const QString part = ServerMessages::ForbiddenPart(name); !part.isEmpty())
-        return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("Booster name"), part),
-                      edtEquipmentName);
-    if (const QString part = ServerMessages::ForbiddenPart(address, ServerMessages::CommaRule::Allowed);
-        !part.isEmpty())
-        return refuse(ServerMessages::ForbiddenPartText(QStringLiteral("InstallAddress"), part),
-                      meoInstallAddress);
+    if (const auto refusal = ServerMessages::RefuseBoosterText(name, address))
+        return refuse(refusal->text,
+                      refusal->address ? static_cast<QWidget *>(meoInstallAddress) : edtEquipmentName);
     const ServerMessages::Message m =
         ServerMessages::ModifyEquipment(OperateUserName, OperateEquipmentCode, name, address);
     if (!m.ok()) {

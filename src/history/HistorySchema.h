@@ -28,7 +28,25 @@ inline const QString CreateSql =
                    " operator TEXT NOT NULL DEFAULT '',"
                    " note TEXT NOT NULL DEFAULT '');"
                    "CREATE INDEX IF NOT EXISTS events_booster ON events (booster, t);"
-                   "CREATE INDEX IF NOT EXISTS events_t ON events (t);");
+                   "CREATE INDEX IF NOT EXISTS events_t ON events (t);"
+                   // The alarm book: standing alarms with their acknowledgement, per server and
+                   // account. Made here too when an older file lacks it.
+                   "CREATE TABLE IF NOT EXISTS alarm_book ("
+                   " server TEXT NOT NULL,"
+                   " account TEXT NOT NULL,"
+                   " booster TEXT NOT NULL,"
+                   " name TEXT NOT NULL DEFAULT '',"
+                   " alarms TEXT NOT NULL DEFAULT ''," // parameter codes in alarm, ","-separated
+                   " first_seen INTEGER NOT NULL,"     // seconds since 1970 UTC
+                   " last_seen INTEGER NOT NULL,"
+                   " ack_by TEXT NOT NULL DEFAULT '',"
+                   " ack_at INTEGER NOT NULL DEFAULT 0,"
+                   " ack_note TEXT NOT NULL DEFAULT '',"
+                   " PRIMARY KEY (server, account, booster)) WITHOUT ROWID;");
+
+inline const QString PutStandingSql = QStringLiteral(
+    "INSERT OR REPLACE INTO alarm_book (server, account, booster, name, alarms, first_seen, last_seen,"
+    " ack_by, ack_at, ack_note) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
 
 inline const QString InsertSql = QStringLiteral(
     "INSERT OR REPLACE INTO samples (booster, t, code, value, alarm) VALUES (?1, ?2, ?3, ?4, ?5)");

@@ -31,12 +31,14 @@ void HistoryStore::open(const QString &path)
     m_db.exec(HistorySchema::CreateSql);
     m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
     m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
+    m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
 }
 
 void HistoryStore::close()
 {
     m_insert.reset();
     m_insertEvent.reset();
+    m_putStanding.reset();
     m_db.close();
 }
 
@@ -58,6 +60,52 @@ void HistoryStore::writeEvent(const AlarmEvent &event)
     st.bindText(5, event.operatorName);
     st.bindText(6, event.note);
     st.step();
+}
+
+void HistoryStore::putStanding(const QString &server, const QString &account, const StandingAlarm &a)
+{
+    SqliteStatement &st = *m_putStanding;
+    st.reset();
+    st.bindText(1, server);
+    st.bindText(2, account);
+    st.bindText(3, a.booster);
+    st.bindText(4, a.name);
+    st.bindText(5, a.alarms.join(QLatin1Char(',')));
+    st.bindInt(6, a.firstSeen);
+    st.bindInt(7, a.lastSeen);
+    st.bindText(8, a.ackBy);
+    st.bindInt(9, a.ackAt);
+    st.bindText(10, a.ackNote);
+    st.step();
+}
+
+void HistoryStore::dropStanding(const QString &server, const QString &account, const QString &booster)
+{
+    m_db.execute(QStringLiteral("DELETE FROM alarm_book WHERE server = ?1 AND account = ?2 AND booster = ?3"),
+                 {server, account, booster});
+}
+
+QList<StandingAlarm> HistoryStore::standing(const QString &server, const QString &account)
+{
+    SqliteStatement st(m_db, QStringLiteral("SELECT booster, name, alarms, first_seen, last_seen, ack_by, ack_at,"
+                                            " ack_note FROM alarm_book WHERE server = ?1 AND account = ?2"
+                                            " ORDER BY first_seen, booster"));
+    st.bindText(1, server);
+    st.bindText(2, account);
+    QList<StandingAlarm> out;
+    while (st.step()) {
+        StandingAlarm a;
+        a.booster = st.text(0);
+        a.name = st.text(1);
+        a.alarms = st.text(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        a.firstSeen = st.integer(3);
+        a.lastSeen = st.integer(4);
+        a.ackBy = st.text(5);
+        a.ackAt = st.integer(6);
+        a.ackNote = st.text(7);
+        out.append(a);
+    }
+    return out;
 }
 
 QList<AlarmEvent> HistoryStore::events(qint64 from, qint64 to, const QString &booster)

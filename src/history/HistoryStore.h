@@ -48,6 +48,19 @@ struct AlarmEvent {
     bool operator==(const AlarmEvent &) const = default;
 };
 
+// A standing alarm of the alarm book, as kept between sessions.
+struct StandingAlarm {
+    QString booster; // equipment code
+    QString name;
+    QStringList alarms;
+    qint64 firstSeen = 0; // seconds since 1970 UTC
+    qint64 lastSeen = 0;
+    QString ackBy; // empty: not acknowledged
+    qint64 ackAt = 0;
+    QString ackNote;
+    bool operator==(const StandingAlarm &) const = default;
+};
+
 class HistoryStore
 {
 public:
@@ -92,6 +105,11 @@ public:
     // Events in [from, to) in the order written; booster empty: every booster.
     QList<AlarmEvent> events(qint64 from, qint64 to, const QString &booster = {});
 
+    // The alarm book of one server and account: put replaces the booster's entry, drop removes it.
+    void putStanding(const QString &server, const QString &account, const StandingAlarm &alarm);
+    void dropStanding(const QString &server, const QString &account, const QString &booster);
+    QList<StandingAlarm> standing(const QString &server, const QString &account);
+
     SqliteDb &db() { return m_db; }
 
 private:
@@ -100,6 +118,7 @@ private:
     SqliteDb m_db;
     std::unique_ptr<SqliteStatement> m_insert;
     std::unique_ptr<SqliteStatement> m_insertEvent;
+    std::unique_ptr<SqliteStatement> m_putStanding;
 };
 
 // Half-day boundaries of a month in local time, as seconds since 1970: halfDays + 1 values.

@@ -1,7 +1,5 @@
 #include "ServerMessages.h"
 
-#include <initializer_list>
-
 namespace ServerMessages
 {
 
@@ -27,45 +25,92 @@ Message refused(const QString &error)
     return m;
 }
 
-struct NamedField {
-    QLatin1String name;
-    QString value;
-};
-
-// Fields joined with ";@"; the first one holding "*" refuses the request by its name.
-Message composeNamed(const QString &code, std::initializer_list<NamedField> fields)
+Message refusedField(const QString &error, int field)
 {
-    QStringList values;
-    for (const NamedField &f : fields) {
-        if (f.value.contains(kStar)) {
-            Message m = refused(f.name + QStringLiteral(" cannot contain '*' char."));
-            m.field = int(values.size());
-            return m;
-        }
-        values << f.value;
-    }
-    return Compose(code, joinFields(values));
+    Message m = refused(error);
+    m.field = field;
+    return m;
 }
 
 Message loginRequest(const QString &code, const QString &userName, const QString &password)
 {
-    return composeNamed(code, {{QLatin1String("UserName"), userName}, {QLatin1String("Password"), password}});
+    if (const QString why = FieldRefusal(QStringLiteral("UserName"), userName, FieldParts()); !why.isEmpty())
+        return refusedField(why, 0);
+    if (const QString why = PasswordRefusal(QStringLiteral("Password"), password); !why.isEmpty())
+        return refusedField(why, 1);
+    return Compose(code, joinFields({userName, password}));
+}
+
+// nameField: where the booster name stands in the body; the address follows it.
+Message boosterRequest(const QString &code, const QStringList &fields, int nameField)
+{
+    if (const auto r = RefuseBoosterText(fields[nameField], fields[nameField + 1]))
+        return refusedField(r->text, nameField + (r->address ? 1 : 0));
+    return Compose(code, joinFields(fields));
 }
 } // namespace
 
-QString ForbiddenPart(const QString &text, CommaRule comma)
+QString FirstPart(const QString &text, const QStringList &parts)
 {
-    static const QString parts[] = {
-        kStar, FieldSep, QStringLiteral("#@"), QStringLiteral("&"), QStringLiteral("^"), QStringLiteral(",")};
     for (const QString &part : parts)
-        if (text.contains(part) && !(comma == CommaRule::Allowed && part == QLatin1String(",")))
+        if (text.contains(part))
             return part;
     return {};
+}
+
+QString ForbiddenPart(const QString &text, CommaRule comma)
+{
+    static const QStringList all{
+        kStar, FieldSep, QStringLiteral("#@"), QStringLiteral("&"), QStringLiteral("^"), QStringLiteral(",")};
+    static const QStringList withoutComma = all.mid(0, all.size() - 1);
+    return FirstPart(text, comma == CommaRule::Allowed ? withoutComma : all);
 }
 
 QString ForbiddenPartText(const QString &field, const QString &part)
 {
     return field + QStringLiteral(" cannot contain '") + part + QStringLiteral("' char.");
+}
+
+QString FieldRefusal(const QString &field, const QString &text, const QStringList &parts)
+{
+    const QString part = FirstPart(text, parts);
+    return part.isEmpty() ? QString() : ForbiddenPartText(field, part);
+}
+
+const QStringList &FieldParts()
+{
+    static const QStringList parts{kStar, FieldSep};
+    return parts;
+}
+
+const QStringList &MailRequestParts()
+{
+    static const QStringList parts{kStar, MailSep};
+    return parts;
+}
+
+const QStringList &AccountNameParts()
+{
+    static const QStringList parts{kStar, FieldSep, QStringLiteral("#@"), MailSep};
+    return parts;
+}
+
+QString PasswordRefusal(const QString &field, const QString &password)
+{
+    return FieldRefusal(field, password, FieldParts());
+}
+
+std::optional<BoosterTextRefusal> RefuseBoosterText(const QString &name, const QString &address)
+{
+    if (const QString part = ForbiddenPart(name); !part.isEmpty()) {
+        // Both booster windows show this text for a separator in the name.
+        const QString text = part == kStar ? ForbiddenPartText(QStringLiteral("Booster name"), part)
+                                           : QStringLiteral("Booster Name cannot contain '%1'.").arg(part);
+        return BoosterTextRefusal{text, false};
+    }
+    if (const QString part = ForbiddenPart(address, CommaRule::Allowed); !part.isEmpty())
+        return BoosterTextRefusal{ForbiddenPartText(QStringLiteral("InstallAddress"), part), true};
+    return std::nullopt;
 }
 
 Message Compose(const QString &code, const QString &body)
@@ -118,8 +163,8 @@ Message CreateFolder(const QString &userName, const QString &folderName)
 Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
                      const QString &equipmentName, const QString &installAddress)
 {
-    return Compose(QStringLiteral("08"),
-                   joinFields({userName, folder, equipmentCode, equipmentName, installAddress}));
+    return boosterRequest(QStringLiteral("08"),
+                          {userName, folder, equipmentCode, equipmentName, installAddress}, 3);
 }
 
 Message Login(const QString &userName, const QString &password)
@@ -130,7 +175,7 @@ Message Login(const QString &userName, const QString &password)
 Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
                         const QString &newAddress)
 {
-    return Compose(QStringLiteral("0A"), joinFields({userName, equipmentCode, newName, newAddress}));
+    return boosterRequest(QStringLiteral("0A"), {userName, equipmentCode, newName, newAddress}, 2);
 }
 
 Message ChangePassword(const QString &userName, const QString &oldPassword, const QString &newPassword)
@@ -518,6 +563,16 @@ Parsed<SiteStates> ParseSiteStates(const QString &payload)
     if (ok)
         out.maxPackageLen = len;
     return {std::move(out)};
+}
+
+QString NormalizedSiteType(QStringView type)
+{
+    bool ok = false;
+    const QStringView t = type.trimmed();
+    const uint v = t.toUInt(&ok, 16);
+    if (!ok || t.isEmpty())
+        return QString();
+    return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace ServerMessages

@@ -16,12 +16,13 @@ inline const QString RowSep = QStringLiteral("##@@");
 inline const QString MailSep = QStringLiteral("%@%");
 
 // A composed request. A text that contains "*" would end the message early: such a request is
-// refused, ok() is false and error says why. Requests whose fields have names (login and
-// re-login) name the first field holding "*" in error, and give its place in field.
+// refused, ok() is false and error says why. Requests whose fields have names (login, re-login,
+// adding and editing a booster) name the first field holding a part that would break them in
+// error, and give its place in field.
 struct Message {
     QString text;
     QString error;
-    int field = -1; // body field that held "*", counted from 0; -1 when none was named
+    int field = -1; // body field that was refused, counted from 0; -1 when none was named
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -32,6 +33,31 @@ enum class CommaRule { Refused, Allowed };
 QString ForbiddenPart(const QString &text, CommaRule comma = CommaRule::Refused);
 // The refusal shown for a field holding that part: field + " cannot contain '" + part + "' char.".
 QString ForbiddenPartText(const QString &field, const QString &part);
+
+// The first of parts that the text holds, in the order given; empty when none.
+QString FirstPart(const QString &text, const QStringList &parts);
+// The refusal of a field whose text holds one of parts (ForbiddenPartText); empty when none.
+QString FieldRefusal(const QString &field, const QString &text, const QStringList &parts);
+// What breaks a request whose fields are joined with ";@" (login, registration, account
+// changes): "*" ends the message, ";@" shifts the fields after it. Nothing else is read back.
+const QStringList &FieldParts();
+// Request 04 joins its two fields with "%@%".
+const QStringList &MailRequestParts();
+// An account name is also read back as a field of list rows ("##@@") and before the "%@%" of
+// reply 14.
+const QStringList &AccountNameParts();
+// The one password check of login, re-login, registration and password change, so that each
+// takes the passwords the others take.
+QString PasswordRefusal(const QString &field, const QString &password);
+
+// A booster's name and location address as requests 08 and 0A carry them; the name is checked
+// first. The name also comes back in relayed answers and list rows (ForbiddenPart); the address
+// may hold a comma. Texts: "Booster Name cannot contain ';@'." ("Booster name cannot contain '*' char." for the star), "InstallAddress …".
+struct BoosterTextRefusal {
+    QString text;
+    bool address = false; // the address was refused, not the name
+};
+std::optional<BoosterTextRefusal> RefuseBoosterText(const QString &name, const QString &address);
 
 // "*" + code + body + "*", refused when the body contains "*".
 Message Compose(const QString &code, const QString &body);
@@ -44,11 +70,14 @@ Message SuspendAccount(const QString &userName, bool suspend);            // 02
 Message FindPassword(const QString &userName, const QString &email);      // 04
 Message ExecuteStatements(const QStringList &statements);                 // 05
 Message CreateFolder(const QString &userName, const QString &folderName); // 07
+// Refused like RefuseBoosterText (field 3 the name, 4 the address).
 Message AddEquipment(const QString &userName, const QString &folder, const QString &equipmentCode,
                      const QString &equipmentName, const QString &installAddress); // 08
 // Refused with "UserName cannot contain '*' char." (field 0) or
-// "Password cannot contain '*' char." (field 1), the login window's texts.
+// "Password cannot contain '*' char." (field 1), the login window's texts; the same for ";@"
+// (FieldParts, and PasswordRefusal for the password).
 Message Login(const QString &userName, const QString &password); // 09
+// Refused like RefuseBoosterText (field 2 the name, 3 the address).
 Message ModifyEquipment(const QString &userName, const QString &equipmentCode, const QString &newName,
                         const QString &newAddress); // 0A
 Message ChangePassword(const QString &userName, const QString &oldPassword,
@@ -201,5 +230,8 @@ struct SiteStates {
     std::optional<int> maxPackageLen; // when the number after "#" is a decimal number
 };
 Parsed<SiteStates> ParseSiteStates(const QString &payload);
+// A site state's type with its top bit cleared (0x83 is the model of 0x03), as two upper-case hex
+// digits; empty when it is not hexadecimal.
+QString NormalizedSiteType(QStringView type);
 
 } // namespace ServerMessages

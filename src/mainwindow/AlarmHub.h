@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
+#include <optional>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMainAlarms)
 
@@ -38,7 +40,12 @@ public:
             const auto it = lstParamProperty.constFind(code);
             return it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
         };
-        book.eventSink = [this](const AlarmEvent &e) { writeEvent(e); };
+        book.eventSink = [this](const AlarmEvent &e) {
+            writeEvent(e);
+            if (e.kind == AlarmEvent::Acknowledged)
+                m_main.fleet().acknowledge(e.booster, e.operatorName, book.clock(), e.note);
+            persist(e.booster);
+        };
         window.operatorName = [] {
             if (!RemoteMode)
                 return QStringLiteral("local");
@@ -58,6 +65,86 @@ public:
             store.open(path);
         } catch (const ESqliteError &e) {
             qCWarning(lcMainAlarms).noquote() << "alarm events not kept:" << e.text();
+        }
+    }
+
+    // The history file named by the settings, else the per-user one.
+    QString storePath() const
+    {
+        const IMainHost *host = m_main.host();
+        const QString path = host ? host->readSetting(QStringLiteral("HistoryFile"), QString()) : QString();
+        return path.trimmed().isEmpty() ? HistoryStore::defaultPath() : path;
+    }
+
+    // A session starts (login, Change User, automatic re-login). Another server or account
+    // brings its own book from the history file; the same one keeps the list with its
+    // acknowledgements. Either way the alarms are unconfirmed until the boosters answer again.
+    void sessionStarted(const QString &server, const QString &account)
+    {
+        if (!m_bookScope || m_bookScope->first != server || m_bookScope->second != account) {
+            book.clear();
+            m_bookScope = std::make_pair(server, account);
+            openStore(storePath());
+            restoreBook();
+        }
+        book.markUnconfirmed();
+        m_main.fleet().markUnconfirmed();
+        updateCounters();
+    }
+
+    void restoreBook()
+    {
+        if (!store.isOpen() || !m_bookScope)
+            return;
+        QList<StandingAlarm> standing;
+        try {
+            standing = store.standing(m_bookScope->first, m_bookScope->second);
+        } catch (const ESqliteError &e) {
+            qCWarning(lcMainAlarms).noquote() << "alarm book not read:" << e.text();
+            return;
+        }
+        const auto time = [](qint64 t) { return t ? QDateTime::fromSecsSinceEpoch(t) : QDateTime(); };
+        for (const StandingAlarm &a : standing) {
+            FleetBooster b;
+            b.code = a.booster;
+            b.alarms = a.alarms;
+            b.ackBy = a.ackBy;
+            b.ackAt = time(a.ackAt);
+            b.ackNote = a.ackNote;
+            m_main.fleet().restoreStanding(b);
+            const FleetBooster *known = m_main.fleet().booster(a.booster);
+            AlarmBooster who = boosterOf(a.booster, known ? known->type : QString());
+            AlarmRow row;
+            row.code = a.booster;
+            row.name = a.name.isEmpty() ? who.name : a.name;
+            row.account = m_bookScope->second.isEmpty() ? who.account : m_bookScope->second;
+            row.type = who.typeName;
+            row.alarms = a.alarms;
+            row.firstSeen = time(a.firstSeen);
+            row.lastSeen = time(a.lastSeen);
+            row.ackBy = a.ackBy;
+            row.ackAt = time(a.ackAt);
+            row.ackNote = a.ackNote;
+            book.restore(row, who.type);
+        }
+    }
+
+    // The book's entry of the booster as it stands now, kept in the history file.
+    void persist(const QString &code)
+    {
+        if (!store.isOpen() || !m_bookScope)
+            return;
+        try {
+            if (const AlarmRow *r = book.find(code)) {
+                const auto secs = [](const QDateTime &t) { return t.isValid() ? t.toSecsSinceEpoch() : 0; };
+                store.putStanding(m_bookScope->first, m_bookScope->second,
+                                  {r->code, r->name, r->alarms, secs(r->firstSeen), secs(r->lastSeen), r->ackBy,
+                                   secs(r->ackAt), r->ackNote});
+            } else {
+                store.dropStanding(m_bookScope->first, m_bookScope->second, code);
+            }
+        } catch (const ESqliteError &e) {
+            qCWarning(lcMainAlarms).noquote() << "alarm book not kept:" << e.text();
         }
     }
 
@@ -104,6 +191,20 @@ public:
         if (alarms.isEmpty() && !book.find(code))
             return;
         book.observe(code, alarms, boosterOf(code, type));
+        persist(code);
+    }
+
+    // An answer of the booster: its alarms as the register holds them after it. Without a
+    // register entry (not on line yet since the tree was built) the answer tells nothing new.
+    void answered(const QString &code)
+    {
+        if (!m_main.lstAlertImage.contains(code)) {
+            m_main.fleet().noteAnswer(code, book.clock());
+            return;
+        }
+        observe(code);
+        const QStringList alarms = AlarmBook::codesInAlarm(m_main.lstAlertImage.status(code));
+        m_main.fleet().noteAnswer(code, book.clock(), &alarms);
     }
 
     // After a site-state reply has been applied to the tree.
@@ -124,6 +225,12 @@ public:
     void updateCounters()
     {
         int online = 0, offline = 0;
+        if (!RemoteMode) {
+            // Local mode: the one booster on the serial port, never the remote session's tree.
+            online = OperateEquipmentCode.isEmpty() ? 0 : 1;
+            setCounters(online, 0);
+            return;
+        }
         // A booster filed twice counts once.
         m_main.TreeView->codeIndex().forEachCode([&](QStringView, const CodeNodes &nodes) {
             const int image = nodes.first->imageIndex();
@@ -132,6 +239,11 @@ public:
             else
                 ++offline;
         });
+        setCounters(online, offline);
+    }
+
+    void setCounters(int online, int offline)
+    {
         counts = {online, offline, book.inAlarmCount(), book.unacknowledgedCount()};
         btnOnline->setText(QStringLiteral("On line: %1").arg(online));
         btnOffline->setText(QStringLiteral("Off line: %1").arg(offline));
@@ -202,5 +314,7 @@ public:
     QToolButton *btnInAlarm = nullptr;
     QToolButton *btnUnacknowledged = nullptr;
     std::array<int, 4> counts{}; // on line, off line, in alarm, not acknowledged
+    // The server and account the book belongs to; none before the first session.
+    std::optional<std::pair<QString, QString>> m_bookScope;
     QStringList notifications;   // every notification shown, in order
 };

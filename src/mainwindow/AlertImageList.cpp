@@ -64,3 +64,22 @@ QStringList AlertImageList::entries() const
     m_entries.forEach([&](QStringView code, const QString &status) { out << code.toString() + QLatin1Char('#') + status; });
     return out;
 }
+
+bool AlertImageList::seedAlarms(const QString &code, const QStringList &alarms)
+{
+    if (alarms.isEmpty() || inAlarm(code))
+        return false;
+    QString text = status(code);
+    const qsizetype semi = text.indexOf(QLatin1Char(';'));
+    if (semi < 0)
+        return false;
+    bool changed = false;
+    for (qsizetype cell = 0; cell * 5 + 4 < semi && semi + 1 + cell < text.size(); ++cell)
+        if (alarms.contains(text.mid(cell * 5, 4))) {
+            text[semi + 1 + cell] = QLatin1Char('1');
+            changed = true;
+        }
+    if (changed)
+        setStatus(code, text);
+    return changed;
+}

@@ -38,6 +38,9 @@ public:
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
     // holds an alarm. hash: hashOf(code), which may be worked out beforehand.
     bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus);
+    // Marks the parameters in alarm in the code's entry when it holds no alarm yet (an entry
+    // made afresh after a reload, from what was known before); true when it changed.
+    bool seedAlarms(const QString &code, const QStringList &alarms);
     // Room for n entries in all, so a reply that adds many grows the table once.
     void reserve(qsizetype n) { m_entries.reserve(n); }
     // Changes with every change of the entries, so a caller can tell whether what it learnt

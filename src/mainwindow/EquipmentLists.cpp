@@ -134,3 +134,23 @@ SiteStateList ReadSiteStates(const QString &payload)
         out.items.append(SiteStateView{s.code.toString(), s.type, s.online});
     return out;
 }
+
+QList<FleetRow> ToFleetRows(const QList<TUserEquipmentField> &rows)
+{
+    QList<FleetRow> out;
+    out.reserve(rows.size());
+    for (const TUserEquipmentField &r : rows)
+        out.append({r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
+                     r.InstallAddress, false});
+    return out;
+}
+
+QList<FleetRow> ToFleetRows(const QList<TEquipmentRegisterField> &rows)
+{
+    QList<FleetRow> out;
+    out.reserve(rows.size());
+    for (const TEquipmentRegisterField &r : rows)
+        out.append({r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
+                     r.InstallAddress, r.UseState != 0});
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Records of the equipment lists (replies 10 and 15), as the server messages parse them.
 
+#include "FleetModel.h"
 #include "ServerMessages.h"
 
 #include <QList>
@@ -12,6 +13,10 @@
 using TUserEquipmentField = ServerMessages::EquipmentRow;
 // One row of reply 15 part "02": an account's folder or unfiled booster.
 using TEquipmentRegisterField = ServerMessages::AccountRow;
+
+// The lists' rows as the fleet model takes them.
+QList<FleetRow> ToFleetRows(const QList<TUserEquipmentField> &rows);
+QList<FleetRow> ToFleetRows(const QList<TEquipmentRegisterField> &rows);
 
 // Node data string of a booster: code "@" type address "*".
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address);

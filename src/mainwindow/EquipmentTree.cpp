@@ -139,6 +139,25 @@ QVariant TreeNode::data(int column, int role) const
         }
         if (role == kSelectedImageRole)
             return m_selected;
+        // The icon's meaning for screen readers.
+        if (role == Qt::AccessibleDescriptionRole) {
+            switch (m_image) {
+            case imgOffline:
+                return QStringLiteral("off line");
+            case imgOnline:
+                return QStringLiteral("on line");
+            case imgAlarm:
+                return QStringLiteral("in alarm");
+            case imgUserSuspended:
+                return QStringLiteral("suspended account");
+            case imgUser:
+                return QStringLiteral("account");
+            case imgFolder:
+                return QStringLiteral("folder");
+            default:
+                return {};
+            }
+        }
         if (role == Qt::ForegroundRole && (m_image == imgOffline || m_image == imgUserSuspended))
             return QBrush(QColor(128, 128, 128));
     }
@@ -252,39 +271,46 @@ TreeNode *EquipmentTree::newAccount(const QString &name, bool suspended)
 
 void EquipmentTree::buildUserTree(const QList<TUserEquipmentField> &rows, QTreeWidgetItem *parent)
 {
+    if (!parent) {
+        adoptTree(makeUserTree(rows));
+        return;
+    }
     const QSignalBlocker blocker(this);
     setUpdatesEnabled(false);
+    BuiltTree built = makeUserTree(rows);
+    qDeleteAll(parent->takeChildren());
+    parent->addChildren(std::exchange(built.top, {}));
+    setUpdatesEnabled(true);
+}
+
+BuiltTree EquipmentTree::makeUserTree(const QList<TUserEquipmentField> &rows)
+{
     // Filed boosters are collected first, so a folder record may come after its boosters.
     QHash<QString, QList<const TUserEquipmentField *>> filed;
     for (const TUserEquipmentField &r : rows)
         if (!r.FolderClassify.isEmpty() && !r.EquipmentCode.isEmpty())
             filed[r.FolderClassify].append(&r);
-
-    if (parent)
-        qDeleteAll(parent->takeChildren());
-    else
-        clear();
-
-    QList<QTreeWidgetItem *> built;
+    BuiltTree built;
+    built.index.reserve(rows.size());
+    const auto booster = [&built](const TUserEquipmentField &r) {
+        TreeNode *node = newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress);
+        built.index.insert(node->code(), node);
+        return node;
+    };
     for (const TUserEquipmentField &r : rows) {
         if (r.FolderClassify.isEmpty()) {
             if (!r.EquipmentCode.isEmpty())
-                built.append(newBooster(r.EquipmentName, r.EquipmentCode, r.EquipmentType, r.InstallAddress));
+                built.top.append(booster(r));
             continue;
         }
         if (!r.EquipmentCode.isEmpty())
             continue; // filed booster: placed under its folder
         TreeNode *folder = newFolder(r.FolderClassify);
         for (const TUserEquipmentField *b : filed.value(r.FolderClassify))
-            folder->addChild(
-                newBooster(b->EquipmentName, b->EquipmentCode, b->EquipmentType, b->InstallAddress));
-        built.append(folder);
+            folder->addChild(booster(*b));
+        built.top.append(folder);
     }
-    if (parent)
-        parent->addChildren(built);
-    else
-        addTopLevelItems(built);
-    setUpdatesEnabled(true);
+    return built;
 }
 
 void EquipmentTree::buildAllTree(const QList<TEquipmentRegisterField> &accounts,

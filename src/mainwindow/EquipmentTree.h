@@ -140,6 +140,7 @@ public:
                       const QList<TUserEquipmentField> &boosters);
     // The same in two steps: the nodes made on any thread, then shown here in place of the
     // whole tree (GUI thread).
+    static BuiltTree makeUserTree(const QList<TUserEquipmentField> &rows);
     static BuiltTree makeAllTree(const QList<TEquipmentRegisterField> &accounts,
                                  const QList<TUserEquipmentField> &boosters);
     void adoptTree(BuiltTree built);

@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include "AlarmHub.h"
 #include "Catalog.h"
 #include "Controls.h"
 #include "DeviceDispatch.h"
@@ -92,6 +93,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     frmResolve = new TfrmResolve(this);
 
+    m_fleet = new FleetModel(this);
     m_link = std::make_unique<ServerLink>();
     m_dispatch = std::make_unique<DeviceDispatch>();
     m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
@@ -179,6 +181,7 @@ void TfrmMain::linkReLoggedIn()
         return;
     m_linkDown = false;
     setStatusText(m_statusBeforeDrop);
+    startFleetSession();
     // The reload just asked for replaces the tree; what the operator had open comes back.
     m_treeBeforeReload = treeViewState();
     m_restoreTree = true;
@@ -454,6 +457,9 @@ bool TfrmMain::pageAreaShowing() const
 void TfrmMain::setSiteHeading(const QString &text)
 {
     pnEquipmenAddress->setText(text);
+    // In local mode the heading names the booster just identified, which the counters show.
+    if (!RemoteMode && m_alarms)
+        m_alarms->updateCounters();
 }
 
 QString TfrmMain::siteHeading() const
@@ -581,8 +587,23 @@ void TfrmMain::FormShow()
     ArrangeForMode();
 }
 
+void TfrmMain::startFleetSession()
+{
+    if (RemoteMode) {
+        QString server = m_host ? m_host->loginServerAddress().trimmed() : QString();
+        if (server.isEmpty())
+            server = m_link->serverAddress();
+        m_fleet->setScope(server, SuperUser ? SuperOperateUserName : OperateUserName);
+    } else {
+        m_fleet->setScope(QStringLiteral("local:") + (m_host ? m_host->loginComPort() : QString()), {});
+    }
+    if (m_alarms)
+        m_alarms->sessionStarted(m_fleet->scopeServer(), m_fleet->scopeAccount());
+}
+
 void TfrmMain::ArrangeForMode()
 {
+    startFleetSession();
     TreeView->setVisible(RemoteMode);
     Splitter1->handle(1)->setVisible(RemoteMode);
     arrangeMenus();

@@ -7,6 +7,7 @@
 
 #include "AlertImageList.h"
 #include "EquipmentTree.h"
+#include "FleetModel.h"
 #include "IMainHost.h"
 #include "ServerMessages.h"
 
@@ -80,6 +81,8 @@ public:
     int typeFormCount() const { return m_typeFormCount; }
 
     // ---- owned objects ----
+    // The fleet as the session knows it: tree, on-line states, alarms, acknowledgements.
+    FleetModel &fleet() { return *m_fleet; }
     ServerLink &serverLink();
     DeviceDispatch &deviceDispatch();
     // Sends one complete server message ("*" code body "*") over the server link. Tests
@@ -335,6 +338,11 @@ private:
     void updatePageButtons();
     static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
+    // The scope of the session starting (server and account, or the local port).
+    void startFleetSession();
+    // Entries the register made afresh take the alarms the fleet still knows of.
+    bool seedRegisterFromFleet();
+    FleetModel *m_fleet = nullptr;
     std::unique_ptr<ServerLink> m_link;
     std::unique_ptr<DeviceDispatch> m_dispatch;
     IMainHost *m_host = nullptr;

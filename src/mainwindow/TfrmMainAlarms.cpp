@@ -46,7 +46,7 @@ void TfrmMain::setupAlarms()
     m_dispatch->TreeIconCheckShow = [this, iconCheck](const QString &code, const QString &summary) {
         if (iconCheck)
             iconCheck(code, summary);
-        m_alarms->observe(code);
+        m_alarms->answered(code);
     };
     connect(m_link.get(), &ServerLink::replyDispatched, this,
             [this](const QString &code, const QString &payload) {
@@ -149,14 +149,7 @@ void TfrmMain::setupAlarms()
     // The events go to the history file the recorder opens for the session.
     connect(
         this, &TfrmMain::showLoginRequested, &hub,
-        [this] {
-            QString path = m_host ? m_host->readSetting(QStringLiteral("HistoryFile"), QString()) : QString();
-            if (path.trimmed().isEmpty())
-                path = HistoryStore::defaultPath();
-            m_alarms->openStore(path);
-            // A new session may be another account: the last one's alarms are not its own.
-            m_alarms->book.clear();
-        },
+        [this] { m_alarms->openStore(m_alarms->storePath()); },
         Qt::QueuedConnection);
 
     hub.updateCounters();

@@ -53,23 +53,23 @@ public:
         }
     }
 
+    // The fleet's on-line boosters in tree order.
     QList<SampleTarget> onlineBoosters() const override
     {
         QList<SampleTarget> out;
-        QList<QTreeWidgetItem *> stack;
-        for (int i = 0; i < m_main.TreeView->topLevelItemCount(); ++i)
-            stack.append(m_main.TreeView->topLevelItem(i));
+        const FleetModel &fleet = m_main.fleet();
+        QList<QModelIndex> stack;
+        for (int i = fleet.rowCount() - 1; i >= 0; --i)
+            stack.append(fleet.index(i, 0));
         while (!stack.isEmpty()) {
-            QTreeWidgetItem *node = stack.takeLast();
-            for (int i = node->childCount() - 1; i >= 0; --i)
-                stack.append(node->child(i));
-            const int image = NodeImage(node);
-            if (!IsBoosterNode(node) || (image != imgOnline && image != imgAlarm))
+            const QModelIndex node = stack.takeLast();
+            for (int i = fleet.rowCount(node) - 1; i >= 0; --i)
+                stack.append(fleet.index(i, 0, node));
+            if (fleet.kind(node) != FleetModel::Kind::Booster || !node.data(FleetModel::OnlineRole).toBool())
                 continue;
-            const QString data = NodeData(node);
-            const QString code = data.section(QLatin1Char('@'), 0, 0);
+            const QString code = node.data(FleetModel::CodeRole).toString();
             if (!code.isEmpty())
-                out.prepend({code, node->text(0), data.section(QLatin1Char('@'), 1).left(2)});
+                out.append({code, node.data().toString(), node.data(FleetModel::TypeRole).toString()});
         }
         return out;
     }

@@ -98,7 +98,6 @@ void TfrmMain::LoadAllTreeView()
 
 void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 {
-    lstUserEquipmentTable = ReadEquipmentRows(body);
     QTreeWidgetItem *parent = nullptr;
     if (SuperUser) {
         // Refreshing one account: its node is the selected one (or holds it).
@@ -106,18 +105,60 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
         if (!parent)
             return;
     }
-    TreeView->buildUserTree(lstUserEquipmentTable, parent);
-    lstAlertImage.clear();
-    pnSite->hide();
-    if (TreeView->hasNodes()) {
-        QTreeWidgetItem *first = TreeView->topLevelItem(0);
-        if (TreeView->currentItem() == first)
-            TreeViewChange(first);
+    const auto shown = [this, parent](QList<TUserEquipmentField> rows, BuiltTree *built, FleetModel::Tree fleet) {
+        lstUserEquipmentTable = std::move(rows);
+        if (built)
+            TreeView->adoptTree(std::move(*built));
         else
-            TreeView->setCurrentItem(first);
+            TreeView->buildUserTree(lstUserEquipmentTable, parent);
+        QModelIndex account;
+        if (parent)
+            for (int r = 0; r < m_fleet->rowCount() && !account.isValid(); ++r)
+                if (m_fleet->index(r, 0).data().toString() == parent->text(0))
+                    account = m_fleet->index(r, 0);
+        if (account.isValid())
+            m_fleet->reloadAccount(account, std::move(fleet));
+        else if (!parent)
+            m_fleet->reload(std::move(fleet));
+        lstAlertImage.clear();
+        pnSite->hide();
+        if (TreeView->hasNodes()) {
+            QTreeWidgetItem *first = TreeView->topLevelItem(0);
+            if (TreeView->currentItem() == first)
+                TreeViewChange(first);
+            else
+                TreeView->setCurrentItem(first);
+        }
+        QCoreApplication::processEvents();
+        SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
+    };
+    if (body.size() < EquipmentTree::offThreadChars || parent) {
+        QList<TUserEquipmentField> rows = ReadEquipmentRows(body);
+        FleetModel::Tree fleet = FleetModel::buildAccount(ToFleetRows(rows));
+        shown(std::move(rows), nullptr, std::move(fleet));
+        return;
     }
-    QCoreApplication::processEvents();
-    SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
+    // A very large list is read, and both trees made, on another thread; the window then takes
+    // them over in one step, and later replies wait for it.
+    struct Made {
+        QList<TUserEquipmentField> rows;
+        BuiltTree tree;
+        FleetModel::Tree fleet;
+    };
+    m_link->holdReplies();
+    RunOffThread(
+        this,
+        [body] {
+            Made m;
+            m.rows = ReadEquipmentRows(body);
+            m.tree = EquipmentTree::makeUserTree(m.rows);
+            m.fleet = FleetModel::buildAccount(ToFleetRows(m.rows));
+            return m;
+        },
+        [this, shown](Made m) {
+            shown(std::move(m.rows), &m.tree, std::move(m.fleet));
+            m_link->releaseReplies();
+        });
 }
 
 void TfrmMain::ServerCdsLoadAllUserEquipment1(const QString &body)
@@ -154,6 +195,8 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
     if (body.size() < EquipmentTree::offThreadChars) {
         lstAllEquipmentRegisterTable = ReadAccountRows(body);
         TreeView->buildAllTree(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable);
+        m_fleet->reload(FleetModel::buildAll(ToFleetRows(lstAllEquipmentRegisterTable),
+                                             ToFleetRows(lstAllUserEquipmentTable)));
         treeShown();
         return;
     }
@@ -162,6 +205,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
     struct Made {
         QList<TEquipmentRegisterField> rows;
         BuiltTree tree;
+        FleetModel::Tree fleet;
     };
     m_link->holdReplies();
     const QList<TUserEquipmentField> boosters = lstAllUserEquipmentTable;
@@ -171,11 +215,13 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
             Made m;
             m.rows = ReadAccountRows(body);
             m.tree = EquipmentTree::makeAllTree(m.rows, boosters);
+            m.fleet = FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
             return m;
         },
         [this, treeShown](Made m) {
             lstAllEquipmentRegisterTable = std::move(m.rows);
             TreeView->adoptTree(std::move(m.tree));
+            m_fleet->reload(std::move(m.fleet));
             treeShown();
             m_link->releaseReplies();
         });
@@ -266,6 +312,7 @@ void TfrmMain::SiteLineState(const QString &body)
         quint64 registerGeneration = 0;
         quint64 indexGeneration = 0;
         quint32 number = 0; // marks the nodes visited by this reply
+        QList<FleetModel::SiteState> fleet; // of the slice under way
         qsizetype next = 0;
         // For the timing trace: when the reply came, and the work and slices spent on it.
         QElapsedTimer since;
@@ -299,6 +346,8 @@ void TfrmMain::SiteLineState(const QString &body)
                 i.alarm = lstAlertImage.applySiteState(i.code, i.hash, i.online, status);
             }
             run.registerGeneration = lstAlertImage.generation();
+            // Seeding changes the generation, so the nodes then ask the register again.
+            seedRegisterFromFleet();
             run.phase = 1;
         }
         if (run.phase == 1) {
@@ -348,10 +397,18 @@ void TfrmMain::SiteLineState(const QString &body)
         const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
+        // The fleet hears each slice's items when the slice ends.
+        const auto tellFleet = [this, &run] {
+            m_fleet->applySiteStates(run.fleet);
+            run.fleet.clear();
+        };
         for (; run.next >= 0; --run.next) {
-            if (sliceUsed(items.size() - run.next))
+            if (sliceUsed(items.size() - run.next)) {
+                tellFleet();
                 return true;
+            }
             const Item &i = items[run.next];
+            run.fleet.append({i.code.toString(), *i.type, i.online});
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
             const auto show = [&](TreeNode *node) {
                 if (node->dataType() != *i.type) {
@@ -379,6 +436,7 @@ void TfrmMain::SiteLineState(const QString &body)
         }
         run.phase = 3;
         TreeView->refreshView();
+        tellFleet();
         return false;
     };
 
@@ -446,6 +504,15 @@ void TfrmMain::SiteLineState(const QString &body)
             if (!apply(std::move(r), true))
                 m_link->releaseReplies();
         });
+}
+
+bool TfrmMain::seedRegisterFromFleet()
+{
+    bool seeded = false;
+    for (const QString &code : m_fleet->alarmedCodes())
+        if (const FleetBooster *b = m_fleet->booster(code))
+            seeded = lstAlertImage.seedAlarms(code, b->alarms) || seeded;
+    return seeded;
 }
 
 void TfrmMain::TreeIconCheckShow(const QString &equipmentCode, const QString &summary)

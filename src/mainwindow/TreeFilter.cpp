@@ -34,6 +34,11 @@ bool TreeFilter::walk(QTreeWidgetItem *item, bool narrowing)
         return match;
     }
     const int n = item->childCount();
+    // A folder or account whose name matches shows everything under it.
+    if (!m_text.isEmpty() && item->text(0).contains(m_text, Qt::CaseInsensitive)) {
+        showSubtree(item);
+        return true;
+    }
     QVarLengthArray<bool, 64> visible(n);
     bool any = m_text.isEmpty();
     for (int i = 0; i < n; ++i)
@@ -43,6 +48,21 @@ bool TreeFilter::walk(QTreeWidgetItem *item, bool narrowing)
     if (any)
         setChildren(item, visible.constData());
     return any;
+}
+
+void TreeFilter::showSubtree(QTreeWidgetItem *item)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem *child = item->child(i);
+        if (child->isHidden())
+            child->setHidden(false);
+        if (IsBoosterNode(child)) {
+            if (++m_matched <= kExpandLimit)
+                m_firstMatches.append(child);
+        } else {
+            showSubtree(child);
+        }
+    }
 }
 
 void TreeFilter::setChildren(QTreeWidgetItem *parent, const bool *visible)

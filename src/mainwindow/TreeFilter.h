@@ -1,6 +1,7 @@
 #pragma once
 // Narrows the equipment tree to the boosters whose name, code or address contains a text (case
-// ignored), keeping their folders and accounts as context. Works through the tree's items only,
+// ignored), keeping their folders and accounts as context; a folder or account whose name
+// contains it shows with everything under it. Works through the tree's items only,
 // hiding and showing rows; an empty text shows every row again.
 
 #include <QList>
@@ -28,6 +29,8 @@ public:
 private:
     // True when the booster, or a booster under the folder or account, matches.
     bool walk(QTreeWidgetItem *item, bool narrowing);
+    // Every row under item shown; its boosters count as matches.
+    void showSubtree(QTreeWidgetItem *item);
     // The hidden flags of the children of parent (nullptr: the top level).
     void setChildren(QTreeWidgetItem *parent, const bool *visible);
 

@@ -41,6 +41,4 @@ public:
     virtual void enableTestButtons(bool enabled) = 0;
     // Rewrites the selected tree node's data to end in "*" + suffix (remote mode).
     virtual void setSelectedNodeSuffix(const QString &suffix) = 0;
-    // Lets pending screen work run.
-    virtual void processEvents() = 0;
 };

@@ -2,6 +2,7 @@
 // The binding convention of the pages: which widgets are bound controls, containers or tab
 // controls, the code in a control's name, and the edited mark / font states.
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,25 @@ enum class ControlKind {
 
 ControlKind controlKind(const QWidget *w);
 bool isContainer(ControlKind k);
+
+// What display, clearing and the two collectors do with a kind of control: one row per kind.
+struct BoundKind {
+    ControlKind kind;
+    QLatin1StringView prefix;         // the name prefix that binds it to a code; empty: never shown
+    bool queried;                     // a refresh asks for its code
+    bool fontState;                   // shown values set its font (normal or error red) and hint
+    bool rangeChecked;                // an edited value passes the range rules before an apply
+    QString (*text)(const QWidget *); // nullptr: no text
+    void (*setText)(QWidget *, const QString &); // nullptr: no text
+    void (*show)(QWidget *, const QString &value, int alertLevel);
+    void (*clear)(QWidget *);
+    // What an apply sends for it; empty: nothing (not edited, or nothing to send).
+    QString (*setValue)(const QWidget *);
+};
+// The row of a kind; nullptr for containers and tab controls.
+const BoundKind *boundKind(ControlKind kind);
+// A control's name binds it: the kind's prefix and room for a code.
+bool nameBinds(const QString &name, const BoundKind &kind);
 
 // Direct child controls of a container, in creation order (for a scroll box, those of its box).
 QList<QWidget *> childControls(QWidget *container);

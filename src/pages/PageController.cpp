@@ -12,7 +12,6 @@
 #include "TfrmMain.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QStackedLayout>
@@ -67,7 +66,7 @@ void PageController::attach(TfrmMain &main)
         m_flows->BoosterSelected(s.Code, s.Name, s.Type, s.Address, s.ClassSuffix, s.Online);
     });
     connect(&main, &TfrmMain::selectedSiteState, this, [this](const SelectedSiteItem &s) {
-        m_flows->SelectedSiteState(s.Type, s.Online, s.NodeType, s.NodeImage);
+        selectedSiteState(s.Type, s.Online, s.NodeType, s.NodeImage == imgOnline);
     });
     connect(&main, &TfrmMain::refreshShowingPageRequested, this, [this] { m_flows->RefreshShowingPage(); });
     connect(&main, &TfrmMain::equipmentInfoChanged, this,
@@ -112,6 +111,12 @@ void PageController::loadTypeForm()
             });
         }
     }
+}
+
+void PageController::selectedSiteState(const QString &type, bool online, const QString &nodeType,
+                                       bool nodeWasOnline)
+{
+    m_flows->SelectedSiteState(type, online, nodeType, nodeWasOnline);
 }
 
 void PageController::OnComEquipmentWin(const QString &type, const QString &code)
@@ -216,9 +221,4 @@ void PageController::setSelectedNodeSuffix(const QString &suffix)
     const int star = data.indexOf(QLatin1Char('*'));
     // Node data always carries the "*"; without one the class is appended rather than lost.
     node->setNodeData((star >= 0 ? data.left(star + 1) : data + QLatin1Char('*')) + suffix);
-}
-
-void PageController::processEvents()
-{
-    QCoreApplication::processEvents();
 }

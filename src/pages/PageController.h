@@ -46,7 +46,12 @@ public:
     bool testPanelShowing() const override;
     void enableTestButtons(bool enabled) override;
     void setSelectedNodeSuffix(const QString &suffix) override;
-    void processEvents() override;
+
+public slots:
+    // A site-state reply listed the selected booster (type normalized): on line or off line.
+    // nodeType / nodeWasOnline: the tree node's type and whether it showed the booster on line
+    // before the reply.
+    void selectedSiteState(const QString &type, bool online, const QString &nodeType, bool nodeWasOnline);
 
 private:
     // On the main window's first showing: the registry, the page roots in the page area, the

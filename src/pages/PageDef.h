@@ -130,16 +130,22 @@ struct PageDef {
     bool clearOffsetOnToggle = false; // the offset panel is cleared whenever it is toggled
 };
 
+// One registry entry: the booster type N at entry N - 1, the page object that serves it and
+// what the type asks of that page beyond its layout.
+struct TypeEntryDef {
+    const char *page; // class name of the page object; several entries may share one
+    // The page carries the "RF Type" caption and list (lbl031FCaption, cbo031F), which this type
+    // has not: they are hidden whenever the type is shown.
+    bool hidesRfType = false;
+    // A type answered by two pages by its RF type 031F: its own entry's page for ClassA ("00")
+    // and this entry's page for ClassB ("01"). -1: one page.
+    int classBEntry = -1;
+    bool hasClassPages() const { return classBEntry >= 0; }
+};
+
 // Tables (PageTables.cpp).
-const BandSlot &bandSlot(int slot);
-const ColumnSet &standardColumns();
-const ColumnSet &corva5XColumns();
-const ColumnSet &publicColumns();     // public-safety columns without "Power Bais"
-const ColumnSet &publicBiasColumns(); // with "Power Bais"
-const ColumnSet &rfStateColumns();    // the frequency page's RF State table
-const ColumnSet &solvanColumns();
-const std::vector<PageDef> &pageDefs(); // the device-type pages in registry order
 const PageDef &pageDef(const QString &className);
+const std::vector<TypeEntryDef> &typeEntries(); // registry order
 const TableDef &rfStateTable();
 const std::vector<ItemDef> &rfStateItems();
 

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FrameModel.h"
 #include "IPageHost.h"
+#include "PageDef.h"
 #include "PageRegistry.h"
 #include "ParameterCollect.h"
 #include "PickList.h"
@@ -17,12 +18,6 @@
 
 namespace
 {
-
-// The two pages of a type-20 booster: ClassB (entry of type 16) and ClassA (entry of type 20).
-constexpr int kClassBEntry = 15;
-constexpr int kClassAEntry = 19;
-
-const QString kNotCurrentSince = QStringLiteral("   Not current since ");
 
 bool showing(const DevicePage *page)
 {
@@ -37,27 +32,44 @@ void clearPage(DevicePage *page)
 
 } // namespace
 
-PageFlows::PageFlows(PageRegistry &registry, IPageHost &host) : m_registry(registry), m_host(host) {}
+PageFlows::PageFlows(PageRegistry &registry, IPageHost &host) : m_registry(registry), m_host(host)
+{
+    QObject::connect(&m_state, &PageState::changed, &m_state, [this] { stateChanged(); });
+}
+
+void PageFlows::stateChanged()
+{
+    setNote(m_state.note());
+    if (m_state.valuesGreyed())
+        if (DevicePage *page = m_registry.showingPage())
+            GreyValues(page->pnParam1);
+}
+
+QDateTime PageFlows::now() const
+{
+    return m_host.replyCache().now();
+}
+
+void PageFlows::send(const QString &operateFlag, const QString &dictate, bool awaited)
+{
+    const quint64 shown = m_answersShown;
+    m_host.sendDataToAdd(operateFlag, dictate);
+    // The serial link answers while the command is sent: then there is nothing to wait for.
+    if (awaited && !dictate.isEmpty() && m_answersShown == shown)
+        m_state.queried(now());
+}
+
+QDateTime PageFlows::offlineSince(const QString &code)
+{
+    auto it = m_offlineSince.find(code);
+    if (it == m_offlineSince.end())
+        it = m_offlineSince.insert(code, now());
+    return it.value();
+}
 
 QString PageFlows::TypeHeading(const QString &type)
 {
     return QStringLiteral("   Type: ") + EquipmentTypeToName(TypeNumber(type));
-}
-
-QString PageFlows::ValuesNote(const QDateTime &received)
-{
-    return QStringLiteral("   Values of ") + received.toString(QStringLiteral("hh:mm:ss"));
-}
-
-QString PageFlows::NoAnswerNote(const QDateTime &since)
-{
-    return QStringLiteral("   No answer from the booster since ") +
-           since.toString(QStringLiteral("hh:mm:ss"));
-}
-
-QString PageFlows::NotCurrentNote(const QDateTime &since)
-{
-    return kNotCurrentSince + since.toString(QStringLiteral("hh:mm:ss"));
 }
 
 void PageFlows::setHeading(const QString &text)
@@ -121,14 +133,12 @@ void PageFlows::CheckOperateEquipment(int entry)
     if (!page)
         return;
     UsualTextClear(page->pnParam1, true);
-    if (showing(page))
-        setNote(QString());
     const int tab = page->PageControl1 ? page->PageControl1->currentIndex() : -1;
     m_host.replyCache().remove(ReplyCache::Key(OperateEquipmentCode, tab));
     QString dictate;
     EParameterSum(page->pnParam1, dictate);
     try {
-        m_host.sendDataToAdd(QStringLiteral("02"), dictate);
+        send(QStringLiteral("02"), dictate, showing(page));
     } catch (const EConvertError &e) {
         Dialogs::instance().error(page->pnParam1->window(), e.text());
         return;
@@ -150,7 +160,7 @@ void PageFlows::CheckOperateBooster(int entry)
     try {
         if (BParameterSum(page->pnParam1, dictate)) {
             if (!dictate.isEmpty()) {
-                m_host.sendDataToAdd(QStringLiteral("03"), dictate);
+                send(QStringLiteral("03"), dictate, showing(page));
                 m_host.startGuard();
             } else {
                 Dialogs::instance().information(page->pnParam1->window(),
@@ -166,8 +176,8 @@ void PageFlows::CheckOperateBooster(int entry)
         m_host.restartKeepAlive();
 }
 
-void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, int type, const QString &classSuffix,
-                                bool online)
+void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, const TypeEntryDef *entry,
+                                const QString &classSuffix, bool online)
 {
     ReplyCache &cache = m_host.replyCache();
     const QString noTab = ReplyCache::Key(code, -1);
@@ -175,8 +185,8 @@ void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, int type,
     QDateTime oldest;
     bool cached = false;
     for (const QString &key : cache.keysOfCode(code)) {
-        // A type-20 booster's answers are kept per page: the ClassB page has no tabs.
-        if (type == 20 && (classSuffix == QLatin1String("01")) != (key == noTab))
+        // Answers of a type with two pages are kept per page: the ClassB page has no tabs.
+        if (entry && entry->hasClassPages() && (classSuffix == QLatin1String("01")) != (key == noTab))
             continue;
         cached = true;
         joined += cache.objects(key);
@@ -208,34 +218,43 @@ void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, int type,
         page->btnQuery2Click();
 }
 
+void PageFlows::prepareClassPages(DevicePage *classA, const TypeEntryDef &entry, bool enabled)
+{
+    DevicePage *classB = m_registry.page(entry.classBEntry);
+    showRfType(classB, true);
+    showRfType(classA, true);
+    enableButtons(classB, enabled);
+}
+
 void PageFlows::BoosterSelected(const QString &code, const QString &name, const QString &type,
                                 const QString &address, const QString &classSuffix, bool online)
 {
     m_boosterCode = code;
-    m_note.clear();
+    m_state.reset();
     setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") +
                address);
     m_registry.hideAll();
     const int n = TypeNumber(type);
-    DevicePage *page = n >= 1 && n <= PageRegistry::kEntries ? m_registry.page(n - 1) : nullptr;
+    const TypeEntryDef *entry = PageRegistry::entryDef(n - 1);
+    DevicePage *page = entry ? m_registry.page(n - 1) : nullptr;
     if (page) {
-        if (n != 20) {
+        if (!entry->hasClassPages()) {
             showPage(page);
-            if (n == 16 || n == 19)
+            if (entry->hidesRfType)
                 showRfType(page, false);
         } else {
-            DevicePage *classB = m_registry.page(kClassBEntry);
-            showRfType(classB, true);
-            showRfType(m_registry.page(kClassAEntry), true);
-            enableButtons(classB, online);
-            showPage(classSuffix == QLatin1String("01") ? classB : m_registry.page(kClassAEntry));
+            prepareClassPages(page, *entry, online);
+            DevicePage *classB = m_registry.page(entry->classBEntry);
+            showPage(classSuffix == QLatin1String("01") ? classB : page);
             clearPage(classB);
         }
-        m_host.processEvents();
         clearPage(page);
         enableButtons(page, online);
     }
-    replayOrRefresh(page, code, n, classSuffix, online);
+    replayOrRefresh(page, code, entry, classSuffix, online);
+    // What was last read of a booster off line stays, greyed.
+    if (!online)
+        m_state.wentOffline(offlineSince(code));
     m_host.enableTestButtons(online);
     m_host.restartRepeatQuery(online);
 }
@@ -243,23 +262,21 @@ void PageFlows::BoosterSelected(const QString &code, const QString &name, const 
 void PageFlows::OnComEquipmentWin(const QString &type, const QString &code)
 {
     m_boosterCode = code;
-    m_note.clear();
+    m_state.reset();
     setHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
     m_registry.hideAll();
     m_host.restartRepeatQuery(false);
     const int n = TypeNumber(type);
-    DevicePage *page = n >= 1 && n <= PageRegistry::kEntries ? m_registry.page(n - 1) : nullptr;
+    const TypeEntryDef *entry = PageRegistry::entryDef(n - 1);
+    DevicePage *page = entry ? m_registry.page(n - 1) : nullptr;
     if (!page)
         return;
     showPage(page);
-    if (n == 16 || n == 19)
+    if (entry->hidesRfType)
         showRfType(page, false);
-    if (n == 20) {
-        DevicePage *classB = m_registry.page(kClassBEntry);
-        showRfType(classB, true);
-        showRfType(m_registry.page(kClassAEntry), true);
-        clearPage(classB);
-        enableButtons(classB, true);
+    if (entry->hasClassPages()) {
+        prepareClassPages(page, *entry, true);
+        clearPage(m_registry.page(entry->classBEntry));
     }
     clearPage(page);
     enableButtons(page, true);
@@ -274,13 +291,14 @@ void PageFlows::EquipmentInfoChanged(const QString &type, const QString &name, c
     setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") + address);
 }
 
-void PageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage)
+void PageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, bool nodeWasOnline)
 {
     m_registry.hideAll();
     const int n = TypeNumber(type);
-    if (n < 1 || n > int(m_registry.lstTypeForm.size()))
+    const TypeEntryDef *entry = PageRegistry::entryDef(n - 1);
+    DevicePage *page = entry ? m_registry.page(n - 1) : nullptr;
+    if (!page)
         return;
-    DevicePage *page = m_registry.page(n - 1);
     OperateEquipmentType = type;
     setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + OperateEquipmentName +
                QStringLiteral("   Address: ") + OperateInstallAddress);
@@ -288,26 +306,31 @@ void PageFlows::SelectedSiteState(const QString &type, bool online, const QStrin
     m_host.enableTestButtons(online);
     m_host.restartRepeatQuery(online);
     showPage(page);
-    if (n == 20) {
-        DevicePage *classB = m_registry.page(kClassBEntry);
-        showRfType(classB, true);
-        showRfType(m_registry.page(kClassAEntry), true);
-        enableButtons(classB, online);
+    if (online)
+        m_offlineSince.remove(m_boosterCode);
+    if (entry->hasClassPages()) {
+        prepareClassPages(page, *entry, online);
         try {
-            m_host.sendDataToAdd(QStringLiteral("02"), QStringLiteral("041F0300"));
+            send(QStringLiteral("02"), QStringLiteral("041F0300"), online);
         } catch (const EConvertError &) {
         }
-        clearPage(page);
-        clearPage(classB);
-        setNote(QString());
+        if (online) {
+            clearPage(page);
+            clearPage(m_registry.page(entry->classBEntry));
+        } else {
+            m_state.wentOffline(offlineSince(m_boosterCode));
+        }
         return;
     }
-    if (n == 16 || n == 19)
+    if (entry->hidesRfType)
         showRfType(page, false);
     if (!online) {
-        clearPage(page);
-        setNote(QString());
-    } else if (nodeType != type || nodeImage != 2)
+        // Kept, greyed: the operator still sees what the booster last said.
+        m_state.wentOffline(offlineSince(m_boosterCode));
+        return;
+    }
+    m_state.cameOnline();
+    if (nodeType != type || !nodeWasOnline)
         CheckOperateEquipment(n - 1);
 }
 
@@ -326,13 +349,8 @@ void PageFlows::ShowOffline()
 
 void PageFlows::MarkNotCurrent()
 {
-    DevicePage *page = m_registry.showingPage();
-    if (!page)
-        return;
-    GreyLamps(page->pnParam1);
-    // Another drop before the values were read again does not move the time on.
-    if (!m_note.startsWith(kNotCurrentSince))
-        setNote(NotCurrentNote(m_host.replyCache().now()));
+    if (m_registry.showingPage())
+        m_state.linkLost(now());
 }
 
 void PageFlows::NoAnswer(const QString &code)
@@ -340,10 +358,7 @@ void PageFlows::NoAnswer(const QString &code)
     DevicePage *page = m_registry.showingPage();
     if (!page || code != m_boosterCode || code != OperateEquipmentCode || m_pageBooster.value(page) != code)
         return;
-    // A drop says more than a silent booster: that note stays.
-    if (m_note.startsWith(kNotCurrentSince))
-        return;
-    setNote(NoAnswerNote(m_host.replyCache().now()));
+    m_state.noAnswer(now());
 }
 
 int PageFlows::showingPageTab() const
@@ -354,8 +369,11 @@ int PageFlows::showingPageTab() const
 
 void PageFlows::type20PageSwitch(const QString &rawValue)
 {
-    DevicePage *classB = m_registry.page(kClassBEntry);
-    DevicePage *classA = m_registry.page(kClassAEntry);
+    const int entry = PageRegistry::classPagesEntry();
+    DevicePage *classA = m_registry.page(entry);
+    DevicePage *classB = entry >= 0 ? m_registry.page(PageRegistry::entryDef(entry)->classBEntry) : nullptr;
+    if (!classA || !classB)
+        return;
     if (showing(classB) && rawValue == QLatin1String("00")) {
         showPage(classA);
         classB->pnParam1->hide();
@@ -375,6 +393,7 @@ void PageFlows::showAnswer(const CommPackList &items, const QString &hideList)
     if (DevicePage *page = m_registry.showingPage()) {
         WindowValueShow(page->pnParam1, items, hideList);
         m_host.focusRightArea();
-        setNote(ValuesNote(m_replayedAt.isValid() ? m_replayedAt : m_host.replyCache().now()));
+        ++m_answersShown;
+        m_state.answered(m_replayedAt.isValid() ? m_replayedAt : now());
     }
 }

@@ -5,6 +5,7 @@
 // in front.
 
 #include "IAnswerSink.h"
+#include "PageState.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +14,7 @@
 class IPageHost;
 class DevicePage;
 class PageRegistry;
+struct TypeEntryDef;
 
 class PageFlows : public IPageAnswerSink
 {
@@ -29,9 +31,10 @@ public:
                          const QString &address, const QString &classSuffix, bool online);
     // The serial link identified the connected booster (local mode).
     void OnComEquipmentWin(const QString &type, const QString &code);
-    // A site-state reply listed the selected booster. nodeType / nodeImage: the tree node's
-    // type and icon before the reply.
-    void SelectedSiteState(const QString &type, bool online, const QString &nodeType, int nodeImage);
+    // A site-state reply listed the selected booster. nodeType / nodeWasOnline: the tree node's
+    // type and whether it showed the booster on line (without alarm) before the reply. Off line,
+    // the page keeps what it shows, greyed.
+    void SelectedSiteState(const QString &type, bool online, const QString &nodeType, bool nodeWasOnline);
     // The heading's name and address after an edit; the note after it stays.
     void EquipmentInfoChanged(const QString &type, const QString &name, const QString &address);
     // Refresh of the page in front, as a click of its Refresh button.
@@ -50,12 +53,11 @@ public:
     void type20PageSwitch(const QString &rawValue) override;
     void showAnswer(const CommPackList &items, const QString &hideList) override;
 
+    // What the values on the page in front are worth; the heading's note follows it.
+    const PageState &pageState() const { return m_state; }
+
     // "   Type: " + the type's name.
     static QString TypeHeading(const QString &type);
-    // What the site heading adds after its text: when the values shown were received.
-    static QString ValuesNote(const QDateTime &received);
-    static QString NotCurrentNote(const QDateTime &since);
-    static QString NoAnswerNote(const QDateTime &since);
 
     // With automatic refresh off, cached values older than this are read again from an on-line
     // booster instead of being shown.
@@ -65,8 +67,16 @@ private:
     void showPage(DevicePage *page);
     void enableButtons(DevicePage *page, bool enabled);
     void showRfType(DevicePage *page, bool shown);
-    void replayOrRefresh(DevicePage *page, const QString &code, int type, const QString &classSuffix,
-                         bool online);
+    void replayOrRefresh(DevicePage *page, const QString &code, const TypeEntryDef *entry,
+                         const QString &classSuffix, bool online);
+    // The RF type list on both pages of a two-page type, and the ClassB page's buttons.
+    void prepareClassPages(DevicePage *classA, const TypeEntryDef &entry, bool enabled);
+    // Sends a command; awaited: the page in front now waits for the answer.
+    void send(const QString &operateFlag, const QString &dictate, bool awaited);
+    void stateChanged();
+    QDateTime now() const;
+    // When a booster was first seen off line (now, when not seen before).
+    QDateTime offlineSince(const QString &code);
     // The heading is its text plus a note on the values shown; either part may change alone.
     void setHeading(const QString &text);
     void setNote(const QString &note);
@@ -79,4 +89,7 @@ private:
     QDateTime m_replayedAt; // while a cached answer is replayed: when it was received
     QString m_boosterCode;  // the booster selected or identified last
     QHash<const DevicePage *, QString> m_pageBooster; // whose values each page holds
+    QHash<QString, QDateTime> m_offlineSince;         // booster code -> first seen off line
+    quint64 m_answersShown = 0;
+    PageState m_state;
 };

@@ -1,7 +1,10 @@
 #include "PageRegistry.h"
 
 #include "DevicePages.h"
+#include "PageDef.h"
 #include "TfrmDIFrequency.h"
+
+#include <QLatin1StringView>
 
 PageRegistry::PageRegistry()
 {
@@ -31,12 +34,27 @@ void PageRegistry::LoadTypeForm()
 {
     if (!lstTypeForm.empty())
         return;
-    // Page objects by position in m_pages: types 9 and 11 share TfrmStratt7 (8), types 19 and
-    // 20 TfrmDIFrequency (17).
-    static const int kObjectOfEntry[kEntries] = {0, 1,  2,  3,  4,  5,  6,  7,  8,  9,
-                                                 8, 10, 11, 12, 13, 14, 15, 16, 17, 17};
-    for (int object : kObjectOfEntry)
-        lstTypeForm.push_back(m_pages[object].get());
+    for (const TypeEntryDef &entry : typeEntries())
+        for (const auto &p : m_pages)
+            if (QLatin1StringView(p->metaObject()->className()) == QLatin1StringView(entry.page)) {
+                lstTypeForm.push_back(p.get());
+                break;
+            }
+}
+
+const TypeEntryDef *PageRegistry::entryDef(int entry)
+{
+    const auto &entries = typeEntries();
+    return entry >= 0 && entry < int(entries.size()) ? &entries[entry] : nullptr;
+}
+
+int PageRegistry::classPagesEntry()
+{
+    const auto &entries = typeEntries();
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[i].hasClassPages())
+            return i;
+    return -1;
 }
 
 DevicePage *PageRegistry::page(int entry) const

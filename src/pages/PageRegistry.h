@@ -8,12 +8,11 @@
 
 class QWidget;
 class DevicePage;
+struct TypeEntryDef;
 
 class PageRegistry
 {
 public:
-    static constexpr int kEntries = 20;
-
     // Creates the eighteen page objects.
     PageRegistry();
     ~PageRegistry();
@@ -34,6 +33,11 @@ public:
     int showingEntry() const;
     // Every distinct page object, in registry order.
     const std::vector<std::unique_ptr<DevicePage>> &pages() const { return m_pages; }
+
+    // What the type of an entry asks of its page; nullptr outside the registry.
+    static const TypeEntryDef *entryDef(int entry);
+    // The entry of the type answered by two pages (its ClassA page), -1 when none.
+    static int classPagesEntry();
 
     // Hides the root panels of all pages.
     void hideAll();

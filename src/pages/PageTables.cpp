@@ -330,35 +330,6 @@ LineDef empty()
     return l;
 }
 
-const BandSlot &bandSlot(int slot)
-{
-    return kSlots[slot];
-}
-
-const ColumnSet &standardColumns()
-{
-    return kStandard;
-}
-const ColumnSet &corva5XColumns()
-{
-    return kCorva5X;
-}
-const ColumnSet &publicColumns()
-{
-    return kPublic;
-}
-const ColumnSet &publicBiasColumns()
-{
-    return kPublicBias;
-}
-const ColumnSet &rfStateColumns()
-{
-    return kRfState;
-}
-const ColumnSet &solvanColumns()
-{
-    return kSolvan;
-}
 const TableDef &rfStateTable()
 {
     return kRfStateTable;
@@ -368,18 +339,40 @@ const std::vector<ItemDef> &rfStateItems()
     return kRfStateItems;
 }
 
-const std::vector<PageDef> &pageDefs()
-{
-    static const std::vector<PageDef> defs = buildDefs();
-    return defs;
-}
-
 const PageDef &pageDef(const QString &className)
 {
-    for (const PageDef &s : pageDefs())
+    static const std::vector<PageDef> defs = buildDefs();
+    for (const PageDef &s : defs)
         if (s.className == className)
             return s;
     throw std::out_of_range(className.toStdString());
+}
+
+const std::vector<TypeEntryDef> &typeEntries()
+{
+    static const std::vector<TypeEntryDef> entries = {
+        {"TfrmStratt5"},
+        {"TfrmCorva5"},
+        {"TfrmDualStratt"},
+        {"TfrmTertraT"},
+        {"TfrmTertraA"},
+        {"TfrmTertraV"},
+        {"TfrmCorva7"},
+        {"TfrmFPublic"},
+        {"TfrmStratt7"},
+        {"TfrmFPublicNfpa"},
+        {"TfrmStratt7"},
+        {"TfrmFPublicNfpa2"},
+        {"TfrmPublicDouble"},
+        {"TfrmEUCorva2"},
+        {"TfrmCorva5X"},
+        {"TfrmPublicPADouble", true},
+        {"TfrmStratt8"},
+        {"TfrmSolvan"},
+        {"TfrmDIFrequency", true},
+        {"TfrmDIFrequency", false, 15},
+    };
+    return entries;
 }
 
 int resolveCode(const CodeRef &ref, int slot)

@@ -6,8 +6,6 @@
 #include "PageBinding.h"
 #include "ValueConvert.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <functional>
 
@@ -80,7 +78,8 @@ void EParameterSum(QWidget *container, QString &dictate)
 {
     forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
         // Nine-character names are the display-only copies and the page's two buttons.
-        if (kind != ControlKind::Lamp && w->objectName().size() != 9)
+        const BoundKind *bound = boundKind(kind);
+        if (bound && bound->queried && w->objectName().size() != 9)
             dictate += QueryObject(nameCode(w));
         return true;
     });
@@ -89,38 +88,23 @@ void EParameterSum(QWidget *container, QString &dictate)
 bool BParameterSum(QWidget *container, QString &dictate)
 {
     return forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
-        QString value;
-        bool hasValue = false;
+        const BoundKind *bound = boundKind(kind);
+        const QString value = bound && bound->setValue ? bound->setValue(w) : QString();
+        if (value.isEmpty())
+            return true;
         const QString code = nameCode(w);
-        if (kind == ControlKind::Edit) {
-            const QString text = static_cast<QLineEdit *>(w)->text();
-            if (!text.isEmpty() && isEdited(w)) {
-                QString hint;
-                bool ok = false;
-                const int type = OperateEquipmentType.toInt(&ok, 16);
-                if (AnalysisParameterHint(lstParameterHint1, code, ok ? type : 0, hint, text)) {
-                    w->setFocus();
-                    if (!hint.isEmpty())
-                        Dialogs::instance().information(w->window(), hint, QString());
-                    return false;
-                }
-                value = text;
-                hasValue = true;
-            }
-        } else if (kind == ControlKind::List) {
-            const QString text = controlText(w);
-            if (!text.isEmpty() && isEdited(w)) {
-                value = text;
-                hasValue = true;
-            }
-        } else if (kind == ControlKind::Check) {
-            if (isEdited(w)) {
-                value = static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-                hasValue = true;
+        if (bound->rangeChecked) {
+            QString hint;
+            bool ok = false;
+            const int type = OperateEquipmentType.toInt(&ok, 16);
+            if (AnalysisParameterHint(lstParameterHint1, code, ok ? type : 0, hint, value)) {
+                w->setFocus();
+                if (!hint.isEmpty())
+                    Dialogs::instance().information(w->window(), hint, QString());
+                return false;
             }
         }
-        if (hasValue)
-            dictate += SetObject(code, value);
+        dictate += SetObject(code, value);
         return true;
     });
 }

@@ -14,74 +14,17 @@
 namespace
 {
 
-QColor lampColour(unsigned rgb)
-{
-    return QColor::fromRgb(rgb);
-}
-
 // code -> first item of the reply with that code
 using FirstItems = QHash<QString, const TCommPackInfo *>;
 
-void showItem(QWidget *w, ControlKind kind, const TCommPackInfo &item)
+void showItem(QWidget *w, const BoundKind &kind, const TCommPackInfo &item)
 {
-    const QString text = item.DestContent().trimmed();
-    const bool error = !item.ErrorHint().isEmpty();
-    switch (kind) {
-    case ControlKind::Edit:
-    case ControlKind::List:
-    case ControlKind::Label:
-        setControlText(w, text);
-        break;
-    case ControlKind::Check:
-        static_cast<QCheckBox *>(w)->setChecked(text == QLatin1String("1"));
-        break;
-    case ControlKind::Lamp: {
-        if (controlTag(w) >= 3)
-            return;
-        auto *lamp = static_cast<RoundLamp *>(w);
-        lamp->show();
-        unsigned rgb;
-        switch (item.AlertLevel()) {
-        case 0:
-            rgb = LampColour::Green;
-            break;
-        case 1:
-            rgb = LampColour::Red;
-            break;
-        case 2:
-            rgb = LampColour::Yellow;
-            break;
-        default:
-            return;
-        }
-        lamp->setBrushColor(lampColour(rgb));
-        lamp->setPenColor(lampColour(rgb));
+    kind.show(w, item.DestContent().trimmed(), item.AlertLevel());
+    if (!kind.fontState)
         return;
-    }
-    default:
-        return;
-    }
     // Setting the value ran the change handler (the edited mark); the state replaces it.
-    showPlainFont(w, error);
+    showPlainFont(w, !item.ErrorHint().isEmpty());
     w->setToolTip(item.ErrorHint());
-}
-
-bool prefixMatches(const QString &name, ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::Edit:
-        return name.startsWith(QLatin1String("edt"));
-    case ControlKind::List:
-        return name.startsWith(QLatin1String("cbo"));
-    case ControlKind::Label:
-        return name.startsWith(QLatin1String("lbl"));
-    case ControlKind::Check:
-        return name.startsWith(QLatin1String("chk"));
-    case ControlKind::Lamp:
-        return name.startsWith(QLatin1String("shp"));
-    default:
-        return false;
-    }
 }
 
 void showWalk(QWidget *container, const FirstItems &items, const QString &hide)
@@ -105,34 +48,12 @@ void showWalk(QWidget *container, const FirstItems &items, const QString &hide)
             showWalk(w, items, hide);
             continue;
         }
-        // Names shorter than seven characters cannot carry a prefix and a code.
+        const BoundKind *bound = boundKind(kind);
         const QString name = w->objectName();
-        if (name.size() < 7 || !prefixMatches(name, kind))
+        if (!bound || !nameBinds(name, *bound))
             continue;
         if (const TCommPackInfo *item = items.value(name.mid(3, 4)))
-            showItem(w, kind, *item);
-    }
-}
-
-void clearControl(QWidget *w, ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::Edit:
-    case ControlKind::List:
-    case ControlKind::Label:
-        setControlText(w, QString());
-        showPlainFont(w, false);
-        break;
-    case ControlKind::Lamp:
-        w->hide();
-        static_cast<RoundLamp *>(w)->setBrushColor(lampColour(LampColour::White));
-        break;
-    case ControlKind::Check:
-        static_cast<QCheckBox *>(w)->setChecked(false);
-        showPlainFont(w, false);
-        break;
-    default:
-        break;
+            showItem(w, *bound, *item);
     }
 }
 
@@ -154,8 +75,8 @@ void clearWalk(QWidget *container, bool currentTab)
             }
         } else if (isContainer(kind)) {
             clearWalk(w, currentTab);
-        } else {
-            clearControl(w, kind);
+        } else if (const BoundKind *bound = boundKind(kind); bound && bound->clear) {
+            bound->clear(w);
         }
     }
 }
@@ -199,26 +120,31 @@ void ClearAllValues(QWidget *WinControl)
     if (!WinControl)
         return;
     for (QWidget *w : WinControl->findChildren<QWidget *>()) {
-        const ControlKind kind = controlKind(w);
-        const QString name = w->objectName();
-        if (controlTag(w) == 0 || name.size() < 7 || !prefixMatches(name, kind))
+        const BoundKind *bound = boundKind(controlKind(w));
+        if (controlTag(w) == 0 || !bound || !nameBinds(w->objectName(), *bound))
             continue;
-        clearControl(w, kind);
+        bound->clear(w);
         w->setToolTip(QString());
-        if (kind == ControlKind::Lamp)
-            static_cast<RoundLamp *>(w)->setPenColor(Qt::black);
+        if (auto *lamp = qobject_cast<RoundLamp *>(w))
+            lamp->setPenColor(Qt::black);
     }
 }
 
-void GreyLamps(QWidget *WinControl)
+void GreyValues(QWidget *WinControl)
 {
     if (!WinControl)
         return;
+    for (QWidget *w : WinControl->findChildren<QWidget *>()) {
+        const BoundKind *bound = boundKind(controlKind(w));
+        if (bound && bound->fontState && controlTag(w) != 0 && nameBinds(w->objectName(), *bound) &&
+            fontColour(w) == FontColour::Normal)
+            setFontColour(w, FontColour::Grey);
+    }
     for (RoundLamp *lamp : WinControl->findChildren<RoundLamp *>()) {
-        if (controlTag(lamp) == 0 || lamp->brushColor() == lampColour(LampColour::White))
+        if (controlTag(lamp) == 0 || lamp->brushColor() == QColor::fromRgb(LampColour::White))
             continue;
-        lamp->setBrushColor(lampColour(LampColour::Grey));
-        lamp->setPenColor(lampColour(LampColour::Grey));
+        lamp->setBrushColor(QColor::fromRgb(LampColour::Grey));
+        lamp->setPenColor(QColor::fromRgb(LampColour::Grey));
         lamp->show();
     }
 }

@@ -22,9 +22,10 @@ void UsualTextClear(QWidget *WinControl, bool CurrentTab);
 // For a page that is to show another booster.
 void ClearAllValues(QWidget *WinControl);
 
-// Greys every coloured lamp under WinControl (and shows it, should blinking have hidden it): the
-// values shown are no longer current.
-void GreyLamps(QWidget *WinControl);
+// Greys every coloured lamp under WinControl (and shows it, should blinking have hidden it) and
+// the text of every bound control in the normal colour: the values shown are no longer current.
+// Edited and error marks stay; the next display or clear puts the normal colour back.
+void GreyValues(QWidget *WinControl);
 
 // The hide list of a reply: "pn" + code for every item with an error text.
 QString HidePanelList(const CommPackList &lst);

@@ -274,8 +274,16 @@ void TfrmReport::SeriesStyle(QChart *chart, QLineSeries *series)
     series->setPen(pen);
     series->setColor(QColor(0, 0, 255));
     series->setPointsVisible(false);
+    series->setMarkerSize(7);
     series->setPointLabelsVisible(false);
     series->setPointLabelsColor(Qt::black);
+    auto markFew = [series] {
+        series->setPointsVisible(series->count() > 0 && series->count() <= kMarkedPoints);
+    };
+    QObject::connect(series, &QXYSeries::pointAdded, series, markFew);
+    QObject::connect(series, &QXYSeries::pointRemoved, series, markFew);
+    QObject::connect(series, &QXYSeries::pointsRemoved, series, markFew);
+    QObject::connect(series, &QXYSeries::pointsReplaced, series, markFew);
     chart->addSeries(series);
     for (QAbstractAxis *axis : chart->axes())
         series->attachAxis(axis);

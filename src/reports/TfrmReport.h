@@ -27,6 +27,9 @@ class TfrmReport : public QDialog
 public:
     static constexpr int kTabs = 5;
     static constexpr int kLineCharts = 4;
+    // A line of this many points or fewer also marks its points: one point alone draws no line,
+    // and a few draw only a stub.
+    static constexpr int kMarkedPoints = 4;
 
     explicit TfrmReport(QWidget *parent = nullptr);
     ~TfrmReport() override;
@@ -66,6 +69,7 @@ public:
     // half day without a sample and breaks the line) to every tab charting the code.
     void ParseData(const QString &ParameterCode, const QString &s);
 
+    // Also keeps the point markers on while the series holds kMarkedPoints points or fewer.
     static void SeriesStyle(QChart *chart, QLineSeries *series);
     static void PieSeriesStyle(QChart *chart, QPieSeries *series);
 

@@ -20,19 +20,12 @@ void setFontColour(QWidget *control, FontColour colour)
     if (!control)
         return;
     control->setProperty("fontColour", static_cast<int>(colour));
+    // Normal follows the application palette; the marks are fixed colours.
+    static const QColor kMarks[] = {QColor(), QColor(0xd0, 0x10, 0x10), QColor(0x10, 0x40, 0xe0),
+                                    QColor(0x90, 0x90, 0x90)};
+    const QColor c = colour == FontColour::Normal ? QApplication::palette(control).color(QPalette::Text)
+                                                  : kMarks[static_cast<int>(colour)];
     QPalette pal = control->palette();
-    QColor c;
-    switch (colour) {
-    case FontColour::Normal:
-        c = QApplication::palette(control).color(QPalette::Text);
-        break;
-    case FontColour::Red:
-        c = QColor(0xd0, 0x10, 0x10);
-        break;
-    case FontColour::Blue:
-        c = QColor(0x10, 0x40, 0xe0);
-        break;
-    }
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::ButtonText, c);

@@ -8,8 +8,8 @@
 int controlTag(const QObject *control);
 void setControlTag(QObject *control, int tag);
 
-// Text colour of edits, drop-downs, labels and check boxes.
-enum class FontColour { Normal, Red, Blue };
+// Text colour of edits, drop-downs, labels and check boxes; Grey: a value no longer current.
+enum class FontColour { Normal, Red, Blue, Grey };
 void setFontColour(QWidget *control, FontColour colour);
 FontColour fontColour(const QWidget *control);
 

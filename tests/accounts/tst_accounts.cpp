@@ -64,9 +64,19 @@ private slots:
         QTest::newRow("user name with star")
             << with(0, "a*") << false << "information: UserName cannot contain '*' char."
             << "edtUserName";
-        QTest::newRow("user name with ampersand")
-            << with(0, "a&b") << false << "information: UserName cannot contain '&' char."
+        // Only what would cut the name apart where it travels: requests, list rows, reply 14.
+        QTest::newRow("user name with field separator")
+            << with(0, "a;@b") << false << "information: UserName cannot contain ';@' char."
             << "edtUserName";
+        QTest::newRow("user name with row separator")
+            << with(0, "a#@b") << false << "information: UserName cannot contain '#@' char."
+            << "edtUserName";
+        QTest::newRow("user name with mail separator")
+            << with(0, "a%@%b") << false << "information: UserName cannot contain '%@%' char."
+            << "edtUserName";
+        QTest::newRow("user name with ampersand, comma and caret is sent")
+            << with(0, "a&b,c^d") << false << "*0Ea&b,c^d;@pw;@a@b;@123;@0;@Shop*"
+            << "";
         QTest::newRow("password empty") << with(1, "") << false << "information: Please enter password."
                                         << "edtPassword";
         QTest::newRow("password with star")
@@ -80,16 +90,31 @@ private slots:
         QTest::newRow("e-mail with star")
             << with(3, "a*@b") << false << "information: Email cannot contain '*' char."
             << "edtEmail";
+        QTest::newRow("e-mail with field separator")
+            << with(3, "a;@b@x") << false << "information: Email cannot contain ';@' char."
+            << "edtEmail";
+        QTest::newRow("e-mail with comma is sent")
+            << with(3, "a,b@x") << false << "*0Eann;@pw;@a,b@x;@123;@0;@Shop*"
+            << "";
         QTest::newRow("phone empty") << with(4, "") << false << "information: Enter User Phone Number"
                                      << "edtUserPhone";
         QTest::newRow("phone with star")
             << with(4, "1*") << false << "information: Phone cannot contain '*' char."
             << "edtUserPhone";
+        QTest::newRow("phone with field separator")
+            << with(4, "1;@2") << false << "information: Phone cannot contain ';@' char."
+            << "edtUserPhone";
+        QTest::newRow("phone with ampersand is sent")
+            << with(4, "1&2") << false << "*0Eann;@pw;@a@b;@1&2;@0;@Shop*"
+            << "";
         QTest::newRow("ticked, purchased from empty")
             << with(5, "") << true << "information: Enter Purchased from"
             << "edtPurchased";
         QTest::newRow("ticked, purchased from with star")
             << with(5, "S*") << true << "information: Purchased cannot contain '*' char."
+            << "edtPurchased";
+        QTest::newRow("ticked, purchased from with field separator")
+            << with(5, "S;@") << true << "information: Purchased cannot contain ';@' char."
             << "edtPurchased";
         QTest::newRow("passwords differ, checked last")
             << with(2, "other") << true << "error: Password and confirm password is not the same."
@@ -189,9 +214,18 @@ private slots:
         QTest::newRow("new empty") << QStringList{"old", "", "x"} << false
                                    << "information: Please enter new password."
                                    << "edtNewPassword";
-        QTest::newRow("new with comma") << QStringList{"old", "n,w", "n,w"} << false
-                                        << "information: New Password cannot contain ',' char."
-                                        << "edtNewPassword";
+        QTest::newRow("new with field separator") << QStringList{"old", "n;@w", "n;@w"} << false
+                                                  << "information: New Password cannot contain ';@' char."
+                                                  << "edtNewPassword";
+        QTest::newRow("old with field separator") << QStringList{"o;@d", "new", "new"} << false
+                                                  << "information: Old Password cannot contain ';@' char."
+                                                  << "edtOldPassword";
+        QTest::newRow("new with comma is sent")
+            << QStringList{"old", "n,w", "n,w"} << false << "*0Bann;@old;@n,w*"
+            << "";
+        QTest::newRow("old with comma, ampersand and caret is sent")
+            << QStringList{"o,&^d", "new", "new"} << false << "*0Bann;@o,&^d;@new*"
+            << "";
         QTest::newRow("confirmation differs") << QStringList{"old", "new", "neu"} << false
                                               << "error: New password and confirm password is not the same."
                                               << "edtConfirmPassword";
@@ -234,6 +268,15 @@ private slots:
         QTest::newRow("phone with star")
             << QStringList{"a@b", "1*", ""} << false << "information: UserPhone cannot contain '*' char."
             << "edtUserPhone";
+        QTest::newRow("e-mail with field separator")
+            << QStringList{"a;@b", "1", ""} << false << "information: Email cannot contain ';@' char."
+            << "edtEmail";
+        QTest::newRow("phone with field separator")
+            << QStringList{"a@b", ";@", ""} << false << "information: UserPhone cannot contain ';@' char."
+            << "edtUserPhone";
+        QTest::newRow("e-mail with comma, caret and ampersand is sent")
+            << QStringList{"a,b^c&d@x", "1", ""} << false << "*0Cann;@a,b^c&d@x;@1;@0;@*"
+            << "";
         QTest::newRow("ticked, empty")
             << QStringList{"a@b", "1", ""} << true << "information: Enter Purchased from"
             << "edtPurchased";
@@ -324,6 +367,74 @@ private slots:
                                                                 : QStringLiteral("edtEmail"));
     }
 
+    // One password check for login, re-login, registration and password change: each refuses
+    // what the others refuse, naming the same part, and sends the rest as typed.
+    void samePasswordsEverywhere_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("part"); // the refused part; empty: accepted
+        QTest::newRow("plain") << "secret"
+                               << "";
+        QTest::newRow("comma") << "a,b"
+                               << "";
+        QTest::newRow("ampersand and caret") << "a&b^c"
+                                             << "";
+        QTest::newRow("row and mail separators") << "a#@b%@%c"
+                                                 << "";
+        QTest::newRow("semicolon and at apart") << "a;b@c"
+                                                << "";
+        QTest::newRow("star") << "a*b"
+                              << "*";
+        QTest::newRow("field separator") << "a;@b"
+                                         << ";@";
+        QTest::newRow("separator before a star: the star is named") << ";@*"
+                                                                    << "*";
+    }
+    void samePasswordsEverywhere()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, part);
+        auto refusal = [&](const QString &field) {
+            return part.isEmpty() ? QString() : field + " cannot contain '" + part + "' char.";
+        };
+        auto pressed = [&](QPushButton *button) {
+            f.dialogs.calls.clear();
+            f.sent.clear();
+            button->click();
+            return outcome(f.dialogs, f.sent);
+        };
+        auto shown = [&](const QString &field, const QString &request) {
+            return part.isEmpty() ? request : "information: " + refusal(field);
+        };
+
+        for (const ServerMessages::Message &m :
+             {ServerMessages::Login("ann", password), ServerMessages::ReLogin("ann", password)}) {
+            QCOMPARE(m.error, refusal("Password"));
+            QCOMPARE(m.field, part.isEmpty() ? -1 : 1);
+        }
+
+        TfrmRegist regist(*f.w);
+        regist.show();
+        regist.edtUserName->setText("ann");
+        regist.edtPassword->setText(password);
+        regist.edtConfirmPassword->setText(password);
+        regist.edtEmail->setText("a@b");
+        regist.edtUserPhone->setText("1");
+        QCOMPARE(pressed(regist.btnRegist), shown("Password", "*0Eann;@" + password + ";@a@b;@1;@0;@*"));
+        regist.hide();
+
+        TfrmModifyPassword change(*f.w);
+        change.show();
+        change.edtOldPassword->setText(password);
+        change.edtNewPassword->setText("new");
+        change.edtConfirmPassword->setText("new");
+        QCOMPARE(pressed(change.btnModifyPassword), shown("Old Password", "*0Bann;@" + password + ";@new*"));
+        change.edtOldPassword->setText("old");
+        change.edtNewPassword->setText(password);
+        change.edtConfirmPassword->setText(password);
+        QCOMPARE(pressed(change.btnModifyPassword), shown("New Password", "*0Bann;@old;@" + password + "*"));
+    }
+
     void findPasswordChecks_data()
     {
         QTest::addColumn<QString>("user");
@@ -340,6 +451,15 @@ private slots:
         QTest::newRow("user name with mail separator")
             << "a%@%b"
             << "a@b" << true << "information: UserName cannot contain '%@%' char.";
+        QTest::newRow("user name with row separator")
+            << "a#@b"
+            << "a@b" << true << "information: UserName cannot contain '#@' char.";
+        QTest::newRow("e-mail with mail separator")
+            << "ann"
+            << "a%@%b" << true << "information: Email cannot contain '%@%' char.";
+        QTest::newRow("e-mail with comma and user name with ampersand are sent")
+            << "a&b"
+            << "a,b@x" << true << "*04a&b%@%a,b@x*";
         QTest::newRow("no connection")
             << "ann"
             << "a@b" << false

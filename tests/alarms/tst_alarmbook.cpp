@@ -125,6 +125,50 @@ private slots:
         QCOMPARE(book.find("A100")->alarms, after);
     }
 
+    void restoredRowsAreUnconfirmed()
+    {
+        AlarmBook book;
+        setUp(book);
+        QSignalSpy raised(&book, &AlarmBook::raised);
+        AlarmRow kept;
+        kept.code = "A1";
+        kept.name = "Alpha";
+        kept.alarms = {"0354"};
+        kept.ackBy = "op";
+        kept.ackNote = "crew sent";
+        book.restore(kept, "03");
+        QCOMPARE(book.inAlarmCount(), 1);
+        QCOMPARE(book.unacknowledgedCount(), 0);
+        QVERIFY(m_events.isEmpty()); // nothing new happened
+        QVERIFY(raised.isEmpty());
+        const QModelIndex alarms = book.index(0, AlarmBook::ColAlarms);
+        QCOMPARE(alarms.data().toString(), "0354" + AlarmBook::kUnconfirmed);
+        QVERIFY(!alarms.data(AlarmBook::ConfirmedRole).toBool());
+        QCOMPARE(book.index(0, AlarmBook::ColNote).data().toString(), QStringLiteral("crew sent"));
+
+        // The booster's next answer with the same alarm confirms it and keeps the note; the row
+        // learns the type the tree knows by then.
+        book.alarmName = [](const QString &code, const QString &type) { return type + "/" + code; };
+        book.observe("A1", {"0354"}, booster("Alpha"));
+        QCOMPARE(alarms.data().toString(), QStringLiteral("03/0354"));
+        QCOMPARE(book.find("A1")->type, QStringLiteral("Type 3"));
+        QCOMPARE(book.find("A1")->ackNote, QStringLiteral("crew sent"));
+
+        // A new login: unconfirmed again; an answer without the alarm clears it.
+        book.markUnconfirmed();
+        QVERIFY(!book.find("A1")->confirmed);
+        book.observe("A1", {}, booster("Alpha"));
+        QCOMPARE(book.inAlarmCount(), 0);
+
+        // A row this session made is not replaced by an older one.
+        book.observe("B2", {"054A"}, booster("Beta"));
+        AlarmRow older = kept;
+        older.code = "B2";
+        book.restore(older, "03");
+        QCOMPARE(book.find("B2")->alarms, QStringList{"054A"});
+        QVERIFY(book.find("B2")->confirmed);
+    }
+
     void acknowledgeWithoutRow()
     {
         AlarmBook book;

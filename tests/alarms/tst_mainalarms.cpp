@@ -122,14 +122,79 @@ private slots:
         const QDateTime first = hub().book.find("A100")->firstSeen;
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              QStringLiteral("*"));
+        // The red icon is back with the first site state, before any answer: the fleet kept the alarm.
+        const QList<TreeNode *> nodes = f.w->TreeView->nodesOfCode("A100");
+        QCOMPARE(nodes.size(), 1);
+        QCOMPARE(nodes.first()->imageIndex(), int(imgOffline));
         feed("*12A100@03&01,#500*");
-        QVERIFY(f.w->lstAlertImage.contains("A100"));
-        QVERIFY(!f.w->lstAlertImage.inAlarm("A100"));
+        QVERIFY(f.w->lstAlertImage.inAlarm("A100"));
+        QCOMPARE(f.w->TreeView->nodesOfCode("A100").first()->imageIndex(), int(imgAlarm));
         QVERIFY(hub().book.find("A100"));
+        QCOMPARE(hub().counts, (Counts{1, 0, 1, 0}));
+        QVERIFY(f.w->fleet().indexOfCode("A100").data(FleetModel::InAlarmRole).toBool());
         answer("A100", "0354:1;"); // the next answer confirms it: the same alarm, still acknowledged
         QCOMPARE(hub().book.find("A100")->firstSeen, first);
         QVERIFY(hub().book.find("A100")->acknowledged());
         QCOMPARE(hub().counts, (Counts{1, 0, 1, 0}));
+    }
+
+    void changeUserKeepsTheBookOfTheAccount()
+    {
+        hub().openStore(f.dir.filePath("History.db"));
+        f.w->ArrangeForMode(); // the session of u
+        feed("*12A100@03&01,B200@03&01,#500*");
+        answer("A100", "0354:1;");
+        answer("B200", "054A:1;");
+        QVERIFY(hub().book.acknowledge("A100", "u", "crew sent"));
+
+        // Change User to the same account: the list stays, unconfirmed until the next answers.
+        f.w->ArrangeForMode();
+        QCOMPARE(hub().book.inAlarmCount(), 2);
+        QCOMPARE(hub().book.find("A100")->ackNote, QStringLiteral("crew sent"));
+        QVERIFY(!hub().book.find("A100")->confirmed);
+        QCOMPARE(hub().counts[3], 1);
+
+        // Another account has its own (empty) book; coming back brings this one from the file.
+        OperateUserName = QStringLiteral("field");
+        f.w->ArrangeForMode();
+        QCOMPARE(hub().book.inAlarmCount(), 0);
+        OperateUserName = QStringLiteral("u");
+        f.w->ArrangeForMode();
+        QCOMPARE(hub().book.inAlarmCount(), 2);
+        const AlarmRow *a = hub().book.find("A100");
+        QVERIFY(a);
+        QCOMPARE(a->ackBy, QStringLiteral("u"));
+        QCOMPARE(a->ackNote, QStringLiteral("crew sent"));
+        QVERIFY(!a->confirmed);
+
+        // The tree and the site states of the new session: the icons are red again at once, and an
+        // answer without the alarm clears it for good (also in the file).
+        feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
+             EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") + QStringLiteral("*"));
+        feed("*12A100@03&01,B200@03&01,#500*");
+        QCOMPARE(f.w->TreeView->nodesOfCode("B200").first()->imageIndex(), int(imgAlarm));
+        answer("B200", "054A:0;");
+        QCOMPARE(f.w->TreeView->nodesOfCode("B200").first()->imageIndex(), int(imgOnline));
+        QCOMPARE(hub().store.standing(f.w->fleet().scopeServer(), "u").size(), 1);
+        answer("A100", "0354:1;");
+        QVERIFY(hub().book.find("A100")->confirmed);
+    }
+
+    void localModeHasItsOwnCounters()
+    {
+        feed("*12A100@03&01,B200@03&01,#500*");
+        answer("A100", "0354:1;");
+        QCOMPARE(hub().counts, (Counts{2, 1, 1, 1}));
+        RemoteMode = false;
+        OperateEquipmentCode.clear();
+        f.w->ArrangeForMode();
+        QCOMPARE(hub().counts, (Counts{0, 0, 0, 0}));
+        QCOMPARE(button("btnCountOnline"), QStringLiteral("On line: 0"));
+        // The serial booster identified: its page heading is set.
+        OperateEquipmentCode = QStringLiteral("NV01-900001");
+        f.w->setSiteHeading(QStringLiteral("   Type: x"));
+        QCOMPARE(hub().counts, (Counts{1, 0, 0, 0}));
+        RemoteMode = true;
     }
 
     void cancelledAcknowledgementChangesNothing()

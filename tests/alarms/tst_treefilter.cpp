@@ -62,10 +62,13 @@ private slots:
         QTest::newRow("nested folders kept") << "hill" << QStringList{"Folder South", "Deep", "Delta"} << 1;
         QTest::newRow("top-level booster") << "station" << QStringList{"Charlie"} << 1;
         QTest::newRow("type and class digits are not searched") << "01" << QStringList{} << 0;
-        QTest::newRow("folder names alone match nothing") << "north" << QStringList{} << 0;
+        QTest::newRow("folder name shows its boosters")
+            << "north" << QStringList{"Folder North", "Alpha", "Bravo"} << 2;
+        QTest::newRow("nested folder name") << "deep" << QStringList{"Folder South", "Deep", "Delta"} << 1;
         QTest::newRow("several") << "a1" << QStringList{"Folder North", "Alpha"} << 1;
         QTest::newRow("several folders")
-            << "t" << QStringList{"Folder North", "Alpha", "Folder South", "Deep", "Delta", "Charlie"} << 3;
+            << "t" << QStringList{"Folder North", "Alpha", "Bravo", "Folder South", "Deep", "Delta", "Charlie", "Empty"}
+            << 4;
     }
     void matches()
     {
@@ -90,6 +93,28 @@ private slots:
         QCOMPARE(shown(), QStringList{});
         QCOMPARE(filter.apply(""), 4);
         QCOMPARE(shown().size(), 8);
+    }
+
+    void accountNames()
+    {
+        // The all-accounts view: an account's name shows its folders and boosters.
+        tree = std::make_unique<EquipmentTree>();
+        auto *ops = EquipmentTree::newAccount("operations", false);
+        auto *f = EquipmentTree::newFolder("Depot");
+        f->addChild(EquipmentTree::newBooster("Alpha", "A100@03Main street 5*"));
+        ops->addChild(f);
+        ops->addChild(EquipmentTree::newBooster("Bravo", "B200@05Harbour road*"));
+        auto *field = EquipmentTree::newAccount("field", true);
+        field->addChild(EquipmentTree::newBooster("Charlie", "C300@01Station 9*"));
+        tree->addTopLevelItem(ops);
+        tree->addTopLevelItem(field);
+        TreeFilter filter(*tree);
+        QCOMPARE(filter.apply("OPERA"), 2);
+        QCOMPARE(shown(), (QStringList{"operations", "Depot", "Alpha", "Bravo"}));
+        QCOMPARE(filter.apply("fie"), 1);
+        QCOMPARE(shown(), (QStringList{"field", "Charlie"}));
+        QCOMPARE(filter.apply("charlie"), 1);
+        QCOMPARE(shown(), (QStringList{"field", "Charlie"}));
     }
 
     void matchesAreOpened()

@@ -180,7 +180,8 @@ private slots:
         QTest::newRow("stored user, Enter in the password box") << true << kUser << false << kPassword;
         QTest::newRow("empty password, Login button") << true << kUser << true << QString();
         QTest::newRow("non-ASCII name and password") << false << "Jürgen" << false << "Paßwort 密码";
-        QTest::newRow("separator in the password") << false << kUser << true << "a;@b";
+        // What breaks no field goes out as typed; ";@" is refused before sending, as registration does.
+        QTest::newRow("comma, ampersand and caret in the password") << false << kUser << true << "a,b&c^d";
     }
     void loginRequest()
     {

@@ -292,9 +292,11 @@ private slots:
         QVERIFY(ShownTexts(client).isEmpty());
 
         QTRY_VERIFY_WITH_TIMEOUT(!atAnswerOfA.isEmpty(), 10000);
+        // B's page still waits for B's answer: B's heading, with the waiting note once it is due.
+        const QString waitingForB = headingOfB + QStringLiteral("   Waiting for the booster's answer\u2026");
         for (const Seen &s : std::as_const(atAnswerOfA)) {
             QCOMPARE(s.values, 0);
-            QCOMPARE(s.heading, headingOfB);
+            QVERIFY2(s.heading == headingOfB || s.heading == waitingForB, qPrintable(s.heading));
         }
         // A's answer is kept under A's code, B's page fills with B's own answer.
         QVERIFY(!client.pages().replyCache().keysOfCode(a).isEmpty());

@@ -2,9 +2,11 @@
 // answers in pieces and several in one chunk), the property set frame, the checks of Apply and
 // Add, reply 08, local mode, and the whole round against the simulator's serial booster.
 #include "../links/FakeSerialPort.h"
+#include "BoosterTextRows.h"
 #include "ComPortList.h"
 #include "FrameCodec.h"
 #include "IEquipmentHost.h"
+#include "Ipv4Validator.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "ServerLink.h"
@@ -145,8 +147,17 @@ private slots:
     void applyRefused_data();
     void applyRefused();
     void getMac();
+    void ipv4Validator_data();
+    void ipv4Validator();
+    void addressBoxTyping_data();
+    void addressBoxTyping();
     void addChecks_data();
     void addChecks();
+    void boosterTextRequests_data() { boosterTextRows(); }
+    void boosterTextRequests();
+    void boosterTextAdd_data() { boosterTextRows(); }
+    void boosterTextAdd();
+    void addRefusedByTheRequest();
     void addReply_data();
     void addReply();
     void localMode();
@@ -261,9 +272,9 @@ void TestAddEquipment::readBackDomainAndAutoIp()
     QCOMPARE(w->cboServerIp->currentText(), QStringLiteral("10.0.0.1"));
     QCOMPARE(w->cboServerIp->toolTip(), QString());
     QCOMPARE(w->cboServerPort->currentText(), QStringLiteral("5212"));
-    QCOMPARE(TfrmAddEquipment::ipText(w->edtEquipmentIp), QStringLiteral("192.168.1.5"));
-    QCOMPARE(TfrmAddEquipment::ipText(w->edtSubnetMask), QStringLiteral("255.255.255.0"));
-    QCOMPARE(TfrmAddEquipment::ipText(w->edtDefaultGateway), QStringLiteral("192.168.1.1"));
+    QCOMPARE(w->edtEquipmentIp->text(), QStringLiteral("192.168.1.5"));
+    QCOMPARE(w->edtSubnetMask->text(), QStringLiteral("255.255.255.0"));
+    QCOMPARE(w->edtDefaultGateway->text(), QStringLiteral("192.168.1.1"));
     QVERIFY(!w->chkAutoIp->isChecked());
     QVERIFY(w->Panel3->isEnabled());
     QCOMPARE(w->edtMacAddress->text(), QStringLiteral("12-AA-BB-CC-DD-EE"));
@@ -367,6 +378,8 @@ void TestAddEquipment::applyRefused_data()
                                     << "information: Please enter data value.";
     QTest::newRow("empty fixed address") << "empty address"
                                          << "information: Please enter data value.";
+    QTest::newRow("fixed address missing a part") << "incomplete address"
+                                                  << "information: Please enter data value.";
     QTest::newRow("no read-back yet") << "no read-back"
                                       << "information: Please query again after setting.";
 }
@@ -382,9 +395,9 @@ void TestAddEquipment::applyRefused()
     else {
         w->cboServerIp->setEditText("10.0.0.1");
         w->cboServerPort->setEditText("5212");
-        TfrmAddEquipment::setIpText(w->edtEquipmentIp, "1.2.3.4");
-        TfrmAddEquipment::setIpText(w->edtSubnetMask, "255.0.0.0");
-        TfrmAddEquipment::setIpText(w->edtDefaultGateway, "1.0.0.1");
+        w->edtEquipmentIp->setText("1.2.3.4");
+        w->edtSubnetMask->setText("255.0.0.0");
+        w->edtDefaultGateway->setText("1.0.0.1");
     }
     if (situation == "no port")
         w->cboCom->setEditText("");
@@ -394,10 +407,14 @@ void TestAddEquipment::applyRefused()
         w->cboServerPort->setEditText("");
     else if (situation == "empty address")
         w->edtSubnetMask->clear();
+    else if (situation == "incomplete address")
+        w->edtSubnetMask->setText("255.255.255.");
     port->writes.clear();
     w->btnSetClick();
     QCOMPARE(dialogTexts(m_dialogs), QStringList{text});
     QCOMPARE(port->writes.size(), 0);
+    if (situation.endsWith("address"))
+        QCOMPARE(w->focusWidget(), w->edtSubnetMask);
 }
 
 void TestAddEquipment::getMac()
@@ -423,6 +440,88 @@ void TestAddEquipment::getMac()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(w->btnGetMac, &leave);
     QVERIFY(w->btnGetMac->isHidden());
+}
+
+void TestAddEquipment::ipv4Validator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    const int invalid = QValidator::Invalid, typing = QValidator::Intermediate, done = QValidator::Acceptable;
+    QTest::newRow("address") << "10.20.186.69" << done;
+    QTest::newRow("highest parts") << "255.255.255.255" << done;
+    QTest::newRow("zeros") << "0.0.0.0" << done;
+    QTest::newRow("leading zero reads as its number") << "010.1.1.1" << done;
+    QTest::newRow("empty") << "" << typing;
+    QTest::newRow("first part") << "10" << typing;
+    QTest::newRow("last part still empty") << "10.20.186." << typing;
+    QTest::newRow("cleared middle part") << "10.20..69" << typing;
+    QTest::newRow("dots only") << "..." << typing;
+    QTest::newRow("part over 255") << "10.20.256.69" << invalid;
+    QTest::newRow("fourth digit") << "10.20.1860.69" << invalid;
+    QTest::newRow("fifth part") << "1.2.3.4.5" << invalid;
+    QTest::newRow("padding blank") << "10 .20.186.69" << invalid;
+    QTest::newRow("letters") << "a.b.c.d" << invalid;
+    QTest::newRow("sign") << "-1.2.3.4" << invalid;
+}
+
+void TestAddEquipment::ipv4Validator()
+{
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    Ipv4Validator v;
+    int pos = int(text.size());
+    QString input = text;
+    QCOMPARE(int(v.validate(input, pos)), state);
+    QCOMPARE(input, text); // taken or refused as typed, never rewritten
+}
+
+void TestAddEquipment::addressBoxTyping_data()
+{
+    QTest::addColumn<QString>("shown"); // as read back
+    QTest::addColumn<int>("cursor");    // caret position before the keys
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("backspace over a part, then a new part") << "10.20.186.69" << 9 << 3 << "254"
+                                                            << "10.20.254.69";
+    QTest::newRow("one digit replaced") << "10.20.186.69" << 9 << 1 << "5"
+                                        << "10.20.185.69";
+    QTest::newRow("a digit too many is refused") << "10.20.186.69" << 9 << 0 << "1"
+                                                 << "10.20.186.69";
+    QTest::newRow("a part over 255 is refused") << "10.20.25.69" << 8 << 0 << "6"
+                                                << "10.20.25.69";
+    QTest::newRow("typed from empty with dots") << "" << 0 << 0 << "192.168.1.20"
+                                                << "192.168.1.20";
+    QTest::newRow("a fifth part is refused") << "1.2.3.4" << 7 << 0 << "."
+                                             << "1.2.3.4";
+}
+
+void TestAddEquipment::addressBoxTyping()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, cursor);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    FakeSerialPort *port = nullptr;
+    auto w = window(&port);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QLineEdit *box = w->edtEquipmentIp;
+    if (!shown.isEmpty()) {
+        // Read back from the booster, and shown as dotted text without blanks.
+        QString hex;
+        for (const QString &part : shown.split('.'))
+            hex += QStringLiteral("%1").arg(part.toInt(), 2, 16, QLatin1Char('0')).toUpper();
+        port->receive(wire(answerFrame("02", fullObjects().replace("C0A80105", hex))));
+        QCOMPARE(box->text(), shown);
+    }
+    box->setFocus();
+    box->setCursorPosition(cursor);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), result);
 }
 
 void TestAddEquipment::addChecks_data()
@@ -485,6 +584,66 @@ void TestAddEquipment::addChecks()
         QCOMPARE(m_dialogs.texts("information"), QStringList{result});
         QCOMPARE(m_host.sent, QStringList{});
     }
+}
+
+void TestAddEquipment::boosterTextRequests()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, refusal);
+    QFETCH(QString, caret);
+    const auto r = RefuseBoosterText(name, address);
+    QCOMPARE(r ? r->text : QString(), refusal);
+    QCOMPARE(r && r->address, caret == QLatin1String("meoInstallAddress"));
+    // Neither request can be composed with shifted fields; each names the refused field.
+    const bool inAddress = caret == QLatin1String("meoInstallAddress");
+    const Message add = AddEquipment("demo", "North", "NV1", name, address);
+    QCOMPARE(add.error, refusal);
+    QCOMPARE(add.field, refusal.isEmpty() ? -1 : inAddress ? 4 : 3);
+    QCOMPARE(add.text, refusal.isEmpty() ? "*08demo;@North;@NV1;@" + name + ";@" + address + "*" : QString());
+    const Message edit = ModifyEquipment("demo", "NV1", name, address);
+    QCOMPARE(edit.error, refusal);
+    QCOMPARE(edit.field, refusal.isEmpty() ? -1 : inAddress ? 3 : 2);
+    QCOMPARE(edit.text, refusal.isEmpty() ? "*0Ademo;@NV1;@" + name + ";@" + address + "*" : QString());
+}
+
+void TestAddEquipment::boosterTextAdd()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, refusal);
+    QFETCH(QString, caret);
+    OperateUserName = "demo";
+    auto w = window();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->edtEquipmentCode->setText("NV1");
+    w->edtEquipmentName->setText(name);
+    w->meoInstallAddress->setPlainText(address);
+    w->btnAdd->setFocus();
+    w->btnAdd->click();
+    if (refusal.isEmpty()) {
+        QCOMPARE(m_host.sent, QStringList{"*08demo;@;@NV1;@" + name + ";@" + address + "*"});
+        QCOMPARE(dialogTexts(m_dialogs), QStringList{});
+        return;
+    }
+    // Refused: nothing goes out, the operator is told why and the caret is in the box.
+    QCOMPARE(m_host.sent, QStringList{});
+    QCOMPARE(dialogTexts(m_dialogs), QStringList{"information: " + refusal});
+    QCOMPARE(w->focusWidget() ? w->focusWidget()->objectName() : QString(), caret);
+}
+
+void TestAddEquipment::addRefusedByTheRequest()
+{
+    // A folder taken from the tree that the request cannot carry: said, not sent.
+    OperateUserName = "demo";
+    m_host.folder = "North*";
+    auto w = window();
+    w->edtEquipmentCode->setText("NV1");
+    w->edtEquipmentName->setText("Roof");
+    w->btnAddClick();
+    QCOMPARE(m_host.sent, QStringList{});
+    QCOMPARE(dialogTexts(m_dialogs), QStringList{"error: Text sent to the server cannot contain '*'."});
 }
 
 void TestAddEquipment::addReply_data()
@@ -613,8 +772,8 @@ void TestAddEquipment::endToEnd()
     QCOMPARE(m_host.settings.value("BaudRate"), QStringLiteral("9600"));
     QCOMPARE(w.cboServerIp->currentText(), QStringLiteral("127.0.0.1"));
     QCOMPARE(w.cboServerPort->currentText(), QString::number(sim.port));
-    QVERIFY(TfrmAddEquipment::ipText(w.edtEquipmentIp).startsWith("10.20."));
-    QCOMPARE(TfrmAddEquipment::ipText(w.edtSubnetMask), QStringLiteral("255.255.255.0"));
+    QVERIFY(w.edtEquipmentIp->text().startsWith("10.20."));
+    QCOMPARE(w.edtSubnetMask->text(), QStringLiteral("255.255.255.0"));
     QVERIFY(w.edtMacAddress->text().startsWith("12-"));
     QCOMPARE(w.SiteNum.size(), 8);
     const QString oldSite = w.SiteNum;
@@ -624,7 +783,7 @@ void TestAddEquipment::endToEnd()
     m_dialogs.confirmAnswers = {true};
     w.btnGetMacClick();
     w.cboServerPort->setEditText("6000");
-    TfrmAddEquipment::setIpText(w.edtEquipmentIp, "192.168.7.20");
+    w.edtEquipmentIp->setText("192.168.7.20");
     w.btnSetClick();
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.texts("information"), QStringList{"Settings Applied."}, 10000);
     QCOMPARE(m_dialogs.texts("error"), QStringList{});
@@ -634,7 +793,7 @@ void TestAddEquipment::endToEnd()
     QCOMPARE(w.edtMacAddress->text(), QStringLiteral("12-05-18-13-45-09"));
     QVERIFY(!w.macIsNew());
     QCOMPARE(w.cboServerPort->currentText(), QStringLiteral("6000"));
-    QCOMPARE(TfrmAddEquipment::ipText(w.edtEquipmentIp), QStringLiteral("192.168.7.20"));
+    QCOMPARE(w.edtEquipmentIp->text(), QStringLiteral("192.168.7.20"));
     QCOMPARE(w.SiteNum, QStringLiteral("18134509"));
     QVERIFY(oldSite != w.SiteNum);
 

@@ -1,4 +1,5 @@
 // The edit-booster and recycle-bin windows over a main window whose messages are recorded.
+#include "BoosterTextRows.h"
 #include "DeviceDispatch.h"
 #include "MainFixture.h"
 #include "ServerLink.h"
@@ -99,50 +100,34 @@ private slots:
         QVERIFY(!f.w->CheckEquipmentProperty);
     }
 
+    // The rows the add window is checked against too, and the edit window's own empty name.
     void checks_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("caret");
+        boosterTextRows();
         QTest::newRow("name empty") << ""
                                     << "a*b"
                                     << "Please input booster name."
                                     << "edtEquipmentName";
-        QTest::newRow("name with star") << "a*b"
-                                        << ""
-                                        << "Booster name cannot contain '*' char."
-                                        << "edtEquipmentName";
-        QTest::newRow("name with comma") << "a,b"
-                                         << ""
-                                         << "Booster name cannot contain ',' char."
-                                         << "edtEquipmentName";
-        QTest::newRow("address with star") << "ok"
-                                           << "x*"
-                                           << "InstallAddress cannot contain '*' char."
-                                           << "meoInstallAddress";
-        QTest::newRow("address with field separator") << "ok"
-                                                      << "x;@y"
-                                                      << "InstallAddress cannot contain ';@' char."
-                                                      << "meoInstallAddress";
-        QTest::newRow("address with caret") << "ok"
-                                            << "x^y"
-                                            << "InstallAddress cannot contain '^' char."
-                                            << "meoInstallAddress";
     }
     void checks()
     {
         QFETCH(QString, name);
         QFETCH(QString, address);
-        QFETCH(QString, message);
+        QFETCH(QString, refusal);
         QFETCH(QString, caret);
         edit->show();
         QVERIFY(QTest::qWaitForWindowExposed(edit.get()));
         edit->edtEquipmentName->setText(name);
         edit->meoInstallAddress->setPlainText(address);
+        edit->btnModify->setFocus();
         edit->btnModify->click();
+        if (refusal.isEmpty()) {
+            QCOMPARE(f.sent, QStringList{"*0A" + kUser + ";@A'1;@" + name + ";@" + address + "*"});
+            QCOMPARE(f.dialogs.calls.size(), 0);
+            return;
+        }
         QVERIFY(f.sent.isEmpty());
-        QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{message});
+        QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{refusal});
         QCOMPARE(edit->focusWidget() ? edit->focusWidget()->objectName() : QString(), caret);
     }
 

@@ -69,6 +69,8 @@ private slots:
     void worstStatePerHalfDay();
     void otherBoosterAndMonthLeftOut();
     void retention();
+    void alarmBookPerServerAndAccount();
+    void olderFileGainsAlarmBook();
 };
 
 void TestHistoryStore::opensInWalMode()
@@ -189,6 +191,63 @@ void TestHistoryStore::retention()
     again.open(path);
     const QList<QStringList> rows = again.db().selectTexts("SELECT value FROM samples ORDER BY t");
     QCOMPARE(rows, (QList<QStringList>{{"-2"}, {"-3"}}));
+}
+
+void TestHistoryStore::alarmBookPerServerAndAccount()
+{
+    const QString path = m_dir.filePath("book.db");
+    const StandingAlarm a{"A1", "Alpha", {"054A", "0354"}, 100, 160, "op", 150, "crew sent, it's raining"};
+    const StandingAlarm b{"B2", "Beta", {"0354"}, 120, 120, {}, 0, {}};
+    {
+        HistoryStore store;
+        store.open(path);
+        store.putStanding("10.0.0.5:5212", "demo", a);
+        store.putStanding("10.0.0.5:5212", "demo", b);
+        store.putStanding("10.0.0.5:5212", "field", b);
+        store.putStanding("other:5212", "demo", b);
+        StandingAlarm b2 = b;
+        b2.ackBy = "op2";
+        b2.ackNote = "seen";
+        store.putStanding("10.0.0.5:5212", "demo", b2); // replaces
+    }
+    // A restart reads back what the session left, per server and account.
+    HistoryStore store;
+    store.open(path);
+    StandingAlarm b2 = b;
+    b2.ackBy = "op2";
+    b2.ackNote = "seen";
+    QCOMPARE(store.standing("10.0.0.5:5212", "demo"), (QList<StandingAlarm>{a, b2}));
+    QCOMPARE(store.standing("10.0.0.5:5212", "field"), QList<StandingAlarm>{b});
+    QVERIFY(store.standing("10.0.0.5:5212", "nobody").isEmpty());
+    store.dropStanding("10.0.0.5:5212", "demo", "A1");
+    QCOMPARE(store.standing("10.0.0.5:5212", "demo"), QList<StandingAlarm>{b2});
+    QCOMPARE(store.standing("other:5212", "demo"), QList<StandingAlarm>{b});
+    // Pruning the history leaves the book alone.
+    store.prune(QDateTime::currentDateTime());
+    QCOMPARE(store.standing("other:5212", "demo").size(), 1);
+}
+
+void TestHistoryStore::olderFileGainsAlarmBook()
+{
+    // A file as an earlier client left it: samples and events only, with a row each.
+    const QString path = m_dir.filePath("older.db");
+    {
+        SqliteDb db;
+        db.open(path, true);
+        db.exec("CREATE TABLE samples (booster TEXT NOT NULL, t INTEGER NOT NULL, code INTEGER NOT NULL,"
+                " value INTEGER, alarm INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (booster, t, code)) WITHOUT ROWID;"
+                "CREATE TABLE events (id INTEGER PRIMARY KEY, booster TEXT NOT NULL, t INTEGER NOT NULL,"
+                " kind INTEGER NOT NULL, alarms TEXT NOT NULL DEFAULT '', operator TEXT NOT NULL DEFAULT '',"
+                " note TEXT NOT NULL DEFAULT '');"
+                "INSERT INTO samples VALUES ('B1', 5, 1346, -70, 0);"
+                "INSERT INTO events (booster, t, kind) VALUES ('B1', 5, 1);");
+    }
+    HistoryStore store;
+    store.open(path);
+    QCOMPARE(store.events(0, 10).size(), 1);
+    QCOMPARE(store.db().selectTexts("SELECT value FROM samples"), (QList<QStringList>{{"-70"}}));
+    store.putStanding("s", "u", {"B1", "Beta", {"0354"}, 5, 5, {}, 0, {}});
+    QCOMPARE(store.standing("s", "u").size(), 1);
 }
 
 TALVEX_TEST_CLASS(TestHistoryStore)

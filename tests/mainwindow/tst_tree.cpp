@@ -347,6 +347,37 @@ private slots:
                                       ServerMessages::StatusRequest(QStringLiteral("admin"), true).text}));
     }
 
+    // One account's list (reply 10): read and built on another thread when large, with the same
+    // tree, the same fleet and the site states after it applied to it.
+    void oneAccountOffThread_data() { largeRepliesKeepTheirOrder_data(); }
+    void oneAccountOffThread()
+    {
+        QFETCH(qsizetype, offThreadChars);
+        SuperUser = false;
+        OperateUserName = QStringLiteral("u");
+        f.sent.clear();
+        const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars, offThreadChars);
+        QStringList seen;
+        connect(&f.w->serverLink(), &ServerLink::replyDispatched, this, [&](const QString &code) {
+            seen << code + QLatin1Char(' ') + TreeLines(f.w->TreeView).join(QLatin1Char(','));
+        });
+        f.w->serverLink().appendReceived(
+            QStringLiteral("*10") + EquipmentListRow("u", "North", "B2", "Beta", "Quay", "05") +
+            EquipmentListRow("u", "", "A1", "Alpha", "Main street 5", "03") + EquipmentListRow("u", "North", "", "") +
+            QStringLiteral("*") + QStringLiteral("*12A1@03&01,B2@05&00,#500*"));
+        f.w->serverLink().workOffReplies();
+        QTRY_COMPARE(seen.size(), 2);
+        QVERIFY(!f.w->serverLink().isHolding());
+        QCOMPARE(seen, (QStringList{QStringLiteral("10 Alpha[0],North[8],  Beta[0]"),
+                                    QStringLiteral("12 Alpha[2],North[8],  Beta[0]")}));
+        const FleetModel &fleet = f.w->fleet();
+        QCOMPARE(fleet.boosterCount(), 2);
+        QCOMPARE(fleet.indexOfCode("A1").data(FleetModel::ImageRole).toInt(), int(FleetModel::ImgOnline));
+        QCOMPARE(fleet.indexOfCode("B2").data(FleetModel::FolderRole).toString(), QStringLiteral("North"));
+        QCOMPARE(f.w->TreeView->codeIndex().size(), 2);
+        QCOMPARE(f.sent, QStringList{ServerMessages::StatusRequest(QStringLiteral("u"), false).text});
+    }
+
     // A tree of many accounts replaced by another: the old nodes leave the widget and its index
     // at once (they are deleted elsewhere), the new ones are all there.
     void manyAccountsReplaced()

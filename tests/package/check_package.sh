@@ -43,7 +43,10 @@ for path in /usr/bin/talvex-client /usr/bin/talvex-frame /usr/bin/talvex-sim \
             /usr/share/bash-completion/completions/talvex-frame \
             /usr/share/bash-completion/completions/talvex-sim \
             /usr/share/doc/talvex/copyright /usr/share/doc/talvex/changelog.gz \
-            /usr/lib/talvex/libtalvex_webbrowser.so; do
+            /usr/lib/talvex/libtalvex_webbrowser.so \
+            /usr/bin/talvex-agent /usr/share/man/man1/talvex-agent.1.gz \
+            /usr/share/doc/talvex/examples/agent.ini /usr/share/doc/talvex/examples/talvex-agent.yml \
+            /usr/share/doc/talvex/examples/talvex-rules.yml /usr/share/doc/talvex/examples/talvex-fleet.json; do
   grep -qx "$path" <<<"$contents" || fail "$path is not in the package"
 done
 grep -q '^/usr/lib/.*/wireshark/plugins/talvex.lua$' <<<"$contents" || fail "the dissector is not in the package"
@@ -75,6 +78,15 @@ crc=$(cd "$scratch" && "$root/usr/bin/talvex-frame" crc 313233343536373839)
 version=$(cd "$scratch" && "$root/usr/bin/talvex-frame" --version)
 [ "$version" = "talvex-frame $(dpkg-deb -f "$deb" Version)" ] || fail "talvex-frame --version gives '$version'"
 (cd "$scratch" && "$root/usr/bin/talvex-sim" --version) >/dev/null || fail "talvex-sim --version"
+(cd "$scratch" && "$root/usr/bin/talvex-agent" --version) | grep -q '^talvex-agent ' || fail "talvex-agent --version"
+unit=$(grep -E '/systemd/system/talvex-agent\.service$' <<<"$contents")
+[ -n "$unit" ] || fail "the agent's systemd unit is not in the package"
+if [ -n "$unit" ] && command -v systemd-analyze >/dev/null; then
+  # The unit names the installed program: check it with the scratch root's copy in its place.
+  sed "s|/usr/bin/talvex-agent|$root/usr/bin/talvex-agent|" "$root$unit" >"$work/talvex-agent.service"
+  systemd-analyze verify --man=no "$work/talvex-agent.service" || fail "systemd-analyze verify refuses the agent's unit"
+fi
+zcat "$root/usr/share/man/man1/talvex-agent.1.gz" | grep -q 'password\\-file' || fail "the agent's man page lacks --password-file"
 (cd "$scratch" && QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvex-client" --version) | grep -q '^talvex-client ' ||
   fail "talvex-client --version"
 bad=$(cd "$scratch" && QT_QPA_PLATFORM=offscreen "$root/usr/bin/talvex-client" --server "host:99999" 2>&1)

@@ -68,7 +68,6 @@ public:
     bool testPanel = false;
     QList<bool> testButtons;
     QStringList suffixes;
-    int processed = 0;
 
     bool guardActive() const override { return guard; }
     void startGuard() override { ++guardStarts; }
@@ -76,7 +75,14 @@ public:
     void restartRepeatQuery(bool start) override { repeatRestarts << start; }
     bool autoRefreshOn() const override { return autoRefresh; }
     int autoRefreshIntervalMs() const override { return autoRefreshMs; }
-    void sendDataToAdd(const QString &flag, const QString &dictate) override { sent.append({flag, dictate}); }
+    // Runs while a command is sent (the serial link answers then).
+    std::function<void(const Sent &)> onSend;
+    void sendDataToAdd(const QString &flag, const QString &dictate) override
+    {
+        sent.append({flag, dictate});
+        if (onSend)
+            onSend(sent.last());
+    }
     ReplyCache &replyCache() override { return cache; }
     void routeAnswer(const QString &code, const CommPackList &items) override
     {
@@ -94,5 +100,4 @@ public:
     bool testPanelShowing() const override { return testPanel; }
     void enableTestButtons(bool enabled) override { testButtons << enabled; }
     void setSelectedNodeSuffix(const QString &suffix) override { suffixes << suffix; }
-    void processEvents() override { ++processed; }
 };

@@ -8,9 +8,11 @@
 #include "DevicePage.h"
 #include "EquipmentTree.h"
 #include "PageController.h"
+#include "PageState.h"
 #include "ParameterCollect.h"
 #include "ReplyCache.h"
 #include "RoundLamp.h"
+#include "ServerLink.h"
 #include "TestParamPanel.h"
 #include "TestSupport.h"
 #include "TfrmMain.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -305,6 +308,71 @@ void PageControllerTest::answersAndTestPanel()
     QVERIFY(restart->isVisible());
     restart->trigger();
     QVERIFY(!restart->isVisible());
+}
+
+void PageControllerTest::pageStates()
+{
+    const int waitDelay = PageState::WaitingNoteDelayMs;
+    const int answerTimeout = DeviceDispatch::AnswerTimeoutMs;
+    const auto restore = qScopeGuard([=] {
+        PageState::WaitingNoteDelayMs = waitDelay;
+        DeviceDispatch::AnswerTimeoutMs = answerTimeout;
+    });
+    PageState::WaitingNoteDelayMs = 20;
+    DeviceDispatch::AnswerTimeoutMs = 150;
+    RecordingMain main;
+    PageController pages;
+    pages.attach(main);
+    emit main.loadTypeFormRequested();
+    DevicePage *page = pages.registry().page(2);
+    const QString heading = PageFlows::TypeHeading("03") + "   Name: Lobby   Address: Hall 2";
+    const auto noteIs = [&](const QString &start) { return main.siteHeading().startsWith(heading + start); };
+
+    // Selected on line with nothing cached: the refresh goes out, the heading says it waits, and
+    // then that nothing came.
+    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
+    OperateInstallAddress = "Hall 2"; // as the main window's selection leaves it
+    QCOMPARE(main.sent.size(), 1);
+    QTRY_VERIFY2(noteIs("   Waiting for the booster's answer\u2026"), qPrintable(main.siteHeading()));
+    QTRY_VERIFY2(noteIs("   No answer from the booster since "), qPrintable(main.siteHeading()));
+    QCOMPARE(pages.flows().pageState().state(), PageState::State::NoAnswer);
+
+    // The answer makes the values current.
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0374", "Alert", 1}}));
+    QVERIFY2(noteIs("   Values of "), qPrintable(main.siteHeading()));
+    auto *lamp = page->component<RoundLamp>("shp0374");
+    QCOMPARE(lamp->brushColor(), QColor(Qt::red));
+
+    // The site states report it off line: the values stay, greyed, and the heading says so.
+    SelectedSiteItem item;
+    item.Code = "A100";
+    item.Type = "03";
+    item.NodeType = "03";
+    item.NodeImage = imgOnline;
+    item.Online = false;
+    emit main.selectedSiteState(item);
+    QVERIFY2(noteIs("   Off line since "), qPrintable(main.siteHeading()));
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
+    QCOMPARE(lamp->brushColor(), QColor(0xA0, 0xA0, 0xA0));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Grey);
+    QVERIFY(!page->btnQuery2->isEnabled());
+
+    // Back on line (its node still off line): asked again at once.
+    main.timIntervalClick->stop();
+    item.Online = true;
+    item.NodeImage = imgOffline;
+    pages.selectedSiteState(item.Type, item.Online, item.NodeType, item.NodeImage == imgOnline);
+    QCOMPARE(main.sent.size(), 2);
+    QCOMPARE(pages.flows().pageState().state(), PageState::State::Waiting);
+    main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "8"}}));
+    QVERIFY2(noteIs("   Values of "), qPrintable(main.siteHeading()));
+
+    // The server link drops: not current, and a silence after it changes nothing.
+    emit main.serverLink().connectionDropped();
+    QVERIFY2(noteIs("   Not current since "), qPrintable(main.siteHeading()));
+    emit main.deviceDispatch().noAnswer("A100", "02");
+    QVERIFY2(noteIs("   Not current since "), qPrintable(main.siteHeading()));
+    QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("8"));
 }
 
 void PageControllerTest::type20NodeSuffix()

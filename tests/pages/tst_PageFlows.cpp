@@ -294,7 +294,10 @@ void PageFlowsTest::selectBooster()
     classB->cbo031F->show();
     m_flows->BoosterSelected("A100", "Lobby", "10", "Hall 2", "", false);
     QVERIFY(classB->lbl031FCaption->isHidden() && classB->cbo031F->isHidden());
-    QCOMPARE(m_host->heading, QString("   Type: BastorB ClassB   Name: Lobby   Address: Hall 2"));
+    // Selected off line, it says so.
+    QVERIFY2(m_host->heading.startsWith(
+                 "   Type: BastorB ClassB   Name: Lobby   Address: Hall 2   Off line since "),
+             qPrintable(m_host->heading));
 }
 
 void PageFlowsTest::selectBoosterReplaysCache()
@@ -361,8 +364,10 @@ void PageFlowsTest::replayOrQuery()
         QVERIFY(m_host->sent.isEmpty());
         QCOMPARE(m_host->routed.size(), 1);
         QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("12"));
-        // The time of the cached answer, not of the replay.
-        QCOMPARE(m_host->heading, heading + "   Values of 07:08:09");
+        // The time of the cached answer, not of the replay; off line, what is shown stays, and
+        // the heading says since when the booster is off line.
+        QCOMPARE(m_host->heading,
+                 heading + (online ? "   Values of 07:08:09" : "   Off line since 08:08:09"));
     }
 }
 
@@ -383,11 +388,11 @@ void PageFlowsTest::valuesHeading()
     m_flows->showAnswer(makeItems({{"0471", "8"}}), QString());
     QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
 
-    // Site states that leave the values standing keep the note; those that clear the page drop it.
-    m_flows->SelectedSiteState("11", true, "11", 2);
+    // A site state that leaves the booster on line keeps the note; off line says since when.
+    m_flows->SelectedSiteState("11", true, "11", true);
     QCOMPARE(m_host->heading, heading + "   Values of 00:00:01");
-    m_flows->SelectedSiteState("11", false, "11", 2);
-    QCOMPARE(m_host->heading, heading);
+    m_flows->SelectedSiteState("11", false, "11", true);
+    QCOMPARE(m_host->heading, heading + "   Off line since 00:00:01");
 
     // A refresh clears the page and the note with it.
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
@@ -398,7 +403,8 @@ void PageFlowsTest::valuesHeading()
     // Another booster starts without a note, local identification as well.
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
     m_flows->BoosterSelected("B200", "Dock", "11", "Pier", "", false);
-    QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Dock   Address: Pier"));
+    QCOMPARE(m_host->heading,
+             QString("   Type: Stratt8   Name: Dock   Address: Pier   Off line since 00:00:01"));
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
     RemoteMode = false;
     m_flows->OnComEquipmentWin("11", "N-1");
@@ -427,6 +433,15 @@ void PageFlowsTest::notCurrent()
     lamps[1]->hide();              // blinking had it off
     QVERIFY(lamps[2]->isHidden()); // not in the answer: cleared
 
+    QLineEdit *edited = nullptr;
+    for (QWidget *w : boundControls(page->pnParam1))
+        if (auto *e = qobject_cast<QLineEdit *>(w);
+            e && !edited && !e->isReadOnly() && e->objectName() != "edt0474")
+            edited = e;
+    QVERIFY(edited);
+    edited->setText("3");
+    QCOMPARE(fontColour(edited), FontColour::Blue);
+
     now = now.addSecs(75);
     m_flows->MarkNotCurrent();
     const QString heading = "   Type: DualStratt   Name: Lobby   Address: Hall 2";
@@ -439,17 +454,68 @@ void PageFlowsTest::notCurrent()
     }
     QVERIFY(lamps[2]->isHidden());
     QCOMPARE(lamps[2]->brushColor(), QColor(Qt::white));
-    // The values stay where they are.
+    // The values stay where they are, greyed; what the operator edited stays marked.
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("5"));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Grey);
+    QCOMPARE(fontColour(edited), FontColour::Blue);
 
     // A second drop before anything was read again keeps the first time.
     now = now.addSecs(30);
     m_flows->MarkNotCurrent();
     QCOMPARE(m_host->heading, heading + "   Not current since 10:01:15");
     // Fresh values end the mark.
-    m_flows->showAnswer(makeItems({{green, "Normal", 0}}), QString());
+    m_flows->showAnswer(makeItems({{green, "Normal", 0}, {"0474", "6"}}), QString());
     QCOMPARE(m_host->heading, heading + "   Values of 10:01:45");
     QCOMPARE(lamps[0]->brushColor(), QColor(0, 128, 0));
+    QCOMPARE(fontColour(page->component("edt0474")), FontColour::Normal);
+}
+
+void PageFlowsTest::waitingForAnswers_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<bool>("answeredWhileSent");
+    QTest::addColumn<PageState::State>("state");
+    QTest::newRow("refresh") << false << false << PageState::State::Waiting;
+    QTest::newRow("apply") << true << false << PageState::State::Waiting;
+    // The serial link: the answer is shown before the send returns; nothing is awaited then.
+    QTest::newRow("refresh answered while sent") << false << true << PageState::State::Current;
+    QTest::newRow("apply answered while sent") << true << true << PageState::State::Current;
+}
+
+void PageFlowsTest::waitingForAnswers()
+{
+    QFETCH(bool, apply);
+    QFETCH(bool, answeredWhileSent);
+    QFETCH(PageState::State, state);
+    OperateEquipmentType = "03";
+    m_host->testPanel = true; // the selection sends nothing itself
+    m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
+    QVERIFY(m_host->sent.isEmpty());
+    QCOMPARE(m_flows->pageState().state(), PageState::State::Idle);
+    if (answeredWhileSent)
+        m_host->onSend = [this](const FakeHost::Sent &) {
+            m_flows->showAnswer(makeItems({{"0474", "5"}}), {});
+        };
+    DevicePage *page = m_registry->page(2);
+    if (apply) {
+        auto *box = page->component<QLineEdit>("edt0474");
+        box->setText("6");
+        QVERIFY(isEdited(box));
+        m_flows->CheckOperateBooster(2);
+    } else {
+        m_flows->CheckOperateEquipment(2);
+    }
+    QCOMPARE(m_host->sent.size(), 1);
+    QCOMPARE(m_flows->pageState().state(), state);
+    // A page that is not in front does not take the state of the one that is.
+    m_host->onSend = nullptr;
+    page->pnParam1->hide();
+    m_host->guard = false;
+    m_flows->showAnswer(makeItems({{"0474", "5"}}), {});
+    const PageState::State before = m_flows->pageState().state();
+    m_flows->CheckOperateEquipment(2);
+    QCOMPARE(m_host->sent.size(), 2);
+    QCOMPARE(m_flows->pageState().state(), before);
 }
 
 void PageFlowsTest::selectType20()
@@ -620,27 +686,28 @@ void PageFlowsTest::siteStates()
 {
     DevicePage *page = m_registry->page(16);
     // On line, same type, node was on line: just shown.
-    m_flows->SelectedSiteState("11", true, "11", 2);
+    m_flows->SelectedSiteState("11", true, "11", true);
     QCOMPARE(OperateEquipmentType, QString("11"));
     QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Lobby   Address: Hall 2"));
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"16"});
     QVERIFY(m_host->sent.isEmpty());
     QVERIFY(page->btnQuery2->isEnabled());
     // It was off line (or in alarm, or of another type): a refresh.
-    m_flows->SelectedSiteState("11", true, "11", 0);
+    m_flows->SelectedSiteState("11", true, "11", false);
     QCOMPARE(m_host->sent.size(), 1);
-    m_flows->SelectedSiteState("11", true, "01", 2);
+    m_flows->SelectedSiteState("11", true, "01", true);
     QCOMPARE(m_host->sent.size(), 2);
-    // Off line: cleared, buttons off, no repeat.
+    // Off line: the values stay, buttons off, no repeat.
     page->component<QLineEdit>("edt0470")->setText("5");
-    m_flows->SelectedSiteState("11", false, "11", 2);
-    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString());
+    m_flows->SelectedSiteState("11", false, "11", true);
+    QCOMPARE(page->component<QLineEdit>("edt0470")->text(), QString("5"));
+    QVERIFY(m_host->heading.contains("   Off line since "));
     QVERIFY(!page->btnQuery2->isEnabled());
     QCOMPARE(m_host->repeatRestarts.last(), false);
     QCOMPARE(m_host->testButtons.last(), false);
     QCOMPARE(m_host->sent.size(), 2);
     // A type beyond the registry hides the pages and changes nothing else.
-    m_flows->SelectedSiteState("15", true, "15", 2);
+    m_flows->SelectedSiteState("15", true, "15", true);
     QVERIFY(shownRootsOf(*m_registry).isEmpty());
     QCOMPARE(OperateEquipmentType, QString("11"));
 }
@@ -649,7 +716,7 @@ void PageFlowsTest::siteStateType20()
 {
     DevicePage *classB = m_registry->page(15);
     classB->component<QLineEdit>("edt0470")->setText("5");
-    m_flows->SelectedSiteState("14", true, "14", 2);
+    m_flows->SelectedSiteState("14", true, "14", true);
     QCOMPARE(m_host->sent.size(), 1);
     QCOMPARE(m_host->sent[0].flag, QString("02"));
     QCOMPARE(m_host->sent[0].dictate, QString("041F0300"));
@@ -657,7 +724,7 @@ void PageFlowsTest::siteStateType20()
     QCOMPARE(classB->component<QLineEdit>("edt0470")->text(), QString());
     QVERIFY(!classB->cbo031F->isHidden());
     // Every site-state reply that lists it asks again.
-    m_flows->SelectedSiteState("14", true, "14", 2);
+    m_flows->SelectedSiteState("14", true, "14", true);
     QCOMPARE(m_host->sent.size(), 2);
 }
 

@@ -87,6 +87,8 @@ private slots:
     void replayOrQuery();
     void valuesHeading();
     void notCurrent();
+    void waitingForAnswers_data();
+    void waitingForAnswers();
     void selectType20();
     void selectBadType();
     void serialIdentification();
@@ -163,7 +165,23 @@ private slots:
     void replayAgeFollowsAutomaticRefresh();
     void answersAndTestPanel();
     void type20NodeSuffix();
+    void pageStates();
     void mainWindowOutlivesPages();
+};
+
+class PageStateTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sequences_data();
+    void sequences();
+    void changedOncePerTransition();
+    void waitingNoteAfterDelay();
+
+private:
+    int m_delay = 0;
 };
 
 class RangeRefusalTest : public QObject

@@ -14,6 +14,7 @@ TALVEX_TEST_CLASS(FrequencyPageTest)
 TALVEX_TEST_CLASS(TestParamPanelTest)
 TALVEX_TEST_CLASS(PageControllerTest)
 TALVEX_TEST_CLASS(RangeRefusalTest)
+TALVEX_TEST_CLASS(PageStateTest)
 
 int main(int argc, char **argv)
 {

@@ -8,9 +8,11 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -74,6 +76,9 @@ private slots:
     void parseData_data();
     void parseData();
     void gapsBreakTheLine();
+    void fewPointsShowMarkers_data();
+    void fewPointsShowMarkers();
+    void oneSampleIsDrawn();
     void monthFor_data();
     void monthFor();
     void monthChangeClears();
@@ -222,6 +227,56 @@ void TestReport::gapsBreakTheLine()
     w.showMonth({"0542:C0"}, {1, 0, 0});
     QCOMPARE(w.lineSegments(1, 1).size(), 1);
     QCOMPARE(pointsOf(w, 1, 1), (Points{{0.5, -64}}));
+}
+
+void TestReport::fewPointsShowMarkers_data()
+{
+    QTest::addColumn<QString>("samples");
+    QTest::addColumn<QList<bool>>("marked"); // per piece of line
+    QTest::newRow("one sample") << "F6" << QList<bool>{true};
+    QTest::newRow("as many as are marked") << "F6F7F8F9" << QList<bool>{true};
+    QTest::newRow("one more: a line of its own") << "F6F7F8F9FA" << QList<bool>{false};
+    QTest::newRow("a lone sample before a gap, a line after")
+        << "CE----CCCBCACAC9" << QList<bool>{true, false};
+    QTest::newRow("a line, then a lone sample") << "CECDCCCBCA--C0" << QList<bool>{false, true};
+}
+
+void TestReport::fewPointsShowMarkers()
+{
+    QFETCH(QString, samples);
+    QFETCH(QList<bool>, marked);
+    TfrmReport w;
+    w.showMonth({"0542:" + samples}, {1, 0, 0});
+    for (int tab : {1, 2}) {
+        QList<bool> shown;
+        for (QLineSeries *s : w.lineSegments(tab, 1))
+            shown << s->pointsVisible();
+        QCOMPARE(shown, marked);
+    }
+    // The other charts hold no points and mark none; a new month clears the marks.
+    QVERIFY(!w.lineSegments(1, 2).value(0)->pointsVisible());
+    w.showMonth({}, {});
+    QVERIFY(!w.lineSegments(1, 1).value(0)->pointsVisible());
+}
+
+void TestReport::oneSampleIsDrawn()
+{
+    // What the operator sees: the chart of a month with one sample has the series' blue in it.
+    auto bluePixels = [](TfrmReport &w) {
+        QChartView *view = w.chartView(1, 1);
+        view->resize(400, 300);
+        const QImage image = view->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(0, 0, 255);
+        return n;
+    };
+    TfrmReport w;
+    w.showMonth({}, {});
+    QCOMPARE(bluePixels(w), 0);
+    w.showMonth({"0542:C4"}, {1, 0, 0});
+    QVERIFY(bluePixels(w) > 10);
 }
 
 void TestReport::monthFor_data()
