@@ -276,6 +276,7 @@ void TfrmMain::buildLayout()
         bar->addWidget(b);
     }
     TreeView = new EquipmentTree(Panel1);
+    TreeView->setAccessibleName(QStringLiteral("Equipment tree"));
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
     connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });
@@ -369,6 +370,7 @@ void TfrmMain::buildLayout()
     logLayout->setContentsMargins(0, 0, 0, 0);
     mmoCommInfo = new QTextEdit(Panel4);
     mmoCommInfo->setObjectName(QStringLiteral("mmoCommInfo"));
+    mmoCommInfo->setAccessibleName(QStringLiteral("Communication log"));
     mmoCommInfo->setReadOnly(true);
     mmoCommInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoCommInfo->setLineWrapMode(QTextEdit::NoWrap);
