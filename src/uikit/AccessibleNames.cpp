@@ -250,6 +250,19 @@ QString fallbackName(QWidget *w)
     return {};
 }
 
+// A drop-down's list and its edit box are read on their own: they carry the drop-down's name.
+void nameParts(QWidget *w)
+{
+    auto *combo = qobject_cast<QComboBox *>(w);
+    if (!combo || combo->accessibleName().isEmpty())
+        return;
+    for (QWidget *part : {static_cast<QWidget *>(combo->view()), static_cast<QWidget *>(combo->lineEdit())})
+        if (part && (part->accessibleName().isEmpty() || part->property(kAutoName).toBool())) {
+            part->setAccessibleName(combo->accessibleName());
+            part->setProperty(kAutoName, true);
+        }
+}
+
 void giveName(QWidget *w, const QString &name)
 {
     if (name.isEmpty())
@@ -257,8 +270,7 @@ void giveName(QWidget *w, const QString &name)
     w->setAccessibleName(name);
     w->setProperty(kAutoName, true);
     // A drop-down's list is read on its own when it opens.
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        combo->view()->setAccessibleName(name);
+    nameParts(w);
 }
 
 bool givenInCode(const QWidget *w)
@@ -291,6 +303,9 @@ bool needsName(const QWidget *w)
 
 QString nameOf(QWidget *control)
 {
+    // A drop-down without a name of its own is read by its current value, which names nothing.
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->accessibleName();
     if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control))
         return iface->text(QAccessible::Name).trimmed();
     return control->accessibleName();
@@ -304,8 +319,12 @@ void nameControls(QWidget *root)
     widgets.prepend(root);
     QHash<QWidget *, QList<Placed>> placements;
     for (QWidget *w : std::as_const(widgets)) {
-        if (!needsName(w) || givenInCode(w))
+        if (!needsName(w))
             continue;
+        if (givenInCode(w)) {
+            nameParts(w);
+            continue;
+        }
         // Names this helper gave are made again, as captions may have changed since.
         if (w->property(kAutoName).toBool())
             w->setAccessibleName(QString());
@@ -342,9 +361,16 @@ QList<QWidget *> unnamedControls(QWidget *root)
         return out;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
-    for (QWidget *w : std::as_const(widgets))
-        if (needsName(w) && nameOf(w).isEmpty())
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!needsName(w))
+            continue;
+        if (nameOf(w).isEmpty())
             out.append(w);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (QWidget *part : {static_cast<QWidget *>(combo->view()), static_cast<QWidget *>(combo->lineEdit())})
+                if (part && part->accessibleName().isEmpty())
+                    out.append(part);
+    }
     return out;
 }
 
