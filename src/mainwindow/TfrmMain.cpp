@@ -131,6 +131,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     registerReplyHandlers();
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
+    setupKeyboard();
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);

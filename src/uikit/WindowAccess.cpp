@@ -109,9 +109,10 @@ bool WindowAccess::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            QWidget *focus = QApplication::focusWidget();
-            if (focus && watched == focus) {
-                openContextMenu(focus);
+            // The first receiver is the focus widget; its parents see the key only if it passes.
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window()->focusWidget() == w) {
+                openContextMenu(w);
                 return true;
             }
         }

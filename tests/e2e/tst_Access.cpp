@@ -3,7 +3,10 @@
 // with its buttons inside it, and the keyboard alone leads from the login to an applied value.
 #include "AccessibleNames.h"
 #include "ClientUnderTest.h"
+#include "Controls.h"
 #include "E2eSupport.h"
+#include "EquipmentTree.h"
+#include "PublicU.h"
 #include "SimProcess.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -11,10 +14,12 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace
 {
@@ -132,6 +137,92 @@ private slots:
         for (const QString &f : std::as_const(faults))
             qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Login, tree, the booster's pop-up, the page and Apply, with keys alone.
+    void keyboardWalk()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--quiet"}), qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        client.startDemo(sim.port);
+        QString loginFocus;
+        QVERIFY(client.showAndLogin([&](TfrmLogin &l) {
+            // A stored user name: the caret waits in the password box.
+            QWidget *focus = l.focusWidget();
+            loginFocus = focus ? focus->objectName() : QString();
+            if (!focus)
+                return;
+            QTest::keyClicks(focus, "demo");
+            QTest::keyClick(focus, Qt::Key_Return);
+        }));
+        QCOMPARE(loginFocus, QStringLiteral("edtPassword"));
+        TfrmMain &main = client.main();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        // The tree: the first booster on line, chosen with the arrow keys.
+        EquipmentTree *tree = main.TreeView;
+        tree->setFocus(Qt::OtherFocusReason);
+        // The site states that follow the tree say who is on line.
+        const auto anyOnline = [&] {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if (IsBoosterNode(*it) && NodeImage(*it) != imgOffline)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(anyOnline(), 15000);
+        QTest::keyClick(tree, Qt::Key_Home);
+        auto onlineBooster = [&] {
+            QTreeWidgetItem *node = tree->currentItem();
+            return node && IsBoosterNode(node) && NodeImage(node) != imgOffline;
+        };
+        for (int i = 0; i < 40 && !onlineBooster(); ++i)
+            QTest::keyClick(tree, Qt::Key_Down);
+        QVERIFY(onlineBooster());
+        const QString code = OperateEquipmentCode;
+        QVERIFY(!code.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
+
+        // Shift+F10 opens the booster's pop-up at the booster, with its entries.
+        // Answers arriving meanwhile leave the focus in the tree.
+        QCOMPARE(main.focusWidget(), static_cast<QWidget *>(tree));
+        QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(main.PopupMenu1));
+        QVERIFY(main.miModifyEquipment->isVisible());
+        QCOMPARE(main.miModifyEquipment->text(), QStringLiteral("Edit Booster Info"));
+        QTest::keyClick(main.PopupMenu1, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        // Tab leads from the tree into the page, to a box that takes a value.
+        auto editable = [&] {
+            auto *e = qobject_cast<QLineEdit *>(main.focusWidget());
+            return e && main.pnParam1->isAncestorOf(e) && !e->isReadOnly() ? e : nullptr;
+        };
+        for (int i = 0; i < 80 && !editable(); ++i)
+            QTest::keyClick(main.focusWidget(), Qt::Key_Tab);
+        QLineEdit *box = editable();
+        QVERIFY2(box, qPrintable(main.focusWidget() ? main.focusWidget()->objectName() : QString("no focus")));
+        const QString value = box->text() == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, value);
+        QCOMPARE(box->text(), value);
+
+        // Ctrl+S applies the page: a set command for the booster goes out; F5 queries again.
+        const auto sentFor = [&](const QString &unit) {
+            return int(std::count_if(client.sent.cbegin(), client.sent.cend(), [&](const QString &m) {
+                return m.startsWith("*01" + code + "@" + unit);
+            }));
+        };
+        const int queries = sentFor("02");
+        QPushButton *apply = main.shownPageButton(QStringLiteral("btnSet2"));
+        QVERIFY(apply && apply->isEnabled());
+        QVERIFY(isEdited(box));
+        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(sentFor("03"), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(main.shownPageButton(QStringLiteral("btnQuery2"))->isEnabled(), 5000);
+        QTest::keyClick(tree, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(sentFor("02") > queries, 5000);
     }
 };
 

@@ -1,0 +1,96 @@
+// Keys of the main window: page refresh and apply, diagnostic mode, the alarm list, the tree's
+// filter and search, each an action in a menu, and Help → Keyboard Shortcuts listing them all.
+#include "PublicU.h"
+#include "ShortcutsWindow.h"
+#include "TfrmMain.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace
+{
+
+QAction *shortcutAction(QWidget *window, QMenu *menu, const QString &name, const QString &text,
+                        const QKeySequence &keys)
+{
+    auto *a = new QAction(text, menu);
+    a->setObjectName(name);
+    a->setShortcut(keys);
+    menu->addAction(a);
+    // In the window too: a menu's own actions answer their keys only while the menu is open.
+    window->addAction(a);
+    return a;
+}
+
+} // namespace
+
+QPushButton *TfrmMain::shownPageButton(const QString &name) const
+{
+    // The shown page's buttons sit in the bar below the page area, in the group that shows.
+    if (pnParam1->isHidden())
+        return nullptr;
+    for (QPushButton *b : pnPageButtons->findChildren<QPushButton *>(name))
+        if (b->isVisibleTo(pnPageButtons))
+            return b;
+    return nullptr;
+}
+
+bool TfrmMain::clickShownPageButton(const QString &name)
+{
+    QPushButton *b = shownPageButton(name);
+    if (!b || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
+void TfrmMain::setupKeyboard()
+{
+    miRefreshPage = shortcutAction(this, miTool, QStringLiteral("miRefreshPage"), QStringLiteral("Refresh Page"),
+                                   QKeySequence::Refresh);
+    connect(miRefreshPage, &QAction::triggered, this, [this] { clickShownPageButton(QStringLiteral("btnQuery2")); });
+    miApplyPage = shortcutAction(this, miTool, QStringLiteral("miApplyPage"), QStringLiteral("Apply Page"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(miApplyPage, &QAction::triggered, this, [this] { clickShownPageButton(QStringLiteral("btnSet2")); });
+    miDiagnosticMode = shortcutAction(this, miTool, QStringLiteral("miDiagnosticMode"),
+                                      QStringLiteral("Diagnostic Mode"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    miDiagnosticMode->setCheckable(true);
+    // The double-click on the heading's left panel toggles the same mode; the mark follows it.
+    connect(miDiagnosticMode, &QAction::triggered, this, [this] {
+        Panel3DblClick();
+        miDiagnosticMode->setChecked(DictateTest);
+    });
+    connect(miTool, &QMenu::aboutToShow, this, [this] { miDiagnosticMode->setChecked(DictateTest); });
+    miAlarms->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    addAction(miAlarms);
+
+    // The tree's filter and search: the keys work wherever the focus is in this window.
+    if (auto *filterKey = findChild<QShortcut *>(QStringLiteral("scTreeFilter")))
+        filterKey->setEnabled(false);
+    auto *miTreeFilter = shortcutAction(this, miTool, QStringLiteral("miTreeFilter"), QStringLiteral("Filter Tree"),
+                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(miTreeFilter, &QAction::triggered, this, [this] {
+        edtTreeFilter->setFocus(Qt::ShortcutFocusReason);
+        edtTreeFilter->selectAll();
+    });
+    miSearchSite->setShortcut(QKeySequence::Find);
+    addAction(miSearchSite);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("miHelp"));
+    help->menuAction()->setObjectName(QStringLiteral("miHelp"));
+    frmKeyboardShortcuts = new ShortcutsWindow(this);
+    frmKeyboardShortcuts->addSource(this);
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Pop-up menu of the tree or the log"),
+                                   QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Pop-up menu of the tree or the log"), QKeySequence(Qt::Key_Menu));
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Delete the selected booster or folder (tree)"),
+                                   QKeySequence(Qt::Key_Delete));
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Clear the tree filter (filter box)"), QKeySequence(Qt::Key_Escape));
+    miKeyboardShortcuts = shortcutAction(this, help, QStringLiteral("miKeyboardShortcuts"),
+                                         QStringLiteral("Keyboard Shortcuts"), QKeySequence::HelpContents);
+    connect(miKeyboardShortcuts, &QAction::triggered, frmKeyboardShortcuts, &QDialog::exec);
+}
