@@ -76,8 +76,22 @@ void TfrmMain::setupKeyboard()
         edtTreeFilter->setFocus(Qt::ShortcutFocusReason);
         edtTreeFilter->selectAll();
     });
-    miSearchSite->setShortcut(QKeySequence::Find);
-    addAction(miSearchSite);
+    // The pop-up hides its search entry at times; the key must not go with it.
+    auto *miSearchKey = shortcutAction(this, miTool, QStringLiteral("miSearchKey"), QStringLiteral("Search Booster"),
+                                       QKeySequence::Find);
+    connect(miSearchKey, &QAction::triggered, miSearchSite, &QAction::trigger);
+
+    // The tree's pop-up is also the menu bar's Equipment menu: reachable with Alt, and a screen
+    // reader finds it (and its entries while popped up) through the menu bar.
+    PopupMenu1->setTitle(QStringLiteral("&Equipment"));
+    menuBar()->addMenu(PopupMenu1);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        // Opened from the menu bar: set the entries for the current node as the tree does.
+        if (menuBar()->activeAction() == PopupMenu1->menuAction()) {
+            PopupMenu1Popup();
+            showDiagnosticEntries();
+        }
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("miHelp"));
