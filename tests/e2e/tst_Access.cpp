@@ -13,8 +13,11 @@
 #include "WindowAccess.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -137,6 +140,32 @@ private slots:
         for (const QString &f : std::as_const(faults))
             qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A radio button checked through the accessibility interface (no click) arranges the login
+    // window as a click does, both ways.
+    void modeThroughAccessibility()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--quiet"}), qPrintable(sim.output));
+        ClientUnderTest client(dir.path());
+        client.startDemo(sim.port);
+        bool localArranged = false, remoteArranged = false;
+        QVERIFY(client.showAndLogin([&](TfrmLogin &l) {
+            const auto toggle = [](QWidget *button) {
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+                if (iface && iface->actionInterface())
+                    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            };
+            toggle(l.rdoLocal);
+            localArranged = l.rdoLocal->isChecked() && !RemoteMode && !l.cboCom->isHidden() && l.edtUserName->isHidden();
+            toggle(l.rdoRemote);
+            remoteArranged = l.rdoRemote->isChecked() && RemoteMode && l.cboCom->isHidden() && !l.edtUserName->isHidden();
+            QTest::keyClicks(l.edtPassword, "demo");
+            QTest::keyClick(l.edtPassword, Qt::Key_Return);
+        }));
+        QVERIFY(localArranged);
+        QVERIFY(remoteArranged);
     }
 
     // Login, tree, the booster's pop-up, the page and Apply, with keys alone.
