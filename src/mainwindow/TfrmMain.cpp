@@ -6,6 +6,7 @@
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "MainWindowLog.h"
+#include "NarrowControls.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -260,9 +261,12 @@ void TfrmMain::buildLayout()
     pnAddBooster = newPanel(Panel1, QStringLiteral("pnAddBooster"));
     auto *bar = new QHBoxLayout(pnAddBooster);
     bar->setContentsMargins(2, 2, 2, 2);
-    auto *btnAddBooster = new QPushButton(QStringLiteral("Add Booster"), pnAddBooster);
+    // Icons alone, their texts as tool tips, where the panel is too narrow for the texts.
+    auto *btnAddBooster =
+        new NarrowButton(EquipmentTree::images().value(imgOnline), QStringLiteral("Add Booster"), pnAddBooster);
     btnAddBooster->setObjectName(QStringLiteral("btnAddBooster"));
-    auto *btnCreateFolder = new QPushButton(QStringLiteral("Create Folder"), pnAddBooster);
+    auto *btnCreateFolder = new NarrowButton(EquipmentTree::images().value(imgFolder),
+                                             QStringLiteral("Create Folder"), pnAddBooster);
     btnCreateFolder->setObjectName(QStringLiteral("btnCreateFolder"));
     setControlTag(btnCreateFolder, 1);
     bar->setSpacing(2);
@@ -305,7 +309,7 @@ void TfrmMain::buildLayout()
     site->setContentsMargins(0, 0, 0, 0);
     site->setSpacing(0);
 
-    pnEquipmenAddress = new QLabel(pnSite);
+    pnEquipmenAddress = new ElidedLabel(pnSite);
     pnEquipmenAddress->setObjectName(QStringLiteral("pnEquipmenAddress"));
     pnEquipmenAddress->setFixedHeight(32);
     pnEquipmenAddress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -386,7 +390,7 @@ void TfrmMain::buildLayout()
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kTreePanelRemote, 800});
 
-    m_status = new QLabel(this);
+    m_status = new ElidedLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(m_status, 1);
 }
