@@ -341,11 +341,10 @@ void nameControls(QWidget *root)
             }
         }
         if (found && found->label) {
-            // A buddy keeps the name current when the label's text changes.
+            // The label's mnemonic leads to the box; the name is its words, without the colon.
             if (found->label->parentWidget() == w->parentWidget() && !found->label->buddy())
                 found->label->setBuddy(w);
-            if (nameOf(w).isEmpty())
-                giveName(w, cleanText(found->label->text()));
+            giveName(w, cleanText(found->label->text()));
         } else if (found && !found->text.isEmpty()) {
             giveName(w, found->text);
         }
