@@ -13,6 +13,7 @@
 #include "WindowAccess.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -134,6 +135,17 @@ private slots:
                               .arg(f.height());
             for (const QString &b : ButtonsOutside(w))
                 faults << QStringLiteral("button outside its window: ") + b;
+            // Enter presses a dialog's default button (Esc cancels any dialog).
+            if (qobject_cast<QDialog *>(w)) {
+                bool hasDefault = false, hasButtons = false;
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->window() == w && !b->isHidden()) {
+                        hasButtons = true;
+                        hasDefault = hasDefault || b->isDefault();
+                    }
+                if (hasButtons && !hasDefault)
+                    faults << QStringLiteral("no default button: ") + w->objectName();
+            }
             if (wasHidden)
                 w->hide();
         }
