@@ -262,8 +262,8 @@ void TfrmMain::buildLayout()
     auto *bar = new QHBoxLayout(pnAddBooster);
     bar->setContentsMargins(2, 2, 2, 2);
     // Icons alone, their texts as tool tips, where the panel is too narrow for the texts.
-    auto *btnAddBooster =
-        new NarrowButton(EquipmentTree::images().value(imgOnline), QStringLiteral("Add Booster"), pnAddBooster);
+    auto *btnAddBooster = new NarrowButton(EquipmentTree::images().value(imgOnline),
+                                           QStringLiteral("Add Booster"), pnAddBooster);
     btnAddBooster->setObjectName(QStringLiteral("btnAddBooster"));
     auto *btnCreateFolder = new NarrowButton(EquipmentTree::images().value(imgFolder),
                                              QStringLiteral("Create Folder"), pnAddBooster);

@@ -49,14 +49,17 @@ bool TfrmMain::clickShownPageButton(const QString &name)
 
 void TfrmMain::setupKeyboard()
 {
-    miRefreshPage = shortcutAction(this, miTool, QStringLiteral("miRefreshPage"), QStringLiteral("Refresh Page"),
-                                   QKeySequence::Refresh);
-    connect(miRefreshPage, &QAction::triggered, this, [this] { clickShownPageButton(QStringLiteral("btnQuery2")); });
+    miRefreshPage = shortcutAction(this, miTool, QStringLiteral("miRefreshPage"),
+                                   QStringLiteral("Refresh Page"), QKeySequence::Refresh);
+    connect(miRefreshPage, &QAction::triggered, this,
+            [this] { clickShownPageButton(QStringLiteral("btnQuery2")); });
     miApplyPage = shortcutAction(this, miTool, QStringLiteral("miApplyPage"), QStringLiteral("Apply Page"),
                                  QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(miApplyPage, &QAction::triggered, this, [this] { clickShownPageButton(QStringLiteral("btnSet2")); });
-    miDiagnosticMode = shortcutAction(this, miTool, QStringLiteral("miDiagnosticMode"),
-                                      QStringLiteral("Diagnostic Mode"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(miApplyPage, &QAction::triggered, this,
+            [this] { clickShownPageButton(QStringLiteral("btnSet2")); });
+    miDiagnosticMode =
+        shortcutAction(this, miTool, QStringLiteral("miDiagnosticMode"), QStringLiteral("Diagnostic Mode"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     miDiagnosticMode->setCheckable(true);
     // The double-click on the heading's left panel toggles the same mode; the mark follows it.
     connect(miDiagnosticMode, &QAction::triggered, this, [this] {
@@ -70,15 +73,16 @@ void TfrmMain::setupKeyboard()
     // The tree's filter and search: the keys work wherever the focus is in this window.
     if (auto *filterKey = findChild<QShortcut *>(QStringLiteral("scTreeFilter")))
         filterKey->setEnabled(false);
-    auto *miTreeFilter = shortcutAction(this, miTool, QStringLiteral("miTreeFilter"), QStringLiteral("Filter Tree"),
-                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    auto *miTreeFilter =
+        shortcutAction(this, miTool, QStringLiteral("miTreeFilter"), QStringLiteral("Filter Tree"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(miTreeFilter, &QAction::triggered, this, [this] {
         edtTreeFilter->setFocus(Qt::ShortcutFocusReason);
         edtTreeFilter->selectAll();
     });
     // The pop-up hides its search entry at times; the key must not go with it.
-    auto *miSearchKey = shortcutAction(this, miTool, QStringLiteral("miSearchKey"), QStringLiteral("Search Booster"),
-                                       QKeySequence::Find);
+    auto *miSearchKey = shortcutAction(this, miTool, QStringLiteral("miSearchKey"),
+                                       QStringLiteral("Search Booster"), QKeySequence::Find);
     connect(miSearchKey, &QAction::triggered, miSearchSite, &QAction::trigger);
 
     // The tree's pop-up is also the menu bar's Equipment menu: reachable with Alt, and a screen
@@ -100,10 +104,12 @@ void TfrmMain::setupKeyboard()
     frmKeyboardShortcuts->addSource(this);
     frmKeyboardShortcuts->addFixed(QStringLiteral("Pop-up menu of the tree or the log"),
                                    QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    frmKeyboardShortcuts->addFixed(QStringLiteral("Pop-up menu of the tree or the log"), QKeySequence(Qt::Key_Menu));
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Pop-up menu of the tree or the log"),
+                                   QKeySequence(Qt::Key_Menu));
     frmKeyboardShortcuts->addFixed(QStringLiteral("Delete the selected booster or folder (tree)"),
                                    QKeySequence(Qt::Key_Delete));
-    frmKeyboardShortcuts->addFixed(QStringLiteral("Clear the tree filter (filter box)"), QKeySequence(Qt::Key_Escape));
+    frmKeyboardShortcuts->addFixed(QStringLiteral("Clear the tree filter (filter box)"),
+                                   QKeySequence(Qt::Key_Escape));
     miKeyboardShortcuts = shortcutAction(this, help, QStringLiteral("miKeyboardShortcuts"),
                                          QStringLiteral("Keyboard Shortcuts"), QKeySequence::HelpContents);
     connect(miKeyboardShortcuts, &QAction::triggered, frmKeyboardShortcuts, &QDialog::exec);

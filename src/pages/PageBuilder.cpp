@@ -133,7 +133,8 @@ void rowCaptions(QWidget *parent, const RowDef &row, int y)
     constexpr int kWordWidth = 62;
     const int rangeW = kChannelWidth - kWordWidth - 4;
     if (!row.ulRange.isEmpty()) {
-        AccessibleNames::markRowHeading(caption(parent, "Uplink", QRect(x, y + kUplinkY, kWordWidth, kLineHeight)));
+        AccessibleNames::markRowHeading(
+            caption(parent, "Uplink", QRect(x, y + kUplinkY, kWordWidth, kLineHeight)));
         caption(parent, row.ulRange.join("\n"), QRect(x + kWordWidth, y + kUplinkY, rangeW, kLineHeight));
     }
     if (!row.dlRange.isEmpty()) {

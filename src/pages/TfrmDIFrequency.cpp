@@ -149,9 +149,10 @@ void TfrmDIFrequency::buildBandTab(int band)
         const int bx = 4 + block * (kBlockWidth + kBlockGap);
         const int y = kRowsTop + ((ch - 1) % 16) * kPitch;
         const int i = ch - 1;
-        AccessibleNames::markRowHeading(
-            caption(pn, QString::number(ch), QRect(bx, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter),
-            mhz + " channel " + QString::number(ch));
+        AccessibleNames::markRowHeading(caption(pn, QString::number(ch),
+                                                QRect(bx, y, kChannelCaptionWidth, kLineHeight),
+                                                Qt::AlignCenter),
+                                        mhz + " channel " + QString::number(ch));
         for (int col = kFreq; col <= kDlAtt; ++col)
             cell(col, kChannelColumns[col].base + shift + i, {}, bx, y, false);
         // The 800 MHz uplink pin box takes typing but is never marked, so never sent.
@@ -180,7 +181,8 @@ void TfrmDIFrequency::buildBandTab(int band)
     if (band == 0) {
         const int x0 = 4;
         AccessibleNames::markRowHeading(
-            caption(pn, "33", QRect(x0, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter), mhz + " channel 33");
+            caption(pn, "33", QRect(x0, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter),
+            mhz + " channel 33");
         cell(kFreq, 0x02F1, {}, x0, y, false);
         cell(kSwitch, 0x02F2, {}, x0, y, false);
         cell(kUlAtt, 0x02F3, {}, x0, y, false);

@@ -291,7 +291,8 @@ bool needsName(const QWidget *w)
     if (qobject_cast<const QLineEdit *>(w))
         return !qobject_cast<const QAbstractSpinBox *>(parent) && !qobject_cast<const QComboBox *>(parent);
     if (qobject_cast<const QAbstractItemView *>(w))
-        return !(parent && parent->inherits("QComboBoxPrivateContainer")) && !qobject_cast<const QHeaderView *>(w);
+        return !(parent && parent->inherits("QComboBoxPrivateContainer")) &&
+               !qobject_cast<const QHeaderView *>(w);
     // A table's corner button is drawn, not offered as a control of its own.
     if (w->inherits("QTableCornerButton"))
         return false;
@@ -366,7 +367,8 @@ QList<QWidget *> unnamedControls(QWidget *root)
         if (nameOf(w).isEmpty())
             out.append(w);
         else if (auto *combo = qobject_cast<QComboBox *>(w))
-            for (QWidget *part : {static_cast<QWidget *>(combo->view()), static_cast<QWidget *>(combo->lineEdit())})
+            for (QWidget *part :
+                 {static_cast<QWidget *>(combo->view()), static_cast<QWidget *>(combo->lineEdit())})
                 if (part && part->accessibleName().isEmpty())
                     out.append(part);
     }

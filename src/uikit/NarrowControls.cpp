@@ -8,7 +8,8 @@
 QSize ElidedLabel::minimumSizeHint() const
 {
     const QSize full = QLabel::minimumSizeHint();
-    return QSize(std::min(full.width(), fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6), full.height());
+    return QSize(std::min(full.width(), fontMetrics().horizontalAdvance(QLatin1Char('M')) * 6),
+                 full.height());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *event)
@@ -33,7 +34,8 @@ void ElidedLabel::paintEvent(QPaintEvent *event)
     p.drawText(room, int(alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft, shown);
 }
 
-NarrowButton::NarrowButton(const QIcon &icon, const QString &text, QWidget *parent) : QPushButton(icon, text, parent)
+NarrowButton::NarrowButton(const QIcon &icon, const QString &text, QWidget *parent)
+    : QPushButton(icon, text, parent)
 {
     setToolTip(text);
 }

@@ -83,8 +83,14 @@ QList<QPair<QString, QString>> ShortcutsWindow::rows() const
         if (!keys.isEmpty() && !plainText(a->text()).isEmpty())
             out.append({plainText(a->text()), keys.join(QStringLiteral(", "))});
     }
-    for (const auto &[what, keys] : m_fixed)
-        out.append({what, keys.toString(QKeySequence::NativeText)});
+    for (const auto &[what, keys] : m_fixed) {
+        const QString text = keys.toString(QKeySequence::NativeText);
+        // Keys given one by one for the same thing share its row.
+        if (!out.isEmpty() && out.last().first == what)
+            out.last().second += QStringLiteral(", ") + text;
+        else
+            out.append({what, text});
+    }
     return out;
 }
 

@@ -13,13 +13,13 @@
 #include "WindowAccess.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +35,8 @@ QList<QWidget *> OperatorWindows()
     QList<QWidget *> out;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu *>(w) || (w->windowFlags() & Qt::Popup) == Qt::Popup ||
-            w->windowType() == Qt::ToolTip || w->inherits("DevicePage") || w->inherits("QComboBoxPrivateContainer"))
+            w->windowType() == Qt::ToolTip || w->inherits("DevicePage") ||
+            w->inherits("QComboBoxPrivateContainer"))
             continue;
         out.append(w);
     }
@@ -46,7 +47,8 @@ QString Describe(QWidget *w)
 {
     QStringList path;
     for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget())
-        path.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+        path.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className())
+                                               : p->objectName());
     return w->window()->objectName() + QLatin1Char('/') + path.join(QLatin1Char('/'));
 }
 
@@ -170,9 +172,11 @@ private slots:
                     iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
             };
             toggle(l.rdoLocal);
-            localArranged = l.rdoLocal->isChecked() && !RemoteMode && !l.cboCom->isHidden() && l.edtUserName->isHidden();
+            localArranged =
+                l.rdoLocal->isChecked() && !RemoteMode && !l.cboCom->isHidden() && l.edtUserName->isHidden();
             toggle(l.rdoRemote);
-            remoteArranged = l.rdoRemote->isChecked() && RemoteMode && l.cboCom->isHidden() && !l.edtUserName->isHidden();
+            remoteArranged =
+                l.rdoRemote->isChecked() && RemoteMode && l.cboCom->isHidden() && !l.edtUserName->isHidden();
             QTest::keyClicks(l.edtPassword, "demo");
             QTest::keyClick(l.edtPassword, Qt::Key_Return);
         }));
@@ -243,7 +247,8 @@ private slots:
         for (int i = 0; i < 80 && !editable(); ++i)
             QTest::keyClick(main.focusWidget(), Qt::Key_Tab);
         QLineEdit *box = editable();
-        QVERIFY2(box, qPrintable(main.focusWidget() ? main.focusWidget()->objectName() : QString("no focus")));
+        QVERIFY2(box,
+                 qPrintable(main.focusWidget() ? main.focusWidget()->objectName() : QString("no focus")));
         const QString value = box->text() == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3");
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, value);

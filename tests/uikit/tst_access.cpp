@@ -33,12 +33,18 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("form row") << "form" << "User name";
-        QTest::newRow("grid, label left") << "grid" << "User name";
-        QTest::newRow("grid, row and column headings") << "table" << "Uplink Gain";
-        QTest::newRow("row, label before") << "row" << "User name";
-        QTest::newRow("row, another box between") << "blocked" << "";
-        QTest::newRow("column, label above") << "column" << "User name";
+        QTest::newRow("form row") << "form"
+                                  << "User name";
+        QTest::newRow("grid, label left") << "grid"
+                                          << "User name";
+        QTest::newRow("grid, row and column headings") << "table"
+                                                       << "Uplink Gain";
+        QTest::newRow("row, label before") << "row"
+                                           << "User name";
+        QTest::newRow("row, another box between") << "blocked"
+                                                  << "";
+        QTest::newRow("column, label above") << "column"
+                                             << "User name";
     }
     void fromLayouts()
     {
@@ -242,9 +248,11 @@ private slots:
         list.addSource(&window);
         list.addFixed(QStringLiteral("Pop-up menu"), QKeySequence(Qt::SHIFT | Qt::Key_F10));
         using Rows = QList<QPair<QString, QString>>;
-        const QString ctrlShiftA = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A).toString(QKeySequence::NativeText);
+        const QString ctrlShiftA =
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A).toString(QKeySequence::NativeText);
         const QString shiftF10 = QKeySequence(Qt::SHIFT | Qt::Key_F10).toString(QKeySequence::NativeText);
-        QCOMPARE(list.rows(), (Rows{{"Alarms", ctrlShiftA}, {"Refresh Page", "F5"}, {"Pop-up menu", shiftF10}}));
+        QCOMPARE(list.rows(),
+                 (Rows{{"Alarms", ctrlShiftA}, {"Refresh Page", "F5"}, {"Pop-up menu", shiftF10}}));
         refresh->setShortcut(Qt::Key_F6);
         list.refresh();
         QCOMPARE(list.table()->item(1, 1)->text(), QStringLiteral("F6"));
