@@ -49,16 +49,23 @@ bool TfrmMain::clickShownPageButton(const QString &name)
 
 void TfrmMain::setupKeyboard()
 {
-    miRefreshPage = shortcutAction(this, miTool, QStringLiteral("miRefreshPage"),
+    // Menus of their own, after Tools, whose entries the session rules leave alone.
+    QMenu *page = menuBar()->addMenu(QStringLiteral("&Page"));
+    page->setObjectName(QStringLiteral("miPage"));
+    page->menuAction()->setObjectName(QStringLiteral("miPage"));
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("miView"));
+    view->menuAction()->setObjectName(QStringLiteral("miView"));
+    miRefreshPage = shortcutAction(this, page, QStringLiteral("miRefreshPage"),
                                    QStringLiteral("Refresh Page"), QKeySequence::Refresh);
     connect(miRefreshPage, &QAction::triggered, this,
             [this] { clickShownPageButton(QStringLiteral("btnQuery2")); });
-    miApplyPage = shortcutAction(this, miTool, QStringLiteral("miApplyPage"), QStringLiteral("Apply Page"),
+    miApplyPage = shortcutAction(this, page, QStringLiteral("miApplyPage"), QStringLiteral("Apply Page"),
                                  QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(miApplyPage, &QAction::triggered, this,
             [this] { clickShownPageButton(QStringLiteral("btnSet2")); });
     miDiagnosticMode =
-        shortcutAction(this, miTool, QStringLiteral("miDiagnosticMode"), QStringLiteral("Diagnostic Mode"),
+        shortcutAction(this, view, QStringLiteral("miDiagnosticMode"), QStringLiteral("Diagnostic Mode"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     miDiagnosticMode->setCheckable(true);
     // The double-click on the heading's left panel toggles the same mode; the mark follows it.
@@ -66,7 +73,7 @@ void TfrmMain::setupKeyboard()
         Panel3DblClick();
         miDiagnosticMode->setChecked(DictateTest);
     });
-    connect(miTool, &QMenu::aboutToShow, this, [this] { miDiagnosticMode->setChecked(DictateTest); });
+    connect(view, &QMenu::aboutToShow, this, [this] { miDiagnosticMode->setChecked(DictateTest); });
     miAlarms->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     addAction(miAlarms);
 
@@ -74,14 +81,14 @@ void TfrmMain::setupKeyboard()
     if (auto *filterKey = findChild<QShortcut *>(QStringLiteral("scTreeFilter")))
         filterKey->setEnabled(false);
     auto *miTreeFilter =
-        shortcutAction(this, miTool, QStringLiteral("miTreeFilter"), QStringLiteral("Filter Tree"),
+        shortcutAction(this, view, QStringLiteral("miTreeFilter"), QStringLiteral("Filter Tree"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     connect(miTreeFilter, &QAction::triggered, this, [this] {
         edtTreeFilter->setFocus(Qt::ShortcutFocusReason);
         edtTreeFilter->selectAll();
     });
     // The pop-up hides its search entry at times; the key must not go with it.
-    auto *miSearchKey = shortcutAction(this, miTool, QStringLiteral("miSearchKey"),
+    auto *miSearchKey = shortcutAction(this, view, QStringLiteral("miSearchKey"),
                                        QStringLiteral("Search Booster"), QKeySequence::Find);
     connect(miSearchKey, &QAction::triggered, miSearchSite, &QAction::trigger);
 

@@ -140,6 +140,28 @@ private slots:
         QCOMPARE(AccessibleNames::nameOf(fixed), QStringLiteral("Given"));
     }
 
+    // Edited values are set apart by more than blue, and the marks stay readable on dark boxes.
+    void editedMarkBeyondColour()
+    {
+        QLineEdit box;
+        setFontColour(&box, FontColour::Blue);
+        QVERIFY(box.font().italic());
+        setFontColour(&box, FontColour::Normal);
+        QVERIFY(!box.font().italic());
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(dark);
+        for (FontColour mark : {FontColour::Red, FontColour::Blue}) {
+            setFontColour(&box, mark);
+            QVERIFY(box.palette().color(QPalette::Text).lightness() > 150);
+        }
+        QApplication::setPalette(saved);
+        setFontColour(&box, FontColour::Blue);
+        QVERIFY(box.palette().color(QPalette::Text).lightness() < 150);
+    }
+
     void lampStates_data()
     {
         QTest::addColumn<QColor>("colour");
