@@ -104,6 +104,15 @@ void TfrmMain::setupKeyboard()
         }
     });
 
+    // The log's pop-up likewise, under View while diagnostic mode shows the log.
+    PopupMenu2->setTitle(QStringLiteral("Communication &Log"));
+    view->addMenu(PopupMenu2);
+    connect(view, &QMenu::aboutToShow, this, [this] { PopupMenu2->menuAction()->setVisible(DictateTest); });
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this, view] {
+        if (view->activeAction() == PopupMenu2->menuAction())
+            PopupMenu2Popup();
+    });
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("miHelp"));
     help->menuAction()->setObjectName(QStringLiteral("miHelp"));
