@@ -487,7 +487,10 @@ QString TfrmMain::statusText() const
 void TfrmMain::registerReplyHandlers()
 {
     m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
-    m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
+    // Small site-state replies of one slice are applied together; a large one alone.
+    m_link->registerBatchHandler(
+        0x12, [this](const QList<QString> &bodies) { SiteLineStates(bodies); },
+        EquipmentTree::offThreadChars);
     m_link->registerHandler(0x07, [this](const QString &body) { ServerCdsCreateFolder(body); });
     m_link->registerHandler(0x50, [this](const QString &body) { ServerCdsRestartComputer(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {

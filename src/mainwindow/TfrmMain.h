@@ -184,6 +184,9 @@ public:
     void ServerCdsLoadAllUserEquipment1(const QString &body);
     void ServerCdsLoadAllUserEquipment2(const QString &body);
     void SiteLineState(const QString &body);
+    // Consecutive site-state replies of one burst, applied as one: the last state of each
+    // booster wins; one that went off line on the way still ends its alarm.
+    void SiteLineStates(const QList<QString> &bodies);
     void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
     void TreeViewChange(QTreeWidgetItem *node);
 

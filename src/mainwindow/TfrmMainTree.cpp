@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <future>
 
 namespace
 {
@@ -47,28 +48,6 @@ NodeFields SplitNodeData(const QString &data)
         f.suffix = data.mid(star + 1, 2);
     }
     return f;
-}
-
-// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-const QString &NormalizedType(QStringView type)
-{
-    // The 128 results, made once: each item shares one of them.
-    static const QList<QString> texts = [] {
-        QList<QString> t;
-        for (int v = 0; v < 0x80; ++v)
-            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-        return t;
-    }();
-    // Two hexadecimal digits, by far the usual form, without the general number parse.
-    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
-        return texts[qsizetype(v & 0x7F)];
-    bool ok = false;
-    const QStringView t = type.trimmed();
-    const uint v = t.toUInt(&ok, 16);
-    static const QString none;
-    if (!ok || t.isEmpty())
-        return none;
-    return texts[qsizetype(v & 0x7F)];
 }
 
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
@@ -214,8 +193,13 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         [body, boosters] {
             Made m;
             m.rows = ReadAccountRows(body);
+            // The tree's nodes and the fleet's are made side by side from the same rows, which
+            // neither changes.
+            auto fleet = std::async(std::launch::async, [&m, &boosters] {
+                return FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
+            });
             m.tree = EquipmentTree::makeAllTree(m.rows, boosters);
-            m.fleet = FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
+            m.fleet = fleet.get();
             return m;
         },
         [this, treeShown](Made m) {
@@ -224,6 +208,7 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
             m_fleet->reload(std::move(m.fleet));
             treeShown();
             m_link->releaseReplies();
+            ReturnFreedMemory();
         });
 }
 
@@ -397,19 +382,22 @@ void TfrmMain::SiteLineState(const QString &body)
         const CodeIndex &index = TreeView->codeIndex();
         const bool flagsHold = run.registerGeneration == lstAlertImage.generation() &&
                                run.indexGeneration == TreeView->indexGeneration();
-        // The fleet hears each slice's items when the slice ends.
+        // The fleet hears the items in groups, within the slice's time: it costs more per item
+        // than the nodes do.
         const auto tellFleet = [this, &run] {
             m_fleet->applySiteStates(run.fleet);
             run.fleet.clear();
         };
         for (; run.next >= 0; --run.next) {
+            if (run.fleet.size() >= 256)
+                tellFleet();
             if (sliceUsed(items.size() - run.next)) {
                 tellFleet();
                 return true;
             }
             const Item &i = items[run.next];
-            run.fleet.append({i.code.toString(), *i.type, i.online});
             const QString code = QString::fromRawData(i.code.data(), i.code.size());
+            run.fleet.append({code, *i.type, i.online});
             const auto show = [&](TreeNode *node) {
                 if (node->dataType() != *i.type) {
                     const NodeFields f = SplitNodeData(node->nodeData());
@@ -486,6 +474,7 @@ void TfrmMain::SiteLineState(const QString &body)
                     run->registerNs / 1000000, run->since.elapsed());
             *step = nullptr; // ends the cycle of references
             m_link->releaseReplies();
+            ReturnFreedMemory();
         };
         QTimer::singleShot(0, this, *step);
         return true;
@@ -504,6 +493,32 @@ void TfrmMain::SiteLineState(const QString &body)
             if (!apply(std::move(r), true))
                 m_link->releaseReplies();
         });
+}
+
+void TfrmMain::SiteLineStates(const QList<QString> &bodies)
+{
+    if (bodies.size() == 1) {
+        SiteLineState(bodies.first());
+        return;
+    }
+    const MergedSiteStates merged = MergeSiteStates(bodies);
+    if (merged.dropped > 0)
+        qCWarning(lcMainWindow).noquote()
+            << merged.dropped << "of" << bodies.size()
+            << "site-state replies dropped: without '#' or with a type that is not hexadecimal";
+    if (merged.payload.isEmpty())
+        return;
+    if (!merged.wentOffline.isEmpty()) {
+        // Going off line ends an alarm even when the booster is back on line by the burst's end.
+        QList<FleetModel::SiteState> off;
+        off.reserve(merged.wentOffline.size());
+        for (const QString &code : merged.wentOffline) {
+            lstAlertImage.applySiteState(code, CodeIndex::hashOf(code), false, nullptr);
+            off.append({code, QString(), false});
+        }
+        m_fleet->applySiteStates(off);
+    }
+    SiteLineState(merged.payload);
 }
 
 bool TfrmMain::seedRegisterFromFleet()

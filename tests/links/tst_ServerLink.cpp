@@ -70,6 +70,9 @@ private slots:
     void nestedLoopHoldsLaterReplies();
     void receiveBound_data();
     void receiveBound();
+    void batchHandler_data();
+    void batchHandler();
+    void heldBatchWaitsForRelease();
     void handlerFailureDropsOnlyItsReply();
     void noticesAreLogged_data();
     void noticesAreLogged();
@@ -289,6 +292,13 @@ void TestServerLink::receiveBound_data()
         all << "09:" + QString::number(i);
     }
     QTest::newRow("complete replies beyond the bound stay") << many << all << 0;
+    // Equipment lists have a bound of their own (5000 here).
+    QTest::newRow("list beyond the bound, within the list bound")
+        << "*1501" + tail + "*" << QStringList{"15:01" + QString::fromLatin1(tail)} << 0;
+    QTest::newRow("unfinished list beyond the list bound")
+        << "*1501" + tail.repeated(3) << QStringList{} << 6005;
+    QTest::newRow("list bound only for the reply being received")
+        << "*1501**12" + tail << QStringList{"15:01"} << 2003;
 }
 
 void TestServerLink::receiveBound()
@@ -301,11 +311,13 @@ void TestServerLink::receiveBound()
     RemoteMode = true;
     ServerLink link;
     link.maxPending = 1000;
+    link.maxListPending = 5000;
     link.timTryConnect->setInterval(20);
     QStringList log;
     link.log = [&](const QString &t, int) { log << t; };
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
+    link.registerHandler(0x15, rec.handler("15"));
     QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
     QTRY_VERIFY(peer.last());
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
@@ -327,6 +339,84 @@ void TestServerLink::receiveBound()
         QCOMPARE(peer.sockets.size(), 1);
     }
     QCOMPARE(rec.calls, handled);
+}
+
+void TestServerLink::batchHandler_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sliceMs");
+    QTest::addColumn<QStringList>("calls"); // a batch: "12:" and its payloads joined by "|"
+    QTest::newRow("consecutive replies together") << "*12A**12B**12C*" << 5 << QStringList{"12:A|B|C"};
+    QTest::newRow("another code ends the batch")
+        << "*12A**12B**0901**12C*" << 5 << QStringList{"12:A|B", "09:01", "12:C"};
+    QTest::newRow("short pieces between them") << "*12A***12B* x *12C*" << 5 << QStringList{"12:A|B|C"};
+    QTest::newRow("a used-up slice ends the batch")
+        << "*12A**12B**12C*" << 0 << QStringList{"12:A", "12:B", "12:C"};
+    QTest::newRow("unfinished reply after the batch") << "*12A**12B**12C" << 5 << QStringList{"12:A|B"};
+    // The limit is 4 characters of payload.
+    QTest::newRow("a long reply alone")
+        << "*12A**12 BBBB**12C**12DDD*" << 5 << QStringList{"12:A", "12:BBBB", "12:C|DDD"};
+}
+
+void TestServerLink::batchHandler()
+{
+    QFETCH(QString, text);
+    QFETCH(int, sliceMs);
+    QFETCH(QStringList, calls);
+    ServerLink link;
+    link.replySliceMs = sliceMs;
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
+    link.registerBatchHandler(
+        0x12,
+        [&rec](const QList<QString> &payloads) {
+            rec.calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+        },
+        4);
+    QStringList dispatched;
+    connect(&link, &ServerLink::replyDispatched, this,
+            [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
+    link.appendReceived(text);
+    link.timRecPackageTimer();
+    QTRY_COMPARE(rec.calls, calls);
+    // Observers hear of every reply on its own, in order.
+    QStringList each;
+    for (const QString &c : calls)
+        for (const QString &p : c.mid(3).split(QLatin1Char('|')))
+            each << c.left(3) + p;
+    QTRY_COMPARE(dispatched, each);
+}
+
+void TestServerLink::heldBatchWaitsForRelease()
+{
+    ServerLink link;
+    QStringList calls;
+    link.registerBatchHandler(
+        0x12,
+        [&](const QList<QString> &payloads) {
+            calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+            link.holdReplies();
+        },
+        100);
+    link.registerHandler(0x09, [&](const QString &p) { calls << "09:" + p; });
+    QStringList dispatched;
+    connect(&link, &ServerLink::replyDispatched, this,
+            [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
+    link.appendReceived("*12A**12B**0901*");
+    link.timRecPackageTimer();
+    QCOMPARE(calls, QStringList{"12:A|B"});
+    QVERIFY(dispatched.isEmpty());
+    QVERIFY(link.isHolding());
+    link.releaseReplies();
+    QCOMPARE(dispatched, QStringList({"12:A", "12:B"}));
+    QTRY_COMPARE(calls, QStringList({"12:A|B", "09:01"}));
+    QCOMPARE(dispatched, QStringList({"12:A", "12:B", "09:01"}));
+    // A plain handler takes the code back: one call per reply.
+    link.registerHandler(0x12, [&](const QString &p) { calls << "12:" + p; });
+    calls.clear();
+    link.appendReceived("*12D**12E*");
+    link.timRecPackageTimer();
+    QCOMPARE(calls, QStringList({"12:D", "12:E"}));
 }
 
 void TestServerLink::handlerFailureDropsOnlyItsReply()
