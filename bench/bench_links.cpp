@@ -82,7 +82,7 @@ static void BM_RelayedAnswers(benchmark::State &state)
         DeviceDispatch dispatch;
         dispatch.attachTo(link);
         int icons = 0;
-        dispatch.TreeIconCheckShow = [&icons](const QString &, const QString &) { ++icons; };
+        QObject::connect(&dispatch, &DeviceDispatch::alarmSummary, [&icons](const QString &, const QString &) { ++icons; });
         int dispatched = 0;
         QObject::connect(&link, &ServerLink::replyDispatched, [&dispatched] { ++dispatched; });
         link.appendReceived(text);
@@ -114,7 +114,7 @@ static void BM_SendDataToAddRemote(benchmark::State &state)
     const QString list = objectList(50000);
     DeviceDispatch dispatch;
     int sent = 0;
-    dispatch.sendServerText = [&sent](const QString &) { ++sent; };
+    QObject::connect(&dispatch, &DeviceDispatch::serverTextReady, [&sent](const QString &) { ++sent; });
     for (auto _ : state)
         dispatch.SendDataToAdd(QStringLiteral("02"), list);
     benchmark::DoNotOptimize(sent);

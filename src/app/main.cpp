@@ -127,9 +127,8 @@ int main(int argc, char **argv)
     pages.attach(frmMain);
     ClientSession session(frmMain);
     // A booster identified on the serial link shows its page.
-    session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
-        pages.OnComEquipmentWin(type, code);
-    };
+    QObject::connect(&session.backend(), &LinkLoginBackend::ComEquipmentWin, &pages,
+                     &PageController::OnComEquipmentWin);
 
     // Equipment and account windows, opened from the main window's menus and the login window.
     TfrmModifyEquipment frmModifyEquipment(frmMain, &frmMain);
@@ -140,7 +139,11 @@ int main(int argc, char **argv)
     TfrmLogin &login = session.login();
     login.onShowRegistration = [&frmRegist] { frmRegist.exec(); };
     login.onShowFindPassword = [&frmFindPassword](const QString &user) { frmFindPassword.showFor(user); };
-    frmFindPassword.connectToServer = [&login] { return login.connectFresh(); };
+    // Find password and registration send over a connection made on submit.
+    QObject::connect(&frmFindPassword, &TfrmFindPassword::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&frmRegist, &TfrmRegist::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmFindPassword, &TfrmFindPassword::serverConnected);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmRegist, &TfrmRegist::serverConnected);
     QObject::connect(&frmRegist, &TfrmRegist::registered, &login, [&login](const QString &user) {
         login.edtUserName->setText(user);
         login.edtPassword->setFocus();

@@ -106,16 +106,6 @@ QList<QStringList> SqliteDb::selectTexts(const QString &sql, const QVariantList 
     return rows;
 }
 
-QList<QVariantList> SqliteDb::selectValues(const QString &sql, const QVariantList &params)
-{
-    SqliteStatement statement(*this, sql);
-    statement.bindAll(params);
-    QList<QVariantList> rows;
-    while (statement.step())
-        rows.append(statement.rowValues());
-    return rows;
-}
-
 void SqliteDb::begin()
 {
     exec(QStringLiteral("BEGIN"));
@@ -130,11 +120,6 @@ void SqliteDb::rollback()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-qint64 SqliteDb::lastInsertRowId() const
-{
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 SqliteStatement::SqliteStatement(SqliteDb &db, const QString &sql) : m_db(db), m_sql(sql)
@@ -303,12 +288,3 @@ QStringList SqliteStatement::rowTexts() const
     return row;
 }
 
-QVariantList SqliteStatement::rowValues() const
-{
-    const int count = columnCount();
-    QVariantList row;
-    row.reserve(count);
-    for (int i = 0; i < count; ++i)
-        row.append(value(i));
-    return row;
-}

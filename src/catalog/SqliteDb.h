@@ -54,15 +54,13 @@ public:
     void exec(const QString &sql);
     // Runs one statement with bound parameters (?1, ?2 ... in order); gives the changed row count.
     int execute(const QString &sql, const QVariantList &params = {});
-    // All rows of one query; values as text (NULL as empty text) or as typed values.
+    // All rows of one query; values as text (NULL as empty text).
     QList<QStringList> selectTexts(const QString &sql, const QVariantList &params = {});
-    QList<QVariantList> selectValues(const QString &sql, const QVariantList &params = {});
 
     void begin();
     void commit();
     void rollback(); // never throws: used on error paths
 
-    qint64 lastInsertRowId() const;
     QString lastError() const { return m_lastError; }
     sqlite3 *handle() const { return m_db; } // for sqlite calls not wrapped here (authorizer, ...)
 
@@ -107,7 +105,6 @@ public:
     qint64 integer(int column) const;
     QVariant value(int column) const;
     QStringList rowTexts() const;
-    QVariantList rowValues() const;
 
     sqlite3_stmt *handle() const { return m_stmt; }
 

@@ -27,19 +27,20 @@ void HistoryStore::open(const QString &path, SqliteDb::Threads threads)
 {
     close();
     m_db.open(path, true, threads);
-    // The report reads while the recorder writes: WAL lets both go on. A commit is in the file
-    // once written (a crash of the program loses nothing committed; only a power cut may).
-    m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
     try {
+        // The report reads while the recorder writes: WAL lets both go on. A commit is in the
+        // file once written (a crash of the program loses nothing committed; only a power cut may).
+        m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
         convertSampleRows();
         m_db.exec(HistorySchema::CreateSql);
+        m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
+        m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
+        m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
     } catch (const ESqliteError &) {
-        m_db.close();
+        // Closed again, so nobody writes through a missing statement.
+        close();
         throw;
     }
-    m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
-    m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
-    m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
 }
 
 void HistoryStore::close()

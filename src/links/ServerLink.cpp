@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSslSocket>
@@ -164,8 +163,7 @@ bool ServerLink::isConnected() const
 
 void ServerLink::writeLog(const QString &text, int colour)
 {
-    if (log)
-        log(text, colour);
+    emit logLine(text, colour);
 }
 
 bool ServerLink::openSocket()
@@ -235,23 +233,6 @@ void ServerLink::finishConnect(bool connected)
         closeSocket();
     }
     emit connectFinished(connected);
-}
-
-bool ServerLink::ConnectToSocketServer(const QString &address)
-{
-    bool result = false;
-    bool done = false;
-    QEventLoop loop;
-    const QMetaObject::Connection c = connect(this, &ServerLink::connectFinished, &loop, [&](bool ok) {
-        result = ok;
-        done = true;
-        loop.quit();
-    });
-    beginConnect(address);
-    if (!done)
-        loop.exec();
-    disconnect(c);
-    return result;
 }
 
 void ServerLink::SendText(const QString &message)
@@ -390,8 +371,8 @@ void ServerLink::timTryConnectTimer()
 {
     timTryConnect->stop();
     restoreTryInterval();
-    if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
-        onConnectionLost();
+    if (m_attempts == kFailuresBeforeOffline)
+        emit connectionLost();
     if (m_attempts < 3)
         ++m_attempts;
     closeSocket();

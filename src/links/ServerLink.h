@@ -9,7 +9,7 @@
 // a code with a batch handler are handed over together, so a burst costs one update, not one
 // per reply.
 //
-// Windows take part only by registering handlers for reply codes and by filling the hooks;
+// Windows take part only by registering handlers for reply codes and through its signals;
 // this class knows none of them.
 
 #include "LinkLog.h"
@@ -72,13 +72,6 @@ public:
     // registered before (either kind).
     void registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars);
     void unregisterHandler(int code);
-    bool hasHandler(int code) const { return m_handlers.contains(code) || m_batchHandlers.contains(code); }
-
-    // ---- hooks (may stay empty) ----
-    LogSink log;
-    // The reconnect tick found the link lost: show the tree off line, disable query/set of the
-    // pages and the test panel, and stop timRepeatQuery.
-    std::function<void()> onConnectionLost;
 
     // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
     // kept for reconnections. connectFinished follows, at the latest after the connect wait
@@ -87,9 +80,6 @@ public:
     // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
     void cancelConnect();
     bool isConnecting() const { return m_connecting; }
-    // beginConnect and a wait for connectFinished in an event loop of its own: for programs and
-    // test fixtures without a window to keep responsive.
-    bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
     // Connected, and with UseTls the server's certificate verified (chain, host name, pin).
@@ -109,8 +99,9 @@ public:
     void timRecPackageTimer();
     void timKeepConnectTimer();
     void timTryConnectTimer();
-    // Restarts the keep-alive count (after a device query or set).
+    // The keep-alive interval counts anew from now.
     void restartKeepConnect();
+    // Restarts the keep-alive count (after a device query or set).
 
     // Reply 16: result of the automatic re-login.
     void ServerCdsAgainConnectServer(const QString &reply);
@@ -164,6 +155,9 @@ public:
     ReconnectBackoff backoff;
 
 signals:
+    void logLine(const QString &text, int colour);
+    // The reconnect tick found the link lost (kFailuresBeforeOffline attempts failed in a row).
+    void connectionLost();
     // The connect begun by beginConnect was made (true) or failed or timed out (false).
     void connectFinished(bool connected);
     // After the armed flag went to 1 (first connection) or a reconnection was made.

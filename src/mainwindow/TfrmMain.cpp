@@ -97,24 +97,26 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_fleet = new FleetModel(this);
     m_link = std::make_unique<ServerLink>();
     m_dispatch = std::make_unique<DeviceDispatch>();
-    m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
-    m_link->onConnectionLost = [this] {
+    connect(m_link.get(), &ServerLink::logLine, this, &TfrmMain::CommInfoHintRgb);
+    // The reconnect tick found the link lost: the tree off line, query/set of the pages and the
+    // test panel disabled, no repeated query.
+    connect(m_link.get(), &ServerLink::connectionLost, this, [this] {
         TreeView->codeIndex().forEachNode([](TreeNode *n) { n->setImages(imgOffline, imgOfflineSel, false); });
         TreeView->refreshView();
         emit showOffline();
         timRepeatQuery->stop();
-    };
-    m_dispatch->attachTo(*m_link);
-    m_dispatch->sendServerText = [this](const QString &text) { SendServerText(text); };
-    m_dispatch->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
-    m_dispatch->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
-        TreeIconCheckShow(code, summary);
-    };
-    m_dispatch->onLastSetAnswered = [this] {
+    });
+    m_dispatch->attachTo(*m_link, false);
+    connect(m_dispatch.get(), &DeviceDispatch::serverTextReady, this, &TfrmMain::SendServerText);
+    connect(m_dispatch.get(), &DeviceDispatch::logLine, this, &TfrmMain::CommInfoHintRgb);
+    connect(m_dispatch.get(), &DeviceDispatch::alarmSummary, this, &TfrmMain::TreeIconCheckShow);
+    // The last piece of a set: the click guard ends and the showing page (not the test panel)
+    // is read again.
+    connect(m_dispatch.get(), &DeviceDispatch::lastSetAnswered, this, [this] {
         timIntervalClick->stop();
         if (pageAreaShowing())
             emit refreshShowingPageRequested();
-    };
+    });
     connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
     connect(m_link.get(), &ServerLink::reconnectDelayed, this, [this](const QString &why) {
@@ -127,8 +129,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         if (!reconnection)
             m_linkDown = m_restoreTree = false;
     });
-    m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
-    m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
@@ -441,11 +441,6 @@ void TfrmMain::addPageRoot(QWidget *root)
     group->hide();
     m_pageButtons.insert(root, group);
     root->installEventFilter(this);
-}
-
-QWidget *TfrmMain::pageButtonGroup(QWidget *root) const
-{
-    return m_pageButtons.value(root);
 }
 
 void TfrmMain::updatePageButtons()

@@ -254,12 +254,8 @@ public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
     // its action buttons into pnPageButtons, where they show while the page does.
     void addPageRoot(QWidget *root);
-    // The group of pnPageButtons holding that page's buttons; nullptr when it has none.
-    QWidget *pageButtonGroup(QWidget *root) const;
     // True while the page area (not the test panel) is showing.
     bool pageAreaShowing() const;
-    // 1 when the running Create Folder came from the button above the tree, 0 from the menu.
-    int createFolderCallerTag() const { return m_createFolderTag; }
     void setSiteHeading(const QString &text);
     QString siteHeading() const;
     void setStatusText(const QString &text);
@@ -267,7 +263,6 @@ public:
 
     // Alarm lamp blink walk over a page root (lamps with non-zero tag, red or yellow fill).
     static void AlarmFlashSum(QWidget *container, bool visible);
-    bool alarmFlashPhase() const { return m_flashPhase; }
 
     // Timer handlers and menu handlers of this window.
     void timRepeatQueryTimer();
@@ -337,7 +332,6 @@ private:
     // Sends a composed request; a refused one shows its error instead. True when sent.
     bool sendOrRefuse(const ServerMessages::Message &m, const QString &failureText = {});
     void registerReplyHandlers();
-    void applyAlarmFlashSetting();
     void updatePageButtons();
     static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 

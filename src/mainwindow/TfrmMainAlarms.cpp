@@ -42,12 +42,8 @@ void TfrmMain::setupAlarms()
     AlarmHub &hub = *m_alarms;
 
     // The list follows the register: after every answer's alarm digits and every site state.
-    auto iconCheck = m_dispatch->TreeIconCheckShow;
-    m_dispatch->TreeIconCheckShow = [this, iconCheck](const QString &code, const QString &summary) {
-        if (iconCheck)
-            iconCheck(code, summary);
-        m_alarms->answered(code);
-    };
+    connect(m_dispatch.get(), &DeviceDispatch::alarmSummary, this,
+            [this](const QString &code, const QString &) { m_alarms->answered(code); });
     connect(m_link.get(), &ServerLink::replyDispatched, this,
             [this](const QString &code, const QString &payload) {
                 const bool treeBuilt =

@@ -12,7 +12,6 @@
 #include "ServerMessages.h"
 #include "TfrmMain.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -108,7 +107,6 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
             else
                 TreeView->setCurrentItem(first);
         }
-        QCoreApplication::processEvents();
         SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
     };
     if (body.size() < EquipmentTree::offThreadChars || parent) {

@@ -249,6 +249,7 @@ void TfrmLogin::buildControls()
     connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
     connect(&m_backend, &LoginBackend::connectFinished, this, &TfrmLogin::connectFinished);
+    connect(&m_backend, &LoginBackend::channelOpened, this, &TfrmLogin::OnChannelOpen);
     connect(btnUserRegist, &QPushButton::clicked, this, &TfrmLogin::btnUserRegistClick);
     connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
     connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
@@ -502,6 +503,14 @@ void TfrmLogin::beginConnect(const ServerAddress &server, Pending what)
 void TfrmLogin::connectFinished(bool connected)
 {
     const Pending what = m_pending;
+    if (what == Pending::FreshConnect) {
+        m_pending = Pending::None;
+        showLinkLock();
+        if (!connected)
+            ServerPort = m_portBeforeConnect;
+        emit freshConnectFinished(connected);
+        return;
+    }
     if (what != Pending::LoginConnect && what != Pending::RegisterConnect)
         return;
     showLinkLock();
@@ -574,7 +583,7 @@ void TfrmLogin::btnLoginClick()
                 Dialogs::instance().error(this, e.text());
                 return;
             }
-            m_backend.createLocalCom([this](uint8_t status) { OnChannelOpen(status); });
+            m_backend.createLocalCom();
         }
         lblLoadHint->setText(QStringLiteral("Please wait,login loading data..."));
         lblLoadHint->repaint();
@@ -721,17 +730,16 @@ void TfrmLogin::btnUserRegistClick()
     beginConnect(server, Pending::RegisterConnect);
 }
 
-bool TfrmLogin::connectFresh()
+void TfrmLogin::connectFresh()
 {
     const ServerAddress server = parseServerAddress(edtServerIp->text());
-    if (!server.ok() || m_pending != Pending::None)
-        return false;
+    if (!server.ok() || m_pending != Pending::None) {
+        emit freshConnectFinished(false);
+        return;
+    }
     useServerPort(server, false);
-    const bool connected = m_backend.ConnectToSocketServer(server.host);
-    showLinkLock();
-    if (!connected)
-        ServerPort = m_portBeforeConnect;
-    return connected;
+    m_pending = Pending::FreshConnect;
+    m_backend.beginConnect(server.host); // may finish before it returns
 }
 
 void TfrmLogin::btnForgotPasswordClick()

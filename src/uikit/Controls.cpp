@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QThread>
 
 int controlTag(const QObject *control)
 {
@@ -69,8 +68,3 @@ void setEdited(QObject *control, bool edited)
         control->setProperty("edited", edited);
 }
 
-void BlockingWait(int milliseconds)
-{
-    // Blocks the UI thread on purpose: nothing else may run during these waits.
-    QThread::msleep(static_cast<unsigned long>(milliseconds * WaitScale));
-}

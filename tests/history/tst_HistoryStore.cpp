@@ -67,6 +67,7 @@ private slots:
         tzset();
     }
     void opensInWalMode();
+    void fileOfAnotherLayoutIsNotKeptOpen();
     void month_data();
     void month();
     void worstStatePerHalfDay();
@@ -80,6 +81,7 @@ private slots:
     void valuesText();
     void convertsFormerLayout();
     void convertsFormerLayoutOnce();
+    void unreadableFileIsNotOpen();
 };
 
 void TestHistoryStore::opensInWalMode()
@@ -88,6 +90,25 @@ void TestHistoryStore::opensInWalMode()
     store.open(m_dir.filePath("wal.db"));
     QCOMPARE(store.db().selectTexts("PRAGMA journal_mode").value(0).value(0), QString("wal"));
     QVERIFY(!store.hasSamples("B1"));
+    writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
+    QVERIFY(store.hasSamples("B1"));
+}
+
+void TestHistoryStore::fileOfAnotherLayoutIsNotKeptOpen()
+{
+    const QString path = m_dir.filePath("viewlayout.db");
+    {
+        SqliteDb other;
+        other.open(path, true);
+        other.exec("CREATE TABLE answers (booster TEXT, t INTEGER); "
+                   "CREATE VIEW samples AS SELECT booster, t FROM answers;");
+    }
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
+    // A file of its own still opens afterwards.
+    store.open(m_dir.filePath("own.db"));
+    QVERIFY(store.isOpen());
     writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
     QVERIFY(store.hasSamples("B1"));
 }
@@ -421,6 +442,20 @@ void TestHistoryStore::convertsFormerLayoutOnce()
     for (HistoryStore *s : {&second, &third})
         QCOMPARE(s->month("B1", 2026, 6).lines, QStringList{"0542:CE"});
     QCOMPARE(third.db().selectTexts("SELECT count(*) FROM answers"), Rows{{"1"}});
+}
+
+// A file that is no database leaves the store closed, so nobody writes through statements it
+// could not make.
+void TestHistoryStore::unreadableFileIsNotOpen()
+{
+    const QString path = m_dir.filePath("garbage.db");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
 }
 
 TALVEX_TEST_CLASS(TestHistoryStore)

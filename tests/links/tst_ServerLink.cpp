@@ -1,6 +1,7 @@
 // The server connection against a small in-process peer: dispatch by code, bursts worked off in
 // time slices, nested event loops in handlers, the receive bound, re-login after a drop,
 // keep-alive, the offline hook, and the wire encoding.
+#include "LinkConnect.h"
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -171,7 +172,7 @@ void TestServerLink::burstInOneWrite()
     OperateUserName = "demo";
     ServerLink link;
     link.replySliceMs = sliceMs;
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
 
     // A turn is one read event or one slice continuation; the link's own slots run first.
@@ -229,7 +230,7 @@ void TestServerLink::nestedLoopHoldsLaterReplies()
     link.replySliceMs = sliceMs;
     link.timRecPackage->setInterval(1);
     link.timRecPackage->start();
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
 
     QStringList calls;
@@ -314,11 +315,11 @@ void TestServerLink::receiveBound()
     link.maxListPending = 5000;
     link.timTryConnect->setInterval(20);
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     link.registerHandler(0x15, rec.handler("15"));
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
 
@@ -448,7 +449,7 @@ void TestServerLink::noticesAreLogged()
     QFETCH(QString, line);
     ServerLink link;
     QList<QPair<QString, int>> lines;
-    link.log = [&](const QString &t, int c) { lines.append({t, c}); };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) { lines.append({t, c}); });
     link.appendReceived(reply);
     link.timRecPackageTimer();
     QCOMPARE(lines.size(), 1);
@@ -464,8 +465,8 @@ void TestServerLink::connectAndSend()
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QCOMPARE(link.armed(), 1);
     QCOMPARE(log, QStringList{"Server Connected"});
     QTRY_VERIFY(peer.last());
@@ -489,7 +490,7 @@ void TestServerLink::connectFailsFast()
     link.connectPollMs = 2000;
     QElapsedTimer t;
     t.start();
-    QVERIFY(!link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(!connectAndWait(link, "127.0.0.1"));
     QCOMPARE(link.armed(), 0);
     QVERIFY(!link.isConnected());
     QVERIFY(!link.timTryConnect->isActive());
@@ -527,15 +528,15 @@ void TestServerLink::repeatedDropsBackOff()
     link.timTryConnect->setInterval(20);
     link.backoff = ReconnectBackoff(10, 80, 60000);
     QStringList red;
-    link.log = [&](const QString &t, int c) {
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) {
         if (c == LogColour::Red)
             red << t;
-    };
+    });
     QSignalSpy delayed(&link, &ServerLink::reconnectDelayed);
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
     QList<int> waits;
     connect(&link, &ServerLink::reconnectDelayed, &link, [&] { waits << link.timTryConnect->interval(); });
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 6, 10000);
     link.stopRemote();
 
@@ -569,8 +570,8 @@ void TestServerLink::reloginAfterDrop()
     link.timRecPackage->setInterval(10);
     link.timRecPackage->start();
     QList<QPair<QString, int>> log;
-    link.log = [&](const QString &t, int c) { log.append({t, c}); };
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) { log.append({t, c}); });
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_COMPARE(peer.sockets.size(), 1);
 
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
@@ -616,15 +617,15 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
     int attemptsAtLoss = -1;
     int attempts = 0;
     int startedAtLoss = -1;
-    link.onConnectionLost = [&] {
+    QObject::connect(&link, &ServerLink::connectionLost, [&] {
         ++lost;
         attemptsAtLoss = link.attemptCount();
         startedAtLoss = attempts;
-    };
+    });
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_COMPARE(peer->sockets.size(), 1);
     connect(link.ClientSocket, &QTcpSocket::stateChanged, this, [&](QAbstractSocket::SocketState st) {
         if (st == QAbstractSocket::ConnectingState)
@@ -656,7 +657,7 @@ void TestServerLink::keepAlive()
     QCOMPARE(link.timRecPackage->interval(), 300);
     QCOMPARE(link.timTryConnect->interval(), 8000);
     QVERIFY(!link.timKeepConnect->isActive());
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     link.timKeepConnect->setInterval(60);
     link.timKeepConnect->start();
@@ -673,7 +674,7 @@ void TestServerLink::wireEncodingAcrossReads()
     QVERIFY(link.setWireEncoding("UTF-8"));
     Recorder rec;
     link.registerHandler(0x21, rec.handler("21"));
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     const QByteArray bytes = QStringLiteral("*21Grüße*").toUtf8();
     const qsizetype cut = bytes.indexOf('\xC3') + 1; // inside the two-byte ü

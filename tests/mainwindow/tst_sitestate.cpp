@@ -279,7 +279,7 @@ private slots:
     void dispatchFeedsTreeIcons()
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
-        f.w->deviceDispatch().TreeIconCheckShow("A100", "0354:1;");
+        emit f.w->deviceDispatch().alarmSummary("A100", "0354:1;");
         QCOMPARE(node("Alpha")->imageIndex(), int(imgAlarm));
     }
 
@@ -374,7 +374,7 @@ private slots:
         f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->timRepeatQuery->start();
-        f.w->serverLink().onConnectionLost();
+        emit f.w->serverLink().connectionLost();
         QCOMPARE(node("Alpha")->imageIndex(), int(imgOffline));
         QCOMPARE(node("Charlie")->imageIndex(), int(imgOffline));
         QCOMPARE(offline.size(), 1);
@@ -527,11 +527,11 @@ private slots:
         QTRY_VERIFY(!f.w->timIntervalClick->isActive()); // stops at its first tick
         f.w->timIntervalClick->setInterval(100000);
         f.w->timIntervalClick->start();
-        f.w->deviceDispatch().onLastSetAnswered();
+        emit f.w->deviceDispatch().lastSetAnswered();
         QVERIFY(!f.w->timIntervalClick->isActive());
         QCOMPARE(refreshes.size(), 1);
         f.w->pnParam1->hide();
-        f.w->deviceDispatch().onLastSetAnswered();
+        emit f.w->deviceDispatch().lastSetAnswered();
         QCOMPARE(refreshes.size(), 1);
     }
 };
