@@ -14,6 +14,7 @@
 #include "TfrmModifyPassword.h"
 #include "TfrmRecycleEquipment.h"
 #include "TfrmRegist.h"
+#include "WindowAccess.h"
 
 #include <QLineEdit>
 
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
     // No application display name: the window system would append it to every window title
     // ("Login — ..."); the task-bar entry shows the main window's own caption.
     const ClientOptions options = parseOptions(app);
+    // Every window: named controls for screen readers, inside the screen, Shift+F10 pop-ups.
+    WindowAccess::install();
 
     // Data module first: its start-up values feed the windows made below. The store is the one in
     // the working folder; an installed client started from a menu (working folder: home) that

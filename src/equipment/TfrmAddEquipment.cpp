@@ -208,8 +208,14 @@ void TfrmAddEquipment::buildControls()
     rdoDomainName = new QRadioButton(QStringLiteral("Domain name Mode"), pnNetwork);
     rdoDomainName->setObjectName(QStringLiteral("rdoDomainName"));
     rdoDomainName->setGeometry(180, 6, 200, 22);
-    connect(rdoIp, &QRadioButton::clicked, this, [this] { selectAddressMode(false); });
-    connect(rdoDomainName, &QRadioButton::clicked, this, [this] { selectAddressMode(true); });
+    connect(rdoIp, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            selectAddressMode(false);
+    });
+    connect(rdoDomainName, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            selectAddressMode(true);
+    });
     lblServerIp = label(pnNetwork, "lblServerIp", QStringLiteral("Server IP"), 16, 32);
     cboServerIp = new QComboBox(pnNetwork);
     cboServerIp->setObjectName(QStringLiteral("cboServerIp"));

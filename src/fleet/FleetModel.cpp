@@ -581,6 +581,14 @@ QModelIndex FleetModel::indexOf(const Node *node) const
     return createIndex(node->row, 0, const_cast<Node *>(node));
 }
 
+QString FleetModel::boosterStateText(bool online, bool inAlarm, bool acknowledged)
+{
+    QString text = online ? QStringLiteral("On line") : QStringLiteral("Off line");
+    if (inAlarm)
+        text += acknowledged ? QStringLiteral(", in alarm, acknowledged") : QStringLiteral(", in alarm");
+    return text;
+}
+
 QString FleetModel::nodeData(const QString &code, const QString &type, const QString &address,
                              const QString &suffix)
 {
@@ -684,6 +692,8 @@ QVariant FleetModel::data(const QModelIndex &index, int role) const
         if (b && b->inAlarm() && !b->confirmed)
             return QStringLiteral("Alarm from the last session, not yet confirmed");
         return {};
+    case Qt::AccessibleDescriptionRole:
+        return b ? boosterStateText(b->online, b->inAlarm(), b->acknowledged()) : QVariant();
     case KindRole:
         return int(n->kind);
     case CodeRole:

@@ -174,6 +174,9 @@ public:
     Kind kind(const QModelIndex &index) const;
     const Node *node(const QModelIndex &index) const;
     QModelIndex indexOf(const Node *node) const;
+    // A booster's states in words, for screen readers and wherever colour alone would tell them:
+    // "On line", "Off line", "On line, in alarm", "On line, in alarm, acknowledged".
+    static QString boosterStateText(bool online, bool inAlarm, bool acknowledged);
     static QString nodeData(const QString &code, const QString &type, const QString &address,
                             const QString &suffix = {});
     int image(const QModelIndex &index) const;

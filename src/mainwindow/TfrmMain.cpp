@@ -6,6 +6,7 @@
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "MainWindowLog.h"
+#include "NarrowControls.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -131,6 +132,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     registerReplyHandlers();
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
+    setupKeyboard();
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);
@@ -259,9 +261,12 @@ void TfrmMain::buildLayout()
     pnAddBooster = newPanel(Panel1, QStringLiteral("pnAddBooster"));
     auto *bar = new QHBoxLayout(pnAddBooster);
     bar->setContentsMargins(2, 2, 2, 2);
-    auto *btnAddBooster = new QPushButton(QStringLiteral("Add Booster"), pnAddBooster);
+    // Icons alone, their texts as tool tips, where the panel is too narrow for the texts.
+    auto *btnAddBooster = new NarrowButton(EquipmentTree::images().value(imgOnline),
+                                           QStringLiteral("Add Booster"), pnAddBooster);
     btnAddBooster->setObjectName(QStringLiteral("btnAddBooster"));
-    auto *btnCreateFolder = new QPushButton(QStringLiteral("Create Folder"), pnAddBooster);
+    auto *btnCreateFolder = new NarrowButton(EquipmentTree::images().value(imgFolder),
+                                             QStringLiteral("Create Folder"), pnAddBooster);
     btnCreateFolder->setObjectName(QStringLiteral("btnCreateFolder"));
     setControlTag(btnCreateFolder, 1);
     bar->setSpacing(2);
@@ -276,6 +281,7 @@ void TfrmMain::buildLayout()
         bar->addWidget(b);
     }
     TreeView = new EquipmentTree(Panel1);
+    TreeView->setAccessibleName(QStringLiteral("Equipment tree"));
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
     connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });
@@ -303,7 +309,7 @@ void TfrmMain::buildLayout()
     site->setContentsMargins(0, 0, 0, 0);
     site->setSpacing(0);
 
-    pnEquipmenAddress = new QLabel(pnSite);
+    pnEquipmenAddress = new ElidedLabel(pnSite);
     pnEquipmenAddress->setObjectName(QStringLiteral("pnEquipmenAddress"));
     pnEquipmenAddress->setFixedHeight(32);
     pnEquipmenAddress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -369,6 +375,7 @@ void TfrmMain::buildLayout()
     logLayout->setContentsMargins(0, 0, 0, 0);
     mmoCommInfo = new QTextEdit(Panel4);
     mmoCommInfo->setObjectName(QStringLiteral("mmoCommInfo"));
+    mmoCommInfo->setAccessibleName(QStringLiteral("Communication log"));
     mmoCommInfo->setReadOnly(true);
     mmoCommInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoCommInfo->setLineWrapMode(QTextEdit::NoWrap);
@@ -383,7 +390,7 @@ void TfrmMain::buildLayout()
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kTreePanelRemote, 800});
 
-    m_status = new QLabel(this);
+    m_status = new ElidedLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(m_status, 1);
 }

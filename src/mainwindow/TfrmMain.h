@@ -381,4 +381,18 @@ public:
 private:
     void setupAlarms();
     class AlarmHub *m_alarms = nullptr;
+
+    // ---- keys: page refresh and apply, diagnostic mode, shortcuts window (TfrmMainKeyboard.cpp) ----
+public:
+    QAction *miRefreshPage = nullptr;       // Tools > Refresh Page, F5
+    QAction *miApplyPage = nullptr;         // Tools > Apply Page, Ctrl+S
+    QAction *miDiagnosticMode = nullptr;    // Tools > Diagnostic Mode, Ctrl+Shift+D
+    QAction *miKeyboardShortcuts = nullptr; // Help > Keyboard Shortcuts, F1
+    class ShortcutsWindow *frmKeyboardShortcuts = nullptr;
+    // The shown page's button of that name (btnQuery2, btnSet2); nullptr when no page shows.
+    class QPushButton *shownPageButton(const QString &name) const;
+
+private:
+    void setupKeyboard();
+    bool clickShownPageButton(const QString &name);
 };

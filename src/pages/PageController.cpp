@@ -199,6 +199,10 @@ void PageController::showPageRoot(QWidget *root)
 
 void PageController::focusRightArea()
 {
+    // Only a page control gives up the focus: the tree keeps it while the arrow keys walk it.
+    QWidget *focus = m_main ? m_main->focusWidget() : nullptr;
+    if (focus && !m_main->pnParam1->isAncestorOf(focus))
+        return;
     if (QWidget *w = m_main ? m_main->findChild<QWidget *>(QStringLiteral("Panel2")) : nullptr)
         w->setFocus();
 }

@@ -235,8 +235,15 @@ void TfrmLogin::buildControls()
     timLoginReply->setSingleShot(true);
     connect(timLoginReply, &QTimer::timeout, this, &TfrmLogin::timLoginReplyTimer);
 
-    connect(rdoRemote, &QRadioButton::clicked, this, &TfrmLogin::rdoRemoteClick);
-    connect(rdoLocal, &QRadioButton::clicked, this, &TfrmLogin::rdoLocalClick);
+    // Toggled, not clicked: the keyboard and screen readers check a radio button without a click.
+    connect(rdoRemote, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            rdoRemoteClick();
+    });
+    connect(rdoLocal, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            rdoLocalClick();
+    });
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmLogin::btnExitClick);
     connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
@@ -293,14 +300,8 @@ void TfrmLogin::readSettingsAtCreation()
     edtUserName->setText(ReadSetting(QStringLiteral("UserName"), QString()));
     edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), DefaultDomainName));
     RemoteMode = ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
-    // Exactly one click handler runs here and makes the first arrangement.
-    if (RemoteMode) {
-        rdoRemote->setChecked(true);
-        rdoRemoteClick();
-    } else {
-        rdoLocal->setChecked(true);
-        rdoLocalClick();
-    }
+    // Exactly one handler runs here (checking the button runs it) and makes the first arrangement.
+    (RemoteMode ? rdoRemote : rdoLocal)->setChecked(true);
     CanModifyLogo = false;
 }
 
