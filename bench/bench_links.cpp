@@ -1,8 +1,8 @@
 // The reply cutter and dispatch working off a buffer of many replies (the work per reply must
 // not grow with the buffer), and the splitting of long object lists.
 #include "BenchMain.h"
+#include "BenchRelay.h"
 #include "DeviceDispatch.h"
-#include "FrameCodec.h"
 #include "PublicU.h"
 #include "ReplyCutter.h"
 #include "ServerLink.h"
@@ -20,14 +20,6 @@ QString replies(int count)
     for (int i = 0; i < count; ++i)
         text += QStringLiteral("*12A%1@03&01,B%1@05&00,#500*").arg(i);
     return text;
-}
-
-QString relayReply()
-{
-    const QString body = QStringLiteral("03017856341201010000010200") + QStringLiteral("0403000304020105");
-    const QString crc = GetCRC16(body);
-    const QString frame = QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
-    return QStringLiteral("*01A100@10.0.0.1&5000^") + frame + QStringLiteral("#Lobby*");
 }
 
 QString objectList(int chars)
@@ -81,7 +73,7 @@ static void BM_RelayedAnswers(benchmark::State &state)
     OperateEquipmentType = QStringLiteral("03");
     const int count = 10000;
     QString text;
-    const QString one = relayReply();
+    const QString one = BenchRelayReply();
     for (int i = 0; i < count; ++i)
         text += one;
     int accepted = 0;
@@ -90,7 +82,7 @@ static void BM_RelayedAnswers(benchmark::State &state)
         DeviceDispatch dispatch;
         dispatch.attachTo(link);
         int icons = 0;
-        dispatch.TreeIconCheckShow = [&icons](const QString &, const QString &) { ++icons; };
+        QObject::connect(&dispatch, &DeviceDispatch::alarmSummary, [&icons](const QString &, const QString &) { ++icons; });
         int dispatched = 0;
         QObject::connect(&link, &ServerLink::replyDispatched, [&dispatched] { ++dispatched; });
         link.appendReceived(text);
@@ -122,7 +114,7 @@ static void BM_SendDataToAddRemote(benchmark::State &state)
     const QString list = objectList(50000);
     DeviceDispatch dispatch;
     int sent = 0;
-    dispatch.sendServerText = [&sent](const QString &) { ++sent; };
+    QObject::connect(&dispatch, &DeviceDispatch::serverTextReady, [&sent](const QString &) { ++sent; });
     for (auto _ : state)
         dispatch.SendDataToAdd(QStringLiteral("02"), list);
     benchmark::DoNotOptimize(sent);

@@ -18,7 +18,9 @@
 namespace
 {
 
-constexpr int kAccounts = 2000;
+const int kAccounts = qEnvironmentVariableIntValue("TALVEX_BENCH_ACCOUNTS") > 0
+                          ? qEnvironmentVariableIntValue("TALVEX_BENCH_ACCOUNTS")
+                          : 2000;
 using BenchFleet::Code;
 using BenchFleet::Fleet;
 

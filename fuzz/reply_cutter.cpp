@@ -68,8 +68,6 @@ void checkRows(qsizetype rows, const QString &body)
 void relay(const QString &payload)
 {
     DeviceDispatch dispatch;
-    dispatch.blockingWait = [](int) {};
-    dispatch.processEvents = [] {};
     bool accepted = false;
     QObject::connect(&dispatch, &DeviceDispatch::answerAccepted, [&] { accepted = true; });
     dispatch.NetPackageShow(payload);

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const QStringList once = saveAndLoad(file);
+    // The file now holds once.
     RouterFile settled(path);
-    settled.setLines(once);
+    FUZZ_REQUIRE(settled.load() && settled.lines() == once, path);
     const QStringList twice = saveAndLoad(settled);
     FUZZ_REQUIRE(once == twice, once.join(QLatin1Char('\n')));
     for (qsizetype i = 0; i < once.size(); ++i)
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!RouterFile::parse(once[i]))
             continue;
         RouterFile chosen(path);
-        chosen.setLines(once);
+        FUZZ_REQUIRE(chosen.load(), path);
         chosen.select(int(i));
         FUZZ_REQUIRE(chosen.currentIndex() == int(i), once[i]);
         int current = 0;

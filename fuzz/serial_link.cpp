@@ -33,20 +33,20 @@ Run feed(const QByteArray &line, uint32_t seed, bool randomChunks)
     Run run;
     auto fake = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = fake.get();
-    TLocalCom link(
-        [&](const QString &text, int colour) { run.events << QStringLiteral("log %1 ").arg(colour) + text; },
-        [&](const QString &code, const CommPackList &items) {
-            QString answer = QStringLiteral("answer ") + code;
-            for (const auto &i : items)
-                answer += QLatin1Char(' ') + i.ParamCode() + QLatin1Char('=') + i.SourceContent() +
-                          QLatin1Char('/') + i.ErrorHint();
-            run.events << answer;
-        },
-        [&](const QString &type, const QString &code) {
-            run.events << QStringLiteral("ident ") + type + QLatin1Char(' ') + code;
-        },
-        [](uint8_t) {}, std::move(fake));
-    link.blockingWait = [](int) {};
+    TLocalCom link(std::move(fake));
+    QObject::connect(&link, &TLocalCom::CommInfoHint, [&](const QString &text, int colour) {
+        run.events << QStringLiteral("log %1 ").arg(colour) + text;
+    });
+    QObject::connect(&link, &TLocalCom::RecQueryPack, [&](const QString &code, const CommPackList &items) {
+        QString answer = QStringLiteral("answer ") + code;
+        for (const auto &i : items)
+            answer += QLatin1Char(' ') + i.ParamCode() + QLatin1Char('=') + i.SourceContent() +
+                      QLatin1Char('/') + i.ErrorHint();
+        run.events << answer;
+    });
+    QObject::connect(&link, &TLocalCom::ComEquipmentWin, [&](const QString &type, const QString &code) {
+        run.events << QStringLiteral("ident ") + type + QLatin1Char(' ') + code;
+    });
     link.frameSliceMs = INT_MAX; // every frame at once: no event loop runs here
     link.OpenCom(QStringLiteral("fuzz"));
     port->writes.clear();

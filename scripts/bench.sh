@@ -11,9 +11,30 @@
 # The client logs its reply timings with TALVEX_TRACE_TIMING=1; the simulator sends the burst on
 # SIGUSR1 (--burst N). Everything started here is stopped on the way out.
 # Usage: scripts/bench.sh [ACCOUNTS:FOLDERS:BOOSTERS] (default 2000:5:50)
+#        scripts/bench.sh --scale   one run each for 10,000 / 100,000 / 300,000 / 1,000,000 boosters
+#                                   and a table of (a)-(c), per booster as well (for the README)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+if [ "${1:-}" = "--scale" ]; then
+  rows=()
+  for generate in 200:5:50 2000:5:50 6000:5:50 20000:5:50; do
+    out=$(bash "$0" "$generate") || { echo "bench: the run for $generate failed:" >&2; echo "$out" >&2; exit 1; }
+    echo "$out"
+    boosters=$(( ${generate%%:*} * ${generate##*:} ))
+    tree=$(sed -n 's/^bench: (a) Login pressed -> tree with all boosters: \([0-9]*\) ms.*/\1/p' <<<"$out")
+    states=$(sed -n 's/^bench: (b) site states applied: \([0-9]*\) ms.*/\1/p' <<<"$out")
+    rss=$(sed -n 's/^bench: (c) client VmRSS with the tree and site states in: \([0-9]*\) kB.*/\1/p' <<<"$out")
+    turn=$(sed -n 's/^bench: (e) longest event-loop turn: \([0-9]*\) ms while.*/\1/p' <<<"$out")
+    rows+=("$(awk -v n="$boosters" -v t="$tree" -v s="$states" -v r="$rss" -v e="$turn" 'BEGIN {
+      printf "| %d | %d | %.2f | %d | %.0f | %.2f | %d |", n, t, t * 1000 / n, s, r / 1024, r * 1024 / n, e }')")
+  done
+  echo
+  echo "| boosters | Enter -> tree (ms) | per 1,000 boosters (ms) | site states (ms) | RSS (MB) | RSS per booster (bytes) | longest turn (ms) |"
+  echo "|---:|---:|---:|---:|---:|---:|---:|"
+  printf '%s\n' "${rows[@]}"
+  exit 0
+fi
 generate=${1:-2000:5:50}
 burst=${TALVEX_BENCH_BURST:-1000}
 if ! [[ "$generate" =~ ^([0-9]+):([0-9]+):([0-9]+)$ ]]; then

@@ -129,4 +129,31 @@ void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Mess
     main.SendServerText(message.text);
 }
 
+bool FreshRequest::hold(QWidget *window, QPushButton *button, const ServerMessages::Message &message)
+{
+    if (waiting())
+        return false; // the connection for the last submit is still being made
+    if (!message.ok()) {
+        Dialogs::instance().error(window, message.error);
+        return false;
+    }
+    m_held = message;
+    button->setEnabled(false);
+    return true;
+}
+
+void FreshRequest::finish(TfrmMain &main, QWidget *window, QPushButton *button, bool connected)
+{
+    if (!waiting())
+        return;
+    const ServerMessages::Message request = std::exchange(m_held, {});
+    button->setEnabled(true);
+    if (!connected) {
+        Dialogs::instance().error(
+            window, QStringLiteral("Connection to server failed, Please verify the Server Address is correct."));
+        return;
+    }
+    sendOrShowError(main, window, request);
+}
+
 } // namespace AccountForm

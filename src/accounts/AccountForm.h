@@ -57,4 +57,21 @@ bool passChecks(QWidget *window, const QList<Check> &checks);
 // Sends the message through the main window, or shows the error box saying why it could not be
 // made.
 void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message);
+
+// A request sent before any login goes out over a connection of its own, made on submit: the
+// server closes connections that stay without a login for long.
+class FreshRequest
+{
+public:
+    // Holds message and disables button until finish; false (nothing held) when one is held
+    // already or message could not be made (its error box is shown).
+    bool hold(QWidget *window, QPushButton *button, const ServerMessages::Message &message);
+    // The connection asked for was made (or not): sends the held request or says why not.
+    // Nothing happens when none is held (another window asked).
+    void finish(TfrmMain &main, QWidget *window, QPushButton *button, bool connected);
+    bool waiting() const { return !m_held.text.isEmpty(); }
+
+private:
+    ServerMessages::Message m_held;
+};
 } // namespace AccountForm

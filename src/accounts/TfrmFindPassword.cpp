@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,13 +76,18 @@ void TfrmFindPassword::btnFindClick()
                 partsCheck(QStringLiteral("Email"), email, ServerMessages::MailRequestParts(), edtEmail),
             }))
         return;
-    if (connectToServer && !connectToServer()) {
-        Dialogs::instance().error(
-            this,
-            QStringLiteral("Connection to server failed, Please verify the Server Address is correct."));
+    const ServerMessages::Message request = ServerMessages::FindPassword(user, email);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TfrmFindPassword::connectRequested))) {
+        sendOrShowError(m_main, this, request);
         return;
     }
-    sendOrShowError(m_main, this, ServerMessages::FindPassword(user, email));
+    if (m_request.hold(this, btnFind, request))
+        emit connectRequested();
+}
+
+void TfrmFindPassword::serverConnected(bool connected)
+{
+    m_request.finish(m_main, this, btnFind, connected);
 }
 
 void TfrmFindPassword::FindUserPasswordReturn(const QString &body)

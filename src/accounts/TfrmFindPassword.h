@@ -1,8 +1,9 @@
 #pragma once
 // "Find Password": asks the server to mail the account's password.
 
+#include "AccountForm.h"
+
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -17,10 +18,6 @@ public:
     explicit TfrmFindPassword(TfrmMain &main, QWidget *parent = nullptr);
     ~TfrmFindPassword() override;
 
-    // A fresh connection to the login window's server; true when connected. Unset: the link's
-    // present connection is used as it is.
-    std::function<bool()> connectToServer;
-
     QLineEdit *edtUserName = nullptr;
     QLineEdit *edtEmail = nullptr;
     QPushButton *btnFind = nullptr;
@@ -30,12 +27,21 @@ public:
     void showFor(const QString &userName);
     void btnFindClick();
     void FindUserPasswordReturn(const QString &body);
+    // The fresh connection asked for by connectRequested was made (or not): the request goes
+    // out over it, or the error box says why not.
+    void serverConnected(bool connected);
+
+signals:
+    // Find wants a fresh connection to the login window's server (serverConnected answers).
+    // Unconnected: the link's present connection is used as it is.
+    void connectRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     TfrmMain &m_main;
+    AccountForm::FreshRequest m_request;
     QLabel *m_userLabel = nullptr;
     QLabel *m_emailLabel = nullptr;
 };

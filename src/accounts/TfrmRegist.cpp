@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -78,8 +79,17 @@ void TfrmRegist::btnRegistClick()
     const QString phone = edtUserPhone->text();
     const QString from = edtPurchased->text();
     const bool purchased = chkPurchased->isChecked();
-    sendOrShowError(m_main, this,
-                    ServerMessages::RegisterAccount(user, password, email, phone, purchased, from));
+    const ServerMessages::Message request =
+        ServerMessages::RegisterAccount(user, password, email, phone, purchased, from);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TfrmRegist::connectRequested)))
+        sendOrShowError(m_main, this, request);
+    else if (m_request.hold(this, btnRegist, request))
+        emit connectRequested();
+}
+
+void TfrmRegist::serverConnected(bool connected)
+{
+    m_request.finish(m_main, this, btnRegist, connected);
 }
 
 void TfrmRegist::ServerCdsUserRegister(const QString &body)

@@ -1,6 +1,8 @@
 #pragma once
 // "User Registration": a new account on the management server.
 
+#include "AccountForm.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -29,8 +31,14 @@ public:
     void RegistWindowTextDisplay();
     void btnRegistClick();
     void ServerCdsUserRegister(const QString &body);
+    // The fresh connection asked for by connectRequested was made (or not): the registration
+    // goes out over it, or the error box says why not.
+    void serverConnected(bool connected);
 
 signals:
+    // Register wants a fresh connection to the login window's server (serverConnected answers).
+    // Unconnected: the link's present connection is used as it is.
+    void connectRequested();
     // The account was created; the login window takes its name.
     void registered(const QString &userName);
 
@@ -39,5 +47,6 @@ protected:
 
 private:
     TfrmMain &m_main;
+    AccountForm::FreshRequest m_request;
     QList<std::pair<QLabel *, const char *>> m_captions;
 };

@@ -19,20 +19,17 @@ AgentSession::AgentSession(const AgentOptions &options, IWebhookTransport &trans
     : QObject(parent), m_options(options), m_link(QStringLiteral("UTF-8")), m_sampler(m_dispatch, *this),
       m_webhooks(options.webhooks, transport)
 {
-    m_link.log = [](const QString &text, int colour) {
+    connect(&m_link, &ServerLink::logLine, this, [](const QString &text, int colour) {
         if (colour == LogColour::Red)
             qCWarning(lcAgent).noquote() << text;
         else
             qCInfo(lcAgent).noquote() << text;
-    };
+    });
+    connect(&m_link, &ServerLink::connectFinished, this, &AgentSession::connectFinished);
     m_dispatch.attachTo(m_link);
     // The agent shows no pages: the reply cache only has to stay small.
     m_dispatch.lstHistoryQueryPack.setLimits(16 * 1024, 16);
-    const auto send = m_dispatch.sendServerText;
-    m_dispatch.sendServerText = [this, send](const QString &text) {
-        textSent(text);
-        send(text);
-    };
+    connect(&m_dispatch, &DeviceDispatch::serverTextReady, this, &AgentSession::textSent);
     connect(&m_dispatch, &DeviceDispatch::answerDecoded, this, &AgentSession::answered);
     m_recorder.attach(m_dispatch);
     connect(&m_recorder, &HistoryRecorder::writeFailed, this, [this] { ++m_historyErrors; });
@@ -139,12 +136,18 @@ void AgentSession::applyLinkLogin() const
 
 void AgentSession::connectAndLogin()
 {
-    // The connect waits while events run; a tick meanwhile must not start a second one.
+    // A tick while the connect is under way must not start a second one.
     if (m_connecting || m_loggedIn)
         return;
     m_connecting = true;
     applyLinkLogin();
-    const bool up = m_link.ConnectToSocketServer(m_options.serverHost);
+    m_link.beginConnect(m_options.serverHost);
+}
+
+void AgentSession::connectFinished(bool up)
+{
+    if (!m_connecting)
+        return; // a reconnection of the link's own
     m_connecting = false;
     if (!up) {
         const QString refusal = m_link.lastRefusal();

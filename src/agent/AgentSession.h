@@ -55,6 +55,7 @@ private:
     // The link reads the login for its automatic re-login from the session values.
     void applyLinkLogin() const;
     void connectAndLogin();
+    void connectFinished(bool up);
     void retryLater(const QString &why);
     void loginAnswered(const QString &payload);
     void reLoginAnswered(const QString &payload);

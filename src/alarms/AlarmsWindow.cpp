@@ -31,6 +31,7 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
     cboAccount = named(new QComboBox(this), "cboAccount");
     cboType = named(new QComboBox(this), "cboType");
     cboAcknowledged = named(new QComboBox(this), "cboAcknowledged");
+    cboAcknowledged->setAccessibleName(QStringLiteral("Acknowledgement"));
     cboAcknowledged->addItems(
         {QStringLiteral("All"), QStringLiteral("Not acknowledged"), QStringLiteral("Acknowledged")});
     edtFilter = named(new QLineEdit(this), "edtFilter");

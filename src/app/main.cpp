@@ -14,6 +14,7 @@
 #include "TfrmModifyPassword.h"
 #include "TfrmRecycleEquipment.h"
 #include "TfrmRegist.h"
+#include "WindowAccess.h"
 
 #include <QLineEdit>
 
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
     // No application display name: the window system would append it to every window title
     // ("Login — ..."); the task-bar entry shows the main window's own caption.
     const ClientOptions options = parseOptions(app);
+    // Every window: named controls for screen readers, inside the screen, Shift+F10 pop-ups.
+    WindowAccess::install();
 
     // Data module first: its start-up values feed the windows made below. The store is the one in
     // the working folder; an installed client started from a menu (working folder: home) that
@@ -124,9 +127,8 @@ int main(int argc, char **argv)
     pages.attach(frmMain);
     ClientSession session(frmMain);
     // A booster identified on the serial link shows its page.
-    session.backend().onComEquipmentWin = [&pages](const QString &type, const QString &code) {
-        pages.OnComEquipmentWin(type, code);
-    };
+    QObject::connect(&session.backend(), &LinkLoginBackend::ComEquipmentWin, &pages,
+                     &PageController::OnComEquipmentWin);
 
     // Equipment and account windows, opened from the main window's menus and the login window.
     TfrmModifyEquipment frmModifyEquipment(frmMain, &frmMain);
@@ -137,7 +139,11 @@ int main(int argc, char **argv)
     TfrmLogin &login = session.login();
     login.onShowRegistration = [&frmRegist] { frmRegist.exec(); };
     login.onShowFindPassword = [&frmFindPassword](const QString &user) { frmFindPassword.showFor(user); };
-    frmFindPassword.connectToServer = [&login] { return login.connectFresh(); };
+    // Find password and registration send over a connection made on submit.
+    QObject::connect(&frmFindPassword, &TfrmFindPassword::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&frmRegist, &TfrmRegist::connectRequested, &login, &TfrmLogin::connectFresh);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmFindPassword, &TfrmFindPassword::serverConnected);
+    QObject::connect(&login, &TfrmLogin::freshConnectFinished, &frmRegist, &TfrmRegist::serverConnected);
     QObject::connect(&frmRegist, &TfrmRegist::registered, &login, [&login](const QString &user) {
         login.edtUserName->setText(user);
         login.edtPassword->setFocus();

@@ -34,12 +34,14 @@ SqliteDb &SqliteDb::operator=(SqliteDb &&other) noexcept
     return *this;
 }
 
-void SqliteDb::open(const QString &path, bool create)
+void SqliteDb::open(const QString &path, bool create, Threads threads)
 {
     close();
     int flags = SQLITE_OPEN_READWRITE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
+    if (threads == Threads::OneThread)
+        flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -104,16 +106,6 @@ QList<QStringList> SqliteDb::selectTexts(const QString &sql, const QVariantList 
     return rows;
 }
 
-QList<QVariantList> SqliteDb::selectValues(const QString &sql, const QVariantList &params)
-{
-    SqliteStatement statement(*this, sql);
-    statement.bindAll(params);
-    QList<QVariantList> rows;
-    while (statement.step())
-        rows.append(statement.rowValues());
-    return rows;
-}
-
 void SqliteDb::begin()
 {
     exec(QStringLiteral("BEGIN"));
@@ -128,11 +120,6 @@ void SqliteDb::rollback()
 {
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-qint64 SqliteDb::lastInsertRowId() const
-{
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
 SqliteStatement::SqliteStatement(SqliteDb &db, const QString &sql) : m_db(db), m_sql(sql)
@@ -156,8 +143,14 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::bindText(int index, const QString &value)
 {
-    const QByteArray text = value.toUtf8();
-    const int rc = sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    bindUtf8(index, value.toUtf8());
+}
+
+void SqliteStatement::bindUtf8(int index, QByteArrayView utf8)
+{
+    // A null pointer would bind NULL: empty text stays text.
+    const char *data = utf8.data() ? utf8.data() : "";
+    const int rc = sqlite3_bind_text(m_stmt, index, data, int(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         m_db.fail(m_sql, rc);
 }
@@ -252,10 +245,14 @@ bool SqliteStatement::isNull(int column) const
 
 QString SqliteStatement::text(int column) const
 {
+    const QByteArrayView data = utf8(column);
+    return data.isNull() ? QString() : QString::fromUtf8(data);
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const
+{
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    if (!data)
-        return QString();
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }
 
 qint64 SqliteStatement::integer(int column) const
@@ -291,12 +288,3 @@ QStringList SqliteStatement::rowTexts() const
     return row;
 }
 
-QVariantList SqliteStatement::rowValues() const
-{
-    const int count = columnCount();
-    QVariantList row;
-    row.reserve(count);
-    for (int i = 0; i < count; ++i)
-        row.append(value(i));
-    return row;
-}

@@ -4,6 +4,7 @@
 // Error policy: every failing call throws ESqliteError (message from sqlite plus the statement
 // that failed); lastError() keeps the latest message for callers that log after catching.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,9 +39,13 @@ public:
     SqliteDb(SqliteDb &&other) noexcept;
     SqliteDb &operator=(SqliteDb &&other) noexcept;
 
+    // Who may use the connection. OneThread drops sqlite's own connection mutex: for a
+    // connection that never leaves the thread using it (each call then costs less).
+    enum class Threads { Shared, OneThread };
+
     // Opens read-write (read-only when the file is write-protected); create makes a missing file.
     // An open connection is closed first.
-    void open(const QString &path, bool create = false);
+    void open(const QString &path, bool create = false, Threads threads = Threads::Shared);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -49,15 +54,13 @@ public:
     void exec(const QString &sql);
     // Runs one statement with bound parameters (?1, ?2 ... in order); gives the changed row count.
     int execute(const QString &sql, const QVariantList &params = {});
-    // All rows of one query; values as text (NULL as empty text) or as typed values.
+    // All rows of one query; values as text (NULL as empty text).
     QList<QStringList> selectTexts(const QString &sql, const QVariantList &params = {});
-    QList<QVariantList> selectValues(const QString &sql, const QVariantList &params = {});
 
     void begin();
     void commit();
     void rollback(); // never throws: used on error paths
 
-    qint64 lastInsertRowId() const;
     QString lastError() const { return m_lastError; }
     sqlite3 *handle() const { return m_db; } // for sqlite calls not wrapped here (authorizer, ...)
 
@@ -82,6 +85,7 @@ public:
 
     // Parameter indexes start at 1.
     void bindText(int index, const QString &value);
+    void bindUtf8(int index, QByteArrayView utf8); // text already in UTF-8
     void bindInt(int index, qint64 value);
     void bindNull(int index);
     // Null QVariant -> NULL, integral and bool -> integer, double -> real, anything else -> text.
@@ -97,10 +101,10 @@ public:
     QString columnName(int column) const;
     bool isNull(int column) const;
     QString text(int column) const; // NULL gives an empty text; numbers their decimal text
+    QByteArrayView utf8(int column) const; // the same as UTF-8, valid until the next step or reset
     qint64 integer(int column) const;
     QVariant value(int column) const;
     QStringList rowTexts() const;
-    QVariantList rowValues() const;
 
     sqlite3_stmt *handle() const { return m_stmt; }
 

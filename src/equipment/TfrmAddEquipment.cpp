@@ -16,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -125,7 +124,7 @@ TfrmAddEquipment::TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::
 {
     setObjectName(QStringLiteral("frmAddEquipment"));
     // Software flow control stays off; the adapter opens every port at 8N1 without it.
-    m_port->onReceived = [this](const QByteArray &chunk) { OnCommReceiveData(chunk); };
+    connect(m_port.get(), &ISerialPort::received, this, &TfrmAddEquipment::OnCommReceiveData);
     buildControls();
     for (const QString &p : ServerPortStr.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         cboServerPort->addItem(p.trimmed());
@@ -155,7 +154,7 @@ void TfrmAddEquipment::refreshPortList(const QStringList &ports)
 
 TfrmAddEquipment::~TfrmAddEquipment()
 {
-    m_port->onReceived = nullptr;
+    m_port->disconnect(this);
     m_port->close();
 }
 
@@ -209,8 +208,14 @@ void TfrmAddEquipment::buildControls()
     rdoDomainName = new QRadioButton(QStringLiteral("Domain name Mode"), pnNetwork);
     rdoDomainName->setObjectName(QStringLiteral("rdoDomainName"));
     rdoDomainName->setGeometry(180, 6, 200, 22);
-    connect(rdoIp, &QRadioButton::clicked, this, [this] { selectAddressMode(false); });
-    connect(rdoDomainName, &QRadioButton::clicked, this, [this] { selectAddressMode(true); });
+    connect(rdoIp, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            selectAddressMode(false);
+    });
+    connect(rdoDomainName, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            selectAddressMode(true);
+    });
     lblServerIp = label(pnNetwork, "lblServerIp", QStringLiteral("Server IP"), 16, 32);
     cboServerIp = new QComboBox(pnNetwork);
     cboServerIp->setObjectName(QStringLiteral("cboServerIp"));
@@ -350,7 +355,6 @@ bool TfrmAddEquipment::OpenPort(const QString &name)
         Dialogs::instance().error(this, QStringLiteral("Open ") + name + QStringLiteral(" fail."));
         return false;
     }
-    QCoreApplication::processEvents();
     btnQueryClick();
     m_host.writeSetting(QStringLiteral("BaudRate"), QString::number(baud));
     return true;

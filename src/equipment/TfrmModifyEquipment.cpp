@@ -3,7 +3,6 @@
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "EquipmentLog.h"
-#include "EventWait.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -113,22 +112,13 @@ void TfrmModifyEquipment::ModifyEquipmentTextDisplay()
 void TfrmModifyEquipment::miModifyEquipmentClick()
 {
     m_main.CheckEquipmentProperty = true;
-    const QString code = OperateEquipmentCode;
-    // The answer may come while the window is open; the wait only gives it a head start.
-    QMetaObject::Connection answered;
-    bool answer = false;
-    answered = connect(&m_main.deviceDispatch(), &DeviceDispatch::answerAccepted, this,
-                       [&answer, code](const QString &from) { answer = answer || from == code; });
+    // The answer fills the window while it is open.
     try {
         m_main.deviceDispatch().SendDataToAdd(QStringLiteral("02"), OpeningQuery());
-        WaitForSignal(
-            &m_main.deviceDispatch(), &DeviceDispatch::answerAccepted, [&answer] { return answer; },
-            AnswerWaitMs);
     } catch (const EConvertError &e) {
         // A booster that cannot be asked still has its name and address edited.
         qCWarning(lcEquipment).noquote() << "edit window's query not sent:" << e.text();
     }
-    disconnect(answered);
     edt0022->setText(OperateEquipmentCode);
     edtEquipmentName->setText(OperateEquipmentName);
     meoInstallAddress->setPlainText(OperateInstallAddress);

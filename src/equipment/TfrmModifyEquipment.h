@@ -15,9 +15,6 @@ class TfrmModifyEquipment : public QDialog, public IAnswerConsumer
 {
     Q_OBJECT
 public:
-    // Longest wait for the booster's answer to the opening query before the window shows.
-    static inline int AnswerWaitMs = 1200;
-
     // Registers its reply handler and answer role with the main window's links and opens on its
     // "Edit Booster Info"; main must outlive the window.
     explicit TfrmModifyEquipment(TfrmMain &main, QWidget *parent = nullptr);

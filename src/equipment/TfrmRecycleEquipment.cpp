@@ -2,7 +2,6 @@
 
 #include "Dialogs.h"
 #include "EquipmentLog.h"
-#include "EventWait.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -10,7 +9,6 @@
 
 #include <QHeaderView>
 #include <QMenu>
-#include <QTcpSocket>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -128,16 +126,8 @@ void TfrmRecycleEquipment::miRestoreClick()
         Dialogs::instance().error(this, m.error);
         return;
     }
+    // The reload follows the statements on the same connection, so the server reads them first.
     m_main.SendServerText(m.text);
-    // The reload must reach the server after the statements it is to show.
-    QTcpSocket *socket = m_main.serverLink().ClientSocket;
-    if (socket)
-        WaitForSignal(
-            socket, &QTcpSocket::bytesWritten,
-            [socket] {
-                return socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() == 0;
-            },
-            RestoreWaitMs);
     m_main.LoadUserTreeView(OperateUserName);
     delete row;
 }

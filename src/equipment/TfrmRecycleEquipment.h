@@ -14,9 +14,6 @@ class TfrmRecycleEquipment : public QDialog
 {
     Q_OBJECT
 public:
-    // Longest wait for the restore statements to leave the socket before the tree reloads.
-    static inline int RestoreWaitMs = 3000;
-
     // Registers its reply handler with the main window's link and opens on both "Booster
     // Recycle Bin" entries; main must outlive the window.
     explicit TfrmRecycleEquipment(TfrmMain &main, QWidget *parent = nullptr);

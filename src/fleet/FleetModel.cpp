@@ -197,8 +197,10 @@ FleetBooster &FleetModel::stateOf(const QString &code)
 {
     auto it = m_state.find(code);
     if (it == m_state.end()) {
-        it = m_state.insert(code, FleetBooster{});
-        it->code = code;
+        // A copy of its own: the code may be raw data of a reply.
+        const QString kept(code.constData(), code.size());
+        it = m_state.insert(kept, FleetBooster{});
+        it->code = kept;
     }
     return *it;
 }
@@ -250,34 +252,39 @@ void FleetModel::setAlarms(FleetBooster &b, const QStringList &alarms)
 
 void FleetModel::applySiteStates(const QList<SiteState> &states)
 {
-    // Changed rows per parent, so a large reply gives one change range per folder.
+    // Changed rows per parent, so a large reply gives one change range per folder. A reply
+    // lists a folder's boosters together, so the last parent's range is kept at hand.
     QHash<Node *, std::pair<int, int>> ranges;
+    Node *lastParent = nullptr;
+    std::pair<int, int> *lastRange = nullptr;
     QStringList wentOnline, wentOffline, cleared;
     for (const SiteState &s : states) {
         FleetBooster &b = stateOf(s.code);
-        bool changed = false;
-        if (!s.type.isEmpty() && b.type != s.type) {
+        const bool newType = !s.type.isEmpty() && b.type != s.type;
+        if (newType)
             b.type = s.type;
-            changed = true;
-            for (auto it = m_nodes.find(s.code); it != m_nodes.end() && it.key() == s.code; ++it)
-                it.value()->suffix.clear(); // a new type drops the class suffix
-        }
-        if (b.online != s.online) {
+        const bool newState = b.online != s.online;
+        if (newState) {
             b.online = s.online;
-            changed = true;
-            (s.online ? wentOnline : wentOffline) << s.code;
+            // The code the model keeps: the item's may be raw data of the reply.
+            (s.online ? wentOnline : wentOffline) << b.code;
             if (!s.online && b.inAlarm())
-                cleared << s.code;
+                cleared << b.code;
         }
-        if (!changed)
+        if (!newType && !newState)
             continue;
-        for (auto it = m_nodes.constFind(s.code); it != m_nodes.cend() && it.key() == s.code; ++it) {
+        for (auto it = m_nodes.find(s.code); it != m_nodes.end() && it.key() == s.code; ++it) {
             Node *n = it.value();
-            auto r = ranges.find(n->parent);
-            if (r == ranges.end())
-                ranges.insert(n->parent, {n->row, n->row});
-            else
-                *r = {std::min(r->first, n->row), std::max(r->second, n->row)};
+            if (newType)
+                n->suffix.clear(); // a new type drops the class suffix
+            if (n->parent != lastParent) {
+                lastParent = n->parent;
+                auto r = ranges.find(n->parent);
+                if (r == ranges.end())
+                    r = ranges.insert(n->parent, {n->row, n->row});
+                lastRange = &*r;
+            }
+            *lastRange = {std::min(lastRange->first, n->row), std::max(lastRange->second, n->row)};
         }
     }
     for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {

@@ -130,7 +130,7 @@ public:
     // A site state: type (normalized, empty: unchanged) and on-line flag. Going off line ends the
     // booster's alarm. Codes not in the tree keep their state too.
     struct SiteState {
-        QString code;
+        QString code; // may be raw data (QString::fromRawData) for the length of the call
         QString type;
         bool online = false;
     };

@@ -23,7 +23,8 @@ public:
     void openFile(const QString &path)
     {
         try {
-            store.open(path);
+            // Only this thread uses the connection.
+            store.open(path, SqliteDb::Threads::OneThread);
         } catch (const ESqliteError &e) {
             error = e.text();
             store.close();
@@ -36,7 +37,7 @@ public:
         try {
             const int removed = store.prune();
             if (removed > 0)
-                qCInfo(lcHistory) << "pruned" << removed << "samples and alarm events older than"
+                qCInfo(lcHistory) << "pruned" << removed << "answers and alarm events older than"
                                   << HistoryStore::kRetentionMonths << "months";
         } catch (const ESqliteError &e) {
             qCWarning(lcHistory).noquote() << "history not pruned:" << e.text();

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 HistoryStore::HistoryStore() = default;
@@ -22,16 +23,24 @@ QString HistoryStore::defaultPath()
     return QDir(dir).filePath(QStringLiteral("History.db"));
 }
 
-void HistoryStore::open(const QString &path)
+void HistoryStore::open(const QString &path, SqliteDb::Threads threads)
 {
     close();
-    m_db.open(path, true);
-    // The report reads while the recorder writes: WAL lets both go on.
-    m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
-    m_db.exec(HistorySchema::CreateSql);
-    m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
-    m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
-    m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
+    m_db.open(path, true, threads);
+    try {
+        // The report reads while the recorder writes: WAL lets both go on. A commit is in the
+        // file once written (a crash of the program loses nothing committed; only a power cut may).
+        m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000"));
+        convertSampleRows();
+        m_db.exec(HistorySchema::CreateSql);
+        m_insert = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertSql);
+        m_insertEvent = std::make_unique<SqliteStatement>(m_db, HistorySchema::InsertEventSql);
+        m_putStanding = std::make_unique<SqliteStatement>(m_db, HistorySchema::PutStandingSql);
+    } catch (const ESqliteError &) {
+        // Closed again, so nobody writes through a missing statement.
+        close();
+        throw;
+    }
 }
 
 void HistoryStore::close()
@@ -42,10 +51,30 @@ void HistoryStore::close()
     m_db.close();
 }
 
+void HistoryStore::convertSampleRows()
+{
+    const QString isOld =
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'samples'");
+    if (m_db.selectTexts(isOld).isEmpty())
+        return;
+    // Immediate: two programs opening the same old file convert it once.
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if (!m_db.selectTexts(isOld).isEmpty()) {
+            m_db.exec(HistorySchema::CreateAnswersSql);
+            m_db.exec(HistorySchema::MigrateSamplesSql);
+        }
+        m_db.commit();
+    } catch (const ESqliteError &) {
+        m_db.rollback();
+        throw;
+    }
+}
+
 int HistoryStore::prune(const QDateTime &now)
 {
     const qint64 cutoff = now.addMonths(-kRetentionMonths).toSecsSinceEpoch();
-    return m_db.execute(QStringLiteral("DELETE FROM samples WHERE t < ?1"), {cutoff}) +
+    return m_db.execute(QStringLiteral("DELETE FROM answers WHERE t < ?1"), {cutoff}) +
            m_db.execute(QStringLiteral("DELETE FROM events WHERE t < ?1"), {cutoff});
 }
 
@@ -134,25 +163,93 @@ QList<AlarmEvent> HistoryStore::events(qint64 from, qint64 to, const QString &bo
     return out;
 }
 
+namespace
+{
+
+void appendNumber(QByteArray &out, qint64 n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
+}
+
+// {"code":value,...}; a code that comes twice keeps its last value.
+void valuesJson(const QList<HistorySample> &samples, QByteArray &out)
+{
+    out.clear();
+    out.append('{');
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const HistorySample &s = samples[i];
+        bool later = false;
+        for (qsizetype j = i + 1; j < samples.size() && !later; ++j)
+            later = samples[j].code == s.code;
+        if (later)
+            continue;
+        if (out.size() > 1)
+            out.append(',');
+        out.append('"');
+        appendNumber(out, s.code);
+        out.append("\":", 2);
+        appendNumber(out, s.value);
+    }
+    out.append('}');
+}
+
+// Calls f(code, value) for every value of an answer's JSON object as written above (and as
+// sqlite's JSON functions write it); stops at anything else. Code 0 is no value.
+template <typename F>
+void forEachValue(QByteArrayView json, F &&f)
+{
+    const char *p = json.data();
+    const char *const end = p + json.size();
+    const auto eat = [&](char c) {
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    };
+    if (!eat('{') || eat('}'))
+        return;
+    do {
+        unsigned code = 0;
+        qint64 value = 0;
+        if (!eat('"'))
+            return;
+        const auto c = std::from_chars(p, end, code);
+        if (c.ec != std::errc() || code > 0xFFFF)
+            return;
+        p = c.ptr;
+        if (!eat('"') || !eat(':'))
+            return;
+        while (p < end && *p == ' ')
+            ++p;
+        const auto v = std::from_chars(p, end, value);
+        if (v.ec != std::errc())
+            return;
+        p = v.ptr;
+        while (p < end && *p == ' ')
+            ++p;
+        if (p == end || (*p != ',' && *p != '}')) // a fraction, an exponent, text
+            return;
+        if (code != 0)
+            f(quint16(code), value);
+    } while (eat(','));
+}
+
+} // namespace
+
 void HistoryStore::insert(const HistoryAnswer &answer)
 {
     SqliteStatement &st = *m_insert;
-    auto row = [&](quint16 code, const qint64 *value) {
-        st.reset();
-        st.bindText(1, answer.booster);
-        st.bindInt(2, answer.time);
-        st.bindInt(3, code);
-        if (value)
-            st.bindInt(4, *value);
-        else
-            st.bindNull(4);
-        st.bindInt(5, int(answer.state));
-        st.step();
-    };
-    if (answer.samples.isEmpty())
-        row(0, nullptr);
-    for (const HistorySample &s : answer.samples)
-        row(s.code, &s.value);
+    valuesJson(answer.samples, m_vals);
+    st.reset();
+    st.bindText(1, answer.booster);
+    st.bindInt(2, answer.time);
+    st.bindInt(3, int(answer.state));
+    st.bindUtf8(4, m_vals);
+    st.step();
 }
 
 void HistoryStore::write(const HistoryAnswer &answer)
@@ -172,7 +269,7 @@ void HistoryStore::writeAll(const QList<HistoryAnswer> &answers)
 
 bool HistoryStore::hasSamples(const QString &booster)
 {
-    SqliteStatement st(m_db, QStringLiteral("SELECT 1 FROM samples WHERE booster = ?1 LIMIT 1"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT 1 FROM answers WHERE booster = ?1 LIMIT 1"));
     st.bindText(1, booster);
     return st.step();
 }
@@ -198,7 +295,7 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
     HistoryMonth result;
     result.halfDays = int(bounds.size()) - 1;
 
-    SqliteStatement st(m_db, QStringLiteral("SELECT t, code, value, alarm FROM samples WHERE booster = ?1 "
+    SqliteStatement st(m_db, QStringLiteral("SELECT t, vals, alarm FROM answers WHERE booster = ?1 "
                                             "AND t >= ?2 AND t < ?3 ORDER BY t"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
@@ -213,15 +310,14 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
         const qint64 t = st.integer(0);
         while (half + 1 < bounds.size() - 1 && t >= bounds[half + 1])
             ++half;
-        const int alarm = int(st.integer(3));
+        const int alarm = int(st.integer(2));
         worst[half] = std::max(worst[half], std::clamp(alarm, 0, 2));
-        const auto code = quint16(st.integer(1));
-        if (code == 0 || st.isNull(2))
-            continue;
-        auto it = values.find(code);
-        if (it == values.end())
-            it = values.insert(code, QList<qint16>(result.halfDays, kNone));
-        (*it)[half] = qint16(std::clamp<qint64>(st.integer(2), -128, 127));
+        forEachValue(st.utf8(1), [&](quint16 code, qint64 value) {
+            auto it = values.find(code);
+            if (it == values.end())
+                it = values.insert(code, QList<qint16>(result.halfDays, kNone));
+            (*it)[half] = qint16(std::clamp<qint64>(value, -128, 127));
+        });
     }
 
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -248,14 +344,17 @@ HistoryMonth HistoryStore::month(const QString &booster, int year, int monthNumb
 QList<HistoryStore::Row> HistoryStore::monthRows(const QString &booster, int year, int monthNumber)
 {
     const QList<qint64> bounds = halfDayBounds(year, monthNumber);
-    SqliteStatement st(m_db,
-                       QStringLiteral("SELECT t, code, value FROM samples WHERE booster = ?1 AND t >= ?2 "
-                                      "AND t < ?3 AND code <> 0 ORDER BY t, code"));
+    SqliteStatement st(m_db, QStringLiteral("SELECT t, vals FROM answers WHERE booster = ?1 AND t >= ?2 "
+                                            "AND t < ?3 ORDER BY t"));
     st.bindText(1, booster);
     st.bindInt(2, bounds.front());
     st.bindInt(3, bounds.back());
     QList<Row> rows;
-    while (st.step())
-        rows.append({st.integer(0), quint16(st.integer(1)), st.integer(2)});
+    while (st.step()) {
+        const qint64 t = st.integer(0);
+        const qsizetype first = rows.size();
+        forEachValue(st.utf8(1), [&](quint16 code, qint64 value) { rows.append({t, code, value}); });
+        std::sort(rows.begin() + first, rows.end(), [](const Row &a, const Row &b) { return a.code < b.code; });
+    }
     return rows;
 }

@@ -76,13 +76,14 @@ public:
     // History.db in the per-user data folder (created when missing).
     static QString defaultPath();
 
-    // Opens (creating when missing) in WAL mode with the schema in place.
-    void open(const QString &path);
+    // Opens (creating when missing) in WAL mode with the schema in place; a file of the former
+    // layout (a row per value) is converted first. OneThread: only the calling thread uses it.
+    void open(const QString &path, SqliteDb::Threads threads = SqliteDb::Threads::Shared);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_db.path(); }
 
-    // Drops samples and events older than the retention window before now; gives the rows removed.
+    // Drops answers and events older than the retention window before now; gives the rows removed.
     int prune(const QDateTime &now = QDateTime::currentDateTime());
 
     // One answer in one transaction.
@@ -114,11 +115,13 @@ public:
 
 private:
     void insert(const HistoryAnswer &answer);
+    void convertSampleRows();
 
     SqliteDb m_db;
     std::unique_ptr<SqliteStatement> m_insert;
     std::unique_ptr<SqliteStatement> m_insertEvent;
     std::unique_ptr<SqliteStatement> m_putStanding;
+    QByteArray m_vals; // the answer's values as JSON, kept to reuse its buffer
 };
 
 // Half-day boundaries of a month in local time, as seconds since 1970: halfDays + 1 values.

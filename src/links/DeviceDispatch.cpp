@@ -9,9 +9,8 @@
 #include "ServerMessages.h"
 #include "TLocalCom.h"
 
-#include <QCoreApplication>
+#include <QMetaMethod>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 namespace
@@ -27,8 +26,16 @@ int hexByteAt(const QString &s, qsizetype pos)
 
 DeviceDispatch::DeviceDispatch(QObject *parent) : QObject(parent)
 {
-    blockingWait = [](int ms) { QThread::msleep(ulong(ms)); };
-    processEvents = [] { QCoreApplication::processEvents(); };
+    m_localSpacing.setSingleShot(true);
+    connect(&m_localSpacing, &QTimer::timeout, this, [this] {
+        try {
+            sendLocalPiece();
+        } catch (const EConvertError &e) {
+            clearLocalQueue();
+            qCWarning(lcLinks).noquote() << "local piece not sent:" << e.text();
+            writeLog(QStringLiteral("Send frame error:") + e.text(), LogColour::Red);
+        }
+    });
     m_backgroundTimer.setSingleShot(true);
     m_backgroundTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_backgroundTimer, &QTimer::timeout, this, &DeviceDispatch::pumpBackground);
@@ -38,14 +45,13 @@ DeviceDispatch::~DeviceDispatch() = default;
 
 void DeviceDispatch::writeLog(const QString &text, int colour)
 {
-    if (log)
-        log(text, colour);
+    emit logLine(text, colour);
 }
 
 void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece)
 {
     // Composing moves the frame counter: only when the line is written.
-    if (!log || !DictateTest)
+    if (!DictateTest || !isSignalConnected(QMetaMethod::fromSignal(&DeviceDispatch::logLine)))
         return;
     const FrameAddress address = m_addresses.value(equipmentCode);
     m_composer.OperateSiteNumber = address.site;
@@ -135,14 +141,15 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
         return;
 
     if (!RemoteMode) {
-        for (const QString &piece : pieces) {
-            if (sendToEquipment)
-                sendToEquipment(OperateFlag, piece);
-            awaitAnswer(OperateEquipmentCode, OperateFlag);
-            // The booster's answer is read and handled while events run between the waits.
-            blockingWait(kLocalFirstWaitMs);
-            processEvents();
-            blockingWait(kLocalSecondWaitMs);
+        for (const QString &piece : pieces)
+            m_localPieces.append({OperateFlag, piece});
+        if (!m_localSpacing.isActive()) {
+            try {
+                sendLocalPiece();
+            } catch (const EConvertError &) {
+                clearLocalQueue();
+                throw;
+            }
         }
         return;
     }
@@ -157,8 +164,7 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
         }
         texts.append(m.text);
     }
-    if (sendServerText)
-        sendServerText(texts.first());
+    emit serverTextReady(texts.first());
     logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
     awaitAnswer(OperateEquipmentCode, OperateFlag);
     TSendDataInfo &info = lstSendData[OperateEquipmentCode];
@@ -208,17 +214,22 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         const QString &cmd = rec.OperateFlag;
         const bool report = cmd == QLatin1String("01");
         if (!(rec.NPEachFlag == QLatin1String("00") || (report && rec.NPEachFlag == QLatin1String("80")))) {
-            writeLog(QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag +
-                         QLatin1Char(')'),
-                     LogColour::Red);
+            const QString reason =
+                QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
+            writeLog(reason, LogColour::Red);
+            emit answerFlagError(r->equipmentCode, reason);
             return;
         }
+        QString flagError;
         if (!(rec.ResponseFlag == QLatin1String("00") ||
               (report && rec.ResponseFlag == QLatin1String("FF")))) {
-            writeLog(QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag), LogColour::Red);
+            flagError = QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag);
+            writeLog(flagError, LogColour::Red);
             const int value = hexByteAt(rec.ResponseFlag, 0);
-            if (value != 1)
+            if (value != 1) {
+                emit answerFlagError(r->equipmentCode, flagError);
                 return;
+            }
         }
         if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF)) {
             writeLog(QStringLiteral("Serial number error"), LogColour::Red);
@@ -232,6 +243,9 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         if (report)
             objects = objects.mid(8).trimmed(); // the report's leading object
         AddToRecQueryPack(cmd + QLatin1Char('^') + r->equipmentCode + QLatin1Char('#') + objects);
+        // After the items (flag 1 still carries them), so the page's heading ends on the error.
+        if (!flagError.isEmpty())
+            emit answerFlagError(r->equipmentCode, flagError);
         emit answerAccepted(r->equipmentCode, cmd);
 
         if (!answer)
@@ -247,15 +261,14 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         if (!it->lstValue.isEmpty()) {
             const QString next = it->lstValue.takeFirst();
             const QString piece = it->pieces.isEmpty() ? QString() : it->pieces.takeFirst();
-            if (sendServerText)
-                sendServerText(next);
+            emit serverTextReady(next);
             logSentPiece(r->equipmentCode, it->command, piece);
             awaitAnswer(r->equipmentCode, it->command);
             return;
         }
         stopAwaiting(r->equipmentCode);
-        if (cmd == QLatin1String("03") && onLastSetAnswered)
-            onLastSetAnswered();
+        if (cmd == QLatin1String("03"))
+            emit lastSetAnswered();
     } catch (const EConvertError &e) {
         // A frame holding a pair that is not hexadecimal.
         qCWarning(lcLinks).noquote() << "relayed frame of" << r->equipmentCode << "dropped:" << e.text();
@@ -279,14 +292,14 @@ void DeviceDispatch::AddToRecQueryPack(const QString &text)
     // Decoded with the selected booster's type, whichever booster answered.
     const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
 
-    if (RemoteMode && TreeIconCheckShow) {
+    if (RemoteMode) {
         QString summary;
         for (const auto &item : items) {
             if (item.ErrorHint().isEmpty())
                 summary += item.ParamCode() + QLatin1Char(':') + QString::number(item.AlertLevel()) +
                            QLatin1Char(';');
         }
-        TreeIconCheckShow(code, summary);
+        emit alarmSummary(code, summary);
     }
     if (code == OperateEquipmentCode)
         OnRecQueryPack(code, items);
@@ -326,9 +339,10 @@ void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPack
         m_pages->showAnswer(items, hideList);
 }
 
-void DeviceDispatch::attachTo(ServerLink &link)
+void DeviceDispatch::attachTo(ServerLink &link, bool sendThroughLink)
 {
-    sendServerText = [&link](const QString &text) { link.SendText(text); };
+    if (sendThroughLink)
+        connect(this, &DeviceDispatch::serverTextReady, &link, &ServerLink::SendText);
     // What was sent before a drop is lost with the connection: no booster is at fault.
     connect(&link, &ServerLink::connectionDropped, this, [this] {
         for (QTimer *timer : std::as_const(m_answerWaits))
@@ -339,21 +353,43 @@ void DeviceDispatch::attachTo(ServerLink &link)
 
 void DeviceDispatch::setLocalCom(TLocalCom *localCom)
 {
-    if (!localCom) {
-        sendToEquipment = nullptr;
+    clearLocalLink();
+    m_localCom = localCom;
+    if (!localCom)
         return;
-    }
-    sendToEquipment = [localCom](const QString &flag, const QString &piece) {
-        localCom->SendToEquipment(flag, piece);
-    };
-    // The link hands its answers straight to the windows; an answer ends the wait for it.
-    localCom->FRecQueryPack = [self = QPointer<DeviceDispatch>(this), next = localCom->FRecQueryPack](
-                                  const QString &code, const CommPackList &items) {
-        if (self)
-            self->stopAwaiting(code);
-        if (next)
-            next(code, items);
-    };
+    // An answer ends the wait for it; a link that goes takes its queued pieces along.
+    connect(localCom, &TLocalCom::RecQueryPack, this,
+            [this](const QString &code, const CommPackList &) { stopAwaiting(code); });
+    connect(localCom, &TLocalCom::answerFlagError, this, &DeviceDispatch::answerFlagError);
+    connect(localCom, &QObject::destroyed, this, [this] {
+        m_localCom = nullptr;
+        clearLocalLink();
+    });
+}
+
+void DeviceDispatch::clearLocalLink()
+{
+    if (m_localCom)
+        m_localCom->disconnect(this);
+    clearLocalQueue();
+}
+
+void DeviceDispatch::clearLocalQueue()
+{
+    m_localPieces.clear();
+    m_localSpacing.stop();
+}
+
+void DeviceDispatch::sendLocalPiece()
+{
+    if (m_localPieces.isEmpty())
+        return;
+    const LocalPiece next = m_localPieces.takeFirst();
+    // Spacing first: a piece that cannot be sent still leaves the booster its time.
+    m_localSpacing.start(LocalPieceSpacingMs);
+    if (m_localCom)
+        m_localCom->SendToEquipment(next.command, next.piece);
+    awaitAnswer(OperateEquipmentCode, next.command);
 }
 
 void DeviceDispatch::setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer)
@@ -400,8 +436,8 @@ void DeviceDispatch::pumpBackground()
     for (const QString &piece : SplitDictate(q.dictate, MaxPackageLen)) {
         const ServerMessages::Message m =
             ServerMessages::DeviceRelay(q.code, QStringLiteral("02"), piece, q.name);
-        if (m.ok() && sendServerText)
-            sendServerText(m.text);
+        if (m.ok())
+            emit serverTextReady(m.text);
     }
     m_sinceBackground.start();
     if (!m_background.isEmpty())

@@ -16,9 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
-
-class QTimer;
 
 class ServerLink;
 class TLocalCom;
@@ -44,6 +41,9 @@ public:
     static constexpr int kMinRemainder = 5;   // a rest this short is not an object
     static constexpr int kLocalFirstWaitMs = 800;
     static constexpr int kLocalSecondWaitMs = 300;
+    // Spacing of the pieces of one command on the serial link, for the booster to answer each;
+    // tests shorten it.
+    static inline int LocalPieceSpacingMs = kLocalFirstWaitMs + kLocalSecondWaitMs;
     // How long a booster has to answer a piece before noAnswer; tests shorten it.
     static inline int AnswerTimeoutMs = 15000;
 
@@ -56,9 +56,12 @@ public:
     static QStringList SplitDictate(const QString &dictate, int maxPackageLen);
 
     // Sends a command ("02" query, "03" set) to the selected booster (OperateEquipmentCode,
-    // OperateEquipmentName): remote mode through sendServerText, local mode to sendToEquipment.
-    // Local mode: an EConvertError from the serial link reaches the caller.
+    // OperateEquipmentName): remote mode as serverTextReady, local mode to the serial link, one
+    // piece every LocalPieceSpacingMs (later commands queue behind). Local mode: an
+    // EConvertError of the first piece reaches the caller; one of a later piece is logged and
+    // drops the rest of the queue.
     void SendDataToAdd(const QString &OperateFlag, const QString &Dictate);
+    int localPiecesQueued() const { return int(m_localPieces.size()); }
 
     // Handler of reply 01.
     void NetPackageShow(const QString &payload);
@@ -67,27 +70,14 @@ public:
     // Routes decoded items of a booster to the windows (only the selected booster's are shown).
     void OnRecQueryPack(const QString &equipmentCode, const CommPackList &items);
 
-    // Registers NetPackageShow for reply 01 and sends remote pieces through the link.
-    void attachTo(ServerLink &link);
-    // Local pieces go to this link's SendToEquipment; its answers (FRecQueryPack, bound
-    // before) pass through here.
+    // Registers NetPackageShow for reply 01 and, unless the owner sends serverTextReady itself,
+    // sends remote pieces through the link.
+    void attachTo(ServerLink &link, bool sendThroughLink = true);
+    // Local pieces go to this link's SendToEquipment; its answers end the wait for them.
     void setLocalCom(TLocalCom *localCom);
 
     void setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer);
     void setPageSink(IPageAnswerSink *sink) { m_pages = sink; }
-
-    // ---- hooks (may stay empty) ----
-    LogSink log;
-    std::function<void(const QString &text)> sendServerText;
-    std::function<void(const QString &operateFlag, const QString &piece)> sendToEquipment;
-    // The tree's alarm icon of a booster from the summary "code:level;..." (remote mode).
-    std::function<void(const QString &equipmentCode, const QString &summary)> TreeIconCheckShow;
-    // The last piece of a set was answered: stop the click guard and, when the page area (not
-    // the test panel) is showing, refresh the showing page.
-    std::function<void()> onLastSetAnswered;
-    // Local pacing: a blocking wait and letting pending events run (tests replace them).
-    std::function<void(int ms)> blockingWait;
-    std::function<void()> processEvents;
 
     QHash<QString, TSendDataInfo> lstSendData;
     ReplyCache lstHistoryQueryPack;
@@ -109,6 +99,13 @@ public:
     bool awaitingAnswer(const QString &equipmentCode) const;
 
 signals:
+    void logLine(const QString &text, int colour);
+    // A request text for the server (attachTo sends it through the link).
+    void serverTextReady(const QString &text);
+    // The alarm summary "code:level;..." of a booster's answer, for its tree icon (remote mode).
+    void alarmSummary(const QString &equipmentCode, const QString &summary);
+    // The last piece of a set was answered.
+    void lastSetAnswered();
     // A relayed frame passed every check and its objects were distributed.
     void answerAccepted(const QString &equipmentCode, const QString &operateFlag);
     // Every decoded answer (remote or local) with its raw object list, for the history.
@@ -117,6 +114,8 @@ signals:
     // after it stay queued until the next command to the booster replaces them; on the serial
     // link the next piece has gone out regardless.
     void noAnswer(const QString &equipmentCode, const QString &operateFlag);
+    // An answer (relayed or serial) whose NP or response flag says error, with the flag's meaning.
+    void answerFlagError(const QString &equipmentCode, const QString &reason);
 
 private:
     void writeLog(const QString &text, int colour = LogColour::Normal);
@@ -127,6 +126,17 @@ private:
     // Starts (or restarts) the wait for the booster's answer to the piece just sent.
     void awaitAnswer(const QString &equipmentCode, const QString &command);
     void stopAwaiting(const QString &equipmentCode);
+    // Sends the next queued local piece and keeps the spacing for the one after it.
+    void sendLocalPiece();
+    void clearLocalLink();
+    void clearLocalQueue();
+
+    struct LocalPiece {
+        QString command, piece;
+    };
+    QList<LocalPiece> m_localPieces;
+    QTimer m_localSpacing;
+    TLocalCom *m_localCom = nullptr;
 
     struct FrameAddress {
         QString site = QStringLiteral("00");

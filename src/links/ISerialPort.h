@@ -2,13 +2,15 @@
 // What the serial link needs of a port. Events arrive on the thread that owns the port.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
-#include <functional>
 
-class ISerialPort
+class ISerialPort : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~ISerialPort() = default;
+    using QObject::QObject;
+    ~ISerialPort() override = default;
 
     // Opens the port (name as the system knows it) at 8N1, raw, no flow control, DTR and RTS
     // raised. False when it cannot be opened.
@@ -18,10 +20,11 @@ public:
     // Queues bytes for writing; false when they were refused.
     virtual bool write(const QByteArray &bytes) = 0;
 
-    // Received bytes in arrival order, at most kMaxChunk at a time.
-    std::function<void(const QByteArray &chunk)> onReceived;
-    // Reading, writing or the line failed, or the device went away.
-    std::function<void()> onHangup;
-
     static constexpr int kMaxChunk = 2048;
+
+signals:
+    // Received bytes in arrival order, at most kMaxChunk at a time.
+    void received(const QByteArray &chunk);
+    // Reading, writing or the line failed, or the device went away.
+    void hangup();
 };

@@ -2,7 +2,6 @@
 // The communication log as the links see it: one entry per call, text and colour.
 
 #include <QString>
-#include <functional>
 
 // Colours as 0xRRGGBB. White means the log's normal (alternating) colour.
 namespace LogColour
@@ -11,5 +10,3 @@ inline constexpr int Normal = 0xFFFFFF;
 inline constexpr int Red = 0xFF0000;
 } // namespace LogColour
 
-// Filled by the owner with the main window's CommInfoHint; empty: nothing is logged.
-using LogSink = std::function<void(const QString &text, int colour)>;

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
+QtSerialPort::QtSerialPort(QObject *parent) : ISerialPort(parent)
 {
     m_silence = new QTimer(this);
     m_silence->setSingleShot(true);
@@ -14,8 +14,7 @@ QtSerialPort::QtSerialPort(QObject *parent) : QObject(parent)
 
 QtSerialPort::~QtSerialPort()
 {
-    onReceived = nullptr;
-    onHangup = nullptr;
+    blockSignals(true);
     close();
 }
 
@@ -66,8 +65,7 @@ void QtSerialPort::readAvailable()
     while (m_pending.size() >= kMaxChunk) {
         const QByteArray chunk = m_pending.left(kMaxChunk);
         m_pending.remove(0, kMaxChunk);
-        if (onReceived)
-            onReceived(chunk);
+        emit received(chunk);
     }
     if (m_pending.isEmpty())
         m_silence->stop();
@@ -81,8 +79,7 @@ void QtSerialPort::deliver()
         return;
     const QByteArray chunk = m_pending;
     m_pending.clear();
-    if (onReceived)
-        onReceived(chunk);
+    emit received(chunk);
 }
 
 void QtSerialPort::portError(QSerialPort::SerialPortError error)
@@ -104,6 +101,5 @@ void QtSerialPort::portError(QSerialPort::SerialPortError error)
     // Reading, writing or the line failed, or the device went away. The port is closed (a dead
     // line would keep reporting), so later writes are refused and the link reopens it.
     close();
-    if (onHangup)
-        onHangup();
+    emit hangup();
 }

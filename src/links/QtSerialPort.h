@@ -10,7 +10,7 @@
 
 class QTimer;
 
-class QtSerialPort : public QObject, public ISerialPort
+class QtSerialPort : public ISerialPort
 {
     Q_OBJECT
 public:

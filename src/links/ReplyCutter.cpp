@@ -108,27 +108,42 @@ CutResult ReplyCutter::next(CutReply &reply)
     return CutResult::Complete;
 }
 
-bool ReplyCutter::hasComplete() const
+QStringView ReplyCutter::nextReply() const
 {
     for (Piece p = pieceAt(m_offset); p.end >= 0; p = pieceAt(p.begin))
         if (p.complete())
-            return true;
-    return false;
+            return QStringView(m_buffer).mid(p.begin, p.end - p.begin);
+    return {};
 }
 
-void ReplyCutter::dropUnfinished()
+ReplyCutter::Piece ReplyCutter::unfinished(qsizetype *from) const
 {
-    // Walks the buffer with the cutter's own steps, without consuming anything.
     qsizetype pos = m_offset;
     for (;;) {
         const Piece p = pieceAt(pos);
         if (p.end < 0) {
-            forgetScan();
-            m_buffer.truncate(p.star < 0 ? pos : p.star);
-            break;
+            if (from)
+                *from = pos;
+            return p;
         }
         pos = p.complete() ? p.end + 1 : p.begin;
     }
+}
+
+QStringView ReplyCutter::unfinishedCode() const
+{
+    const Piece p = unfinished();
+    if (p.star < 0)
+        return {};
+    return QStringView(m_buffer).mid(p.begin, std::min<qsizetype>(2, m_buffer.size() - p.begin));
+}
+
+void ReplyCutter::dropUnfinished()
+{
+    qsizetype from = 0;
+    const Piece p = unfinished(&from);
+    forgetScan();
+    m_buffer.truncate(p.star < 0 ? from : p.star);
     if (m_offset >= m_buffer.size())
         clear();
 }

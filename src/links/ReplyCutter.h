@@ -29,7 +29,13 @@ public:
     QString pending() const { return m_buffer.mid(m_offset); }
     qsizetype pendingSize() const { return m_buffer.size() - m_offset; }
     // True when next() would cut a reply now (short pieces before it are skipped).
-    bool hasComplete() const;
+    bool hasComplete() const { return !nextReply().isEmpty(); }
+    // The text of the reply next() would cut now, code and payload as received (untrimmed);
+    // empty when there is none.
+    QStringView nextReply() const;
+    // The code of the reply still being received at the end (as far as it came); empty when the
+    // text ends with a complete reply or holds no "*".
+    QStringView unfinishedCode() const;
     void clear();
     // Drops an unfinished reply at the end (from its "*" on) and any text without a "*" after
     // the last complete reply; complete replies stay for later steps. Used when the connection
@@ -50,6 +56,9 @@ private:
         bool complete() const { return end >= 0 && end - begin >= 2; }
     };
     Piece pieceAt(qsizetype pos) const;
+    // The piece at the end that waits for its closing "*", walked to with the cutter's steps;
+    // from: where the step that found it began.
+    Piece unfinished(qsizetype *from = nullptr) const;
     void compact();
     void forgetScan() const { m_scanPos = -1; }
 

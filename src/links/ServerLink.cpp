@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QMetaMethod>
 #include <QScopedValueRollback>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -45,6 +45,25 @@ void watchEventLoopTurns(QObject *parent)
     });
     QObject::connect(tick, &QObject::destroyed, [clock] { delete clock; });
     tick->start();
+}
+
+// The code's number; -1 when it is not two hexadecimal digits.
+int replyCode(QStringView code)
+{
+    return code.size() == 2 ? hexPair(code[0], code[1]) : -1;
+}
+
+bool isListCode(int code)
+{
+    return code == 0x0D || code == 0x10 || code == 0x15;
+}
+
+void traceDone(const QList<CutReply> &replies, const QList<qint64> &cuts)
+{
+    const qint64 done = QDateTime::currentMSecsSinceEpoch();
+    for (qsizetype i = 0; i < replies.size() && i < cuts.size(); ++i)
+        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(replies[i].code),
+               cuts[i], done, qint64(replies[i].payload.size()));
 }
 
 QTimer *makeTimer(QObject *parent, const char *name, int interval)
@@ -113,12 +132,26 @@ bool ServerLink::setWireEncoding(const QString &name)
 
 void ServerLink::registerHandler(int code, Handler handler)
 {
+    m_batchHandlers.remove(code);
     m_handlers.insert(code, std::move(handler));
+}
+
+void ServerLink::registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars)
+{
+    m_handlers.remove(code);
+    m_batchHandlers.insert(code, Batch{std::move(handler), maxChars});
+}
+
+qsizetype ServerLink::batchLimit(int code) const
+{
+    const auto it = m_batchHandlers.constFind(code);
+    return it == m_batchHandlers.constEnd() ? -1 : it->maxChars;
 }
 
 void ServerLink::unregisterHandler(int code)
 {
     m_handlers.remove(code);
+    m_batchHandlers.remove(code);
 }
 
 bool ServerLink::isConnected() const
@@ -130,8 +163,7 @@ bool ServerLink::isConnected() const
 
 void ServerLink::writeLog(const QString &text, int colour)
 {
-    if (log)
-        log(text, colour);
+    emit logLine(text, colour);
 }
 
 bool ServerLink::openSocket()
@@ -203,23 +235,6 @@ void ServerLink::finishConnect(bool connected)
     emit connectFinished(connected);
 }
 
-bool ServerLink::ConnectToSocketServer(const QString &address)
-{
-    bool result = false;
-    bool done = false;
-    QEventLoop loop;
-    const QMetaObject::Connection c = connect(this, &ServerLink::connectFinished, &loop, [&](bool ok) {
-        result = ok;
-        done = true;
-        loop.quit();
-    });
-    beginConnect(address);
-    if (!done)
-        loop.exec();
-    disconnect(c);
-    return result;
-}
-
 void ServerLink::SendText(const QString &message)
 {
     if (!isConnected())
@@ -270,7 +285,19 @@ bool ServerLink::takeReceived()
 {
     if (ClientSocket->bytesAvailable() > 0)
         m_cutter.append(m_decoder.decode(ClientSocket->readAll()));
-    return !(m_cutter.pendingSize() > maxPending && !m_cutter.hasComplete() && dropOversized());
+    return !(overPendingBound() && dropOversized());
+}
+
+qsizetype ServerLink::pendingBound() const
+{
+    return isListCode(replyCode(m_cutter.unfinishedCode())) ? std::max(maxPending, maxListPending)
+                                                            : maxPending;
+}
+
+bool ServerLink::overPendingBound() const
+{
+    return m_cutter.pendingSize() > maxPending && !m_cutter.hasComplete() &&
+           m_cutter.pendingSize() > pendingBound();
 }
 
 bool ServerLink::dropOversized()
@@ -344,8 +371,8 @@ void ServerLink::timTryConnectTimer()
 {
     timTryConnect->stop();
     restoreTryInterval();
-    if (m_attempts == kFailuresBeforeOffline && onConnectionLost)
-        onConnectionLost();
+    if (m_attempts == kFailuresBeforeOffline)
+        emit connectionLost();
     if (m_attempts < 3)
         ++m_attempts;
     closeSocket();
@@ -380,8 +407,47 @@ void ServerLink::workOffReplies()
         return;
     QElapsedTimer slice;
     slice.start();
+    // Replies of one code with a batch handler, cut but not yet handed over.
+    QList<CutReply> batch;
+    int batchCode = -1;
+    QList<qint64> cuts; // when each was cut, for the timing trace
+    // After a hand-over: false when the slice ends here.
+    const auto goOn = [&] {
+        if (m_holds > 0)
+            return false; // the releasing handler continues
+        if (slice.elapsed() >= replySliceMs) {
+            if (m_cutter.hasComplete())
+                replySliceTimer->start();
+            return false;
+        }
+        return true;
+    };
+    // Hands over what was collected; false when the slice ends here.
+    const auto handOver = [&](QList<CutReply> &replies) {
+        {
+            const QScopedValueRollback<bool> dispatching(m_dispatching, true);
+            const QList<CutReply> traced = traceTiming() ? replies : QList<CutReply>();
+            dispatchBatch(replies);
+            if (m_holds > 0)
+                m_heldCut = cuts.isEmpty() ? 0 : cuts.first();
+            else if (!traced.isEmpty())
+                traceDone(traced, cuts);
+        }
+        replies.clear();
+        cuts.clear();
+        batchCode = -1;
+        return goOn();
+    };
     CutReply reply;
     for (;;) {
+        // A batch ends before a reply of another code or a long one, and where the text received
+        // so far ends.
+        if (!batch.isEmpty()) {
+            const QStringView next = m_cutter.nextReply();
+            if ((replyCode(next.left(2)) != batchCode || next.size() - 2 >= batchLimit(batchCode)) &&
+                !handOver(batch))
+                return;
+        }
         const CutResult r = m_cutter.next(reply);
         if (r == CutResult::Incomplete) {
             // Bytes a nested event loop left unannounced in the socket.
@@ -391,28 +457,32 @@ void ServerLink::workOffReplies()
         }
         if (r != CutResult::Complete)
             continue;
+        const int code = replyCode(reply.code);
+        if (code >= 0 && reply.payload.size() < batchLimit(code)) {
+            if (traceTiming())
+                cuts.append(QDateTime::currentMSecsSinceEpoch());
+            batch.append(std::move(reply));
+            reply = {};
+            batchCode = code;
+            if (slice.elapsed() >= replySliceMs && !handOver(batch))
+                return;
+            continue;
+        }
         {
             const QScopedValueRollback<bool> dispatching(m_dispatching, true);
             const qint64 cut = traceTiming() ? QDateTime::currentMSecsSinceEpoch() : 0;
             dispatch(reply);
-            if (cut && m_holds > 0) {
-                m_heldCode = reply.code;
+            if (cut && m_holds > 0)
                 m_heldCut = cut;
-                m_heldSize = reply.payload.size();
-            } else if (cut) {
-                qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(reply.code), cut,
-                       QDateTime::currentMSecsSinceEpoch(), qint64(reply.payload.size()));
-            }
+            else if (cut)
+                traceDone({reply}, {cut});
         }
-        if (m_holds > 0)
-            return; // the releasing handler continues
-        if (slice.elapsed() >= replySliceMs) {
-            if (m_cutter.hasComplete())
-                replySliceTimer->start();
+        if (!goOn())
             return;
-        }
     }
-    if (m_cutter.pendingSize() > maxPending)
+    if (!batch.isEmpty() && !handOver(batch))
+        return;
+    if (overPendingBound())
         dropOversized();
 }
 
@@ -425,46 +495,85 @@ void ServerLink::releaseReplies()
 {
     if (m_holds == 0 || --m_holds > 0)
         return;
+    const QList<CutReply> held = std::exchange(m_heldReplies, {});
     if (m_heldCut) {
-        qCInfo(lcTiming, "reply %s cut %lld done %lld (%lld characters)", qPrintable(m_heldCode), m_heldCut,
-               QDateTime::currentMSecsSinceEpoch(), qint64(m_heldSize));
+        traceDone(held, QList<qint64>(held.size(), m_heldCut));
         m_heldCut = 0;
     }
-    if (!m_heldReply.code.isEmpty()) {
-        const CutReply held = std::exchange(m_heldReply, {});
-        emit replyDispatched(held.code, held.payload);
-    }
+    for (const CutReply &r : held)
+        emit replyDispatched(r.code, r.payload);
+    if (!held.isEmpty())
+        announceHandOver(held.first().code, int(held.size()));
     // Replies that came meanwhile; the tick would find them too, but later.
     replySliceTimer->start();
 }
 
+template <typename Call> void ServerLink::guarded(const QString &code, Call call)
+{
+    // A handler that fails drops its reply; the buffer has already moved past it.
+    try {
+        call();
+    } catch (const EConvertError &e) {
+        qCWarning(lcLinks).noquote() << "reply" << code << "dropped:" << e.text();
+    } catch (const ECatalogError &e) {
+        qCWarning(lcLinks).noquote() << "reply" << code << "dropped:" << e.text();
+    } catch (const ESqliteError &e) {
+        qCWarning(lcLinks).noquote() << "reply" << code << "dropped:" << e.text();
+    }
+}
+
 void ServerLink::dispatch(const CutReply &reply)
 {
-    const int code = reply.code.size() == 2 ? hexPair(reply.code[0], reply.code[1]) : -1;
-    if (code < 0) {
-        emit replyDispatched(reply.code, reply.payload); // not a code: dropped
+    const int code = replyCode(reply.code);
+    if (code >= 0 && m_batchHandlers.contains(code)) {
+        QList<CutReply> one{reply};
+        dispatchBatch(one);
         return;
     }
     const int holdsBefore = m_holds;
-    const auto it = m_handlers.constFind(code);
-    if (it != m_handlers.constEnd() && *it) {
-        // A handler that fails drops its reply; the buffer has already moved past it.
+    if (const auto it = m_handlers.constFind(code); code >= 0 && it != m_handlers.constEnd() && *it) {
         const Handler handler = *it; // a handler may re-register itself
-        try {
-            handler(reply.payload);
-        } catch (const EConvertError &e) {
-            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
-        } catch (const ECatalogError &e) {
-            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
-        } catch (const ESqliteError &e) {
-            qCWarning(lcLinks).noquote() << "reply" << reply.code << "dropped:" << e.text();
-        }
+        guarded(reply.code, [&] { handler(reply.payload); });
     }
-    if (m_holds > holdsBefore && m_heldReply.code.isEmpty()) {
-        m_heldReply = reply; // observers hear of it once its handler has finished with it
+    if (m_holds > holdsBefore && m_heldReplies.isEmpty()) {
+        m_heldReplies = {reply}; // observers hear of it once its handler has finished with it
         return;
     }
     emit replyDispatched(reply.code, reply.payload);
+    announceHandOver(reply.code, 1);
+}
+
+void ServerLink::dispatchBatch(QList<CutReply> &batch)
+{
+    if (batch.isEmpty())
+        return;
+    const QString &codeText = batch.first().code;
+    const int code = replyCode(codeText);
+    const int holdsBefore = m_holds;
+    if (const auto b = m_batchHandlers.constFind(code); code >= 0 && b != m_batchHandlers.constEnd() && b->handler) {
+        const BatchHandler handler = b->handler; // a handler may re-register itself
+        QList<QString> payloads;
+        payloads.reserve(batch.size());
+        for (const CutReply &r : std::as_const(batch))
+            payloads.append(r.payload);
+        guarded(codeText, [&] { handler(payloads); });
+    }
+    if (m_holds > holdsBefore && m_heldReplies.isEmpty()) {
+        // Observers hear of them once their handler has finished with them.
+        m_heldReplies = std::move(batch);
+        return;
+    }
+    for (const CutReply &r : std::as_const(batch))
+        emit replyDispatched(r.code, r.payload);
+    announceHandOver(codeText, int(batch.size()));
+}
+
+void ServerLink::announceHandOver(const QString &code, int replies)
+{
+    // Most replies have no one waiting for the hand-over's end: the emission is skipped then.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&ServerLink::batchDispatched);
+    if (isSignalConnected(signal))
+        emit batchDispatched(code, replies);
 }
 
 void ServerLink::ServerCdsAgainConnectServer(const QString &reply)

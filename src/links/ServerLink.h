@@ -5,9 +5,11 @@
 //
 // Every read, and the tick as a safety net, works off all complete replies in arrival order,
 // in slices of a few milliseconds so the window stays responsive during a burst. A handler that
-// runs a nested event loop holds back every later reply until it returns.
+// runs a nested event loop holds back every later reply until it returns. Consecutive replies of
+// a code with a batch handler are handed over together, so a burst costs one update, not one
+// per reply.
 //
-// Windows take part only by registering handlers for reply codes and by filling the hooks;
+// Windows take part only by registering handlers for reply codes and through its signals;
 // this class knows none of them.
 
 #include "LinkLog.h"
@@ -18,6 +20,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringDecoder>
@@ -34,6 +37,7 @@ class ServerLink : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const QString &payload)>;
+    using BatchHandler = std::function<void(const QList<QString> &payloads)>;
 
     static constexpr int kRecPackageMs = 300;
     static constexpr int kKeepConnectMs = 100000;
@@ -46,6 +50,9 @@ public:
     static constexpr int kReplySliceMs = 5;
     // Received text (characters) without a complete reply after which the peer is dropped.
     static constexpr qsizetype kMaxPending = 64 * 1024 * 1024;
+    // The same while the reply being received is an equipment list (codes 0D, 10, 15): the
+    // all-accounts list of a million boosters is about 100 million characters.
+    static constexpr qsizetype kMaxListPending = 320 * 1024 * 1024;
 
     // wireEncoding: name of the wire text's encoding (setting "WireEncoding"); empty or unknown:
     // the system's encoding.
@@ -60,14 +67,11 @@ public:
     // replaces an earlier one. Codes 16, 21 and 41 are handled here unless replaced: 21 logs the
     // notice as it came, 41 logs that the keep-alive was answered.
     void registerHandler(int code, Handler handler);
+    // Consecutive replies of the code shorter than maxChars, cut in one slice, go to handler at
+    // once, in arrival order; a longer one is handed over alone. Replaces a handler of the code
+    // registered before (either kind).
+    void registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars);
     void unregisterHandler(int code);
-    bool hasHandler(int code) const { return m_handlers.contains(code); }
-
-    // ---- hooks (may stay empty) ----
-    LogSink log;
-    // The reconnect tick found the link lost: show the tree off line, disable query/set of the
-    // pages and the test panel, and stop timRepeatQuery.
-    std::function<void()> onConnectionLost;
 
     // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
     // kept for reconnections. connectFinished follows, at the latest after the connect wait
@@ -76,9 +80,6 @@ public:
     // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
     void cancelConnect();
     bool isConnecting() const { return m_connecting; }
-    // beginConnect and a wait for connectFinished in an event loop of its own: for programs and
-    // test fixtures without a window to keep responsive.
-    bool ConnectToSocketServer(const QString &address);
     // Sends one complete message ("*" code body "*"); lost when not connected.
     void SendText(const QString &message);
     // Connected, and with UseTls the server's certificate verified (chain, host name, pin).
@@ -98,8 +99,9 @@ public:
     void timRecPackageTimer();
     void timKeepConnectTimer();
     void timTryConnectTimer();
-    // Restarts the keep-alive count (after a device query or set).
+    // The keep-alive interval counts anew from now.
     void restartKeepConnect();
+    // Restarts the keep-alive count (after a device query or set).
 
     // Reply 16: result of the automatic re-login.
     void ServerCdsAgainConnectServer(const QString &reply);
@@ -107,7 +109,7 @@ public:
     // Text as if received (tests, benchmarks): appended to the receive buffer.
     void appendReceived(const QString &text) { m_cutter.append(text); }
     QString RecServerPackStr() const { return m_cutter.pending(); }
-    // Dispatches one cut reply by its code.
+    // Dispatches one cut reply by its code (a batch handler gets it alone).
     void dispatch(const CutReply &reply);
     // Cuts and dispatches complete replies until the buffer has none or the slice is used up
     // (then continues from a zero-time timer). Does nothing while a reply is being dispatched.
@@ -148,10 +150,14 @@ public:
     // Tests shorten these.
     int replySliceMs = kReplySliceMs;
     qsizetype maxPending = kMaxPending;
+    qsizetype maxListPending = kMaxListPending;
     // Waits after repeated drops by the server (tests shorten them).
     ReconnectBackoff backoff;
 
 signals:
+    void logLine(const QString &text, int colour);
+    // The reconnect tick found the link lost (kFailuresBeforeOffline attempts failed in a row).
+    void connectionLost();
     // The connect begun by beginConnect was made (true) or failed or timed out (false).
     void connectFinished(bool connected);
     // After the armed flag went to 1 (first connection) or a reconnection was made.
@@ -168,6 +174,9 @@ signals:
     // A reply was cut and handed to its handler (or dropped when none); for observers. A
     // handler that holds the later replies has finished with its own when it releases them.
     void replyDispatched(const QString &code, const QString &payload);
+    // After the replies of one hand-over (one reply, or consecutive ones of a code with a batch
+    // handler) were announced one by one: for observers that follow a burst once, not per reply.
+    void batchDispatched(const QString &code, int replies);
 
 private:
     // Makes ClientSocket a QSslSocket (tls) or a plain one, keeping it when it is one already.
@@ -188,10 +197,26 @@ private:
     void keepAliveAnswered(const QString &payload);
     // Appends what the socket holds; false when that made the peer be dropped.
     bool takeReceived();
-    // Drops a peer that sent more than maxPending without a complete reply.
+    // Drops a peer that sent more than its bound without a complete reply.
     bool dropOversized();
+    // maxPending, or maxListPending while an equipment list is coming.
+    qsizetype pendingBound() const;
+    bool overPendingBound() const;
+    // Hands the replies of a code with a batch handler to it and tells the observers of each.
+    void dispatchBatch(QList<CutReply> &batch);
+    // batchDispatched, when anyone follows it.
+    void announceHandOver(const QString &code, int replies);
+    // Calls the handler, dropping the reply (logged) when it fails on the reply's content.
+    template <typename Call> void guarded(const QString &code, Call call);
 
     QHash<int, Handler> m_handlers;
+    struct Batch {
+        BatchHandler handler;
+        qsizetype maxChars = 0;
+    };
+    QHash<int, Batch> m_batchHandlers;
+    // The batch handler's limit for the code; -1: the code has none.
+    qsizetype batchLimit(int code) const;
     ReplyCutter m_cutter;
     QString m_encodingName;
     QStringEncoder m_encoder;
@@ -203,12 +228,10 @@ private:
     bool m_selfClose = false;
     bool m_dispatching = false;
     int m_holds = 0;
-    // The reply whose handler holds the others, announced by replyDispatched on release.
-    CutReply m_heldReply;
-    // The same for the timing trace.
-    QString m_heldCode;
+    // The replies whose handler holds the others, announced by replyDispatched on release.
+    QList<CutReply> m_heldReplies;
+    // The same for the timing trace: when they were cut.
     qint64 m_heldCut = 0;
-    qsizetype m_heldSize = 0;
     // timTryConnect's own interval while it runs a longer, backed-off wait; 0 otherwise.
     int m_normalTryMs = 0;
     bool m_connecting = false;

@@ -10,19 +10,14 @@
 
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
-#include <QThread>
 #include <QTimer>
 
 const QString TLocalCom::IdentificationFrame = QStringLiteral(
     "7E030178563412FF0100800102FF040300001B2200000000000000000000000000000000000000000000000000070101000000"
     "000402010048807E");
 
-TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
-                     ComEquipmentWinFn ComEquipmentWin, ChannelOpenFn ChannelOpen,
-                     std::unique_ptr<ISerialPort> port, QObject *parent)
-    : TLocalBase(parent), FRecQueryPack(std::move(RecQueryPack)),
-      FComEquipmentWin(std::move(ComEquipmentWin)), FChannelOpen(std::move(ChannelOpen)),
-      FCommInfoHint(std::move(CommInfoHint)), m_port(std::move(port))
+TLocalCom::TLocalCom(std::unique_ptr<ISerialPort> port, QObject *parent)
+    : TLocalBase(parent), m_port(std::move(port))
 {
     timGetProperty = new QTimer(this);
     timGetProperty->setObjectName(QStringLiteral("timGetProperty"));
@@ -33,6 +28,10 @@ TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
     frameSliceTimer->setSingleShot(true);
     frameSliceTimer->setInterval(0);
     connect(frameSliceTimer, &QTimer::timeout, this, &TLocalCom::workOffFrames);
+    openWaitTimer = new QTimer(this);
+    openWaitTimer->setObjectName(QStringLiteral("openWaitTimer"));
+    openWaitTimer->setSingleShot(true);
+    connect(openWaitTimer, &QTimer::timeout, this, [this] { emit ChannelOpen(0); });
 
     OperateEquipmentType = QStringLiteral("00");
     OperateEquipmentCode = QStringLiteral("00");
@@ -41,25 +40,21 @@ TLocalCom::TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack,
 
     if (!m_port)
         m_port = std::make_unique<QtSerialPort>();
-    m_port->onReceived = [this](const QByteArray &chunk) { OnCommReceiveData(chunk); };
-    m_port->onHangup = [this] { OnCommRequestHangup(); };
+    connect(m_port.get(), &ISerialPort::received, this, &TLocalCom::OnCommReceiveData);
+    connect(m_port.get(), &ISerialPort::hangup, this, &TLocalCom::OnCommRequestHangup);
     CommTypeFlag = QStringLiteral("01");
     CommChildTypeFlag = QStringLiteral("01");
-
-    blockingWait = [](int ms) { QThread::msleep(ulong(ms)); };
 }
 
 TLocalCom::~TLocalCom()
 {
-    m_port->onReceived = nullptr;
-    m_port->onHangup = nullptr;
+    m_port->disconnect(this);
     m_port->close();
 }
 
 void TLocalCom::writeLog(const QString &text, int colour)
 {
-    if (FCommInfoHint)
-        FCommInfoHint(text, colour);
+    emit CommInfoHint(text, colour);
 }
 
 void TLocalCom::closePort()
@@ -74,16 +69,15 @@ void TLocalCom::OpenCom(const QString &Com)
         m_port->close();
     m_received.clear();
     timGetProperty->stop();
+    openWaitTimer->stop();
     m_portName = SerialPortSystemName(Com);
     if (m_port->open(m_portName, BaudRate)) {
         CheckGetEquipmentProperty = true;
         timGetProperty->start();
         MaxPackageLen = kLocalMaxPackageLen;
-        blockingWait(kOpenWaitMs);
-        if (FChannelOpen)
-            FChannelOpen(0);
-    } else if (FChannelOpen) {
-        FChannelOpen(1);
+        openWaitTimer->start(openWaitMs);
+    } else {
+        emit ChannelOpen(1);
     }
 }
 
@@ -91,6 +85,7 @@ void TLocalCom::CloseCom()
 {
     closePort();
     timGetProperty->stop();
+    openWaitTimer->stop();
 }
 
 void TLocalCom::timGetPropertyTimer()
@@ -219,11 +214,13 @@ void TLocalCom::ComPackageShow(const QString &s)
         QString error;
         if (report && (rec.SerialId < 0x8000 || rec.SerialId > 0x8FFF))
             error = QStringLiteral(" Error SerialNumber");
+        QString flagError;
         if (rec.NPEachFlag != QLatin1String("00") && !(report && rec.NPEachFlag == QLatin1String("80")))
-            error =
-                QStringLiteral(" NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
+            flagError = QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
         if (rec.ResponseFlag != QLatin1String("00") && !(report && rec.ResponseFlag == QLatin1String("FF")))
-            error = QStringLiteral(" Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+            flagError = QStringLiteral("Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+        if (!flagError.isEmpty())
+            error = QLatin1Char(' ') + flagError;
 
         if (CheckGetEquipmentProperty) {
             // Whatever arrives while identifying is taken as the identification answer.
@@ -248,8 +245,7 @@ void TLocalCom::ComPackageShow(const QString &s)
             }
             timGetProperty->stop();
             CheckGetEquipmentProperty = false;
-            if (FComEquipmentWin)
-                FComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+            emit ComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
             return;
         }
 
@@ -257,9 +253,11 @@ void TLocalCom::ComPackageShow(const QString &s)
             SendToEquipment(QStringLiteral("01"), trueFrame.mid(16, 4));
         } else if (cmd == QLatin1String("02") || cmd == QLatin1String("03")) {
             const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
-            if (FRecQueryPack)
-                FRecQueryPack(OperateEquipmentCode, items);
+            emit RecQueryPack(OperateEquipmentCode, items);
             writeLog(head + QLatin1Char(' ') + error);
+            // After the items, so the page's heading ends on what was wrong with them.
+            if (!flagError.isEmpty())
+                emit answerFlagError(OperateEquipmentCode, flagError);
         }
     } catch (const EConvertError &e) {
         // A conversion error drops the frame.
@@ -273,8 +271,7 @@ void TLocalCom::OnCommRequestHangup()
     m_received.clear(); // the line broke: a half frame will not be finished
     OperateEquipmentType = QStringLiteral("00");
     OperateEquipmentCode = QString();
-    if (FComEquipmentWin)
-        FComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+    emit ComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
     CheckGetEquipmentProperty = true;
     timGetProperty->stop();
     timGetProperty->start();

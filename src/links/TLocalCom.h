@@ -1,7 +1,7 @@
 #pragma once
 // The serial link to one booster (local mode): identification by a fixed query every 2 s,
 // command frames, received frames with their checks, report confirmations, and the results
-// handed to the windows through four callbacks. It owns its port and opens no dialog.
+// announced as signals. It owns its port and opens no dialog.
 
 #include "ISerialPort.h"
 #include "PublicU.h"
@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -44,15 +43,12 @@ class TLocalCom : public TLocalBase
 {
     Q_OBJECT
 public:
-    using RecQueryPackFn = std::function<void(const QString &EquipmentCode, const CommPackList &Items)>;
-    using ComEquipmentWinFn = std::function<void(const QString &EquipmentType, const QString &EquipmentCode)>;
-    using ChannelOpenFn = std::function<void(uint8_t Result)>; // 0 opened, 1 failed
-    using CommInfoHintFn = std::function<void(const QString &Text, int Colour)>;
-
     static constexpr int kGetPropertyMs = 2000;
     // Interval of the identification query for links made from now on; tests shorten it.
     static inline int GetPropertyMs = kGetPropertyMs;
     static constexpr int kOpenWaitMs = 1800;
+    // The open wait of links made from now on; tests shorten it.
+    static inline int OpenWaitMs = kOpenWaitMs;
     static constexpr int kLocalMaxPackageLen = 250;
     static constexpr int kDefaultBaudRate = 9600;
     static constexpr int kLogColour = 0xFFFFFF; // white: the log's normal colour
@@ -63,28 +59,24 @@ public:
     static const QString IdentificationFrame;
 
     // port: nullptr makes a QSerialPort-backed one.
-    TLocalCom(CommInfoHintFn CommInfoHint, RecQueryPackFn RecQueryPack, ComEquipmentWinFn ComEquipmentWin,
-              ChannelOpenFn ChannelOpen, std::unique_ptr<ISerialPort> port = nullptr,
-              QObject *parent = nullptr);
+    explicit TLocalCom(std::unique_ptr<ISerialPort> port = nullptr, QObject *parent = nullptr);
     ~TLocalCom() override;
 
-    RecQueryPackFn FRecQueryPack;
-    ComEquipmentWinFn FComEquipmentWin;
-    ChannelOpenFn FChannelOpen;
-    CommInfoHintFn FCommInfoHint;
     QTimer *timGetProperty = nullptr;
     bool CheckGetEquipmentProperty = false;
 
     // Setting "BaudRate" (9600 unless the caller says otherwise).
     int BaudRate = kDefaultBaudRate;
-    // The blocking wait after opening (tests shorten it); default sleeps the thread.
-    std::function<void(int ms)> blockingWait;
+    // The pause between an opened port and ChannelOpen(0), for the booster to settle.
+    int openWaitMs = OpenWaitMs;
+    QTimer *openWaitTimer = nullptr;
     // Tests shorten it.
     int frameSliceMs = kFrameSliceMs;
     // Single shot, zero time: continues a chunk of many frames after the event loop had its turn.
     QTimer *frameSliceTimer = nullptr;
 
-    // Opens the named port (SerialPortSystemName maps it) and starts identification.
+    // Opens the named port (SerialPortSystemName maps it) and starts identification;
+    // ChannelOpen follows (1 at once when the port cannot be opened).
     void OpenCom(const QString &Com);
     // Stops identification and closes the port.
     void CloseCom();
@@ -104,9 +96,19 @@ public:
     void ComPackageShow(const QString &s);
 
     ISerialPort &FComm() { return *m_port; }
-    QString portSystemName() const { return m_portName; }
     // Bytes received but not yet cut into a frame.
     qsizetype pendingReceived() const { return m_received.pendingSize(); }
+
+signals:
+    void CommInfoHint(const QString &Text, int Colour);
+    // Decoded items of a query or set answer of the identified booster.
+    void RecQueryPack(const QString &EquipmentCode, const CommPackList &Items);
+    // An answer whose NP or response flag says error; reason is the flag's meaning.
+    void answerFlagError(const QString &EquipmentCode, const QString &Reason);
+    // Identified (code not empty) or lost (empty code) booster.
+    void ComEquipmentWin(const QString &EquipmentType, const QString &EquipmentCode);
+    // 0 opened, 1 failed.
+    void ChannelOpen(uint8_t Result);
 
 private:
     void writeLog(const QString &text, int colour = kLogColour);

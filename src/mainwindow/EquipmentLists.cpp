@@ -1,6 +1,11 @@
 #include "EquipmentLists.h"
 
+#include "HexDigit.h"
+
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address)
 {
@@ -17,6 +22,29 @@ bool isBlankRow(QStringView row)
     return row.trimmed().isEmpty();
 }
 
+// The last few distinct texts of one field: a field that repeats one of them (the account, the
+// folder, the type, the date of rows listed together) shares its storage instead of a copy of
+// its own per row.
+class RecentTexts
+{
+public:
+    QString take(QStringView text)
+    {
+        for (const QString &t : m_texts)
+            if (!t.isNull() && t.size() == text.size() && QStringView(t) == text)
+                return t;
+        QString t = text.toString();
+        m_texts[m_next] = t;
+        m_next = (m_next + 1) % kKept;
+        return t;
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QString m_texts[kKept];
+    int m_next = 0;
+};
+
 // Calls take(fields) for every row of body with at least 7 fields, the fields cut as
 // ServerMessages::SplitRows cuts them (rows at "##@@", fields at ";@", an eighth field and
 // later ones left out).
@@ -27,6 +55,7 @@ template <typename Take> void forEachRow(const QString &body, Take take)
     const QStringView rowSep = u"##@@";
     const QStringView fieldSep = u";@";
     QString fields[kFields];
+    RecentTexts recent[kFields];
     qsizetype from = 0;
     for (;;) {
         qsizetype rowEnd = text.indexOf(rowSep, from);
@@ -49,7 +78,7 @@ template <typename Take> void forEachRow(const QString &body, Take take)
             if (count == kFields) {
                 qsizetype begin = 0;
                 for (int i = 0; i < kFields; ++i) {
-                    fields[i] = row.mid(begin, ends[i] - begin).toString();
+                    fields[i] = recent[i].take(row.mid(begin, ends[i] - begin));
                     begin = ends[i] + fieldSep.size();
                 }
                 take(fields);
@@ -152,5 +181,88 @@ QList<FleetRow> ToFleetRows(const QList<TEquipmentRegisterField> &rows)
     for (const TEquipmentRegisterField &r : rows)
         out.append({r.UserName, r.FolderClassify, r.EquipmentCode, r.EquipmentName, r.EquipmentType,
                      r.InstallAddress, r.UseState != 0});
+    return out;
+}
+
+// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
+const QString &NormalizedType(QStringView type)
+{
+    // The 128 results, made once: each item shares one of them.
+    static const QList<QString> texts = [] {
+        QList<QString> t;
+        for (int v = 0; v < 0x80; ++v)
+            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+        return t;
+    }();
+    // Two hexadecimal digits, by far the usual form, without the general number parse.
+    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
+        return texts[qsizetype(v & 0x7F)];
+    bool ok = false;
+    const QStringView t = type.trimmed();
+    const uint v = t.toUInt(&ok, 16);
+    static const QString none;
+    if (!ok || t.isEmpty())
+        return none;
+    return texts[qsizetype(v & 0x7F)];
+}
+
+MergedSiteStates MergeSiteStates(const QList<QString> &payloads)
+{
+    struct Last {
+        QStringView code;
+        QStringView type;
+        bool online = false;
+        bool sawOffline = false;
+    };
+    MergedSiteStates out;
+    std::optional<int> maxPackageLen;
+    bool any = false;
+    std::vector<Last> last;
+    QHash<QStringView, qsizetype> at;
+    for (const QString &payload : payloads) {
+        const SiteStateItems states = ScanSiteStates(payload);
+        if (!states.ok) {
+            ++out.dropped;
+            continue;
+        }
+        any = true;
+        if (states.maxPackageLen)
+            maxPackageLen = states.maxPackageLen;
+        // A reply with a type that is not hexadecimal changes nothing but the package length.
+        const bool typesOk =
+            std::all_of(states.items.cbegin(), states.items.cend(),
+                        [](const SiteStateItem &s) { return !NormalizedType(s.type).isEmpty(); });
+        if (!typesOk) {
+            ++out.dropped;
+            continue;
+        }
+        last.reserve(last.size() + size_t(states.items.size()));
+        for (const SiteStateItem &s : states.items) {
+            const auto it = at.constFind(s.code);
+            if (it == at.constEnd()) {
+                at.insert(s.code, qsizetype(last.size()));
+                last.push_back({s.code, s.type, s.online, !s.online});
+                continue;
+            }
+            Last &l = last[size_t(*it)];
+            l.type = s.type;
+            l.online = s.online;
+            l.sawOffline = l.sawOffline || !s.online;
+        }
+    }
+    if (!any)
+        return out;
+    qsizetype chars = 8;
+    for (const Last &l : last)
+        chars += l.code.size() + l.type.size() + 5;
+    out.payload.reserve(chars);
+    for (const Last &l : last) {
+        out.payload.append(l.code).append(u'@').append(l.type).append(l.online ? u"&01," : u"&00,");
+        if (l.online && l.sawOffline)
+            out.wentOffline.append(l.code.toString());
+    }
+    out.payload.append(u'#');
+    if (maxPackageLen)
+        out.payload.append(QString::number(*maxPackageLen));
     return out;
 }

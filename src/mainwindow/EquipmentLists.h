@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -51,3 +52,16 @@ struct SiteStateItems {
     bool ok = false;
 };
 SiteStateItems ScanSiteStates(QStringView payload);
+
+// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
+const QString &NormalizedType(QStringView type);
+
+// Consecutive site-state replies as one: each booster once, with the type and state of its last
+// item, and the package length of the last reply that gives one. A reply without "#" or with a
+// type that is not hexadecimal is left out, as its handler would drop it.
+struct MergedSiteStates {
+    QString payload;         // a site-state reply body; empty when every reply was left out
+    QStringList wentOffline; // on line at the end, off line in an earlier item
+    int dropped = 0;         // replies left out
+};
+MergedSiteStates MergeSiteStates(const QList<QString> &payloads);

@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // Runs work() on the global thread pool, then done(result) from the GUI thread's event loop,
 // unless context is gone by then (the result is then simply destroyed). work must touch
 // nothing the GUI thread may change meanwhile.
@@ -30,4 +34,14 @@ template <typename Work, typename Done> void RunOffThread(QObject *context, Work
             },
             Qt::QueuedConnection);
     });
+}
+
+// After a large tree or reply has been dealt with: the heap's free pages (the build's and the
+// reading's temporaries, on every thread's arena) go back to the system, on the thread pool, as
+// the allocator keeps them otherwise. Nothing where the C library has no such call.
+inline void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
 }

@@ -6,6 +6,7 @@
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "MainWindowLog.h"
+#include "NarrowControls.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -95,23 +96,25 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     m_link = std::make_unique<ServerLink>();
     m_dispatch = std::make_unique<DeviceDispatch>();
-    m_link->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
-    m_link->onConnectionLost = [this] {
+    connect(m_link.get(), &ServerLink::logLine, this, &TfrmMain::CommInfoHintRgb);
+    // The reconnect tick found the link lost: the tree off line, query/set of the pages and the
+    // test panel disabled, no repeated query.
+    connect(m_link.get(), &ServerLink::connectionLost, this, [this] {
         showFleetOffline(m_fleet->codes());
         emit showOffline();
         timRepeatQuery->stop();
-    };
-    m_dispatch->attachTo(*m_link);
-    m_dispatch->sendServerText = [this](const QString &text) { SendServerText(text); };
-    m_dispatch->log = [this](const QString &text, int colour) { CommInfoHintRgb(text, colour); };
-    m_dispatch->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
-        TreeIconCheckShow(code, summary);
-    };
-    m_dispatch->onLastSetAnswered = [this] {
+    });
+    m_dispatch->attachTo(*m_link, false);
+    connect(m_dispatch.get(), &DeviceDispatch::serverTextReady, this, &TfrmMain::SendServerText);
+    connect(m_dispatch.get(), &DeviceDispatch::logLine, this, &TfrmMain::CommInfoHintRgb);
+    connect(m_dispatch.get(), &DeviceDispatch::alarmSummary, this, &TfrmMain::TreeIconCheckShow);
+    // The last piece of a set: the click guard ends and the showing page (not the test panel)
+    // is read again.
+    connect(m_dispatch.get(), &DeviceDispatch::lastSetAnswered, this, [this] {
         timIntervalClick->stop();
         if (pageAreaShowing())
             emit refreshShowingPageRequested();
-    };
+    });
     connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
     connect(m_link.get(), &ServerLink::reconnectDelayed, this, [this](const QString &why) {
@@ -124,11 +127,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         if (!reconnection)
             m_linkDown = m_restoreTree = false;
     });
-    m_dispatch->blockingWait = [](int ms) { BlockingWait(ms); };
-    m_dispatch->processEvents = [] { QCoreApplication::processEvents(); };
     registerReplyHandlers();
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
+    setupKeyboard();
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);
@@ -293,9 +295,12 @@ void TfrmMain::buildLayout()
     pnAddBooster = newPanel(Panel1, QStringLiteral("pnAddBooster"));
     auto *bar = new QHBoxLayout(pnAddBooster);
     bar->setContentsMargins(2, 2, 2, 2);
-    auto *btnAddBooster = new QPushButton(QStringLiteral("Add Booster"), pnAddBooster);
+    // Icons alone, their texts as tool tips, where the panel is too narrow for the texts.
+    auto *btnAddBooster = new NarrowButton(EquipmentTree::images().value(imgOnline),
+                                           QStringLiteral("Add Booster"), pnAddBooster);
     btnAddBooster->setObjectName(QStringLiteral("btnAddBooster"));
-    auto *btnCreateFolder = new QPushButton(QStringLiteral("Create Folder"), pnAddBooster);
+    auto *btnCreateFolder = new NarrowButton(EquipmentTree::images().value(imgFolder),
+                                             QStringLiteral("Create Folder"), pnAddBooster);
     btnCreateFolder->setObjectName(QStringLiteral("btnCreateFolder"));
     setControlTag(btnCreateFolder, 1);
     bar->setSpacing(2);
@@ -310,6 +315,7 @@ void TfrmMain::buildLayout()
         bar->addWidget(b);
     }
     TreeView = new EquipmentTree(*m_fleet, Panel1);
+    TreeView->setAccessibleName(QStringLiteral("Equipment tree"));
     left->addWidget(pnAddBooster);
     left->addWidget(TreeView, 1);
     connect(btnAddBooster, &QPushButton::clicked, this, [this] { miAddEquipment->trigger(); });
@@ -337,7 +343,7 @@ void TfrmMain::buildLayout()
     site->setContentsMargins(0, 0, 0, 0);
     site->setSpacing(0);
 
-    pnEquipmenAddress = new QLabel(pnSite);
+    pnEquipmenAddress = new ElidedLabel(pnSite);
     pnEquipmenAddress->setObjectName(QStringLiteral("pnEquipmenAddress"));
     pnEquipmenAddress->setFixedHeight(32);
     pnEquipmenAddress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -403,6 +409,7 @@ void TfrmMain::buildLayout()
     logLayout->setContentsMargins(0, 0, 0, 0);
     mmoCommInfo = new QTextEdit(Panel4);
     mmoCommInfo->setObjectName(QStringLiteral("mmoCommInfo"));
+    mmoCommInfo->setAccessibleName(QStringLiteral("Communication log"));
     mmoCommInfo->setReadOnly(true);
     mmoCommInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoCommInfo->setLineWrapMode(QTextEdit::NoWrap);
@@ -417,7 +424,7 @@ void TfrmMain::buildLayout()
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kTreePanelRemote, 800});
 
-    m_status = new QLabel(this);
+    m_status = new ElidedLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(m_status, 1);
 }
@@ -470,11 +477,6 @@ void TfrmMain::addPageRoot(QWidget *root)
     root->installEventFilter(this);
 }
 
-QWidget *TfrmMain::pageButtonGroup(QWidget *root) const
-{
-    return m_pageButtons.value(root);
-}
-
 void TfrmMain::updatePageButtons()
 {
     bool any = false;
@@ -514,7 +516,10 @@ QString TfrmMain::statusText() const
 void TfrmMain::registerReplyHandlers()
 {
     m_link->registerHandler(0x10, [this](const QString &body) { ServerCdsLoadUserEquipment(body); });
-    m_link->registerHandler(0x12, [this](const QString &body) { SiteLineState(body); });
+    // Small site-state replies of one slice are applied together; a large one alone.
+    m_link->registerBatchHandler(
+        0x12, [this](const QList<QString> &bodies) { SiteLineStates(bodies); },
+        EquipmentTree::offThreadChars);
     m_link->registerHandler(0x07, [this](const QString &body) { ServerCdsCreateFolder(body); });
     m_link->registerHandler(0x50, [this](const QString &body) { ServerCdsRestartComputer(body); });
     m_link->registerHandler(0x15, [this](const QString &body) {

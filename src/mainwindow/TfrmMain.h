@@ -185,6 +185,9 @@ public:
     void ServerCdsLoadAllUserEquipment1(const QString &body);
     void ServerCdsLoadAllUserEquipment2(const QString &body);
     void SiteLineState(const QString &body);
+    // Consecutive site-state replies of one burst, applied as one: the last state of each
+    // booster wins; one that went off line on the way still ends its alarm.
+    void SiteLineStates(const QList<QString> &bodies);
     void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
     void applyAlarmSummary(const QString &equipmentCode, const QString &summary);
     void TreeViewChange(const QModelIndex &node);
@@ -253,12 +256,8 @@ public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
     // its action buttons into pnPageButtons, where they show while the page does.
     void addPageRoot(QWidget *root);
-    // The group of pnPageButtons holding that page's buttons; nullptr when it has none.
-    QWidget *pageButtonGroup(QWidget *root) const;
     // True while the page area (not the test panel) is showing.
     bool pageAreaShowing() const;
-    // 1 when the running Create Folder came from the button above the tree, 0 from the menu.
-    int createFolderCallerTag() const { return m_createFolderTag; }
     void setSiteHeading(const QString &text);
     QString siteHeading() const;
     void setStatusText(const QString &text);
@@ -266,7 +265,6 @@ public:
 
     // Alarm lamp blink walk over a page root (lamps with non-zero tag, red or yellow fill).
     static void AlarmFlashSum(QWidget *container, bool visible);
-    bool alarmFlashPhase() const { return m_flashPhase; }
 
     // Timer handlers and menu handlers of this window.
     void timRepeatQueryTimer();
@@ -340,7 +338,6 @@ private:
     // Sends a composed request; a refused one shows its error instead. True when sent.
     bool sendOrRefuse(const ServerMessages::Message &m, const QString &failureText = {});
     void registerReplyHandlers();
-    void applyAlarmFlashSetting();
     void updatePageButtons();
     static QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
 
@@ -390,4 +387,18 @@ public:
 private:
     void setupAlarms();
     class AlarmHub *m_alarms = nullptr;
+
+    // ---- keys: page refresh and apply, diagnostic mode, shortcuts window (TfrmMainKeyboard.cpp) ----
+public:
+    QAction *miRefreshPage = nullptr;       // Tools > Refresh Page, F5
+    QAction *miApplyPage = nullptr;         // Tools > Apply Page, Ctrl+S
+    QAction *miDiagnosticMode = nullptr;    // Tools > Diagnostic Mode, Ctrl+Shift+D
+    QAction *miKeyboardShortcuts = nullptr; // Help > Keyboard Shortcuts, F1
+    class ShortcutsWindow *frmKeyboardShortcuts = nullptr;
+    // The shown page's button of that name (btnQuery2, btnSet2); nullptr when no page shows.
+    class QPushButton *shownPageButton(const QString &name) const;
+
+private:
+    void setupKeyboard();
+    bool clickShownPageButton(const QString &name);
 };

@@ -44,16 +44,21 @@ void TfrmMain::setupAlarms()
     // every site state.
     connect(m_link.get(), &ServerLink::replyDispatched, this,
             [this](const QString &code, const QString &payload) {
-                if (code == QLatin1String("12"))
-                    m_alarms->siteStates();
                 const bool treeBuilt =
                     code == QLatin1String("10") ||
                     (code == QLatin1String("15") && payload.startsWith(QLatin1String("02")));
                 if (treeBuilt && TreeView->filter().active())
                     TreeView->applyFilter(edtTreeFilter->text());
-                if (treeBuilt || code == QLatin1String("12"))
+                if (treeBuilt)
                     m_alarms->updateCounters();
             });
+    // Site states once per burst: the counters go over the whole fleet.
+    connect(m_link.get(), &ServerLink::batchDispatched, this, [this](const QString &code) {
+        if (code == QLatin1String("12")) {
+            m_alarms->siteStates();
+            m_alarms->updateCounters();
+        }
+    });
     connect(this, &TfrmMain::showOffline, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::countsChanged, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::raised, &hub,

@@ -13,10 +13,6 @@
 #include "ServerMessages.h"
 #include "TfrmMain.h"
 
-#include <QCoreApplication>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -24,41 +20,10 @@
 
 namespace
 {
-// The heap a large reply's work left free goes back to the system (the reply text, its items
-// and the replaced tree are large and short-lived).
-void ReleaseFreedHeap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // Work on the GUI thread before the event loop gets a turn, in a large site-state reply.
 constexpr qint64 kSiteStateSliceMs = 8;
 // Site states the fleet takes at a time within a slice.
 constexpr qsizetype kFleetChunk = 1024;
-
-// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-const QString &NormalizedType(QStringView type)
-{
-    // The 128 results, made once: each item shares one of them.
-    static const QList<QString> texts = [] {
-        QList<QString> t;
-        for (int v = 0; v < 0x80; ++v)
-            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-        return t;
-    }();
-    // Two hexadecimal digits, by far the usual form, without the general number parse.
-    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
-        return texts[qsizetype(v & 0x7F)];
-    bool ok = false;
-    const QStringView t = type.trimmed();
-    const uint v = t.toUInt(&ok, 16);
-    static const QString none;
-    if (!ok || t.isEmpty())
-        return none;
-    return texts[qsizetype(v & 0x7F)];
-}
 
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 {
@@ -122,7 +87,6 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
             else
                 TreeView->setCurrentNode(first);
         }
-        QCoreApplication::processEvents();
         SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
     };
     if (body.size() < EquipmentTree::offThreadChars || parent.isValid()) {
@@ -212,8 +176,8 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
             m_fleet->reload(std::move(m.fleet));
             showFleetOffline(m_fleet->codes());
             treeShown();
-            ReleaseFreedHeap();
             m_link->releaseReplies();
+            ReturnFreedMemory();
         });
 }
 
@@ -374,7 +338,8 @@ void TfrmMain::SiteLineState(const QString &body)
         // looked at after each.
         while (run.next >= 0) {
             const Item &i = items[run.next--];
-            run.fleet.append({i.code.toString(), *i.type, i.online});
+            // Raw data of the reply, which the run keeps past the chunk's call.
+            run.fleet.append({QString::fromRawData(i.code.data(), i.code.size()), *i.type, i.online});
             if (run.fleet.size() >= kFleetChunk) {
                 tellFleet();
                 if (sliceMs >= 0 && slice.elapsed() >= sliceMs)
@@ -434,8 +399,8 @@ void TfrmMain::SiteLineState(const QString &body)
                     qint64(run->items.size()), run->readMs, run->workNs / 1000000, run->slices,
                     run->registerNs / 1000000, run->since.elapsed());
             *step = nullptr; // ends the cycle of references
-            ReleaseFreedHeap();
             m_link->releaseReplies();
+            ReturnFreedMemory();
         };
         QTimer::singleShot(0, this, *step);
         return true;
@@ -454,6 +419,32 @@ void TfrmMain::SiteLineState(const QString &body)
             if (!apply(std::move(r), true))
                 m_link->releaseReplies();
         });
+}
+
+void TfrmMain::SiteLineStates(const QList<QString> &bodies)
+{
+    if (bodies.size() == 1) {
+        SiteLineState(bodies.first());
+        return;
+    }
+    const MergedSiteStates merged = MergeSiteStates(bodies);
+    if (merged.dropped > 0)
+        qCWarning(lcMainWindow).noquote()
+            << merged.dropped << "of" << bodies.size()
+            << "site-state replies dropped: without '#' or with a type that is not hexadecimal";
+    if (merged.payload.isEmpty())
+        return;
+    if (!merged.wentOffline.isEmpty()) {
+        // Going off line ends an alarm even when the booster is back on line by the burst's end.
+        QList<FleetModel::SiteState> off;
+        off.reserve(merged.wentOffline.size());
+        for (const QString &code : merged.wentOffline) {
+            lstAlertImage.applySiteState(code, AlertImageList::hashOf(code), false, nullptr);
+            off.append({code, QString(), false});
+        }
+        m_fleet->applySiteStates(off);
+    }
+    SiteLineState(merged.payload);
 }
 
 bool TfrmMain::seedRegisterFromFleet()

@@ -60,7 +60,8 @@ void DevicePage::bindHandlers()
             // Picking the item already shown is a change too.
             connect(c, &QComboBox::activated, this, [c] { markEdited(c); });
         } else if (auto *k = qobject_cast<QCheckBox *>(w)) {
-            connect(k, &QCheckBox::clicked, this, [k] { markEdited(k); });
+            // Toggled: a key or a screen reader changes it as a click does (the display resets it).
+            connect(k, &QCheckBox::toggled, this, [k] { markEdited(k); });
         }
     }
     if (btnQuery2)
@@ -73,7 +74,7 @@ void DevicePage::bindHandlers()
         connect(SpeedButton2, &QToolButton::clicked, this, &DevicePage::hideBandSelect);
     if (pnBandSelect)
         for (QCheckBox *chk : pnBandSelect->findChildren<QCheckBox *>())
-            connect(chk, &QCheckBox::clicked, this, [this, chk] { bandCheckClick(chk); });
+            connect(chk, &QCheckBox::toggled, this, [this, chk] { bandCheckClick(chk); });
     if (Label74)
         Label74->installEventFilter(this);
     pnParam1->installEventFilter(this);

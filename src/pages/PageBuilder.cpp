@@ -1,5 +1,6 @@
 #include "PageBuilder.h"
 
+#include "AccessibleNames.h"
 #include "Controls.h"
 #include "DevicePage.h"
 #include "DockPanel.h"
@@ -127,15 +128,18 @@ void rowCaptions(QWidget *parent, const RowDef &row, int y)
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    AccessibleNames::markRowHeading(b);
     const int x = kBandWidth + 2;
     constexpr int kWordWidth = 62;
     const int rangeW = kChannelWidth - kWordWidth - 4;
     if (!row.ulRange.isEmpty()) {
-        caption(parent, "Uplink", QRect(x, y + kUplinkY, kWordWidth, kLineHeight));
+        AccessibleNames::markRowHeading(
+            caption(parent, "Uplink", QRect(x, y + kUplinkY, kWordWidth, kLineHeight)));
         caption(parent, row.ulRange.join("\n"), QRect(x + kWordWidth, y + kUplinkY, rangeW, kLineHeight));
     }
     if (!row.dlRange.isEmpty()) {
-        caption(parent, "Downlink", QRect(x, y + kDownlinkY, kWordWidth, kLineHeight));
+        AccessibleNames::markRowHeading(
+            caption(parent, "Downlink", QRect(x, y + kDownlinkY, kWordWidth, kLineHeight)));
         if (row.dlRange.size() == 1) {
             caption(parent, row.dlRange.first(), QRect(x + kWordWidth, y + kDownlinkY, rangeW, kLineHeight));
         } else {
@@ -172,6 +176,7 @@ QLabel *heading(QWidget *parent, const QStringList &lines, int x, int w, int top
     QLabel *l = caption(parent, lines.join("\n"), QRect(x, top + 2, w, kHeadHeight - 4), Qt::AlignCenter);
     l->setFont(smallFont(l));
     l->setToolTip(hint);
+    AccessibleNames::markColumnHeading(l);
     return l;
 }
 

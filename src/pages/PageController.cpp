@@ -84,6 +84,8 @@ void PageController::attach(TfrmMain &main)
     connect(&main, &TfrmMain::showOffline, this, [this] { m_flows->ShowOffline(); });
     connect(&dispatch, &DeviceDispatch::noAnswer, this,
             [this](const QString &code, const QString &) { m_flows->NoAnswer(code); });
+    connect(&dispatch, &DeviceDispatch::answerFlagError, this,
+            [this](const QString &code, const QString &reason) { m_flows->FlagError(code, reason); });
     connect(&main.serverLink(), &ServerLink::connectionDropped, this, [this] {
         if (RemoteMode)
             m_flows->MarkNotCurrent();
@@ -197,6 +199,10 @@ void PageController::showPageRoot(QWidget *root)
 
 void PageController::focusRightArea()
 {
+    // Only a page control gives up the focus: the tree keeps it while the arrow keys walk it.
+    QWidget *focus = m_main ? m_main->focusWidget() : nullptr;
+    if (focus && !m_main->pnParam1->isAncestorOf(focus))
+        return;
     if (QWidget *w = m_main ? m_main->findChild<QWidget *>(QStringLiteral("Panel2")) : nullptr)
         w->setFocus();
 }

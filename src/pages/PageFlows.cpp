@@ -361,6 +361,14 @@ void PageFlows::NoAnswer(const QString &code)
     m_state.noAnswer(now());
 }
 
+void PageFlows::FlagError(const QString &code, const QString &reason)
+{
+    DevicePage *page = m_registry.showingPage();
+    if (!page || code != m_boosterCode || code != OperateEquipmentCode || m_pageBooster.value(page) != code)
+        return;
+    m_state.flagError(reason, now());
+}
+
 int PageFlows::showingPageTab() const
 {
     const DevicePage *page = m_registry.showingPage();

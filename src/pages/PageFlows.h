@@ -47,6 +47,7 @@ public:
     // A command sent to this booster got no answer: the page in front says so, when it shows
     // that booster.
     void NoAnswer(const QString &code);
+    void FlagError(const QString &code, const QString &reason);
 
     // IPageAnswerSink
     int showingPageTab() const override;

@@ -33,6 +33,8 @@ QString PageState::note() const
         return QStringLiteral("   Off line since ") + clock(m_since);
     case State::NoAnswer:
         return QStringLiteral("   No answer from the booster since ") + clock(m_since);
+    case State::FlagError:
+        return QStringLiteral("   ") + m_reason + QStringLiteral(" at ") + clock(m_since);
     }
     return {};
 }
@@ -74,6 +76,16 @@ void PageState::noAnswer(const QDateTime &at)
     if (m_state == State::NotCurrent || m_state == State::OffLine || m_state == State::NoAnswer)
         return;
     enter(State::NoAnswer, at);
+}
+
+void PageState::flagError(const QString &reason, const QDateTime &at)
+{
+    // A lost link or a booster off line stays what the heading says.
+    if (m_state == State::NotCurrent || m_state == State::OffLine)
+        return;
+    m_reason = reason;
+    m_state = State::Idle;
+    enter(State::FlagError, at);
 }
 
 void PageState::linkLost(const QDateTime &at)

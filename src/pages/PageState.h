@@ -12,7 +12,7 @@ class PageState : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Waiting, Current, NotCurrent, OffLine, NoAnswer };
+    enum class State { Idle, Waiting, Current, NotCurrent, OffLine, NoAnswer, FlagError };
     Q_ENUM(State)
 
     // A quick answer should not make the heading flicker: the waiting note comes after this.
@@ -35,6 +35,8 @@ public:
     void queried(const QDateTime &at);
     void answered(const QDateTime &received);
     void noAnswer(const QDateTime &at);
+    // The booster answered, but its NP or response flag says error (reason: the flag's meaning).
+    void flagError(const QString &reason, const QDateTime &at);
     void linkLost(const QDateTime &at);
     void wentOffline(const QDateTime &since);
     void cameOnline();
@@ -47,6 +49,8 @@ private:
     void enter(State state, const QDateTime &since);
 
     State m_state = State::Idle;
+
+    QString m_reason;
     QDateTime m_since;
     QTimer m_waitingNote;
 };

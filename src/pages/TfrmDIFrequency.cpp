@@ -1,5 +1,6 @@
 #include "TfrmDIFrequency.h"
 
+#include "AccessibleNames.h"
 #include "Catalog.h"
 #include "Controls.h"
 #include "Dialogs.h"
@@ -122,8 +123,9 @@ void TfrmDIFrequency::buildBandTab(int band)
         const int bx = 4 + block * (kBlockWidth + kBlockGap);
         caption(pn, "Channel", QRect(bx, kHeadTop, kChannelCaptionWidth, 36), Qt::AlignCenter);
         for (int col = 0; col < 7; ++col)
-            caption(pn, kChannelColumns[col].heading,
-                    QRect(bx + columnX(col), kHeadTop, kChannelColumns[col].width, 36), Qt::AlignCenter);
+            AccessibleNames::markColumnHeading(
+                caption(pn, kChannelColumns[col].heading,
+                        QRect(bx + columnX(col), kHeadTop, kChannelColumns[col].width, 36), Qt::AlignCenter));
     }
     auto cell = [&](int col, int code, const QString &suffix, int x, int y, bool readOnly) -> QWidget * {
         const ChannelColumn &c = kChannelColumns[col];
@@ -147,7 +149,10 @@ void TfrmDIFrequency::buildBandTab(int band)
         const int bx = 4 + block * (kBlockWidth + kBlockGap);
         const int y = kRowsTop + ((ch - 1) % 16) * kPitch;
         const int i = ch - 1;
-        caption(pn, QString::number(ch), QRect(bx, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter);
+        AccessibleNames::markRowHeading(caption(pn, QString::number(ch),
+                                                QRect(bx, y, kChannelCaptionWidth, kLineHeight),
+                                                Qt::AlignCenter),
+                                        mhz + " channel " + QString::number(ch));
         for (int col = kFreq; col <= kDlAtt; ++col)
             cell(col, kChannelColumns[col].base + shift + i, {}, bx, y, false);
         // The 800 MHz uplink pin box takes typing but is never marked, so never sent.
@@ -175,7 +180,9 @@ void TfrmDIFrequency::buildBandTab(int band)
     });
     if (band == 0) {
         const int x0 = 4;
-        caption(pn, "33", QRect(x0, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter);
+        AccessibleNames::markRowHeading(
+            caption(pn, "33", QRect(x0, y, kChannelCaptionWidth, kLineHeight), Qt::AlignCenter),
+            mhz + " channel 33");
         cell(kFreq, 0x02F1, {}, x0, y, false);
         cell(kSwitch, 0x02F2, {}, x0, y, false);
         cell(kUlAtt, 0x02F3, {}, x0, y, false);
@@ -189,6 +196,8 @@ void TfrmDIFrequency::buildBandTab(int band)
     // Holds the band's bandwidth too; never cleared.
     QLineEdit *hold = edit(pn, "edt" + codeText(0x02F0 + shift), QRect(0, y, 0, kLineHeight), false, 11);
     setNeverEdited(hold);
+    hold->setAccessibleName(mhz + " bandwidth value");
+    hold->setFocusPolicy(Qt::NoFocus);
     const int sy = y + kPitch;
     for (int k = 0; k < 2; ++k) {
         const int code = 0x02E4 + k + shift;

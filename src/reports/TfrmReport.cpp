@@ -143,6 +143,7 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
         upperLayout->setContentsMargins(0, 0, 0, 0);
         tab.grid = new QTableWidget(10, 4, upper);
         tab.grid->setObjectName(QStringLiteral("StringGrid%1").arg(n));
+        tab.grid->setAccessibleName(QStringLiteral("Values of the month"));
         tab.grid->setHorizontalHeaderLabels(
             {QString(), QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Value")});
         tab.grid->verticalHeader()->hide();

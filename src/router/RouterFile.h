@@ -44,7 +44,6 @@ public:
 
     // Every line of the file, routers or not, in file order.
     const QStringList &lines() const { return m_lines; }
-    void setLines(const QStringList &lines) { m_lines = lines; }
     // The routers, in file order (lines that name none left out).
     QList<RouterLine> routers() const;
     // Line index of the first router of that name, or -1.

@@ -22,27 +22,25 @@ TfrmMain &withSettings(TfrmMain &main, IMainHost *host)
 
 ClientSession::ClientSession(TfrmMain &main)
     : m_main(withSettings(main, this)),
-      m_backend(
-          main.serverLink(), main.deviceDispatch(),
-          [&main](const QString &text, int colour) {
-              main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
-          },
-          [&main](const QString &text) { main.SendServerText(text); }),
-      m_login(m_backend)
+      m_backend(main.serverLink(), main.deviceDispatch()), m_login(m_backend)
 {
+    QObject::connect(&m_backend, &LinkLoginBackend::logLine, &main, [&main](const QString &text, int colour) {
+        main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
+    });
     // Direct connections: the show handler goes on once the login window has closed.
     QObject::connect(&main, &TfrmMain::showLoginRequested, &m_login, [this] { m_login.exec(); });
     QObject::connect(&main, &TfrmMain::changeUserRequested, &m_login,
                      [this] { m_login.FocusUserName = true; });
     // A pulled serial cable: the status bar says so until the booster is back.
-    m_backend.onSerialStatus = [this, saved = QString()](const QString &status) mutable {
-        if (status.isEmpty()) {
-            m_main.setStatusText(saved);
-            return;
-        }
-        saved = m_main.statusText();
-        m_main.setStatusText(status);
-    };
+    QObject::connect(&m_backend, &LinkLoginBackend::serialStatus, &main,
+                     [this, saved = QString()](const QString &status) mutable {
+                         if (status.isEmpty()) {
+                             m_main.setStatusText(saved);
+                             return;
+                         }
+                         saved = m_main.statusText();
+                         m_main.setStatusText(status);
+                     });
     // The settings object belongs to the run, not to this session.
     QObject::connect(&main, &TfrmMain::releaseSettingsRequested, &main, [] { ReleaseClientSettings(); });
 }

@@ -46,12 +46,6 @@ void WriteSettingInt(const QString &key, int value)
         FParamIni->WriteInteger(SettingsSection, key, value);
 }
 
-void WriteSettingBool(const QString &key, bool value)
-{
-    if (FParamIni)
-        FParamIni->WriteBool(SettingsSection, key, value);
-}
-
 QStringList ReadExtraComPorts()
 {
     QStringList ports;

@@ -24,7 +24,6 @@ int ReadSettingInt(const QString &key, int defaultValue);
 bool ReadSettingBool(const QString &key, bool defaultValue);
 void WriteSetting(const QString &key, const QString &value);
 void WriteSettingInt(const QString &key, int value);
-void WriteSettingBool(const QString &key, bool value);
 
 // "ExtraComPorts": ";"-separated port paths beside the machine's own (pseudo-terminals).
 QStringList ReadExtraComPorts();

@@ -14,10 +14,8 @@ namespace
 const QString LogoPositionItem = QStringLiteral("LogoPosition");
 }
 
-LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
-                                   std::function<void(const QString &)> sendText)
-    : m_replugTimer(new QTimer), m_link(link), m_dispatch(dispatch), m_log(std::move(log)),
-      m_send(std::move(sendText))
+LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch)
+    : m_replugTimer(new QTimer), m_link(link), m_dispatch(dispatch)
 {
     m_replugTimer->setObjectName(QStringLiteral("timReplug"));
     m_replugTimer->setInterval(kReplugPollMs);
@@ -57,11 +55,6 @@ void LinkLoginBackend::beginConnect(const QString &host)
     m_link.beginConnect(host);
 }
 
-bool LinkLoginBackend::ConnectToSocketServer(const QString &host)
-{
-    return m_link.ConnectToSocketServer(host);
-}
-
 void LinkLoginBackend::cancelConnect()
 {
     m_link.cancelConnect();
@@ -84,10 +77,7 @@ void LinkLoginBackend::closeServer()
 
 void LinkLoginBackend::sendServerText(const QString &text)
 {
-    if (m_send)
-        m_send(text);
-    else
-        m_link.SendText(text);
+    m_link.SendText(text);
 }
 
 void LinkLoginBackend::setLoginReplyHandler(std::function<void(const QString &)> handler)
@@ -98,24 +88,20 @@ void LinkLoginBackend::setLoginReplyHandler(std::function<void(const QString &)>
         m_link.unregisterHandler(0x09);
 }
 
-void LinkLoginBackend::createLocalCom(std::function<void(uint8_t)> onChannelOpen)
+void LinkLoginBackend::createLocalCom()
 {
     if (m_localCom)
         return;
-    m_localCom = std::make_unique<TLocalCom>(
-        [this](const QString &text, int colour) {
-            if (m_log)
-                m_log(text, colour);
-        },
-        [this](const QString &code, const CommPackList &items) {
-            m_dispatch.noteLocalAnswer(code, items);
-            m_dispatch.OnRecQueryPack(code, items);
-        },
-        [this](const QString &type, const QString &code) { comEquipmentWin(type, code); },
-        std::move(onChannelOpen));
-    if (localComWait)
-        m_localCom->blockingWait = localComWait;
+    m_localCom = std::make_unique<TLocalCom>();
+    // First the dispatch: an answer ends its wait before the windows see it.
     m_dispatch.setLocalCom(m_localCom.get());
+    connect(m_localCom.get(), &TLocalCom::CommInfoHint, this, &LinkLoginBackend::logLine);
+    connect(m_localCom.get(), &TLocalCom::RecQueryPack, this, [this](const QString &code, const CommPackList &items) {
+        m_dispatch.noteLocalAnswer(code, items);
+        m_dispatch.OnRecQueryPack(code, items);
+    });
+    connect(m_localCom.get(), &TLocalCom::ComEquipmentWin, this, &LinkLoginBackend::comEquipmentWin);
+    connect(m_localCom.get(), &TLocalCom::ChannelOpen, this, &LoginBackend::channelOpened);
 }
 
 void LinkLoginBackend::OpenCom(const QString &port)
@@ -135,8 +121,8 @@ void LinkLoginBackend::CloseCom()
     m_replug = Replug::None;
     if (m_localCom)
         m_localCom->CloseCom();
-    if (waiting && onSerialStatus)
-        onSerialStatus(QString());
+    if (waiting)
+        emit serialStatus(QString());
 }
 
 void LinkLoginBackend::comEquipmentWin(const QString &type, const QString &code)
@@ -144,24 +130,19 @@ void LinkLoginBackend::comEquipmentWin(const QString &type, const QString &code)
     if (code.isEmpty() && m_localCom && !m_localCom->FComm().isOpen() && m_replug == Replug::None) {
         // The line broke: the link tries the port again with every identification query.
         m_replug = Replug::Waiting;
-        if (m_log)
-            m_log(QStringLiteral("Serial: %1 lost, waiting for it to come back").arg(m_comPort),
+        emit logLine(QStringLiteral("Serial: %1 lost, waiting for it to come back").arg(m_comPort),
                   TLocalCom::kLogColour);
-        if (onSerialStatus)
-            onSerialStatus(QStringLiteral("Serial: waiting for %1").arg(m_comPort));
+        emit serialStatus(QStringLiteral("Serial: waiting for %1").arg(m_comPort));
         m_replugTimer->start();
     } else if (!code.isEmpty() && m_replug != Replug::None) {
         replugPoll(); // the answer may come before the poll saw the port open
         m_replugTimer->stop();
         m_replug = Replug::None;
-        if (m_log)
-            m_log(QStringLiteral("Serial: booster %1 identified again on %2").arg(code, m_comPort),
+        emit logLine(QStringLiteral("Serial: booster %1 identified again on %2").arg(code, m_comPort),
                   TLocalCom::kLogColour);
-        if (onSerialStatus)
-            onSerialStatus(QString());
+        emit serialStatus(QString());
     }
-    if (onComEquipmentWin)
-        onComEquipmentWin(type, code);
+    emit ComEquipmentWin(type, code);
 }
 
 void LinkLoginBackend::replugPoll()
@@ -169,8 +150,7 @@ void LinkLoginBackend::replugPoll()
     if (!m_localCom || m_replug != Replug::Waiting || !m_localCom->FComm().isOpen())
         return;
     m_replug = Replug::Reopened;
-    if (m_log)
-        m_log(QStringLiteral("Serial: %1 is back, reopened").arg(m_comPort), TLocalCom::kLogColour);
+    emit logLine(QStringLiteral("Serial: %1 is back, reopened").arg(m_comPort), TLocalCom::kLogColour);
 }
 
 void LinkLoginBackend::LoadLocalParameterList()

@@ -2,11 +2,9 @@
 // The login window's backend over the real links: the main window's server link and device
 // dispatch, the serial link it creates once, and the data module.
 
-#include "LinkLog.h"
 #include "LoginBackend.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -16,22 +14,15 @@ class TLocalCom;
 
 class LinkLoginBackend : public LoginBackend
 {
+    Q_OBJECT
 public:
-    // log: the main window's communication log; sendText: the main window's send path.
-    LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch, LogSink log,
-                     std::function<void(const QString &)> sendText);
+    LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch);
     ~LinkLoginBackend() override;
-
-    // Booster identified or lost on the serial link (the pages show its page).
-    std::function<void(const QString &equipmentType, const QString &equipmentCode)> onComEquipmentWin;
-    // Replaces the link's blocking wait after opening (tests).
-    std::function<void(int ms)> localComWait;
 
     // Local mode: a cable pulled and plugged back in. The link keeps trying the same port name
     // and identifies the booster again by itself; the backend logs each step and says what the
-    // status bar shows meanwhile ("Serial: waiting for PORT"; empty when the booster is back).
+    // status bar shows meanwhile (serialStatus).
     static constexpr int kReplugPollMs = 2000;
-    std::function<void(const QString &status)> onSerialStatus;
     bool waitingForPort() const { return m_replug != Replug::None; }
     QTimer *replugTimer() const { return m_replugTimer; }
 
@@ -40,14 +31,13 @@ public:
     QString serverHost() const override;
     void beginConnect(const QString &host) override;
     void cancelConnect() override;
-    bool ConnectToSocketServer(const QString &host) override;
     void closeServer() override;
     QString serverEncryption() const override;
     QString serverRefusal() const override;
     void sendServerText(const QString &text) override;
     void setLoginReplyHandler(std::function<void(const QString &)> handler) override;
     bool localComExists() const override { return m_localCom != nullptr; }
-    void createLocalCom(std::function<void(uint8_t)> onChannelOpen) override;
+    void createLocalCom() override;
     void OpenCom(const QString &port) override;
     void CloseCom() override;
     void LoadLocalParameterList() override;
@@ -57,6 +47,15 @@ public:
 
     // The serial link of the run, created at the first local login (nullptr until then).
     TLocalCom *localCom() const { return m_localCom.get(); }
+
+signals:
+    // The communication log (the serial link's lines and the backend's own).
+    void logLine(const QString &text, int colour);
+    // Booster identified or lost on the serial link (the pages show its page).
+    void ComEquipmentWin(const QString &equipmentType, const QString &equipmentCode);
+    // What the status bar shows while the port is away ("Serial: waiting for PORT"); empty when
+    // the booster is back.
+    void serialStatus(const QString &status);
 
 private:
     enum class Replug { None, Waiting, Reopened };
@@ -69,7 +68,5 @@ private:
 
     ServerLink &m_link;
     DeviceDispatch &m_dispatch;
-    LogSink m_log;
-    std::function<void(const QString &)> m_send;
     std::unique_ptr<TLocalCom> m_localCom;
 };

@@ -25,9 +25,6 @@ public:
     virtual void beginConnect(const QString &host) = 0;
     // Ends a connect under way; connectFinished does not follow.
     virtual void cancelConnect() = 0;
-    // beginConnect waited for in place; for the find-password window, which asks for the
-    // answer at once.
-    virtual bool ConnectToSocketServer(const QString &host) = 0;
     virtual void closeServer() = 0;
     // Protocol and certificate of an encrypted server link; empty when it is not encrypted.
     virtual QString serverEncryption() const { return {}; }
@@ -37,10 +34,9 @@ public:
     // Handler of reply code 09.
     virtual void setLoginReplyHandler(std::function<void(const QString &result)> handler) = 0;
 
-    // The serial link (a TLocalCom): created once with the main window's sinks and the given
-    // port-open callback (0 opened, 1 failed).
+    // The serial link (a TLocalCom), created once; channelOpened follows every OpenCom.
     virtual bool localComExists() const = 0;
-    virtual void createLocalCom(std::function<void(uint8_t status)> onChannelOpen) = 0;
+    virtual void createLocalCom() = 0;
     virtual void OpenCom(const QString &port) = 0;
     virtual void CloseCom() = 0;
 
@@ -54,4 +50,6 @@ public:
 
 signals:
     void connectFinished(bool connected);
+    // The serial port was opened (0) or could not be (1).
+    void channelOpened(uint8_t status);
 };

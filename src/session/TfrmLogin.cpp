@@ -235,13 +235,21 @@ void TfrmLogin::buildControls()
     timLoginReply->setSingleShot(true);
     connect(timLoginReply, &QTimer::timeout, this, &TfrmLogin::timLoginReplyTimer);
 
-    connect(rdoRemote, &QRadioButton::clicked, this, &TfrmLogin::rdoRemoteClick);
-    connect(rdoLocal, &QRadioButton::clicked, this, &TfrmLogin::rdoLocalClick);
+    // Toggled, not clicked: the keyboard and screen readers check a radio button without a click.
+    connect(rdoRemote, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            rdoRemoteClick();
+    });
+    connect(rdoLocal, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            rdoLocalClick();
+    });
     connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::btnLoginClick);
     connect(btnExit, &QPushButton::clicked, this, &TfrmLogin::btnExitClick);
     connect(btnConfig, &QPushButton::clicked, this, &TfrmLogin::btnConfigClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
     connect(&m_backend, &LoginBackend::connectFinished, this, &TfrmLogin::connectFinished);
+    connect(&m_backend, &LoginBackend::channelOpened, this, &TfrmLogin::OnChannelOpen);
     connect(btnUserRegist, &QPushButton::clicked, this, &TfrmLogin::btnUserRegistClick);
     connect(btnForgotPassword, &QPushButton::clicked, this, &TfrmLogin::btnForgotPasswordClick);
     connect(edtPassword, &QLineEdit::returnPressed, this, &TfrmLogin::passwordEnter);
@@ -292,14 +300,8 @@ void TfrmLogin::readSettingsAtCreation()
     edtUserName->setText(ReadSetting(QStringLiteral("UserName"), QString()));
     edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), DefaultDomainName));
     RemoteMode = ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
-    // Exactly one click handler runs here and makes the first arrangement.
-    if (RemoteMode) {
-        rdoRemote->setChecked(true);
-        rdoRemoteClick();
-    } else {
-        rdoLocal->setChecked(true);
-        rdoLocalClick();
-    }
+    // Exactly one handler runs here (checking the button runs it) and makes the first arrangement.
+    (RemoteMode ? rdoRemote : rdoLocal)->setChecked(true);
     CanModifyLogo = false;
 }
 
@@ -501,6 +503,14 @@ void TfrmLogin::beginConnect(const ServerAddress &server, Pending what)
 void TfrmLogin::connectFinished(bool connected)
 {
     const Pending what = m_pending;
+    if (what == Pending::FreshConnect) {
+        m_pending = Pending::None;
+        showLinkLock();
+        if (!connected)
+            ServerPort = m_portBeforeConnect;
+        emit freshConnectFinished(connected);
+        return;
+    }
     if (what != Pending::LoginConnect && what != Pending::RegisterConnect)
         return;
     showLinkLock();
@@ -573,7 +583,7 @@ void TfrmLogin::btnLoginClick()
                 Dialogs::instance().error(this, e.text());
                 return;
             }
-            m_backend.createLocalCom([this](uint8_t status) { OnChannelOpen(status); });
+            m_backend.createLocalCom();
         }
         lblLoadHint->setText(QStringLiteral("Please wait,login loading data..."));
         lblLoadHint->repaint();
@@ -720,17 +730,16 @@ void TfrmLogin::btnUserRegistClick()
     beginConnect(server, Pending::RegisterConnect);
 }
 
-bool TfrmLogin::connectFresh()
+void TfrmLogin::connectFresh()
 {
     const ServerAddress server = parseServerAddress(edtServerIp->text());
-    if (!server.ok() || m_pending != Pending::None)
-        return false;
+    if (!server.ok() || m_pending != Pending::None) {
+        emit freshConnectFinished(false);
+        return;
+    }
     useServerPort(server, false);
-    const bool connected = m_backend.ConnectToSocketServer(server.host);
-    showLinkLock();
-    if (!connected)
-        ServerPort = m_portBeforeConnect;
-    return connected;
+    m_pending = Pending::FreshConnect;
+    m_backend.beginConnect(server.host); // may finish before it returns
 }
 
 void TfrmLogin::btnForgotPasswordClick()

@@ -43,6 +43,10 @@ public:
     explicit TfrmLogin(LoginBackend &backend, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
+signals:
+    void freshConnectFinished(bool connected);
+
+public:
     // How long a login waits for reply 09 before giving up (tests shorten it).
     static inline int LoginReplyTimeoutMs = 15000;
 
@@ -120,9 +124,11 @@ public:
     void logoMousePress(QLabel *logo);
     void SaveLogoPic(QLabel *logo);
 
-    // A new connection to the server in the address box, for the find-password window; true
-    // when connected.
-    bool connectFresh();
+    // A new connection to the server in the address box, for the account windows that send
+    // before a login; freshConnectFinished follows (false at once for an address that is no
+    // address, or while another connect or login is under way).
+    void connectFresh();
+    bool connectingFresh() const { return m_pending == Pending::FreshConnect; }
     QString serverAddress() const;
     QString comPortText() const;
 
@@ -143,7 +149,7 @@ private:
     void setLoginButtonsEnabled(bool enabled);
     // Information box with why, the address in sight and the caret in it.
     void refuseServerAddress(const QString &why);
-    enum class Pending { None, LoginConnect, LoginReply, RegisterConnect };
+    enum class Pending { None, LoginConnect, LoginReply, RegisterConnect, FreshConnect };
     // Sets ServerPort for server (its own port when it has one); true when an open connection
     // to that host and port may be kept.
     bool useServerPort(const ServerAddress &server, bool reuseOpen);

@@ -90,13 +90,6 @@ QString SimStore::login(const QString &user, const QString &password) const
     return row[3] == QLatin1String("1") ? QStringLiteral("10") : Active;
 }
 
-bool SimStore::isSuper(const QString &user) const
-{
-    const QStringList row =
-        firstRow(m_db.selectTexts(QStringLiteral("SELECT IsSuper FROM Account WHERE UserName = ?1"), {user}));
-    return row.value(0) == QLatin1String("1");
-}
-
 bool SimStore::accountExists(const QString &user) const
 {
     return !m_db.selectTexts(QStringLiteral("SELECT 1 FROM Account WHERE UserName = ?1"), {user}).isEmpty();

@@ -44,7 +44,6 @@ public:
 
     // Result codes as the client reads them.
     QString login(const QString &user, const QString &password) const;
-    bool isSuper(const QString &user) const;
     bool accountExists(const QString &user) const;
     QString registerAccount(const QString &user, const QString &password, const QString &email,
                             const QString &phone, const QString &purchased, const QString &from);

@@ -35,11 +35,13 @@ TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : EscDialog(parent)
 
     mmoMapPack = new QPlainTextEdit(this);
     mmoMapPack->setObjectName(QStringLiteral("mmoMapPack"));
+    mmoMapPack->setAccessibleName(QStringLiteral("Map layer data"));
     mmoMapPack->setMaximumHeight(80);
     TeThemeButton1 = new QPushButton(QStringLiteral("解析"), this);
     TeThemeButton1->setObjectName(QStringLiteral("TeThemeButton1"));
     StringGrid = new QTableWidget(2, kColumns, this);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
+    StringGrid->setAccessibleName(QStringLiteral("Resolved map layer"));
     StringGrid->horizontalHeader()->hide();
     StringGrid->verticalHeader()->hide();
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);

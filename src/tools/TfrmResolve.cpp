@@ -75,9 +75,11 @@ TfrmResolve::TfrmResolve(QWidget *parent) : EscDialog(parent)
 
     mmoResolvePack = new QPlainTextEdit(this);
     mmoResolvePack->setObjectName(QStringLiteral("mmoResolvePack"));
+    mmoResolvePack->setAccessibleName(QStringLiteral("Frame to analyse"));
     mmoResolvePack->setMaximumHeight(90);
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setAccessibleName(QStringLiteral("Frame analysis"));
     TreeView->header()->hide();
     btnResolvePack = new QPushButton(QStringLiteral("解析协议包"), this);
     btnResolvePack->setObjectName(QStringLiteral("btnResolvePack"));

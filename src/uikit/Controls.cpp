@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QThread>
 
 int controlTag(const QObject *control)
 {
@@ -20,11 +19,22 @@ void setFontColour(QWidget *control, FontColour colour)
     if (!control)
         return;
     control->setProperty("fontColour", static_cast<int>(colour));
-    // Normal follows the application palette; the marks are fixed colours.
+    // Normal follows the application palette; the marks are fixed colours, lighter ones on a
+    // dark theme's boxes so they stay readable.
     static const QColor kMarks[] = {QColor(), QColor(0xd0, 0x10, 0x10), QColor(0x10, 0x40, 0xe0),
                                     QColor(0x90, 0x90, 0x90)};
-    const QColor c = colour == FontColour::Normal ? QApplication::palette(control).color(QPalette::Text)
-                                                  : kMarks[static_cast<int>(colour)];
+    static const QColor kDarkMarks[] = {QColor(), QColor(0xff, 0x78, 0x78), QColor(0x84, 0xb4, 0xff),
+                                        QColor(0xa8, 0xa8, 0xa8)};
+    const QPalette app = QApplication::palette(control);
+    const bool dark = app.color(QPalette::Base).lightness() < 128;
+    const QColor c = colour == FontColour::Normal ? app.color(QPalette::Text)
+                                                  : (dark ? kDarkMarks : kMarks)[static_cast<int>(colour)];
+    // The edited mark is more than a colour: edited values are also set in italics.
+    if (control->font().italic() != (colour == FontColour::Blue)) {
+        QFont f = control->font();
+        f.setItalic(colour == FontColour::Blue);
+        control->setFont(f);
+    }
     QPalette pal = control->palette();
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::WindowText, c);
@@ -58,8 +68,3 @@ void setEdited(QObject *control, bool edited)
         control->setProperty("edited", edited);
 }
 
-void BlockingWait(int milliseconds)
-{
-    // Blocks the UI thread on purpose: nothing else may run during these waits.
-    QThread::msleep(static_cast<unsigned long>(milliseconds * WaitScale));
-}

@@ -17,10 +17,6 @@ FontColour fontColour(const QWidget *control);
 bool isEdited(const QObject *control);
 void setEdited(QObject *control, bool edited);
 
-// Blocking wait of the UI thread; tests shorten it through WaitScale.
-inline double WaitScale = 1.0;
-void BlockingWait(int milliseconds);
-
 // Buttons of a page's action bar (Refresh, Apply, ...). The main window moves them into a bar
 // outside the scrolled page area, so they stay reachable at any window size.
 void setPageBarButton(QWidget *button);

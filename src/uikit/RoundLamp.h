@@ -1,5 +1,6 @@
 #pragma once
-// Round lamp ("shp" controls): a filled circle with fill and outline colours.
+// Round lamp ("shp" controls): a filled circle with fill and outline colours, and a mark for
+// the state the colour stands for.
 
 #include <QColor>
 #include <QWidget>
@@ -11,6 +12,11 @@ class RoundLamp : public QWidget
     Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
 public:
     explicit RoundLamp(QWidget *parent = nullptr);
+
+    // What the lamp's colour says; also its accessible description and a mark inside it.
+    enum class State { None, Normal, Alarm, Asleep, NotCurrent };
+    State state() const;
+    static QString stateText(State state);
 
     QColor brushColor() const { return m_brush; }
     void setBrushColor(const QColor &c);

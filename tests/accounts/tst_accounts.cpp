@@ -148,6 +148,43 @@ private slots:
             QCOMPARE(focusName(&w), caret);
     }
 
+    // Registration goes out over a connection made on submit, not over one opened earlier that
+    // the server may have closed meanwhile.
+    void registrationConnectsOnSubmit_data()
+    {
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("connected") << true << "*0Eann;@pw;@a@b;@123;@0;@*";
+        QTest::newRow("no connection")
+            << false << "error: Connection to server failed, Please verify the Server Address is correct.";
+    }
+    void registrationConnectsOnSubmit()
+    {
+        QFETCH(bool, connects);
+        QFETCH(QString, expected);
+        TfrmRegist w(*f.w);
+        int requests = 0;
+        connect(&w, &TfrmRegist::connectRequested, &w, [&] { ++requests; });
+        w.show();
+        w.edtUserName->setText("ann");
+        w.edtPassword->setText("pw");
+        w.edtConfirmPassword->setText("pw");
+        w.edtEmail->setText("a@b");
+        w.edtUserPhone->setText("123");
+        w.btnRegist->click();
+        QCOMPARE(requests, 1);
+        QVERIFY(f.sent.isEmpty() && f.dialogs.calls.isEmpty()); // waits for its connection
+        QVERIFY(!w.btnRegist->isEnabled());
+        w.btnRegist->click(); // disabled: no second connection
+        QCOMPARE(requests, 1);
+        w.serverConnected(connects);
+        QCOMPARE(outcome(f.dialogs, f.sent), expected);
+        QCOMPARE(f.dialogs.calls.size() + f.sent.size(), 1);
+        QVERIFY(w.btnRegist->isEnabled());
+        w.serverConnected(true); // another window's connection: nothing more is sent
+        QCOMPARE(f.sent.size(), connects ? 1 : 0);
+    }
+
     void registrationReply_data()
     {
         QTest::addColumn<QString>("reply");
@@ -476,10 +513,10 @@ private slots:
         QFETCH(QString, expected);
         TfrmFindPassword w(*f.w);
         int connections = 0;
-        w.connectToServer = [&] {
+        connect(&w, &TfrmFindPassword::connectRequested, &w, [&] {
             ++connections;
-            return connects;
-        };
+            w.serverConnected(connects);
+        });
         w.show();
         w.edtUserName->setText(user);
         w.edtEmail->setText(email);

@@ -4,6 +4,7 @@
 #include "AlarmHub.h"
 #include "Csv.h"
 #include "DeviceDispatch.h"
+#include "LinkConnect.h"
 #include "ServerLink.h"
 #include "SimProcess.h"
 
@@ -61,7 +62,7 @@ private slots:
     {
         QString result;
         f.w->serverLink().registerHandler(0x09, [&result](const QString &r) { result = r; });
-        QVERIFY(f.w->serverLink().ConnectToSocketServer("127.0.0.1"));
+        QVERIFY(connectAndWait(f.w->serverLink(), "127.0.0.1"));
         f.w->SendServerText("*09demo;@demo*");
         QTRY_COMPARE_WITH_TIMEOUT(result, QStringLiteral("00"), 10000);
         OperateUserName = "demo";

@@ -31,7 +31,7 @@ class TestMainAlarms : public QObject
     // What the answers' alarm levels do: the dispatch's call after an answer.
     void answer(const QString &code, const QString &summary)
     {
-        f.w->deviceDispatch().TreeIconCheckShow(code, summary);
+        emit f.w->deviceDispatch().alarmSummary(code, summary);
     }
     QString button(const char *name)
     {
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(hub().counts, (Counts{1, 2, 1, 1}));
         QVERIFY(!hub().book.find("B200"));
 
-        f.w->serverLink().onConnectionLost();
+        emit f.w->serverLink().connectionLost();
         QCOMPARE(hub().counts, (Counts{0, 3, 1, 1}));
     }
 
@@ -145,7 +145,9 @@ private slots:
 
     void changeUserKeepsTheBookOfTheAccount()
     {
-        hub().openStore(f.dir.filePath("History.db"));
+        // The test's own file, also for the sessions below (not the per-user one of the run).
+        f.host.settings["HistoryFile"] = f.dir.filePath("Book.db");
+        hub().openStore(f.dir.filePath("Book.db"));
         f.w->ArrangeForMode(); // the session of u
         feed("*12A100@03&01,B200@03&01,#500*");
         answer("A100", "0354:1;");
@@ -183,6 +185,7 @@ private slots:
         QCOMPARE(hub().store.standing(f.w->fleet().scopeServer(), "u").size(), 1);
         answer("A100", "0354:1;");
         QVERIFY(hub().book.find("A100")->confirmed);
+        f.host.settings.remove("HistoryFile");
     }
 
     void localModeHasItsOwnCounters()

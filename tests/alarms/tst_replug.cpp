@@ -94,7 +94,7 @@ private slots:
     {
         ServerLink link;
         DeviceDispatch dispatch;
-        ListedBackend backend(link, dispatch, nullptr, nullptr);
+        ListedBackend backend(link, dispatch);
         TfrmLogin login(backend);
         login.exitProgram = [] {};
         login.show();
@@ -134,17 +134,17 @@ private slots:
         ServerLink link;
         DeviceDispatch dispatch;
         QStringList log, statuses, identified;
-        LinkLoginBackend backend(
-            link, dispatch, [&log](const QString &text, int) { log << text; }, nullptr);
-        backend.localComWait = [](int) {};
-        backend.onComEquipmentWin = [&identified](const QString &type, const QString &code) {
-            identified << type + '/' + code;
-        };
-        backend.onSerialStatus = [&statuses](const QString &s) { statuses << s; };
+        LinkLoginBackend backend(link, dispatch);
+        connect(&backend, &LinkLoginBackend::logLine, this, [&log](const QString &text, int) { log << text; });
+        connect(&backend, &LinkLoginBackend::ComEquipmentWin, this,
+                [&identified](const QString &type, const QString &code) { identified << type + '/' + code; });
+        connect(&backend, &LinkLoginBackend::serialStatus, this, [&statuses](const QString &s) { statuses << s; });
         bool opened = false;
-        backend.createLocalCom([&opened](uint8_t r) { opened = r == 0; });
+        connect(&backend, &LoginBackend::channelOpened, this, [&opened](uint8_t r) { opened = r == 0; });
+        backend.createLocalCom();
+        backend.localCom()->openWaitMs = 0;
         backend.OpenCom(path);
-        QVERIFY(opened);
+        QTRY_VERIFY(opened);
         QTRY_VERIFY_WITH_TIMEOUT(!identified.isEmpty() && !identified.last().endsWith('/'), 10000);
         const QString first = identified.last();
         QVERIFY(!backend.waitingForPort());
@@ -179,10 +179,9 @@ private slots:
         ServerLink link;
         DeviceDispatch dispatch;
         QStringList statuses;
-        LinkLoginBackend backend(link, dispatch, nullptr, nullptr);
-        backend.localComWait = [](int) {};
-        backend.onSerialStatus = [&statuses](const QString &s) { statuses << s; };
-        backend.createLocalCom([](uint8_t) {});
+        LinkLoginBackend backend(link, dispatch);
+        connect(&backend, &LinkLoginBackend::serialStatus, this, [&statuses](const QString &s) { statuses << s; });
+        backend.createLocalCom();
         backend.OpenCom(path);
         backend.CloseCom();
         sim.stop();

@@ -72,9 +72,8 @@ void ClientUnderTest::start(const QMap<QString, QString> &settings)
     m_pages = std::make_unique<PageController>();
     m_pages->attach(*m_main);
     m_session = std::make_unique<ClientSession>(*m_main);
-    m_session->backend().onComEquipmentWin = [this](const QString &type, const QString &code) {
-        m_pages->OnComEquipmentWin(type, code);
-    };
+    QObject::connect(&m_session->backend(), &LinkLoginBackend::ComEquipmentWin, m_pages.get(),
+                     &PageController::OnComEquipmentWin);
 }
 
 bool ClientUnderTest::showAndLogin(const std::function<void(TfrmLogin &)> &atLogin, int timeoutMs)

@@ -333,21 +333,25 @@ private slots:
         }
     }
 
-    // Replies that arrive together are worked off one after another, in order.
+    // Replies that arrive together are worked off one after another, in order; site states
+    // that follow each other are taken together (both cut before either is announced).
     void repliesTogetherInOrder()
     {
         ordinarySession();
         if (QTest::currentTestFailed())
             return;
         ServerLink &link = client->link();
-        QStringList pendingAtDispatch;
+        QStringList pendingAtDispatch, payloads;
         QObject scope;
-        connect(&link, &ServerLink::replyDispatched, &scope,
-                [&](const QString &, const QString &) { pendingAtDispatch << link.RecServerPackStr(); });
+        connect(&link, &ServerLink::replyDispatched, &scope, [&](const QString &, const QString &payload) {
+            pendingAtDispatch << link.RecServerPackStr();
+            payloads << payload;
+        });
         QSignalSpy reads(link.ClientSocket, &QTcpSocket::readyRead);
         server->sendRaw("*12B2@05&01,#400**12C3@05&00,#400*" + kMarker.toUtf8());
         QTRY_COMPARE(pendingAtDispatch.size(), 3);
-        QCOMPARE(pendingAtDispatch, QStringList({"*12C3@05&00,#400*" + kMarker, kMarker, QString()}));
+        QCOMPARE(pendingAtDispatch, QStringList({kMarker, kMarker, QString()}));
+        QCOMPARE(payloads, QStringList({"B2@05&01,#400", "C3@05&00,#400", kMarker.mid(3).chopped(1)}));
         QCOMPARE(client->treeLines(),
                  QStringList({"Alpha[2]", "North[8]", "  Beta[2]", "Süd 南[8]", "  Gamma[0]"}));
     }

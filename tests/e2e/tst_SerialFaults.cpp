@@ -64,12 +64,10 @@ class TestSerialFaults : public QObject
     RecordingDialogs dialogs;
     QStringList wholeFramesFilled; // what the page shows from a booster on a clean line
     int getPropertyMs = 0;
-    double waitScale = 1;
 
     QString linkPath() const { return dir.filePath(QStringLiteral("ttyPTY0")); }
 
-    // A local login on the booster's line, in diagnostic mode so the log keeps its lines; the
-    // pieces of a command go out without the pacing waits.
+    // A local login on the booster's line, in diagnostic mode so the log keeps its lines.
     bool localLogin(ClientUnderTest &client)
     {
         client.start({{"RemoteMode", "0"},
@@ -77,7 +75,6 @@ class TestSerialFaults : public QObject
                       {"ComName", linkPath()},
                       {"UserName", "demo"}});
         client.main().Panel3DblClick();
-        client.main().deviceDispatch().blockingWait = [](int) {};
         return client.showAndLogin([](TfrmLogin &l) { QTest::keyClick(l.cboCom, Qt::Key_Return); }) &&
                !RemoteMode && DictateTest;
     }
@@ -111,13 +108,15 @@ private slots:
         QVERIFY(dir.isValid());
         getPropertyMs = TLocalCom::GetPropertyMs;
         TLocalCom::GetPropertyMs = 300;
-        waitScale = WaitScale;
-        WaitScale = 0; // the settling time after opening the port
+        // No settling time after opening the port, no spacing between the pieces of a command.
+        TLocalCom::OpenWaitMs = 0;
+        DeviceDispatch::LocalPieceSpacingMs = 0;
     }
     void cleanupTestCase()
     {
         TLocalCom::GetPropertyMs = getPropertyMs;
-        WaitScale = waitScale;
+        TLocalCom::OpenWaitMs = TLocalCom::kOpenWaitMs;
+        DeviceDispatch::LocalPieceSpacingMs = DeviceDispatch::kLocalFirstWaitMs + DeviceDispatch::kLocalSecondWaitMs;
     }
     void init() { E2e::AnswerDialogs(dialogs); }
     void cleanup() { E2e::ExpectNoDialogs(dialogs); }

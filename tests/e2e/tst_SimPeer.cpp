@@ -19,6 +19,7 @@
 #include "RoundLamp.h"
 #include "ServerLink.h"
 #include "SimProcess.h"
+#include "TLocalCom.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
 
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,9 +311,8 @@ private slots:
         QVERIFY2(sim.start({"--quiet", "--serial", port}), qPrintable(sim.output));
         ClientUnderTest client(dir.path());
         client.start({{"RemoteMode", "0"}, {"ExtraComPorts", port}, {"ComName", port}, {"UserName", "demo"}});
-        // The settling time after opening the port blocks the UI thread; not here.
-        const double scale = WaitScale;
-        WaitScale = 0;
+        // No settling time after opening the port here.
+        const QScopedValueRollback<int> settle(TLocalCom::OpenWaitMs, 0);
         QString offered;
         const QDateTime start = QDateTime::currentDateTime();
         const bool closed = client.showAndLogin([&](TfrmLogin &l) {
@@ -319,7 +320,6 @@ private slots:
             QTest::keyClick(l.cboCom, Qt::Key_Return);
         });
         const QDateTime end = QDateTime::currentDateTime();
-        WaitScale = scale;
         QVERIFY(closed);
         QCOMPARE(offered, port);
         QVERIFY(!RemoteMode);

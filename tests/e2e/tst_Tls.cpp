@@ -105,11 +105,12 @@ class TestTls : public QObject
         OpenClientSettings(iniPath());
         ServerPort = port;
         link = std::make_unique<ServerLink>();
-        link->log = [this](const QString &text, int) { logLines << text; };
+        connect(link.get(), &ServerLink::logLine, this, [this](const QString &text, int) { logLines << text; });
         dispatch = std::make_unique<DeviceDispatch>();
         dispatch->attachTo(*link);
-        backend = std::make_unique<LinkLoginBackend>(
-            *link, *dispatch, [this](const QString &text, int) { logLines << text; }, nullptr);
+        backend = std::make_unique<LinkLoginBackend>(*link, *dispatch);
+        connect(backend.get(), &LinkLoginBackend::logLine, this,
+                [this](const QString &text, int) { logLines << text; });
         login = std::make_unique<TfrmLogin>(*backend);
         login->exitProgram = [] {};
         login->show();

@@ -7,6 +7,7 @@
 #include "FrameCodec.h"
 #include "IEquipmentHost.h"
 #include "Ipv4Validator.h"
+#include "LinkConnect.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "ServerLink.h"
@@ -755,7 +756,7 @@ void TestAddEquipment::endToEnd()
     link.registerHandler(0x09, [&](const QString &p) { logins << p; });
     link.registerHandler(0x10, [&](const QString &p) { rows = ParseEquipmentRows(p); });
     m_host.send = [&](const QString &t) { link.SendText(t); };
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     link.timRecPackage->start();
     link.SendText(Login("demo", "demo").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);

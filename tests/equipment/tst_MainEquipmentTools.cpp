@@ -158,9 +158,8 @@ void TestMainEquipmentTools::localLinkBaudRate()
     OpenClientSettings(m_f.dir.filePath("ClientConfig.ini"));
     if (!setting.isEmpty())
         WriteSetting("BaudRate", setting);
-    LinkLoginBackend backend(m_f.w->serverLink(), m_f.w->deviceDispatch(), nullptr, nullptr);
-    backend.localComWait = [](int) {};
-    backend.createLocalCom([](uint8_t) {});
+    LinkLoginBackend backend(m_f.w->serverLink(), m_f.w->deviceDispatch());
+    backend.createLocalCom();
     backend.OpenCom(m_f.dir.filePath("no-such-port"));
     QCOMPARE(backend.localCom()->BaudRate, baud);
     backend.CloseCom();

@@ -39,7 +39,6 @@ private slots:
     {
         f.fresh();
         edit = std::make_unique<TfrmModifyEquipment>(*f.w);
-        TfrmModifyEquipment::AnswerWaitMs = 50;
         OperateUserName = kUser;
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow(kUser, "", "A'1", "Boost A", "Old Street", "03") +
                                         EquipmentListRow(kUser, "", "B2", "Boost B", "Elsewhere", "05"));

@@ -4,6 +4,7 @@
 // Statement (05) and exchange (06) requests have no reply: a simulator that cannot run them yet
 // says "refused 05" / "refused 06" in its output, and the tests that need them skip.
 #include "DeviceDispatch.h"
+#include "LinkConnect.h"
 #include "MainFixture.h"
 #include "ServerLink.h"
 #include "SimProcess.h"
@@ -148,7 +149,7 @@ private slots:
     void createFolderFailure()
     {
         // Not logged in: the simulator fails the request.
-        QVERIFY(f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")));
+        QVERIFY(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
         OperateUserName = QStringLiteral("demo");
         f.dialogs.textAnswers << QStringLiteral("Nowhere");
         f.w->miCreateFolderClick();
@@ -344,7 +345,6 @@ private slots:
     {
         QVERIFY(loginDemo());
         TfrmModifyEquipment edit(*f.w);
-        TfrmModifyEquipment::AnswerWaitMs = 1200;
         select(QStringLiteral("Library DualStratt"));
         WhileOpen(edit, [&] {
             QCOMPARE(edit.edtEquipmentName->text(), QStringLiteral("Library DualStratt"));
@@ -394,7 +394,7 @@ private slots:
 
     void registerThenLogIn()
     {
-        QVERIFY(f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")));
+        QVERIFY(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
         TfrmRegist regist(*f.w);
         QSignalSpy registered(&regist, &TfrmRegist::registered);
         regist.show();
@@ -465,9 +465,10 @@ private slots:
     void findPassword()
     {
         TfrmFindPassword find(*f.w);
-        find.connectToServer = [this] {
-            return f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1"));
-        };
+        // A fresh connection for every click, as the login window makes it.
+        connect(&find, &TfrmFindPassword::connectRequested, &find, [this, &find] {
+            find.serverConnected(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
+        });
         WhileOpen(find, [&] {
             find.edtEmail->setText(QStringLiteral("nobody@example.com"));
             find.btnFind->click();

@@ -1,5 +1,6 @@
 // The bytes on the wire: a scripted server peer receives the operations' requests over the real
 // connection, and the statements it received, run on a server's two tables, move the rows.
+#include "LinkConnect.h"
 #include "MainFixture.h"
 #include "ScriptedServer.h"
 #include "ServerLink.h"
@@ -35,7 +36,7 @@ private slots:
         f.w->recording = false;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();
-        QVERIFY(f.w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")));
+        QVERIFY(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
     }
     void cleanup()
     {

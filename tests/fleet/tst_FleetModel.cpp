@@ -160,6 +160,26 @@ private slots:
         QCOMPARE(cleared.size(), 2);
     }
 
+    // Site states may name their codes as raw data of the reply: what the model keeps and
+    // announces is its own copy.
+    void siteStatesFromRawData()
+    {
+        FleetModel m;
+        m.reload(FleetModel::buildAccount(account()));
+        QStringList announced;
+        connect(&m, &FleetModel::onlineChanged, this, [&](const QString &code, bool) { announced << code; });
+        QString reply = QStringLiteral("B2,") + QStringLiteral("Z9"); // storage of its own, changed below
+        m.applySiteStates({{QString::fromRawData(reply.constData(), 2), {}, true},
+                           {QString::fromRawData(reply.constData() + 3, 2), QStringLiteral("05"), true}});
+        reply.fill(QLatin1Char('x'));
+        QCOMPARE(announced, QStringList({"B2", "Z9"}));
+        QVERIFY(m.booster("B2") && m.booster("B2")->online);
+        QVERIFY(m.booster("Z9") && m.booster("Z9")->online);
+        QCOMPARE(m.booster("Z9")->code, QStringLiteral("Z9"));
+        QCOMPARE(m.booster("Z9")->type, QStringLiteral("05"));
+        QVERIFY(!m.booster("xx"));
+    }
+
     void stateAcrossReloadsAndScopes()
     {
         FleetModel m;

@@ -4,6 +4,7 @@
 #include "DeviceDispatch.h"
 #include "HistoryRecorder.h"
 #include "HistorySampler.h"
+#include "LinkConnect.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
@@ -52,18 +53,17 @@ struct SimSession {
         RemoteMode = true;
         link.timRecPackage->setInterval(5);
         dispatch.attachTo(link);
-        auto send = dispatch.sendServerText;
         clock.start();
-        dispatch.sendServerText = [this, send](const QString &text) {
+        // Recorded as they go out (attachTo sent them through the link first).
+        QObject::connect(&dispatch, &DeviceDispatch::serverTextReady, &dispatch, [this](const QString &text) {
             sent.append({text, clock.elapsed(), text != operatorText});
-            send(text);
-        };
+        });
         SessionReplies replies;
         replies.record(link);
         const QStringList &logins = replies.logins;
         const QList<EquipmentRow> &rows = replies.rows;
         const std::optional<SiteStates> &states = replies.states;
-        if (!link.ConnectToSocketServer("127.0.0.1"))
+        if (!connectAndWait(link, "127.0.0.1"))
             return false;
         link.timRecPackage->start();
         link.SendText(Login("demo", "demo").text);
@@ -169,12 +169,10 @@ void TestHistorySampler::operatorQueryOvertakes()
 
     // Every background query must find no operator command waiting.
     bool sentWhileBusy = false;
-    auto send = s.dispatch.sendServerText;
-    s.dispatch.sendServerText = [&](const QString &text) {
+    QObject::connect(&s.dispatch, &DeviceDispatch::serverTextReady, &s.dispatch, [&](const QString &text) {
         if (text != s.operatorText && s.dispatch.operatorBusy())
             sentWhileBusy = true;
-        send(text);
-    };
+    });
 
     sampler.sampleRound();
     const int queued = int(s.targets.online.size());

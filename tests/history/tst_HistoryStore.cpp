@@ -1,10 +1,12 @@
 // The history file: half-day reduction of a booster's month, gaps, the worst state per half
-// day, a month boundary in local time, retention.
+// day, a month boundary in local time, retention, answers of the same second, and files of the
+// former row-per-value layout converted on opening.
 #include "HistoryStore.h"
 #include "TestRegistry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <ctime>
 
 namespace
@@ -40,6 +42,7 @@ void writeSamples(HistoryStore &store, const QString &booster, const QList<Sampl
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Sample>)
+Q_DECLARE_METATYPE(QList<HistoryAnswer>)
 
 class TestHistoryStore : public QObject
 {
@@ -64,6 +67,7 @@ private slots:
         tzset();
     }
     void opensInWalMode();
+    void fileOfAnotherLayoutIsNotKeptOpen();
     void month_data();
     void month();
     void worstStatePerHalfDay();
@@ -71,6 +75,13 @@ private slots:
     void retention();
     void alarmBookPerServerAndAccount();
     void olderFileGainsAlarmBook();
+    void sameSecond_data();
+    void sameSecond();
+    void valuesText_data();
+    void valuesText();
+    void convertsFormerLayout();
+    void convertsFormerLayoutOnce();
+    void unreadableFileIsNotOpen();
 };
 
 void TestHistoryStore::opensInWalMode()
@@ -79,6 +90,25 @@ void TestHistoryStore::opensInWalMode()
     store.open(m_dir.filePath("wal.db"));
     QCOMPARE(store.db().selectTexts("PRAGMA journal_mode").value(0).value(0), QString("wal"));
     QVERIFY(!store.hasSamples("B1"));
+    writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
+    QVERIFY(store.hasSamples("B1"));
+}
+
+void TestHistoryStore::fileOfAnotherLayoutIsNotKeptOpen()
+{
+    const QString path = m_dir.filePath("viewlayout.db");
+    {
+        SqliteDb other;
+        other.open(path, true);
+        other.exec("CREATE TABLE answers (booster TEXT, t INTEGER); "
+                   "CREATE VIEW samples AS SELECT booster, t FROM answers;");
+    }
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
+    // A file of its own still opens afterwards.
+    store.open(m_dir.filePath("own.db"));
+    QVERIFY(store.isOpen());
     writeSamples(store, "B1", {{localTime(2026, 5, 3, 8), 0x0542, -60}});
     QVERIFY(store.hasSamples("B1"));
 }
@@ -248,6 +278,184 @@ void TestHistoryStore::olderFileGainsAlarmBook()
     QCOMPARE(store.db().selectTexts("SELECT value FROM samples"), (QList<QStringList>{{"-70"}}));
     store.putStanding("s", "u", {"B1", "Beta", {"0354"}, 5, 5, {}, 0, {}});
     QCOMPARE(store.standing("s", "u").size(), 1);
+}
+
+using Answers = QList<HistoryAnswer>;
+using Rows = QList<QStringList>;
+
+void TestHistoryStore::sameSecond_data()
+{
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<Rows>("rows"); // code, value, alarm of the second, by code
+
+    const qint64 t = localTime(2026, 5, 1, 9);
+    QTest::newRow("a code twice in one answer: the last value")
+        << Answers{{"B1", t, {{0x0542, -1}, {0x0545, 5}, {0x0542, -2}}, AlarmState::Normal}}
+        << Rows{{"1346", "-2", "0"}, {"1349", "5", "0"}};
+    QTest::newRow("a later answer replaces its own codes, keeps the others, sets the state")
+        << Answers{{"B1", t, {{0x0542, -1}, {0x0545, 5}}, AlarmState::Alert},
+                   {"B1", t, {{0x0542, -3}, {0x0561, 7}}, AlarmState::Normal}}
+        << Rows{{"1346", "-3", "0"}, {"1349", "5", "0"}, {"1377", "7", "0"}};
+    QTest::newRow("a state-only answer after values keeps them")
+        << Answers{{"B1", t, {{0x0542, -1}}, AlarmState::Normal}, {"B1", t, {}, AlarmState::Oscillation}}
+        << Rows{{"1346", "-1", "2"}};
+    QTest::newRow("state-only answers: one row of code 0")
+        << Answers{{"B1", t, {}, AlarmState::Alert}, {"B1", t, {}, AlarmState::Normal}}
+        << Rows{{"0", "", "0"}};
+    QTest::newRow("extreme values kept whole")
+        << Answers{{"B1", t, {{0x0542, LLONG_MIN}, {0x0545, LLONG_MAX}}, AlarmState::Normal}}
+        << Rows{{"1346", QString::number(LLONG_MIN), "0"}, {"1349", QString::number(LLONG_MAX), "0"}};
+}
+
+void TestHistoryStore::sameSecond()
+{
+    QFETCH(Answers, answers);
+    QFETCH(Rows, rows);
+    HistoryStore store;
+    store.open(m_dir.filePath(QString("second-%1.db").arg(QTest::currentDataTag())),
+               SqliteDb::Threads::OneThread);
+    // One batch and one transaction per answer come to the same.
+    store.writeAll(answers);
+    HistoryStore single;
+    single.open(m_dir.filePath(QString("second-single-%1.db").arg(QTest::currentDataTag())));
+    for (const HistoryAnswer &a : answers)
+        single.write(a);
+    for (HistoryStore *s : {&store, &single})
+        QCOMPARE(s->db().selectTexts("SELECT code, value, alarm FROM samples ORDER BY code"), rows);
+    QList<HistoryStore::Row> expected;
+    for (const QStringList &r : rows)
+        if (r[0] != "0")
+            expected.append({answers[0].time, quint16(r[0].toUInt()), r[1].toLongLong()});
+    const QList<HistoryStore::Row> got = store.monthRows("B1", 2026, 5);
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].time, expected[i].time);
+        QCOMPARE(got[i].code, expected[i].code);
+        QCOMPARE(got[i].value, expected[i].value);
+    }
+}
+
+void TestHistoryStore::valuesText_data()
+{
+    QTest::addColumn<QString>("vals");
+    QTest::addColumn<Rows>("rows"); // code, value in code order
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("as written") << R"({"1349":7,"1346":-5})" << Rows{{"1346", "-5"}, {"1349", "7"}}
+                                << QStringList{"0542:FB", "0545:07"};
+    QTest::newRow("with blanks") << R"({ "1346" : -5 , "1349" : 7 })" << Rows{{"1346", "-5"}, {"1349", "7"}}
+                                 << QStringList{"0542:FB", "0545:07"};
+    QTest::newRow("read up to what is not a whole number")
+        << R"({"1346":-5,"1349":1.5,"1350":1})" << Rows{{"1346", "-5"}} << QStringList{"0542:FB"};
+    QTest::newRow("code beyond 16 bits") << R"({"70000":1})" << Rows{} << QStringList{};
+    QTest::newRow("empty object") << "{}" << Rows{} << QStringList{};
+    QTest::newRow("not an object") << "[1346,-5]" << Rows{} << QStringList{};
+}
+
+void TestHistoryStore::valuesText()
+{
+    QFETCH(QString, vals);
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, lines);
+    HistoryStore store;
+    store.open(m_dir.filePath(QString("vals-%1.db").arg(QTest::currentDataTag())));
+    const qint64 t = localTime(2026, 5, 1, 9);
+    store.db().execute("INSERT INTO answers (booster, t, alarm, vals) VALUES ('B1', ?1, 1, ?2)", {t, vals});
+    Rows got;
+    for (const HistoryStore::Row &r : store.monthRows("B1", 2026, 5)) {
+        QCOMPARE(r.time, t);
+        got.append({QString::number(r.code), QString::number(r.value)});
+    }
+    QCOMPARE(got, rows);
+    const HistoryMonth m = store.month("B1", 2026, 5);
+    QCOMPARE(m.lines, lines);
+    QCOMPARE(m.stateHalfDays, (std::array<int, 3>{0, 1, 0})); // the state counts whatever the values
+}
+
+namespace
+{
+
+// A file as the client wrote it while every value had a row of its own.
+void writeFormerLayout(const QString &path, const QList<QVariantList> &rows)
+{
+    SqliteDb db;
+    db.open(path, true);
+    db.exec("CREATE TABLE samples (booster TEXT NOT NULL, t INTEGER NOT NULL, code INTEGER NOT NULL,"
+            " value INTEGER, alarm INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (booster, t, code)) WITHOUT ROWID;"
+            "CREATE INDEX samples_t ON samples (t);"
+            "CREATE TABLE events (id INTEGER PRIMARY KEY, booster TEXT NOT NULL, t INTEGER NOT NULL,"
+            " kind INTEGER NOT NULL, alarms TEXT NOT NULL DEFAULT '', operator TEXT NOT NULL DEFAULT '',"
+            " note TEXT NOT NULL DEFAULT '');"
+            "INSERT INTO events (booster, t, kind, alarms) VALUES ('B1', 100, 1, '030E')");
+    for (const QVariantList &r : rows)
+        db.execute("INSERT INTO samples (booster, t, code, value, alarm) VALUES (?1, ?2, ?3, ?4, ?5)", r);
+}
+
+} // namespace
+
+void TestHistoryStore::convertsFormerLayout()
+{
+    const QString path = m_dir.filePath("former.db");
+    const qint64 t1 = localTime(2026, 6, 1, 1);
+    const qint64 t2 = localTime(2026, 6, 1, 14);
+    const qint64 t3 = localTime(2026, 6, 2, 14);
+    writeFormerLayout(path, {
+                                {"B1", t1, 0x0542, -50, 0},
+                                {"B1", t1, 0x0545, 20, 0},
+                                {"B1", t2, 0, QVariant(), 2}, // state-only: oscillation
+                                {"B1", t3, 0x0542, -52, 1},
+                                {"B2", t1, 0x0542, -60, 0},
+                            });
+    HistoryStore store;
+    store.open(path);
+    const HistoryMonth m = store.month("B1", 2026, 6);
+    QCOMPARE(m.lines, (QStringList{"0542:CE----CC", "0545:14"}));
+    QCOMPARE(m.stateHalfDays, (std::array<int, 3>{1, 1, 1}));
+    QCOMPARE(store.month("B2", 2026, 6).lines, QStringList{"0542:C4"});
+    // The view gives back the rows as they were.
+    QCOMPARE(store.db().selectTexts("SELECT booster, t, code, value, alarm FROM samples ORDER BY booster, t, code"),
+             (Rows{{"B1", QString::number(t1), "1346", "-50", "0"},
+                   {"B1", QString::number(t1), "1349", "20", "0"},
+                   {"B1", QString::number(t2), "0", "", "2"},
+                   {"B1", QString::number(t3), "1346", "-52", "1"},
+                   {"B2", QString::number(t1), "1346", "-60", "0"}}));
+    QCOMPARE(store.db().selectTexts("SELECT type FROM sqlite_master WHERE name = 'samples'"), Rows{{"view"}});
+    QCOMPARE(store.events(0, 1000).size(), 1);
+    // New answers go in beside the converted ones.
+    writeSamples(store, "B1", {{localTime(2026, 6, 3, 9), 0x0542, -54}});
+    QCOMPARE(store.month("B1", 2026, 6).lines, (QStringList{"0542:CE----CCCA", "0545:14"}));
+}
+
+void TestHistoryStore::convertsFormerLayoutOnce()
+{
+    const QString path = m_dir.filePath("former-twice.db");
+    const qint64 t = localTime(2026, 6, 1, 1);
+    writeFormerLayout(path, {{"B1", t, 0x0542, -50, 0}});
+    // Two connections open the old file; the second finds it converted.
+    HistoryStore first;
+    first.open(path);
+    HistoryStore second;
+    second.open(path);
+    first.close();
+    HistoryStore third;
+    third.open(path);
+    for (HistoryStore *s : {&second, &third})
+        QCOMPARE(s->month("B1", 2026, 6).lines, QStringList{"0542:CE"});
+    QCOMPARE(third.db().selectTexts("SELECT count(*) FROM answers"), Rows{{"1"}});
+}
+
+// A file that is no database leaves the store closed, so nobody writes through statements it
+// could not make.
+void TestHistoryStore::unreadableFileIsNotOpen()
+{
+    const QString path = m_dir.filePath("garbage.db");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    HistoryStore store;
+    QVERIFY_THROWS_EXCEPTION(ESqliteError, store.open(path));
+    QVERIFY(!store.isOpen());
 }
 
 TALVEX_TEST_CLASS(TestHistoryStore)

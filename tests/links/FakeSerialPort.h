@@ -29,8 +29,8 @@ public:
         return true;
     }
     // What the device side does.
-    void receive(const QByteArray &chunk) { onReceived(chunk); }
-    void hangUp() { onHangup(); }
+    void receive(const QByteArray &chunk) { emit received(chunk); }
+    void hangUp() { emit hangup(); }
 
     bool openResult = true;
     bool refuseWrites = false;

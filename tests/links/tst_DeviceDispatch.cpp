@@ -2,10 +2,14 @@
 // checks and log lines of relayed frames, the tree icon summary, the reply cache and routing.
 #include "Catalog.h"
 #include "DeviceDispatch.h"
+#include "FakeSerialPort.h"
 #include "FrameCodec.h"
 #include "LinksTests.h"
 #include "PublicU.h"
+#include "TLocalCom.h"
 
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,12 +119,11 @@ void TestDeviceDispatch::init()
     icons.clear();
     lastSetAnswered = 0;
     pages = RecordingPages();
-    d->sendServerText = [this](const QString &t) { sent << t; };
-    d->log = [this](const QString &t, int c) { log.append({t, c}); };
-    d->TreeIconCheckShow = [this](const QString &code, const QString &summary) {
-        icons << code + "|" + summary;
-    };
-    d->onLastSetAnswered = [this] { ++lastSetAnswered; };
+    connect(d.get(), &DeviceDispatch::serverTextReady, this, [this](const QString &t) { sent << t; });
+    connect(d.get(), &DeviceDispatch::logLine, this, [this](const QString &t, int c) { log.append({t, c}); });
+    connect(d.get(), &DeviceDispatch::alarmSummary, this,
+            [this](const QString &code, const QString &summary) { icons << code + "|" + summary; });
+    connect(d.get(), &DeviceDispatch::lastSetAnswered, this, [this] { ++lastSetAnswered; });
     d->setPageSink(&pages);
 }
 
@@ -217,19 +220,58 @@ void TestDeviceDispatch::localDeliveryIsPaced()
 {
     RemoteMode = false;
     MaxPackageLen = 50;
-    QStringList events;
-    d->sendToEquipment = [&](const QString &flag, const QString &piece) {
-        events << "send " + flag + " " + QString::number(piece.size());
-    };
-    d->blockingWait = [&](int ms) { events << "wait " + QString::number(ms); };
-    d->processEvents = [&] { events << "events"; };
+    struct RecordingCom : TLocalCom {
+        using TLocalCom::TLocalCom;
+        void SendToEquipment(const QString &flag, const QString &piece) override
+        {
+            if (piece == "ZZ")
+                throw EConvertError("not hexadecimal");
+            sends << "send " + flag + " " + QString::number(piece.size());
+            at << clock.elapsed();
+        }
+        QStringList sends;
+        QList<qint64> at;
+        QElapsedTimer clock;
+    } com(std::make_unique<FakeSerialPort>());
+    com.clock.start();
+    OperateEquipmentCode = "A100"; // as identified on the link
+    d->setLocalCom(&com);
+    QCOMPARE(DeviceDispatch::LocalPieceSpacingMs, 1100); // 800 + 300 ms for the booster's answer
+    const QScopedValueRollback<int> spacing(DeviceDispatch::LocalPieceSpacingMs, 100);
     DictateTest = true; // the serial link writes its own lines
+
+    // The first piece goes at once; the others follow while the event loop runs.
     d->SendDataToAdd("03", twentyObjects());
+    QCOMPARE(com.sends, QStringList{"send 03 64"});
+    QCOMPARE(d->localPiecesQueued(), 2);
+    QVERIFY(d->awaitingAnswer("A100"));
+    // A command given meanwhile waits behind the pieces already queued.
+    d->SendDataToAdd("02", "0403000004020100");
+    QCOMPARE(d->localPiecesQueued(), 3);
+    QTRY_COMPARE(com.sends.size(), 4);
+    QCOMPARE(com.sends, (QStringList{"send 03 64", "send 03 64", "send 03 32", "send 02 16"}));
+    for (int i = 1; i < com.at.size(); ++i)
+        QVERIFY2(com.at[i] - com.at[i - 1] >= 90, qPrintable(QString::number(com.at[i] - com.at[i - 1])));
     QVERIFY(log.isEmpty());
-    QCOMPARE(events, (QStringList{"send 03 64", "wait 800", "events", "wait 300", "send 03 64", "wait 800",
-                                  "events", "wait 300", "send 03 32", "wait 800", "events", "wait 300"}));
     QVERIFY(sent.isEmpty());
     QVERIFY(d->lstSendData.isEmpty());
+
+    // A piece the link refuses: the first one reaches the caller, a later one is logged and
+    // takes the rest of the queue with it.
+    d->setLocalCom(&com); // a link set anew starts without pieces or spacing
+    com.sends.clear();
+    QVERIFY_THROWS_EXCEPTION(EConvertError, d->SendDataToAdd("03", "ZZ"));
+    QCOMPARE(d->localPiecesQueued(), 0);
+    d->SendDataToAdd("03", "04020105");
+    d->SendDataToAdd("03", "ZZ");
+    d->SendDataToAdd("03", "04020107");
+    QCOMPARE(d->localPiecesQueued(), 2);
+    QTRY_VERIFY(!log.isEmpty());
+    QCOMPARE(log.first().colour, LogColour::Red);
+    QVERIFY(log.first().text.contains("not hexadecimal"));
+    QCOMPARE(d->localPiecesQueued(), 0);
+    QCOMPARE(com.sends, QStringList{"send 03 8"});
+    d->setLocalCom(nullptr);
 }
 
 namespace
@@ -382,10 +424,20 @@ void TestDeviceDispatch::relayedFrameChecks()
     QFETCH(bool, accepted);
     QFETCH(QString, head);
 
+    QSignalSpy flagErrors(d.get(), &DeviceDispatch::answerFlagError);
     d->NetPackageShow(relay("A100", wire));
     QStringList got;
     for (const LogLine &l : log)
         got << (l.colour == LogColour::Red ? "R:" : "") + l.text;
+    // A flag error reaches the page as the flag's meaning, also when the answer is still used.
+    QStringList flagged;
+    for (const QList<QVariant> &e : flagErrors)
+        flagged << e.at(0).toString() + ":" + e.at(1).toString();
+    QStringList expectedFlags;
+    for (const QString &l : lines)
+        if (l.startsWith("R:NP") || l.startsWith("R:Response"))
+            expectedFlags << "A100:" + l.mid(2);
+    QCOMPARE(flagged, expectedFlags);
     QCOMPARE(got, QStringList{"Receive (Equipment:Lobby  EquipmentIP:10.1.2.3  EquipmentPort:6001" + head} +
                       lines);
     QCOMPARE(log[0].colour, LogColour::Normal);

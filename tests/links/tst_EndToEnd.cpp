@@ -2,6 +2,7 @@
 // TCP (also with split and garbled replies), reconnection with automatic re-login after the
 // server drops the connection, and the serial link over the simulator's pseudo-terminal.
 #include "DeviceDispatch.h"
+#include "LinkConnect.h"
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -79,7 +80,7 @@ void TestEndToEnd::loginListAndRelay()
     const QList<EquipmentRow> &rows = replies.rows;
     const std::optional<SiteStates> &states = replies.states;
 
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     link.timRecPackage->start();
     link.SendText(Login("demo", "wrong").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
@@ -134,7 +135,7 @@ void TestEndToEnd::reloginAfterDrop()
     QStringList sent;
     connect(&link, &ServerLink::textSent, this, [&](const QString &t) { sent << t; });
 
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     link.timRecPackage->start();
     OperateUserName = "demo";
     OperatePassword = "demo";
@@ -163,19 +164,20 @@ void TestEndToEnd::serialLink()
     QStringList identified;
     QStringList answers;
     QList<int> opened;
-    TLocalCom com([](const QString &, int) {},
-                  [&](const QString &code, const CommPackList &items) {
-                      QStringList codes;
-                      for (const auto &i : items)
-                          codes << i.ParamCode();
-                      answers << code + ":" + codes.join(',');
-                  },
-                  [&](const QString &type, const QString &code) { identified << type + " " + code; },
-                  [&](uint8_t r) { opened << r; });
-    com.blockingWait = [](int) {};
+    TLocalCom com;
+    QObject::connect(&com, &TLocalCom::RecQueryPack, [&](const QString &code, const CommPackList &items) {
+        QStringList codes;
+        for (const auto &i : items)
+            codes << i.ParamCode();
+        answers << code + ":" + codes.join(',');
+    });
+    QObject::connect(&com, &TLocalCom::ComEquipmentWin,
+                     [&](const QString &type, const QString &code) { identified << type + " " + code; });
+    QObject::connect(&com, &TLocalCom::ChannelOpen, [&](uint8_t r) { opened << r; });
+    com.openWaitMs = 0;
     com.timGetProperty->setInterval(500);
     com.OpenCom(path);
-    QCOMPARE(opened, QList<int>{0});
+    QTRY_COMPARE(opened, QList<int>{0});
     QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 1, 10000);
     QVERIFY(identified[0].startsWith("03 "));
     QVERIFY(identified[0].size() > 3);

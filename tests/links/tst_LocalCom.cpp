@@ -13,8 +13,10 @@
 #include "TLocalCom.h"
 
 #include <QEventLoop>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace
 {
@@ -74,6 +76,8 @@ private slots:
 
 private:
     void makeLink();
+    // Replaces what records the decoded answers.
+    void onAnswer(const std::function<void(const QString &, const CommPackList &)> &handler);
     void identify();
 
     FakeSerialPort *port = nullptr;
@@ -98,32 +102,38 @@ void TestLocalCom::makeLink()
 {
     auto fake = std::make_unique<FakeSerialPort>();
     port = fake.get();
-    link = std::make_unique<TLocalCom>(
-        [this](const QString &text, int colour) {
-            if (colour == LogColour::Red) {
-                redLines << text;
-                return;
-            }
-            QCOMPARE(colour, 0xFFFFFF);
-            logLines << text;
-        },
-        [this](const QString &code, const CommPackList &items) {
-            QStringList codes;
-            for (const auto &i : items)
-                codes << i.ParamCode();
-            answers << code + ":" + codes.join(',');
-        },
-        [this](const QString &type, const QString &code) { events << "equipment " + type + " " + code; },
-        [this](uint8_t result) { events << "open " + QString::number(result); }, std::move(fake));
-    link->blockingWait = [this](int ms) {
-        events << "wait " + QString::number(ms) + (link->timGetProperty->isActive() ? " timer" : "") +
-                      " max " + QString::number(MaxPackageLen);
-    };
+    link = std::make_unique<TLocalCom>(std::move(fake));
+    connect(link.get(), &TLocalCom::CommInfoHint, this, [this](const QString &text, int colour) {
+        if (colour == LogColour::Red) {
+            redLines << text;
+            return;
+        }
+        QCOMPARE(colour, 0xFFFFFF);
+        logLines << text;
+    });
+    onAnswer([this](const QString &code, const CommPackList &items) {
+        QStringList codes;
+        for (const auto &i : items)
+            codes << i.ParamCode();
+        answers << code + ":" + codes.join(',');
+    });
+    connect(link.get(), &TLocalCom::ComEquipmentWin, this,
+            [this](const QString &type, const QString &code) { events << "equipment " + type + " " + code; });
+    connect(link.get(), &TLocalCom::ChannelOpen, this,
+            [this](uint8_t result) { events << "open " + QString::number(result); });
+    link->openWaitMs = 0;
+}
+
+void TestLocalCom::onAnswer(const std::function<void(const QString &, const CommPackList &)> &handler)
+{
+    disconnect(link.get(), &TLocalCom::RecQueryPack, this, nullptr);
+    connect(link.get(), &TLocalCom::RecQueryPack, this, handler);
 }
 
 void TestLocalCom::identify()
 {
     link->OpenCom("COM3");
+    QTRY_VERIFY(events.contains("open 0"));
     port->receive(wire({.cmd = "02", .objects = identObjects(), .site = "78563412", .equipment = "FF"}));
     QVERIFY(!link->CheckGetEquipmentProperty);
     events.clear();
@@ -144,9 +154,18 @@ void TestLocalCom::identificationFrameIsSound()
 
 void TestLocalCom::openWaitsThenReports()
 {
+    link->openWaitMs = TLocalCom::kOpenWaitMs;
     link->OpenCom("COM3");
     QCOMPARE(port->opens, QStringList{SerialPortSystemName("COM3") + "@9600"});
-    QCOMPARE(events, (QStringList{"wait 1800 timer max 250", "open 0"}));
+    // The booster settles while the event loop runs; then the open is reported.
+    QVERIFY(events.isEmpty());
+    QVERIFY(link->openWaitTimer->isActive());
+    QCOMPARE(link->openWaitTimer->interval(), 1800);
+    QVERIFY(link->timGetProperty->isActive());
+    QCOMPARE(MaxPackageLen, 250);
+    QSignalSpy opened(link.get(), &TLocalCom::ChannelOpen);
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(events, QStringList{"open 0"});
     QVERIFY(link->CheckGetEquipmentProperty);
 
     link->timGetPropertyTimer();
@@ -252,8 +271,12 @@ void TestLocalCom::answerIsRoutedAndLogged()
 {
     identify();
     const FrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
+    QSignalSpy flagErrors(link.get(), &TLocalCom::answerFlagError);
     port->receive(wire(fields));
     QCOMPARE(answers, QStringList{OperateEquipmentCode + ":0003,0102"});
+    QCOMPARE(flagErrors.size(), 1);
+    QCOMPARE(flagErrors[0].at(0).toString(), OperateEquipmentCode);
+    QCOMPARE(flagErrors[0].at(1).toString(), "Answer symbol error:" + GetResponseFlag("02"));
     QCOMPARE(logLines.size(), 1);
     QCOMPARE(logLines[0], "Equipment->Client (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
                               BytesToHex(wire(fields)) + "  Answer symbol error:" + GetResponseFlag("02"));
@@ -323,12 +346,12 @@ void TestLocalCom::receivedFrames()
     QFETCH(int, overflows);
     QFETCH(int, pending);
     identify();
-    link->FRecQueryPack = [this](const QString &code, const CommPackList &items) {
+    onAnswer([this](const QString &code, const CommPackList &items) {
         QStringList values;
         for (const auto &i : items)
             values << i.ParamCode() + "=" + i.SourceContent();
         answers << code + ":" + values.join(',');
-    };
+    });
     for (const QByteArray &chunk : chunks) {
         QVERIFY(chunk.size() <= ISerialPort::kMaxChunk);
         port->receive(chunk);
@@ -381,13 +404,13 @@ void TestLocalCom::chunkDuringHandlingWaitsItsTurn()
     const QByteArray a = wire({.cmd = "02", .objects = "04020105"});
     const QByteArray b = wire({.cmd = "02", .objects = "04020107"});
     QStringList calls;
-    link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
+    onAnswer([&](const QString &, const CommPackList &items) {
         const QString value = items.empty() ? QString() : items.front().SourceContent();
         calls << "begin " + value;
         if (value == "05")
             port->receive(b); // as when a handler lets pending events run
         calls << "end " + value;
-    };
+    });
     port->receive(a);
     QCOMPARE(calls, (QStringList{"begin 05", "end 05", "begin 07", "end 07"}));
 }
@@ -423,7 +446,7 @@ void TestLocalCom::manyFramesInOneChunk()
     connect(link->frameSliceTimer, &QTimer::timeout, link.get(), [&] { ++turns; });
     QStringList values;
     int insideNested = -1;
-    link->FRecQueryPack = [&](const QString &, const CommPackList &items) {
+    onAnswer([&](const QString &, const CommPackList &items) {
         values << (items.empty() ? QString() : items.front().SourceContent());
         if (nested && values.size() == 1) {
             // The chunk that comes in here waits behind the frames already received.
@@ -433,7 +456,7 @@ void TestLocalCom::manyFramesInOneChunk()
             loop.exec();
             insideNested = int(values.size());
         }
-    };
+    });
     port->receive(chunk);
     if (sliceMs == 0)
         QCOMPARE(values.size(), 1); // the rest waits for the event loop
@@ -465,9 +488,7 @@ void TestLocalCom::twoAnswersInOneChunkReachThePage()
     DeviceDispatch dispatch;
     dispatch.setPageSink(&pages);
     identify();
-    link->FRecQueryPack = [&dispatch](const QString &code, const CommPackList &items) {
-        dispatch.OnRecQueryPack(code, items);
-    };
+    onAnswer([&dispatch](const QString &code, const CommPackList &items) { dispatch.OnRecQueryPack(code, items); });
     // Two pieces of one page refresh, answered back to back.
     port->receive(wire({.cmd = "02", .objects = "04020105", .serial = 7}) +
                   wire({.cmd = "02", .objects = "0403000304020107", .serial = 8}));
@@ -549,18 +570,18 @@ void TestLocalCom::wrongCheckUnitOverPseudoTerminal()
     QStringList shown;
     QStringList red;
     bool identified = false;
-    TLocalCom real(
-        [&](const QString &text, int colour) {
-            if (colour == LogColour::Red)
-                red << text;
-        },
-        [&](const QString &, const CommPackList &items) {
-            for (const auto &i : items)
-                shown << i.ParamCode() + "=" + i.SourceContent();
-        },
-        [&](const QString &, const QString &code) { identified = !code.isEmpty(); }, [](uint8_t) {},
-        std::move(adapter));
-    real.blockingWait = [](int) {};
+    TLocalCom real(std::move(adapter));
+    connect(&real, &TLocalCom::CommInfoHint, this, [&](const QString &text, int colour) {
+        if (colour == LogColour::Red)
+            red << text;
+    });
+    connect(&real, &TLocalCom::RecQueryPack, this, [&](const QString &, const CommPackList &items) {
+        for (const auto &i : items)
+            shown << i.ParamCode() + "=" + i.SourceContent();
+    });
+    connect(&real, &TLocalCom::ComEquipmentWin, this,
+            [&](const QString &, const QString &code) { identified = !code.isEmpty(); });
+    real.openWaitMs = 0;
     real.OpenCom(pty.name);
     QVERIFY(real.FComm().isOpen());
     QVERIFY(pty.write(wire({.cmd = "02", .objects = identObjects(), .site = "78563412", .equipment = "FF"})));

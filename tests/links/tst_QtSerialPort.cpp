@@ -22,7 +22,7 @@ void TestQtSerialPort::chunksAndWrites()
         QSKIP("no pseudo-terminal available");
     QtSerialPort port;
     QList<QByteArray> chunks;
-    port.onReceived = [&](const QByteArray &c) { chunks << c; };
+    QObject::connect(&port, &ISerialPort::received, [&](const QByteArray &c) { chunks << c; });
     QVERIFY(port.open(pty.name, 9600));
     QVERIFY(port.isOpen());
 
@@ -53,7 +53,7 @@ void TestQtSerialPort::hangUpWhenTheDeviceGoes()
         QSKIP("no pseudo-terminal available");
     QtSerialPort port;
     int hangups = 0;
-    port.onHangup = [&] { ++hangups; };
+    QObject::connect(&port, &ISerialPort::hangup, [&] { ++hangups; });
     QVERIFY(port.open(pty.name, 9600));
     pty.closeMaster();
     QTRY_COMPARE_WITH_TIMEOUT(hangups, 1, 5000);

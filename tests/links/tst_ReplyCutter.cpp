@@ -112,24 +112,45 @@ void TestReplyCutter::hasComplete_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("complete");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("no star") << "0901" << false;
-    QTest::newRow("unfinished") << "*0901" << false;
-    QTest::newRow("short pieces only") << "**1**" << false;
-    QTest::newRow("short pieces, then unfinished") << "*1**09" << false;
-    QTest::newRow("one reply") << "*0901*" << true;
-    QTest::newRow("junk before a reply") << "xyz*0901*" << true;
-    QTest::newRow("reply behind short pieces") << "**1*0901*" << true;
-    QTest::newRow("one star only: it opens, not closes") << "0901*" << false;
+    QTest::addColumn<QString>("next");       // the reply next() would cut, as received
+    QTest::addColumn<QString>("unfinished"); // the code of the reply still coming
+    QTest::newRow("empty") << "" << false << ""
+                           << "";
+    QTest::newRow("no star") << "0901" << false << ""
+                             << "";
+    QTest::newRow("unfinished") << "*0901" << false << ""
+                                << "09";
+    QTest::newRow("unfinished, one code character") << "*1" << false << ""
+                                                    << "1";
+    QTest::newRow("short pieces only") << "**1**" << false << ""
+                                       << "";
+    QTest::newRow("short pieces, then unfinished") << "*1**09" << false << ""
+                                                   << "09";
+    QTest::newRow("one reply") << "*0901*" << true << "0901"
+                               << "";
+    QTest::newRow("junk before a reply") << "xyz*0901*" << true << "0901"
+                                         << "";
+    QTest::newRow("reply behind short pieces") << "**1*0901*" << true << "0901"
+                                               << "";
+    QTest::newRow("one star only: it opens, not closes") << "0901*" << false << ""
+                                                         << "";
+    QTest::newRow("blanks kept at the end") << "* 1501 a  **15" << true << "1501 a  "
+                                            << "15";
+    QTest::newRow("list behind a reply") << "*0901* *1501abc" << true << "0901"
+                                         << "15";
 }
 
 void TestReplyCutter::hasComplete()
 {
     QFETCH(QString, text);
     QFETCH(bool, complete);
+    QFETCH(QString, next);
+    QFETCH(QString, unfinished);
     ReplyCutter cutter;
     cutter.append(text);
     QCOMPARE(cutter.hasComplete(), complete);
+    QCOMPARE(cutter.nextReply().toString(), next);
+    QCOMPARE(cutter.unfinishedCode().toString(), unfinished);
     // It agrees with what stepping the cutter finds, and consumes nothing itself.
     QCOMPARE(cutter.pending(), text);
     CutReply reply;
@@ -137,6 +158,8 @@ void TestReplyCutter::hasComplete()
     while ((r = cutter.next(reply)) == CutResult::Invalid) {
     }
     QCOMPARE(r == CutResult::Complete, complete);
+    if (complete)
+        QCOMPARE(reply.code, next.left(2));
 }
 
 void TestReplyCutter::dropUnfinished_data()

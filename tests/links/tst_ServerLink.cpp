@@ -1,6 +1,7 @@
 // The server connection against a small in-process peer: dispatch by code, bursts worked off in
 // time slices, nested event loops in handlers, the receive bound, re-login after a drop,
 // keep-alive, the offline hook, and the wire encoding.
+#include "LinkConnect.h"
 #include "LinksTests.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -70,6 +71,9 @@ private slots:
     void nestedLoopHoldsLaterReplies();
     void receiveBound_data();
     void receiveBound();
+    void batchHandler_data();
+    void batchHandler();
+    void heldBatchWaitsForRelease();
     void handlerFailureDropsOnlyItsReply();
     void noticesAreLogged_data();
     void noticesAreLogged();
@@ -168,7 +172,7 @@ void TestServerLink::burstInOneWrite()
     OperateUserName = "demo";
     ServerLink link;
     link.replySliceMs = sliceMs;
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
 
     // A turn is one read event or one slice continuation; the link's own slots run first.
@@ -226,7 +230,7 @@ void TestServerLink::nestedLoopHoldsLaterReplies()
     link.replySliceMs = sliceMs;
     link.timRecPackage->setInterval(1);
     link.timRecPackage->start();
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
 
     QStringList calls;
@@ -289,6 +293,13 @@ void TestServerLink::receiveBound_data()
         all << "09:" + QString::number(i);
     }
     QTest::newRow("complete replies beyond the bound stay") << many << all << 0;
+    // Equipment lists have a bound of their own (5000 here).
+    QTest::newRow("list beyond the bound, within the list bound")
+        << "*1501" + tail + "*" << QStringList{"15:01" + QString::fromLatin1(tail)} << 0;
+    QTest::newRow("unfinished list beyond the list bound")
+        << "*1501" + tail.repeated(3) << QStringList{} << 6005;
+    QTest::newRow("list bound only for the reply being received")
+        << "*1501**12" + tail << QStringList{"15:01"} << 2003;
 }
 
 void TestServerLink::receiveBound()
@@ -301,12 +312,14 @@ void TestServerLink::receiveBound()
     RemoteMode = true;
     ServerLink link;
     link.maxPending = 1000;
+    link.maxListPending = 5000;
     link.timTryConnect->setInterval(20);
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    link.registerHandler(0x15, rec.handler("15"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
 
@@ -327,6 +340,84 @@ void TestServerLink::receiveBound()
         QCOMPARE(peer.sockets.size(), 1);
     }
     QCOMPARE(rec.calls, handled);
+}
+
+void TestServerLink::batchHandler_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sliceMs");
+    QTest::addColumn<QStringList>("calls"); // a batch: "12:" and its payloads joined by "|"
+    QTest::newRow("consecutive replies together") << "*12A**12B**12C*" << 5 << QStringList{"12:A|B|C"};
+    QTest::newRow("another code ends the batch")
+        << "*12A**12B**0901**12C*" << 5 << QStringList{"12:A|B", "09:01", "12:C"};
+    QTest::newRow("short pieces between them") << "*12A***12B* x *12C*" << 5 << QStringList{"12:A|B|C"};
+    QTest::newRow("a used-up slice ends the batch")
+        << "*12A**12B**12C*" << 0 << QStringList{"12:A", "12:B", "12:C"};
+    QTest::newRow("unfinished reply after the batch") << "*12A**12B**12C" << 5 << QStringList{"12:A|B"};
+    // The limit is 4 characters of payload.
+    QTest::newRow("a long reply alone")
+        << "*12A**12 BBBB**12C**12DDD*" << 5 << QStringList{"12:A", "12:BBBB", "12:C|DDD"};
+}
+
+void TestServerLink::batchHandler()
+{
+    QFETCH(QString, text);
+    QFETCH(int, sliceMs);
+    QFETCH(QStringList, calls);
+    ServerLink link;
+    link.replySliceMs = sliceMs;
+    Recorder rec;
+    link.registerHandler(0x09, rec.handler("09"));
+    link.registerBatchHandler(
+        0x12,
+        [&rec](const QList<QString> &payloads) {
+            rec.calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+        },
+        4);
+    QStringList dispatched;
+    connect(&link, &ServerLink::replyDispatched, this,
+            [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
+    link.appendReceived(text);
+    link.timRecPackageTimer();
+    QTRY_COMPARE(rec.calls, calls);
+    // Observers hear of every reply on its own, in order.
+    QStringList each;
+    for (const QString &c : calls)
+        for (const QString &p : c.mid(3).split(QLatin1Char('|')))
+            each << c.left(3) + p;
+    QTRY_COMPARE(dispatched, each);
+}
+
+void TestServerLink::heldBatchWaitsForRelease()
+{
+    ServerLink link;
+    QStringList calls;
+    link.registerBatchHandler(
+        0x12,
+        [&](const QList<QString> &payloads) {
+            calls << "12:" + QStringList(payloads).join(QLatin1Char('|'));
+            link.holdReplies();
+        },
+        100);
+    link.registerHandler(0x09, [&](const QString &p) { calls << "09:" + p; });
+    QStringList dispatched;
+    connect(&link, &ServerLink::replyDispatched, this,
+            [&](const QString &code, const QString &payload) { dispatched << code + ':' + payload; });
+    link.appendReceived("*12A**12B**0901*");
+    link.timRecPackageTimer();
+    QCOMPARE(calls, QStringList{"12:A|B"});
+    QVERIFY(dispatched.isEmpty());
+    QVERIFY(link.isHolding());
+    link.releaseReplies();
+    QCOMPARE(dispatched, QStringList({"12:A", "12:B"}));
+    QTRY_COMPARE(calls, QStringList({"12:A|B", "09:01"}));
+    QCOMPARE(dispatched, QStringList({"12:A", "12:B", "09:01"}));
+    // A plain handler takes the code back: one call per reply.
+    link.registerHandler(0x12, [&](const QString &p) { calls << "12:" + p; });
+    calls.clear();
+    link.appendReceived("*12D**12E*");
+    link.timRecPackageTimer();
+    QCOMPARE(calls, QStringList({"12:D", "12:E"}));
 }
 
 void TestServerLink::handlerFailureDropsOnlyItsReply()
@@ -358,7 +449,7 @@ void TestServerLink::noticesAreLogged()
     QFETCH(QString, line);
     ServerLink link;
     QList<QPair<QString, int>> lines;
-    link.log = [&](const QString &t, int c) { lines.append({t, c}); };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) { lines.append({t, c}); });
     link.appendReceived(reply);
     link.timRecPackageTimer();
     QCOMPARE(lines.size(), 1);
@@ -374,8 +465,8 @@ void TestServerLink::connectAndSend()
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QCOMPARE(link.armed(), 1);
     QCOMPARE(log, QStringList{"Server Connected"});
     QTRY_VERIFY(peer.last());
@@ -399,7 +490,7 @@ void TestServerLink::connectFailsFast()
     link.connectPollMs = 2000;
     QElapsedTimer t;
     t.start();
-    QVERIFY(!link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(!connectAndWait(link, "127.0.0.1"));
     QCOMPARE(link.armed(), 0);
     QVERIFY(!link.isConnected());
     QVERIFY(!link.timTryConnect->isActive());
@@ -437,15 +528,15 @@ void TestServerLink::repeatedDropsBackOff()
     link.timTryConnect->setInterval(20);
     link.backoff = ReconnectBackoff(10, 80, 60000);
     QStringList red;
-    link.log = [&](const QString &t, int c) {
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) {
         if (c == LogColour::Red)
             red << t;
-    };
+    });
     QSignalSpy delayed(&link, &ServerLink::reconnectDelayed);
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
     QList<int> waits;
     connect(&link, &ServerLink::reconnectDelayed, &link, [&] { waits << link.timTryConnect->interval(); });
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY_WITH_TIMEOUT(dropped.size() >= 6, 10000);
     link.stopRemote();
 
@@ -479,8 +570,8 @@ void TestServerLink::reloginAfterDrop()
     link.timRecPackage->setInterval(10);
     link.timRecPackage->start();
     QList<QPair<QString, int>> log;
-    link.log = [&](const QString &t, int c) { log.append({t, c}); };
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) { log.append({t, c}); });
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_COMPARE(peer.sockets.size(), 1);
 
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
@@ -526,15 +617,15 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
     int attemptsAtLoss = -1;
     int attempts = 0;
     int startedAtLoss = -1;
-    link.onConnectionLost = [&] {
+    QObject::connect(&link, &ServerLink::connectionLost, [&] {
         ++lost;
         attemptsAtLoss = link.attemptCount();
         startedAtLoss = attempts;
-    };
+    });
     QStringList log;
-    link.log = [&](const QString &t, int) { log << t; };
+    QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int) { log << t; });
     QSignalSpy dropped(&link, &ServerLink::connectionDropped);
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_COMPARE(peer->sockets.size(), 1);
     connect(link.ClientSocket, &QTcpSocket::stateChanged, this, [&](QAbstractSocket::SocketState st) {
         if (st == QAbstractSocket::ConnectingState)
@@ -566,7 +657,7 @@ void TestServerLink::keepAlive()
     QCOMPARE(link.timRecPackage->interval(), 300);
     QCOMPARE(link.timTryConnect->interval(), 8000);
     QVERIFY(!link.timKeepConnect->isActive());
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     link.timKeepConnect->setInterval(60);
     link.timKeepConnect->start();
@@ -583,7 +674,7 @@ void TestServerLink::wireEncodingAcrossReads()
     QVERIFY(link.setWireEncoding("UTF-8"));
     Recorder rec;
     link.registerHandler(0x21, rec.handler("21"));
-    QVERIFY(link.ConnectToSocketServer("127.0.0.1"));
+    QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
     const QByteArray bytes = QStringLiteral("*21Grüße*").toUtf8();
     const qsizetype cut = bytes.indexOf('\xC3') + 1; // inside the two-byte ü

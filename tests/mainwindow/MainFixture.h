@@ -4,6 +4,7 @@
 
 #include "Catalog.h"
 #include "Controls.h"
+#include "LinkConnect.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "ServerLink.h"
@@ -86,7 +87,7 @@ struct MainFixture {
     {
         result.clear();
         w->serverLink().registerHandler(0x09, [&result](const QString &r) { result = r; });
-        if (!w->serverLink().isConnected() && !w->serverLink().ConnectToSocketServer(QStringLiteral("127.0.0.1")))
+        if (!w->serverLink().isConnected() && !connectAndWait(w->serverLink(), QStringLiteral("127.0.0.1")))
             return false;
         w->SendServerText(QStringLiteral("*09") + user + QStringLiteral(";@") + password + QStringLiteral("*"));
         return QTest::qWaitFor([&] { return !result.isEmpty(); }, 10000);

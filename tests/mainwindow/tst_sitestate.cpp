@@ -279,7 +279,7 @@ private slots:
     void dispatchFeedsTreeIcons()
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
-        f.w->deviceDispatch().TreeIconCheckShow("A100", "0354:1;");
+        emit f.w->deviceDispatch().alarmSummary("A100", "0354:1;");
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
     }
 
@@ -305,6 +305,62 @@ private slots:
         QCOMPARE(reactions.size(), 1);
     }
 
+    // Site-state replies arriving together are applied as one; the result is that of applying
+    // them one after the other, the selected page hears once.
+    void burstAppliedAsOne_data()
+    {
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QList<int>>("images"); // Alpha, Bravo, Charlie
+        QTest::addColumn<QString>("entry");     // A100's register entry; empty: none
+        QTest::addColumn<int>("maxPackageLen");
+        QTest::addColumn<int>("reactions");
+        const QString inAlarm = QStringLiteral("A100#054A:0354:;01");
+        QTest::newRow("last state wins")
+            << QStringList{"A100@03&01,B200@05&01,#500", "B200@05&00,C300@01&01,#400"}
+            << QList<int>{imgAlarm, imgOffline, imgOnline} << inAlarm << 400 << 1;
+        QTest::newRow("off line on the way ends the alarm")
+            << QStringList{"A100@03&00,#500", "B200@05&01,#450", "A100@03&01,#500"}
+            << QList<int>{imgOnline, imgOnline, imgOffline} << QStringLiteral("A100#054A:0354:;00") << 500
+            << 1;
+        QTest::newRow("off line at the end")
+            << QStringList{"A100@03&01,#500", "A100@03&00,#500"}
+            << QList<int>{imgOffline, imgOffline, imgOffline} << QString() << 500 << 1;
+        QTest::newRow("dropped replies leave the others")
+            << QStringList{"B200@05&01,#500", "A100@03&00", "C300@01&01,B200@ZZ&00,#300"}
+            << QList<int>{imgAlarm, imgOnline, imgOffline} << inAlarm << 300 << 0;
+    }
+    void burstAppliedAsOne()
+    {
+        QFETCH(QStringList, replies);
+        QFETCH(QList<int>, images);
+        QFETCH(QString, entry);
+        QFETCH(int, maxPackageLen);
+        QFETCH(int, reactions);
+        f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
+        f.w->TreeIconCheckShow("A100", "0354:1;");
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        this->reactions.clear();
+        ServerLink &link = f.w->serverLink();
+        QSignalSpy batches(&link, &ServerLink::batchDispatched);
+        QString text;
+        for (const QString &r : replies)
+            text += "*12" + r + "*";
+        link.appendReceived(text);
+        link.timRecPackageTimer();
+        QTRY_VERIFY(!link.isHolding());
+        QCOMPARE(batches.size(), 1);
+        QCOMPARE(batches.first().at(1).toInt(), replies.size());
+        QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), images[0]);
+        QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), images[1]);
+        QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), images[2]);
+        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        const FleetBooster *a = f.w->fleet().booster(QStringLiteral("A100"));
+        QVERIFY(a);
+        QCOMPARE(a->online, images[0] != imgOffline);
+        QCOMPARE(MaxPackageLen, maxPackageLen);
+        QCOMPARE(this->reactions.size(), reactions);
+    }
+
     void badTypeEndsSilently()
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@ZZ&01,#400"));
@@ -318,7 +374,7 @@ private slots:
         f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->timRepeatQuery->start();
-        f.w->serverLink().onConnectionLost();
+        emit f.w->serverLink().connectionLost();
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(offline.size(), 1);
@@ -471,11 +527,11 @@ private slots:
         QTRY_VERIFY(!f.w->timIntervalClick->isActive()); // stops at its first tick
         f.w->timIntervalClick->setInterval(100000);
         f.w->timIntervalClick->start();
-        f.w->deviceDispatch().onLastSetAnswered();
+        emit f.w->deviceDispatch().lastSetAnswered();
         QVERIFY(!f.w->timIntervalClick->isActive());
         QCOMPARE(refreshes.size(), 1);
         f.w->pnParam1->hide();
-        f.w->deviceDispatch().onLastSetAnswered();
+        emit f.w->deviceDispatch().lastSetAnswered();
         QCOMPARE(refreshes.size(), 1);
     }
 };

@@ -14,7 +14,8 @@ namespace
 using State = PageState::State;
 
 // Runs events separated by blanks, each at the clock's time: q query, a answer, n no answer,
-// l link lost, o off line, u on line again, r reset, +N the clock moves on N seconds.
+// l link lost, o off line, u on line again, r reset, e an answer whose response flag says
+// error, +N the clock moves on N seconds.
 void run(PageState &state, const QString &events, QDateTime &clock)
 {
     for (const QString &e : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -34,6 +35,8 @@ void run(PageState &state, const QString &events, QDateTime &clock)
             state.cameOnline();
         else if (e == "r")
             state.reset();
+        else if (e == "e")
+            state.flagError(QStringLiteral("Response error:CRC checksum wrong"), clock);
         else
             QFAIL(qPrintable("unknown event " + e));
     }
@@ -66,6 +69,14 @@ void PageStateTest::sequences_data()
     QTest::newRow("answer without a query (replay)")
         << "a" << State::Current << "   Values of 10:00:00" << false;
     QTest::newRow("refresh after values") << "a +5 q" << State::Waiting << "" << false;
+    QTest::newRow("flag error names the flag")
+        << "q +2 e" << State::FlagError << "   Response error:CRC checksum wrong at 10:00:02" << false;
+    QTest::newRow("flag error after values (flag 1 carries them)")
+        << "q a e" << State::FlagError << "   Response error:CRC checksum wrong at 10:00:00" << false;
+    QTest::newRow("next good answer clears the flag error")
+        << "q e +3 q +1 a" << State::Current << "   Values of 10:00:04" << false;
+    QTest::newRow("flag error does not hide a lost link")
+        << "a +1 l +1 e" << State::NotCurrent << "   Not current since 10:00:01" << true;
     QTest::newRow("no answer") << "q +15 n" << State::NoAnswer
                                << "   No answer from the booster since 10:00:15" << false;
     QTest::newRow("second silence keeps the first time")

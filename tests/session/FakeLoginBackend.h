@@ -19,7 +19,6 @@ struct FakeLoginState {
     std::function<void(const QString &)> loginReply;
     bool localCom = false;
     int localComCreated = 0;
-    std::function<void(uint8_t)> channelOpen;
     QStringList opened;
     int comCloses = 0;
     uint8_t openStatus = 0;
@@ -58,15 +57,6 @@ public:
         open = ok;
         emit connectFinished(ok);
     }
-    bool ConnectToSocketServer(const QString &address) override
-    {
-        ++connects;
-        connectAddresses << address;
-        connectPorts << ServerPort;
-        open = connectSucceeds;
-        openHost = address;
-        return open;
-    }
     void cancelConnect() override
     {
         if (connecting)
@@ -81,17 +71,16 @@ public:
     void sendServerText(const QString &text) override { sent << text; }
     void setLoginReplyHandler(std::function<void(const QString &)> handler) override { loginReply = handler; }
     bool localComExists() const override { return localCom; }
-    void createLocalCom(std::function<void(uint8_t)> onChannelOpen) override
+    void createLocalCom() override
     {
         ++localComCreated;
         localCom = true;
-        channelOpen = onChannelOpen;
     }
     void OpenCom(const QString &port) override
     {
         opened << port;
-        if (channelOpen)
-            channelOpen(port == "Close" ? 1 : openStatus);
+        if (localCom)
+            emit channelOpened(port == "Close" ? 1 : openStatus);
     }
     void CloseCom() override { ++comCloses; }
     void LoadLocalParameterList() override

@@ -301,6 +301,55 @@ private slots:
         QCOMPARE(backend.connects, 0);
     }
 
+    // The account windows' own connection: begun, then announced by signal, never waited for
+    // in place.
+    void freshConnect_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("busy"); // a login connect is under way
+        QTest::addColumn<int>("connects");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<int>("portAfter");
+        QTest::newRow("made, typed port kept") << "10.0.0.9:5300" << true << false << 1 << true << 5300;
+        QTest::newRow("refused, port restored") << "10.0.0.9:5300" << false << false << 1 << false << 5212;
+        QTest::newRow("no address") << "10.0.0.9:x" << true << false << 0 << false << 5212;
+        QTest::newRow("while a login connects") << "10.0.0.9" << true << true << 1 << false << 5212;
+    }
+    void freshConnect()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, succeeds);
+        QFETCH(bool, busy);
+        QFETCH(int, connects);
+        QFETCH(bool, connected);
+        QFETCH(int, portAfter);
+        TfrmLogin &w = make();
+        ServerPort = 5212;
+        w.edtServerIp->setText(address);
+        if (busy) {
+            backend.connectHangs = true;
+            w.edtUserName->setText("alice");
+            w.btnLogin->click();
+            QVERIFY(w.connecting());
+        }
+        backend.connectSucceeds = succeeds;
+        backend.connectHangs = true;
+        QSignalSpy finished(&w, &TfrmLogin::freshConnectFinished);
+        w.connectFresh();
+        if (!busy && connects > 0) {
+            QVERIFY(w.connectingFresh());
+            QVERIFY(finished.isEmpty()); // nothing waits in place
+            backend.finishConnect(succeeds);
+        }
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), connected);
+        QCOMPARE(backend.connects, connects);
+        QVERIFY(!w.connectingFresh());
+        if (!busy)
+            QCOMPARE(ServerPort, portAfter);
+    }
+
     void registrationConnectsToTypedPort()
     {
         TfrmLogin &w = make();

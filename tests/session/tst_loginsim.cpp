@@ -73,9 +73,9 @@ class TestLoginServer : public QObject
         link = std::make_unique<ServerLink>();
         dispatch = std::make_unique<DeviceDispatch>();
         dispatch->attachTo(*link);
-        backend = std::make_unique<CountingBackend>(
-            *link, *dispatch, [this](const QString &text, int) { logLines << text; }, nullptr);
-        backend->localComWait = [](int) {};
+        backend = std::make_unique<CountingBackend>(*link, *dispatch);
+        connect(backend.get(), &LinkLoginBackend::logLine, this,
+                [this](const QString &text, int) { logLines << text; });
         login = std::make_unique<TfrmLogin>(*backend);
         login->exitProgram = [] {};
         login->show();
@@ -323,10 +323,10 @@ private slots:
         QVERIFY(!RemoteMode);
         QVERIFY(!link->timRecPackage->isActive());
         QString identifiedType, identifiedCode;
-        backend->onComEquipmentWin = [&](const QString &type, const QString &code) {
+        connect(backend.get(), &LinkLoginBackend::ComEquipmentWin, this, [&](const QString &type, const QString &code) {
             identifiedType = type;
             identifiedCode = code;
-        };
+        });
 
         // A name that is no port: the link is made anyway and kept for the next attempt.
         login->cboCom->rebuildItems();
@@ -340,8 +340,11 @@ private slots:
         QCOMPARE(backend->catalogLoads, 1);
 
         login->cboCom->setCurrentIndex(login->cboCom->findText(serialPath));
+        first->openWaitMs = 50;
         login->btnLogin->click();
-        QVERIFY(login->isHidden());
+        // The window waits for the booster to settle without blocking, then closes.
+        QVERIFY(!login->isHidden());
+        QTRY_VERIFY(login->isHidden());
         QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "ComName", ""), serialPath);
         QCOMPARE(MaxPackageLen, 250);
         // The simulator's booster answers the identification query.
@@ -355,7 +358,7 @@ private slots:
         login->show();
         QCOMPARE(login->cboCom->currentText(), serialPath);
         login->btnLogin->click();
-        QVERIFY(login->isHidden());
+        QTRY_VERIFY(login->isHidden());
         QCOMPARE(backend->localCom(), first);
         QCOMPARE(backend->catalogLoads, 1);
 

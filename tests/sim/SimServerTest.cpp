@@ -1,3 +1,4 @@
+#include "LinkConnect.h"
 #include "SimServerTest.h"
 
 #include "PublicU.h"
@@ -1022,7 +1023,7 @@ void SimServerTest::loginBesideIdleCrowd()
     QList<ServerMessages::EquipmentRow> rows;
     link.registerHandler(0x09, [&](const QString &p) { logins << p; });
     link.registerHandler(0x10, [&](const QString &p) { rows = ServerMessages::ParseEquipmentRows(p); });
-    QVERIFY(link.ConnectToSocketServer(QStringLiteral("127.0.0.1")));
+    QVERIFY(connectAndWait(link, QStringLiteral("127.0.0.1")));
     link.timRecPackage->start();
     link.SendText(ServerMessages::Login(QStringLiteral("demo"), QStringLiteral("demo")).text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, int(qMax<qint64>(1, deadline.remainingTime())));
