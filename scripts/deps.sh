@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the demo need, when missing.
 set -euo pipefail
-pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6svg6-dev
+pkgs=(g++ cmake make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-svg-dev
       libsqlite3-dev sqlite3 libbenchmark-dev xvfb xauth qt6-webengine-dev poppler-utils openssl
       help2man desktop-file-utils appstream lintian tshark dpkg-dev file)
 missing=()
