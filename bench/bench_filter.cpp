@@ -2,7 +2,7 @@
 // keystroke, the repaint included, should stay under 100 ms. Typing on narrows, deleting
 // widens, Esc shows every row again.
 #include "BenchFleet.h"
-#include "BenchMain.h"
+#include "BenchWindowMain.h"
 #include "Catalog.h"
 #include "PublicU.h"
 #include "TdmNet.h"
@@ -120,9 +120,5 @@ BENCHMARK(BM_FilterClear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const BenchCatalog catalog;
-    return runBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

@@ -6,7 +6,7 @@
 // turn over 50 ms; 1,000 relayed answers as fast as before (about 25 ms). The kind of reply must
 // not matter.
 #include "BenchFleet.h"
-#include "BenchMain.h"
+#include "BenchWindowMain.h"
 #include "BenchRelay.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -221,9 +221,5 @@ BENCHMARK(BM_RelayBurst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const BenchCatalog catalog;
-    return runBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

@@ -2,7 +2,7 @@
 // each (100,000 boosters). Building it should stay under 1 s and a site-state reply listing
 // every booster should update the icons in under 200 ms.
 #include "BenchFleet.h"
-#include "BenchMain.h"
+#include "BenchWindowMain.h"
 #include "Catalog.h"
 #include "PublicU.h"
 #include "TdmNet.h"
@@ -157,13 +157,10 @@ BENCHMARK(BM_TreeIconCheckShow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The alarm register needs the catalog's alarm parameter strings.
-    const BenchCatalog catalog;
-    // The handlers do all their work before returning, however large the reply: the figures
-    // are the work, not the hand-over between threads.
-    EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
-    return runBenchmarks(argc, argv);
+    // The alarm register needs the catalog's alarm parameter strings (loaded by the runner).
+    return runWindowBenchmarks(argc, argv, [] {
+        // The handlers do all their work before returning, however large the reply: the figures
+        // are the work, not the hand-over between threads.
+        EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();
+    });
 }
