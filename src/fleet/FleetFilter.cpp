@@ -17,26 +17,25 @@ void FleetFilter::setText(const QString &text)
     invalidateRowsFilter();
 }
 
-bool FleetFilter::matches(const QModelIndex &source, const QString &text)
-{
-    if (text.isEmpty())
-        return true;
-    if (source.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive))
-        return true;
-    if (source.data(FleetModel::KindRole).toInt() != int(FleetModel::Kind::Booster))
-        return false;
-    return source.data(FleetModel::CodeRole).toString().contains(text, Qt::CaseInsensitive)
-           || source.data(FleetModel::AddressRole).toString().contains(text, Qt::CaseInsensitive);
-}
-
 bool FleetFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_text.isEmpty())
         return true;
-    const QModelIndex i = sourceModel()->index(sourceRow, 0, sourceParent);
+    const auto *fleet = qobject_cast<const FleetModel *>(sourceModel());
+    if (!fleet)
+        return true;
+    // The nodes' own texts, read without a variant and a copy per row: every keystroke looks at
+    // every row of the fleet.
+    const auto hit = [this](const FleetModel::Node &n) {
+        if (n.name.contains(m_text, Qt::CaseInsensitive))
+            return true;
+        return n.kind == FleetModel::Kind::Booster &&
+               (n.code.contains(m_text, Qt::CaseInsensitive) || n.address.contains(m_text, Qt::CaseInsensitive));
+    };
     // The row itself or a folder or account above it.
-    for (QModelIndex a = i; a.isValid(); a = a.parent())
-        if (matches(a, m_text))
+    for (const FleetModel::Node *n = fleet->node(fleet->index(sourceRow, 0, sourceParent)); n && n->parent;
+         n = n->parent)
+        if (hit(*n))
             return true;
     return false;
 }

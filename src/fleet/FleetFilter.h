@@ -5,6 +5,7 @@
 
 #include <QSortFilterProxyModel>
 
+// Its source is a FleetModel; over any other model it filters nothing.
 class FleetFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -13,8 +14,6 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     bool active() const { return !m_text.isEmpty(); }
-    // The source row's own texts against the text.
-    static bool matches(const QModelIndex &source, const QString &text);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

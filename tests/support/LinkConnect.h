@@ -17,7 +17,8 @@ inline bool connectAndWait(ServerLink &link, const QString &address, int timeout
             connected = ok;
         });
     link.beginConnect(address); // may finish before it returns
-    QTest::qWaitFor([&] { return done; }, timeoutMs);
+    // Not finished in time reads as not connected.
+    const bool finished = QTest::qWaitFor([&] { return done; }, timeoutMs);
     QObject::disconnect(c);
-    return connected;
+    return finished && connected;
 }
