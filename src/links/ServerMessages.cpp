@@ -1,5 +1,7 @@
 #include "ServerMessages.h"
 
+#include "HexDigit.h"
+
 namespace ServerMessages
 {
 
@@ -565,14 +567,25 @@ Parsed<SiteStates> ParseSiteStates(const QString &payload)
     return {std::move(out)};
 }
 
-QString NormalizedSiteType(QStringView type)
+const QString &NormalizedSiteType(QStringView type)
 {
+    // The 128 results, made once: a reply of 100,000 items shares them.
+    static const QList<QString> texts = [] {
+        QList<QString> t;
+        for (int v = 0; v < 0x80; ++v)
+            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+        return t;
+    }();
+    // Two hexadecimal digits, by far the usual form, without the general number parse.
+    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
+        return texts[qsizetype(v & 0x7F)];
     bool ok = false;
     const QStringView t = type.trimmed();
     const uint v = t.toUInt(&ok, 16);
+    static const QString none;
     if (!ok || t.isEmpty())
-        return QString();
-    return QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
+        return none;
+    return texts[qsizetype(v & 0x7F)];
 }
 
 } // namespace ServerMessages

@@ -232,6 +232,6 @@ struct SiteStates {
 Parsed<SiteStates> ParseSiteStates(const QString &payload);
 // A site state's type with its top bit cleared (0x83 is the model of 0x03), as two upper-case hex
 // digits; empty when it is not hexadecimal.
-QString NormalizedSiteType(QStringView type);
+const QString &NormalizedSiteType(QStringView type);
 
 } // namespace ServerMessages

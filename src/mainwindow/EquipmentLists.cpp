@@ -1,6 +1,6 @@
 #include "EquipmentLists.h"
 
-#include "HexDigit.h"
+#include "ServerMessages.h"
 
 #include <QHash>
 
@@ -184,28 +184,6 @@ QList<FleetRow> ToFleetRows(const QList<TEquipmentRegisterField> &rows)
     return out;
 }
 
-// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-const QString &NormalizedType(QStringView type)
-{
-    // The 128 results, made once: each item shares one of them.
-    static const QList<QString> texts = [] {
-        QList<QString> t;
-        for (int v = 0; v < 0x80; ++v)
-            t << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-        return t;
-    }();
-    // Two hexadecimal digits, by far the usual form, without the general number parse.
-    if (const int v = type.size() == 2 ? hexPair(type[0], type[1]) : -1; v >= 0)
-        return texts[qsizetype(v & 0x7F)];
-    bool ok = false;
-    const QStringView t = type.trimmed();
-    const uint v = t.toUInt(&ok, 16);
-    static const QString none;
-    if (!ok || t.isEmpty())
-        return none;
-    return texts[qsizetype(v & 0x7F)];
-}
-
 MergedSiteStates MergeSiteStates(const QList<QString> &payloads)
 {
     struct Last {
@@ -231,7 +209,7 @@ MergedSiteStates MergeSiteStates(const QList<QString> &payloads)
         // A reply with a type that is not hexadecimal changes nothing but the package length.
         const bool typesOk =
             std::all_of(states.items.cbegin(), states.items.cend(),
-                        [](const SiteStateItem &s) { return !NormalizedType(s.type).isEmpty(); });
+                        [](const SiteStateItem &s) { return !ServerMessages::NormalizedSiteType(s.type).isEmpty(); });
         if (!typesOk) {
             ++out.dropped;
             continue;

@@ -53,9 +53,6 @@ struct SiteStateItems {
 };
 SiteStateItems ScanSiteStates(QStringView payload);
 
-// Site-state type with its top bit cleared, as two upper-case hex digits; empty when not hex.
-const QString &NormalizedType(QStringView type);
-
 // Consecutive site-state replies as one: each booster once, with the type and state of its last
 // item, and the package length of the last reply that gives one. A reply without "#" or with a
 // type that is not hexadecimal is left out, as its handler would drop it.

@@ -241,7 +241,7 @@ void TfrmMain::SiteLineState(const QString &body)
         r.maxPackageLen = states.maxPackageLen;
         r.items.reserve(states.items.size());
         for (const SiteStateItem &s : states.items) {
-            const QString &type = NormalizedType(s.type);
+            const QString &type = ServerMessages::NormalizedSiteType(s.type);
             if (type.isEmpty()) {
                 r.typesOk = false;
                 break;
