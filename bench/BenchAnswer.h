@@ -11,12 +11,12 @@
 
 // variant 0: every value byte 01; any other variant: value bytes that differ from variant to
 // variant (and from byte to byte), as consecutive answers of a busy booster would.
-inline QString BenchAnswer40(int variant = 0)
+inline QString BenchAnswer40(const Catalog &catalog, int variant = 0)
 {
     QStringList codes;
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
+    for (auto it = catalog.lstParamProperty.constBegin(); it != catalog.lstParamProperty.constEnd(); ++it) {
         if (!ParamNameForType(it->ParamName, QStringLiteral("01")).isEmpty() &&
-            !(IsScaledUnit(it->ParamUnit) && GetProportional(it->ParamUnit).isEmpty()))
+            !(IsScaledUnit(it->ParamUnit) && catalog.GetProportional(it->ParamUnit).isEmpty()))
             codes << it.key();
     }
     std::sort(codes.begin(), codes.end());
@@ -25,7 +25,7 @@ inline QString BenchAnswer40(int variant = 0)
     int taken = 0;
     for (qsizetype i = 0; i < codes.size() && taken < 40; i += step, ++taken) {
         const QString &code = codes[i];
-        const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+        const int len = catalog.lstParamProperty.value(code).Len.toInt(nullptr, 16);
         QString value;
         for (int b = 0; b < len - 3; ++b)
             value += variant == 0

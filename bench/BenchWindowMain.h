@@ -12,7 +12,7 @@ int runWindowBenchmarks(int argc, char **argv, Before before)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const BenchCatalog catalog;
+    BenchCatalog();
     before();
     return runBenchmarks(argc, argv);
 }

@@ -25,21 +25,23 @@ const QString &StorePath()
 void BM_LoadCatalogFile(benchmark::State &state)
 {
     const QString path = StorePath();
+    qsizetype params = 0;
     for (auto _ : state) {
-        LoadCatalogFile(path);
-        benchmark::DoNotOptimize(lstParamProperty.size());
+        const Catalog catalog = LoadCatalogFile(path);
+        params = catalog.lstParamProperty.size();
+        benchmark::DoNotOptimize(params);
     }
-    state.counters["params"] = double(lstParamProperty.size());
+    state.counters["params"] = double(params);
 }
 BENCHMARK(BM_LoadCatalogFile)->Unit(benchmark::kMillisecond);
 
 // A reload on an open connection (every remote login after the first).
 void BM_LoadLocalParameterList(benchmark::State &state)
 {
-    LoadCatalogFile(StorePath());
+    Catalog catalog = LoadCatalogFile(StorePath());
     for (auto _ : state) {
-        dmNet.LoadLocalParameterList();
-        benchmark::DoNotOptimize(lstEquipmentType.size());
+        catalog.dmNet.LoadLocalParameterList(catalog);
+        benchmark::DoNotOptimize(catalog.lstEquipmentType.size());
     }
 }
 BENCHMARK(BM_LoadLocalParameterList)->Unit(benchmark::kMillisecond);

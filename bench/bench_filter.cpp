@@ -25,10 +25,11 @@ constexpr int kAccounts = 2000;
 
 TfrmMain &Window()
 {
+    static SessionState session;
     static TfrmMain *w = [] {
-        auto *m = new TfrmMain;
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        auto *m = new TfrmMain(session, BenchCatalog());
+        session.SuperUser = true;
+        session.SuperOperateUserName = QStringLiteral("admin");
         const BenchFleet::Fleet f = BenchFleet::Make(kAccounts);
         // Large lists are read and made into nodes on the thread pool: each step is waited for,
         // so the keystrokes are timed against the whole tree, not one still being built.
@@ -61,7 +62,7 @@ TfrmMain &Window()
 // One keystroke: the text set as typing sets it, then the event loop paints the tree.
 void Type(TfrmMain &w, const QString &text)
 {
-    w.edtTreeFilter->setText(text);
+    w.findChild<QLineEdit *>(QStringLiteral("edtTreeFilter"))->setText(text);
     QCoreApplication::processEvents();
 }
 

@@ -58,7 +58,8 @@ QString answer40()
         objects += object(c, QStringLiteral("C4"));
         ++n;
     }
-    const QString alarms = lstTypeParameterString.value(QStringLiteral("01")).section(QLatin1Char(';'), 0, 0);
+    const QString alarms =
+        BenchCatalog().lstTypeParameterString.value(QStringLiteral("01")).section(QLatin1Char(';'), 0, 0);
     for (const QString &cell : alarms.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (n == 40)
             break;
@@ -147,7 +148,7 @@ QString freshFile(const char *name)
 // writer's share comes after the timed part and is in BM_RecordBatched.
 void BM_RecordAnswer40(benchmark::State &state)
 {
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(BenchCatalog());
     recorder.open(freshFile("record"));
     const QString objects = answer40();
     int i = 0;
@@ -164,7 +165,7 @@ BENCHMARK(BM_RecordAnswer40)->Unit(benchmark::kMicrosecond);
 // the 250 ms timer sends at 160 answers a second.
 void BM_RecordBatched(benchmark::State &state)
 {
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(BenchCatalog());
     recorder.open(freshFile("batched"));
     recorder.flush();
     const QString objects = answer40();
@@ -191,7 +192,7 @@ BENCHMARK(BM_RecordBatched)
 
 void BM_ExtractAnswer40(benchmark::State &state)
 {
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(BenchCatalog());
     const QString objects = answer40();
     const QString code = boosterCode(1);
     for (auto _ : state)
@@ -204,7 +205,7 @@ void BM_WriteAnswer40(benchmark::State &state)
 {
     HistoryStore store;
     store.open(freshFile("single"));
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(BenchCatalog());
     HistoryAnswer a = recorder.extract(boosterCode(1), answer40(), 0);
     qint64 t = 1700000000;
     for (auto _ : state) {
@@ -231,9 +232,10 @@ BENCHMARK(BM_MonthQuery)->Unit(benchmark::kMillisecond);
 // The whole report: query, parse into five tabs of tables and charts.
 void BM_MonthReport(benchmark::State &state)
 {
+    SessionState session;
     HistoryStore store;
     store.open(fleetHistory());
-    TfrmReport report;
+    TfrmReport report(session);
     report.setHistory(&store);
     report.setBooster(boosterCode(kBoosters / 2));
     const int index = QDate::currentDate().addMonths(-1).month() - 1;
@@ -280,7 +282,7 @@ int main(int argc, char **argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
-    const BenchCatalog catalog;
+    BenchCatalog();
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));

@@ -51,10 +51,11 @@ BENCHMARK(BM_CutterBuffer)->Arg(100)->Arg(1000)->Arg(10000);
 // A buffer of replies worked off through the link's table, a 5 ms slice per tick.
 static void BM_LinkDispatch(benchmark::State &state)
 {
+    SessionState session;
     const int count = int(state.range(0));
     const QString text = replies(count);
     for (auto _ : state) {
-        ServerLink link;
+        ServerLink link(session);
         int handled = 0;
         link.registerHandler(0x12, [&handled](const QString &) { ++handled; });
         link.appendReceived(text);
@@ -69,8 +70,9 @@ BENCHMARK(BM_LinkDispatch)->Arg(100)->Arg(10000);
 // 10,000 relayed answers: cut, checked, decoded, summarized, cached.
 static void BM_RelayedAnswers(benchmark::State &state)
 {
-    OperateEquipmentCode = QStringLiteral("B200");
-    OperateEquipmentType = QStringLiteral("03");
+    SessionState session;
+    session.OperateEquipmentCode = QStringLiteral("B200");
+    session.OperateEquipmentType = QStringLiteral("03");
     const int count = 10000;
     QString text;
     const QString one = BenchRelayReply();
@@ -78,8 +80,8 @@ static void BM_RelayedAnswers(benchmark::State &state)
         text += one;
     int accepted = 0;
     for (auto _ : state) {
-        ServerLink link;
-        DeviceDispatch dispatch;
+        ServerLink link(session);
+        DeviceDispatch dispatch(session, BenchCatalog());
         dispatch.attachTo(link);
         int icons = 0;
         QObject::connect(&dispatch, &DeviceDispatch::alarmSummary, [&icons](const QString &, const QString &) { ++icons; });
@@ -107,12 +109,13 @@ BENCHMARK(BM_SplitDictate)->Unit(benchmark::kMicrosecond);
 
 static void BM_SendDataToAddRemote(benchmark::State &state)
 {
-    RemoteMode = true;
-    MaxPackageLen = 500;
-    OperateEquipmentCode = QStringLiteral("A100");
-    OperateEquipmentName = QStringLiteral("Lobby");
+    SessionState session;
+    session.RemoteMode = true;
+    session.MaxPackageLen = 500;
+    session.OperateEquipmentCode = QStringLiteral("A100");
+    session.OperateEquipmentName = QStringLiteral("Lobby");
     const QString list = objectList(50000);
-    DeviceDispatch dispatch;
+    DeviceDispatch dispatch(session, BenchCatalog());
     int sent = 0;
     QObject::connect(&dispatch, &DeviceDispatch::serverTextReady, [&sent](const QString &) { ++sent; });
     for (auto _ : state)
@@ -124,6 +127,6 @@ BENCHMARK(BM_SendDataToAddRemote)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const BenchCatalog catalog;
+    BenchCatalog();
     return runBenchmarks(argc, argv);
 }

@@ -6,7 +6,6 @@
 #include "Catalog.h"
 #include "FrameModel.h"
 #include "PairReport.h"
-#include "TdmNet.h"
 #include "ValueConvert.h"
 
 #include <QStringList>
@@ -18,13 +17,13 @@ namespace
 
 // Per object: the display name of the group holding EType + "*" (between its ":" and ";&"),
 // the catalog type as a hexadecimal number, then the value conversion.
-void LookUp(const QString &EType, const QString &ParamCode, const QString &SourceContent, uint8_t &AlertLevel,
-            QString &DestContent, QString &ParameterName)
+void LookUp(const Catalog &catalog, const QString &EType, const QString &ParamCode,
+            const QString &SourceContent, uint8_t &AlertLevel, QString &DestContent, QString &ParameterName)
 {
     DestContent = SourceContent;
     ParameterName.clear();
-    const auto it = lstParamProperty.constFind(ParamCode);
-    if (it == lstParamProperty.constEnd())
+    const auto it = catalog.lstParamProperty.constFind(ParamCode);
+    if (it == catalog.lstParamProperty.constEnd())
         return;
     const qsizetype at = it->ParamName.indexOf(EType + QLatin1Char('*'));
     if (at >= 0) {
@@ -37,13 +36,13 @@ void LookUp(const QString &EType, const QString &ParamCode, const QString &Sourc
     const int dataType = it->ParamType.toInt(&ok, 16);
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid value type").arg(it->ParamType));
-    DestContent = FromAscToNormal(ParamCode, SourceContent, dataType, AlertLevel, it->ParamUnit);
+    DestContent = FromAscToNormal(catalog, ParamCode, SourceContent, dataType, AlertLevel, it->ParamUnit);
 }
 
 // While text remains: the length byte L, the object (the first 2L characters), its code high
 // byte first with the error digit taken out, the trimmed value, the lookup; then the object is
 // removed from the front of the text.
-CommPackList ResolveNaive(const QString &s, const QString &EquipmentType)
+CommPackList ResolveNaive(const Catalog &catalog, const QString &s, const QString &EquipmentType)
 {
     CommPackList list;
     QString text = s;
@@ -64,14 +63,14 @@ CommPackList ResolveNaive(const QString &s, const QString &EquipmentType)
             QString code = object.mid(4, 2) + object.mid(2, 2);
             const QString errorDigit = code.left(1);
             if (errorDigit != QLatin1String("0")) {
-                item.ErrorHint = GetCommError(errorDigit);
+                item.ErrorHint = catalog.GetCommError(errorDigit);
                 code.replace(0, 1, QLatin1Char('0'));
             }
             item.ParamCode = code;
             item.SourceContent = object.mid(6).trimmed();
             uint8_t alert = 0;
             QString dest, name;
-            LookUp(EquipmentType, item.ParamCode, item.SourceContent, alert, dest, name);
+            LookUp(catalog, EquipmentType, item.ParamCode, item.SourceContent, alert, dest, name);
             if (!name.isEmpty()) {
                 item.Name = name;
                 item.AlertLevel = alert;
@@ -99,14 +98,16 @@ bool SameItems(const CommPackList &a, const CommPackList &b)
 
 template <typename Resolve> void Run(benchmark::State &state, Resolve resolve)
 {
-    const QString objects = BenchAnswer40();
-    const CommPackList reference = ResolveCommPack(objects, QStringLiteral("01"));
-    if (reference.size() != 40 || !SameItems(reference, ResolveNaive(objects, QStringLiteral("01")))) {
+    const Catalog &catalog = BenchCatalog();
+    const QString objects = BenchAnswer40(catalog);
+    const CommPackList reference = ResolveCommPack(catalog, objects, QStringLiteral("01"));
+    if (reference.size() != 40 ||
+        !SameItems(reference, ResolveNaive(catalog, objects, QStringLiteral("01")))) {
         state.SkipWithError("the two resolutions do not give the same 40 items");
         return;
     }
     for (auto _ : state) {
-        const CommPackList list = resolve(objects, QStringLiteral("01"));
+        const CommPackList list = resolve(catalog, objects, QStringLiteral("01"));
         benchmark::DoNotOptimize(list.data());
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -130,18 +131,20 @@ BENCHMARK(Resolve40_naive)->Unit(benchmark::kMicrosecond);
 // cache never applies.
 template <typename Resolve> void RunChanging(benchmark::State &state, Resolve resolve)
 {
+    const Catalog &catalog = BenchCatalog();
     QStringList answers;
     for (int v = 1; v <= 64; ++v) {
-        answers << BenchAnswer40(v);
-        const CommPackList ours = ResolveCommPack(answers.last(), QStringLiteral("01"));
-        if (ours.size() != 40 || !SameItems(ours, ResolveNaive(answers.last(), QStringLiteral("01")))) {
+        answers << BenchAnswer40(catalog, v);
+        const CommPackList ours = ResolveCommPack(catalog, answers.last(), QStringLiteral("01"));
+        if (ours.size() != 40 ||
+            !SameItems(ours, ResolveNaive(catalog, answers.last(), QStringLiteral("01")))) {
             state.SkipWithError("the two resolutions do not give the same 40 items");
             return;
         }
     }
     qsizetype k = 0;
     for (auto _ : state) {
-        const CommPackList list = resolve(answers[k], QStringLiteral("01"));
+        const CommPackList list = resolve(catalog, answers[k], QStringLiteral("01"));
         benchmark::DoNotOptimize(list.data());
         k = (k + 1) % answers.size();
     }
@@ -162,6 +165,6 @@ BENCHMARK(Resolve40Changing_naive)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    const BenchCatalog catalog;
+    BenchCatalog();
     return runPairs(argc, argv);
 }

@@ -10,8 +10,10 @@
 #include "BenchFleet.h"
 #include "BenchMain.h"
 #include "Catalog.h"
+#include "EquipmentTree.h"
 #include "PairReport.h"
 #include "PublicU.h"
+#include "ServerLink.h"
 #include "TdmNet.h"
 #include "TfrmMain.h"
 
@@ -42,10 +44,11 @@ const Fleet &FleetOf(int boosters)
 
 TfrmMain &Window()
 {
+    static SessionState session;
     static TfrmMain *w = [] {
-        auto *m = new TfrmMain;
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        auto *m = new TfrmMain(session, BenchCatalog());
+        session.SuperUser = true;
+        session.SuperOperateUserName = QStringLiteral("admin");
         return m;
     }();
     return *w;
@@ -202,8 +205,8 @@ void SiteStatesNaive(NaiveWindow &w, const QString &body)
         }
         if (!i.online)
             continue;
-        const auto it = lstTypeParameterString.constFind(i.type);
-        if (it != lstTypeParameterString.constEnd())
+        const auto it = BenchCatalog().lstTypeParameterString.constFind(i.type);
+        if (it != BenchCatalog().lstTypeParameterString.constEnd())
             w.alertImage << key + it.value();
     }
 
@@ -298,7 +301,7 @@ static void SiteStates_ours(benchmark::State &state)
     for (auto _ : state) {
         w.SiteLineState(on ? f.online : f.offline);
         on = !on;
-        benchmark::DoNotOptimize(w.lstAlertImage.count());
+        benchmark::DoNotOptimize(w.alertImages().count());
     }
     state.counters["boosters"] = double(f.boosterCount);
 }
@@ -313,14 +316,48 @@ static void SiteStates_first(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         w.SiteLineState(f.offline);
-        w.lstAlertImage.clear();
+        w.alertImages().clear();
         state.ResumeTiming();
         w.SiteLineState(f.online);
-        benchmark::DoNotOptimize(w.lstAlertImage.count());
+        benchmark::DoNotOptimize(w.alertImages().count());
     }
     state.counters["boosters"] = double(f.boosterCount);
 }
 BENCHMARK(SiteStates_first)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same as the client meets it: the reply read on the thread pool and applied in slices
+// (the register made meanwhile on a thread of its own), in wall time until the link lets
+// later replies through again.
+static void SiteStates_firstSliced(benchmark::State &state)
+{
+    const Fleet &f = FleetOf(int(state.range(0)));
+    TfrmMain &w = Window();
+    BuildOurs(f);
+    const qsizetype inHandler = EquipmentTree::offThreadChars;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.SiteLineState(f.offline);
+        w.alertImages().clear();
+        EquipmentTree::offThreadChars = 0;
+        state.ResumeTiming();
+        w.SiteLineState(f.online);
+        while (w.serverLink().isHolding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.PauseTiming();
+        EquipmentTree::offThreadChars = inHandler;
+        if (w.alertImages().count() == 0)
+            state.SkipWithError("the register stayed empty");
+        state.ResumeTiming();
+    }
+    state.counters["boosters"] = double(f.boosterCount);
+}
+BENCHMARK(SiteStates_firstSliced)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 static void SiteStates_naive(benchmark::State &state)
 {
@@ -339,7 +376,7 @@ static void SiteStates_naive(benchmark::State &state)
     TfrmMain &ours = Window();
     BuildOurs(f);
     ours.SiteLineState(f.online);
-    if (registered != ours.lstAlertImage.count())
+    if (registered != ours.alertImages().count())
         state.SkipWithError("the alarm register differs from ours");
     state.counters["boosters"] = double(f.boosterCount);
 }
@@ -351,7 +388,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The alarm register needs the catalog's alarm parameter strings.
-    const BenchCatalog catalog;
+    BenchCatalog();
     // The handlers do all their work before returning, however large the reply: the figures
     // are the work, not the hand-over between threads.
     EquipmentTree::offThreadChars = std::numeric_limits<qsizetype>::max();

@@ -2,11 +2,11 @@
 // resolve at 200,000 frames/s or more on one core: the relay and the serial link resolve
 // every answer on the UI thread.
 #include "BenchAnswer.h"
+#include "BenchMain.h"
 #include "Catalog.h"
 #include "FrameCodec.h"
 #include "FrameModel.h"
 #include "TLocalBase.h"
-#include "TdmNet.h"
 #include "ValueConvert.h"
 
 #include <QRandomGenerator>
@@ -18,16 +18,6 @@
 namespace
 {
 
-void LoadCatalog()
-{
-    static QTemporaryDir dir;
-    static const bool loaded = [] {
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-        return true;
-    }();
-    (void)loaded;
-}
-
 // A true frame whose inside has n bytes; every 16th byte needs escaping.
 QString FrameText(int n)
 {
@@ -38,11 +28,10 @@ QString FrameText(int n)
     return QStringLiteral("7E") + BytesToHex(inside) + QStringLiteral("7E");
 }
 
-// The 40-object answer, after the catalog is loaded.
+// The 40-object answer of the shipped catalog.
 QString Answer40()
 {
-    LoadCatalog();
-    return BenchAnswer40();
+    return BenchAnswer40(BenchCatalog());
 }
 
 void BM_GetCRC16(benchmark::State &state)
@@ -85,10 +74,11 @@ BENCHMARK(BM_ReceiveTransFormat)->Arg(64)->Arg(1000)->Arg(64 * 1024);
 
 void BM_ResolveCommPack40(benchmark::State &state)
 {
+    const Catalog &catalog = BenchCatalog();
     const QString objects = Answer40();
     size_t items = 0;
     for (auto _ : state) {
-        const CommPackList list = ResolveCommPack(objects, QStringLiteral("01"));
+        const CommPackList list = ResolveCommPack(catalog, objects, QStringLiteral("01"));
         items = list.size();
         benchmark::DoNotOptimize(list.data());
     }
@@ -101,14 +91,16 @@ BENCHMARK(BM_ResolveCommPack40);
 // A whole answer: split, check, resolve.
 void BM_ReceiveAnswer40(benchmark::State &state)
 {
-    TLocalBase composer;
+    SessionState session;
+    TLocalBase composer(session);
     composer.OperateSiteNumber = QStringLiteral("12345678");
     composer.OperateEquipmentNumber = QStringLiteral("01");
     const QString frame = composer.CombinationDataPackage(QStringLiteral("02"), Answer40());
+    const Catalog &catalog = BenchCatalog();
     for (auto _ : state) {
-        const TOnePackRecord r = ResolveOnePackRecord(frame);
-        const FrameChecks checks = CheckFrame(r);
-        const CommPackList list = ResolveCommPack(r.ObjStr, QStringLiteral("01"));
+        const TOnePackRecord r = ResolveOnePackRecord(catalog, frame);
+        const FrameChecks checks = CheckFrame(catalog, r);
+        const CommPackList list = ResolveCommPack(catalog, r.ObjStr, QStringLiteral("01"));
         benchmark::DoNotOptimize(checks.crcOk);
         benchmark::DoNotOptimize(list.data());
     }
@@ -118,7 +110,7 @@ BENCHMARK(BM_ReceiveAnswer40);
 
 void BM_FromAscToNormal(benchmark::State &state)
 {
-    LoadCatalog();
+    const Catalog &catalog = BenchCatalog();
     struct Case {
         int type;
         const char *unit;
@@ -133,14 +125,14 @@ void BM_FromAscToNormal(benchmark::State &state)
     const QString code = QStringLiteral("0000");
     uint8_t alert = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(FromAscToNormal(code, value, c.type, alert, unit));
+        benchmark::DoNotOptimize(FromAscToNormal(catalog, code, value, c.type, alert, unit));
     state.SetLabel(QStringLiteral("type %1").arg(c.type, 2, 16, QLatin1Char('0')).toStdString());
 }
 BENCHMARK(BM_FromAscToNormal)->DenseRange(0, 5);
 
 void BM_FromNormalToASC(benchmark::State &state)
 {
-    LoadCatalog();
+    const Catalog &catalog = BenchCatalog();
     struct Case {
         int type;
         const char *unit;
@@ -155,7 +147,7 @@ void BM_FromNormalToASC(benchmark::State &state)
     const QString unit = QLatin1String(c.unit);
     const QString code = QStringLiteral("0000");
     for (auto _ : state)
-        benchmark::DoNotOptimize(FromNormalToASC(code, text, c.type, unit, c.len));
+        benchmark::DoNotOptimize(FromNormalToASC(catalog, code, text, c.type, unit, c.len));
     state.SetLabel(QStringLiteral("type %1").arg(c.type, 2, 16, QLatin1Char('0')).toStdString());
 }
 BENCHMARK(BM_FromNormalToASC)->DenseRange(0, 5);

@@ -125,15 +125,16 @@ QByteArray RelayBurst()
 }
 
 struct Client {
-    TfrmMain window;
+    SessionState session;
+    TfrmMain window{session, BenchCatalog()};
     Peer peer;
 
     Client()
     {
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
-        OperateEquipmentCode = QStringLiteral("B200");
-        OperateEquipmentType = QStringLiteral("03");
+        session.SuperUser = true;
+        session.SuperOperateUserName = QStringLiteral("admin");
+        session.OperateEquipmentCode = QStringLiteral("B200");
+        session.OperateEquipmentType = QStringLiteral("03");
         const BenchFleet::Fleet fleet = BenchFleet::Make(kAccounts);
         // The tree made at once; how it is loaded is bench_tree's figure.
         const qsizetype offThread = EquipmentTree::offThreadChars;
@@ -143,8 +144,8 @@ struct Client {
         window.SiteLineState(fleet.online);
         EquipmentTree::offThreadChars = offThread;
 
-        RemoteMode = true;
-        ServerPort = peer.port();
+        session.RemoteMode = true;
+        session.ServerPort = peer.port();
         ServerLink &link = window.serverLink();
         QEventLoop loop;
         QObject::connect(&link, &ServerLink::connectFinished, &loop, &QEventLoop::quit);

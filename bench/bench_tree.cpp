@@ -32,10 +32,11 @@ const Fleet &TheFleet()
 
 TfrmMain &Window()
 {
+    static SessionState session;
     static TfrmMain *w = [] {
-        auto *m = new TfrmMain;
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        auto *m = new TfrmMain(session, BenchCatalog());
+        session.SuperUser = true;
+        session.SuperOperateUserName = QStringLiteral("admin");
         return m;
     }();
     return *w;
@@ -67,7 +68,7 @@ void BM_ReadBoosterList(benchmark::State &state)
 {
     const Fleet &f = TheFleet();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadEquipmentRows(f.boosters).size());
+        benchmark::DoNotOptimize(ReadEquipmentList(f.boosters).size());
 }
 BENCHMARK(BM_ReadBoosterList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -75,7 +76,7 @@ void BM_ReadAccountList(benchmark::State &state)
 {
     const Fleet &f = TheFleet();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadAccountRows(f.accounts).size());
+        benchmark::DoNotOptimize(ReadAccountList(f.accounts).size());
 }
 BENCHMARK(BM_ReadAccountList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -92,11 +93,11 @@ BENCHMARK(BM_ReadSiteStates)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_MakeTreeNodes(benchmark::State &state)
 {
     const Fleet &f = TheFleet();
-    const auto boosters = ToFleetRows(ReadEquipmentRows(f.boosters));
-    const auto accounts = ToFleetRows(ReadAccountRows(f.accounts));
+    const FleetList boosters = ReadEquipmentList(f.boosters);
+    const FleetList accounts = ReadAccountList(f.accounts);
     for (auto _ : state) {
         FleetModel::Tree made = FleetModel::buildAll(accounts, boosters);
-        benchmark::DoNotOptimize(made.boosters);
+        benchmark::DoNotOptimize(made.store.boosters);
         state.PauseTiming();
         made = {};
         state.ResumeTiming();
@@ -108,8 +109,8 @@ void BM_ShowMadeTree(benchmark::State &state)
 {
     TfrmMain &w = Window();
     const Fleet &f = TheFleet();
-    const auto boosters = ToFleetRows(ReadEquipmentRows(f.boosters));
-    const auto accounts = ToFleetRows(ReadAccountRows(f.accounts));
+    const FleetList boosters = ReadEquipmentList(f.boosters);
+    const FleetList accounts = ReadAccountList(f.accounts);
     w.fleet().reload(FleetModel::buildAll(accounts, boosters));
     for (auto _ : state) {
         state.PauseTiming();
@@ -132,7 +133,7 @@ void BM_SiteStatesAllBoosters(benchmark::State &state)
     for (auto _ : state) {
         w.SiteLineState(on ? f.online : f.offline);
         on = !on;
-        benchmark::DoNotOptimize(w.lstAlertImage.count());
+        benchmark::DoNotOptimize(w.alertImages().count());
     }
     state.counters["boosters"] = double(f.boosterCount);
 }

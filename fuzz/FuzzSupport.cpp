@@ -1,7 +1,6 @@
 #include "FuzzSupport.h"
 
 #include "Catalog.h"
-#include "TdmNet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,18 +12,19 @@ QString fuzzText(const uint8_t *data, size_t size)
     return QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-void loadFuzzCatalog()
+const Catalog &fuzzCatalog()
 {
     static QTemporaryDir dir;
-    if (!lstParamProperty.isEmpty())
-        return;
-    try {
-        if (!dir.isValid())
-            invariantBroken("no temporary folder for the catalog", dir.errorString());
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
-    } catch (const ECatalogError &e) {
-        invariantBroken("the shipped catalog did not load", e.text());
-    }
+    static const Catalog catalog = [] {
+        try {
+            if (!dir.isValid())
+                invariantBroken("no temporary folder for the catalog", dir.errorString());
+            return LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+        } catch (const ECatalogError &e) {
+            invariantBroken("the shipped catalog did not load", e.text());
+        }
+    }();
+    return catalog;
 }
 
 void quietQtLog()
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     quietQtLog();
     if (fuzzLoadsCatalog)
-        loadFuzzCatalog();
+        fuzzCatalog();
     return 0;
 }

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+class Catalog;
+
 // The input bytes as Latin-1 text: every byte is one character, so no input is lost.
 QString fuzzText(const uint8_t *data, size_t size);
 
-// The shipped catalog in the containers, made once per process in a temporary folder.
-void loadFuzzCatalog();
+// The process's shipped catalog, loaded on first use from a store in a temporary folder.
+const Catalog &fuzzCatalog();
 
 // Drops Qt's log output: warnings for refused input are expected and only cost time.
 void quietQtLog();

@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString type = QString::asprintf("%02X", data[0]);
     const QString text = fuzzText(data + 1, size - 1);
 
-    const FrameAnalysis a = AnalyseFrame(text);
+    const FrameAnalysis a = AnalyseFrame(fuzzCatalog(), text);
     FUZZ_REQUIRE(AnalysisLines(a.Roots).size() == nodeCount(a.Roots), text);
     if (a.Error.isEmpty())
         FUZZ_REQUIRE(a.Roots.size() == 3, text);
 
     // The object table of the frame's list and of the text read as an object list itself.
     for (const QString &objects : {a.MapPackageStr, text}) {
-        const std::vector<ObjectRow> inOrder = ObjectTable(objects, type, false);
-        const std::vector<ObjectRow> byCode = ObjectTable(objects, type, true);
+        const std::vector<ObjectRow> inOrder = ObjectTable(fuzzCatalog(), objects, type, false);
+        const std::vector<ObjectRow> byCode = ObjectTable(fuzzCatalog(), objects, type, true);
         FUZZ_REQUIRE(!inOrder.empty() && inOrder.size() == byCode.size(), objects);
         FUZZ_REQUIRE(inOrder.back().Object == QStringLiteral("Count:") + QString::number(inOrder.size() - 1),
                      objects);
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         b1.sort();
         FUZZ_REQUIRE(a1 == b1, objects);
     }
-    DescribeParameter(text.left(4));
+    DescribeParameter(fuzzCatalog(), text.left(4));
     return 0;
 }

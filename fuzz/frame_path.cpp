@@ -67,7 +67,7 @@ void checkReseal(const QString &frame)
     const QString body = frame.mid(2, 2 * (n - 4));
     const QString crc = GetCRC16(body);
     const QString sealed = QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
-    const FrameChecks checks = CheckFrame(ResolveOnePackRecord(sealed));
+    const FrameChecks checks = CheckFrame(fuzzCatalog(), ResolveOnePackRecord(fuzzCatalog(), sealed));
     FUZZ_REQUIRE(checks.crcOk, sealed);
     checkEscapeRoundTrip(sealed);
 }
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString received =
         (data[0] & 1) ? fuzzText(data + 1, size - 1) : BytesToHex(data + 1, qsizetype(size - 1));
     const QString frame = ReceiveTransFormat(received);
-    const TOnePackRecord rec = ResolveOnePackRecord(frame);
-    CheckFrame(rec);
-    checkObjects(rec.ObjStr, ResolveCommPack(rec.ObjStr, type));
+    const TOnePackRecord rec = ResolveOnePackRecord(fuzzCatalog(), frame);
+    CheckFrame(fuzzCatalog(), rec);
+    checkObjects(rec.ObjStr, ResolveCommPack(fuzzCatalog(), rec.ObjStr, type));
     // The object list alone too: the answers of the serial link arrive without a frame.
     const QString objects = frame.mid(2);
-    checkObjects(objects, ResolveCommPack(objects, type));
+    checkObjects(objects, ResolveCommPack(fuzzCatalog(), objects, type));
     checkEscapeRoundTrip(frame);
     checkReseal(frame);
     return 0;

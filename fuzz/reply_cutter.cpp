@@ -67,7 +67,8 @@ void checkRows(qsizetype rows, const QString &body)
 
 void relay(const QString &payload)
 {
-    DeviceDispatch dispatch;
+    SessionState session;
+    DeviceDispatch dispatch(session, fuzzCatalog());
     bool accepted = false;
     QObject::connect(&dispatch, &DeviceDispatch::answerAccepted, [&] { accepted = true; });
     dispatch.NetPackageShow(payload);
@@ -75,8 +76,8 @@ void relay(const QString &payload)
         return;
     const SM::Parsed<SM::RelayReply> r = SM::ParseRelayReply(payload);
     FUZZ_REQUIRE(r.ok(), payload);
-    const TOnePackRecord rec = ResolveOnePackRecord(ReceiveTransFormat(r->frame));
-    const FrameChecks checks = CheckFrame(rec);
+    const TOnePackRecord rec = ResolveOnePackRecord(fuzzCatalog(), ReceiveTransFormat(r->frame));
+    const FrameChecks checks = CheckFrame(fuzzCatalog(), rec);
     FUZZ_REQUIRE(checks.crcOk, payload);
     FUZZ_REQUIRE(rec.NPEachFlag == QLatin1String("00") || (checks.isReport && checks.npFlagOk), payload);
     FUZZ_REQUIRE(!checks.isReport || checks.serialOk, payload);

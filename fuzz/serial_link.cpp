@@ -29,11 +29,11 @@ struct Run {
 
 Run feed(const QByteArray &line, uint32_t seed, bool randomChunks)
 {
-    Session = SessionState();
+    SessionState session;
     Run run;
     auto fake = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = fake.get();
-    TLocalCom link(std::move(fake));
+    TLocalCom link(session, fuzzCatalog(), std::move(fake));
     QObject::connect(&link, &TLocalCom::CommInfoHint, [&](const QString &text, int colour) {
         run.events << QStringLiteral("log %1 ").arg(colour) + text;
     });
@@ -81,8 +81,8 @@ void checkNoBadFrameUsed(const Run &run)
         QString shown = e.mid(cr + 1, msg - cr - 1);
         if (const qsizetype truly = shown.indexOf(QLatin1String("(Truly ")); truly >= 0)
             shown = shown.left(truly);
-        const TOnePackRecord rec = ResolveOnePackRecord(ReceiveTransFormat(shown));
-        FUZZ_REQUIRE(!CheckFrame(rec).crcOk, e);
+        const TOnePackRecord rec = ResolveOnePackRecord(fuzzCatalog(), ReceiveTransFormat(shown));
+        FUZZ_REQUIRE(!CheckFrame(fuzzCatalog(), rec).crcOk, e);
     }
 }
 

@@ -5,6 +5,7 @@
 // appear; the seeded ones never change.
 
 #include "BoosterFleet.h"
+#include "Catalog.h"
 #include "PublicU.h"
 #include "RequestHandler.h"
 #include "SimLog.h"
@@ -12,7 +13,6 @@
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "SqliteDb.h"
-#include "TdmNet.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -49,8 +49,9 @@ QString ownText(SimStore &store)
 
 struct Fixture {
     QTemporaryDir dir;
+    Catalog catalog;
     SimStore store;
-    BoosterFleet fleet{FleetOptions{}};
+    BoosterFleet fleet{catalog, FleetOptions{}};
     std::unique_ptr<RequestHandler> handler;
     QStringList foreignBefore;
     QStringList foreignCodes;
@@ -58,7 +59,7 @@ struct Fixture {
     Fixture()
     {
         SimLog::setQuiet(true);
-        LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+        catalog = LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
         store.open(dir.filePath(QStringLiteral("sim.db")), SimSeedSql());
         handler = std::make_unique<RequestHandler>(store, fleet);
         foreignBefore = foreignRows(store);

@@ -41,7 +41,7 @@ bool roundTrips(const ParamTypeInfo &type)
 QString toDisplay(const QString &value, int type, const QString &unit)
 {
     uint8_t alert = 0;
-    return FromAscToNormal(Code, value, type, alert, unit);
+    return FromAscToNormal(fuzzCatalog(), Code, value, type, alert, unit);
 }
 
 // The text the first conversion gave must convert again.
@@ -72,7 +72,8 @@ void valueFirst(const QString &value, int type, const QString &unit)
     if (info.isInteger() && shown.toLongLong() > std::numeric_limits<qint32>::max())
         return;
     const QString what = QStringLiteral("type %1 value '%2' shown '%3'").arg(type).arg(value, shown);
-    const QString sent = again([&] { return FromNormalToASC(Code, shown, type, unit, len); }, what);
+    const QString sent =
+        again([&] { return FromNormalToASC(fuzzCatalog(), Code, shown, type, unit, len); }, what);
     const QString back =
         again([&] { return toDisplay(sent, type, unit); }, what + QStringLiteral(" sent ") + sent);
     // Hex digits are shown as received and sent in upper case.
@@ -86,7 +87,7 @@ void textFirst(const QString &text, int type, const QString &unit, int len)
     const ParamTypeInfo &info = paramTypeInfo(type);
     QString sent;
     try {
-        sent = FromNormalToASC(Code, text, type, unit, len);
+        sent = FromNormalToASC(fuzzCatalog(), Code, text, type, unit, len);
     } catch (const EConvertError &) {
         return;
     }
@@ -98,7 +99,8 @@ void textFirst(const QString &text, int type, const QString &unit, int len)
     const QString what =
         QStringLiteral("type %1 len %2 text '%3' sent '%4'").arg(type).arg(len).arg(text, sent);
     const QString shown = again([&] { return toDisplay(sent, type, unit); }, what);
-    const QString resent = again([&] { return FromNormalToASC(Code, shown, type, unit, len); }, what);
+    const QString resent =
+        again([&] { return FromNormalToASC(fuzzCatalog(), Code, shown, type, unit, len); }, what);
     FUZZ_REQUIRE(resent == sent,
                  what + QStringLiteral(" shown '") + shown + QStringLiteral("' resent ") + resent);
 }
@@ -132,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const EConvertError &) {
         }
         try {
-            FromNormalToASC(Code, text, type, unit, len);
+            FromNormalToASC(fuzzCatalog(), Code, text, type, unit, len);
         } catch (const EConvertError &) {
         }
     } else {

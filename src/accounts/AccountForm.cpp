@@ -1,8 +1,9 @@
 #include "AccountForm.h"
 
 #include "Dialogs.h"
+#include "FocusOrder.h"
+#include "IAccountHost.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -61,6 +62,9 @@ void addForm(QWidget *window, QBoxLayout *layout,
     }
     layout->addLayout(form);
     layout->addWidget(button, 0, Qt::AlignRight);
+    // Enter in a box of this form sends this form, also where a window has two.
+    for (const auto &row : rows)
+        FocusOrder::defaultWhileIn(button, {row.first});
 }
 
 void showCaptions(const Captions &captions)
@@ -120,13 +124,13 @@ bool passChecks(QWidget *window, const QList<Check> &checks)
     return true;
 }
 
-void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message)
+void sendOrShowError(IAccountHost &host, QWidget *window, const ServerMessages::Message &message)
 {
     if (!message.ok()) {
         Dialogs::instance().error(window, message.error);
         return;
     }
-    main.SendServerText(message.text);
+    host.sendServerText(message.text);
 }
 
 bool FreshRequest::hold(QWidget *window, QPushButton *button, const ServerMessages::Message &message)
@@ -142,7 +146,7 @@ bool FreshRequest::hold(QWidget *window, QPushButton *button, const ServerMessag
     return true;
 }
 
-void FreshRequest::finish(TfrmMain &main, QWidget *window, QPushButton *button, bool connected)
+void FreshRequest::finish(IAccountHost &host, QWidget *window, QPushButton *button, bool connected)
 {
     if (!waiting())
         return;
@@ -153,7 +157,7 @@ void FreshRequest::finish(TfrmMain &main, QWidget *window, QPushButton *button, 
             window, QStringLiteral("Connection to server failed, Please verify the Server Address is correct."));
         return;
     }
-    sendOrShowError(main, window, request);
+    sendOrShowError(host, window, request);
 }
 
 } // namespace AccountForm

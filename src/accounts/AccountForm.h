@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
-class TfrmMain;
+class IAccountHost;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -54,9 +54,8 @@ QList<Check> contactChecks(QLineEdit *email, QLineEdit *phone, const QString &ph
                            QCheckBox *purchased, QLineEdit *from);
 // Shows the first failed check's box and puts its caret; true when none failed.
 bool passChecks(QWidget *window, const QList<Check> &checks);
-// Sends the message through the main window, or shows the error box saying why it could not be
-// made.
-void sendOrShowError(TfrmMain &main, QWidget *window, const ServerMessages::Message &message);
+// Sends the message through the host, or shows the error box saying why it could not be made.
+void sendOrShowError(IAccountHost &host, QWidget *window, const ServerMessages::Message &message);
 
 // A request sent before any login goes out over a connection of its own, made on submit: the
 // server closes connections that stay without a login for long.
@@ -68,7 +67,7 @@ public:
     bool hold(QWidget *window, QPushButton *button, const ServerMessages::Message &message);
     // The connection asked for was made (or not): sends the held request or says why not.
     // Nothing happens when none is held (another window asked).
-    void finish(TfrmMain &main, QWidget *window, QPushButton *button, bool connected);
+    void finish(IAccountHost &host, QWidget *window, QPushButton *button, bool connected);
     bool waiting() const { return !m_held.text.isEmpty(); }
 
 private:

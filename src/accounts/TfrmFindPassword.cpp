@@ -2,9 +2,9 @@
 
 #include "AccountForm.h"
 #include "Dialogs.h"
+#include "IAccountHost.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -18,7 +18,8 @@ Q_LOGGING_CATEGORY(lcAccounts, "talvex.accounts")
 
 using namespace AccountForm;
 
-TfrmFindPassword::TfrmFindPassword(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TfrmFindPassword::TfrmFindPassword(IAccountHost &host, ServerLink &link, QWidget *parent)
+    : QDialog(parent), m_host(host), m_link(link)
 {
     setObjectName(QStringLiteral("frmFindPassword"));
     setModal(true);
@@ -38,13 +39,13 @@ TfrmFindPassword::TfrmFindPassword(TfrmMain &main, QWidget *parent) : QDialog(pa
     layout->addWidget(btnFind, 0, Qt::AlignRight);
 
     connect(btnFind, &QPushButton::clicked, this, &TfrmFindPassword::btnFindClick);
-    main.serverLink().registerHandler(0x14, [this](const QString &body) { FindUserPasswordReturn(body); });
+    link.registerHandler(0x14, [this](const QString &body) { FindUserPasswordReturn(body); });
     FindPasswordTextDisplay();
 }
 
 TfrmFindPassword::~TfrmFindPassword()
 {
-    m_main.serverLink().unregisterHandler(0x14);
+    m_link.unregisterHandler(0x14);
 }
 
 void TfrmFindPassword::FindPasswordTextDisplay()
@@ -78,7 +79,7 @@ void TfrmFindPassword::btnFindClick()
         return;
     const ServerMessages::Message request = ServerMessages::FindPassword(user, email);
     if (!isSignalConnected(QMetaMethod::fromSignal(&TfrmFindPassword::connectRequested))) {
-        sendOrShowError(m_main, this, request);
+        sendOrShowError(m_host, this, request);
         return;
     }
     if (m_request.hold(this, btnFind, request))
@@ -87,7 +88,7 @@ void TfrmFindPassword::btnFindClick()
 
 void TfrmFindPassword::serverConnected(bool connected)
 {
-    m_request.finish(m_main, this, btnFind, connected);
+    m_request.finish(m_host, this, btnFind, connected);
 }
 
 void TfrmFindPassword::FindUserPasswordReturn(const QString &body)

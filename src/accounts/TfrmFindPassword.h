@@ -8,14 +8,16 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
+class IAccountHost;
+class ServerLink;
 
 class TfrmFindPassword : public QDialog
 {
     Q_OBJECT
 public:
-    // Registers its reply handler with the main window's link; main must outlive the window.
-    explicit TfrmFindPassword(TfrmMain &main, QWidget *parent = nullptr);
+    // Registers its reply handler with the link and sends through host; both must outlive the
+    // window.
+    TfrmFindPassword(IAccountHost &host, ServerLink &link, QWidget *parent = nullptr);
     ~TfrmFindPassword() override;
 
     QLineEdit *edtUserName = nullptr;
@@ -40,7 +42,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain &m_main;
+    IAccountHost &m_host;
+    ServerLink &m_link;
     AccountForm::FreshRequest m_request;
     QLabel *m_userLabel = nullptr;
     QLabel *m_emailLabel = nullptr;

@@ -2,10 +2,10 @@
 
 #include "AccountForm.h"
 #include "Dialogs.h"
+#include "IAccountHost.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,7 +14,9 @@
 
 using namespace AccountForm;
 
-TfrmModifyPassword::TfrmModifyPassword(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TfrmModifyPassword::TfrmModifyPassword(IAccountHost &host, ServerLink &link, SessionState &session,
+                                       QWidget *parent)
+    : QDialog(parent), m_host(host), m_link(link), m_session(session)
 {
     setObjectName(QStringLiteral("frmModifyPassword"));
     setModal(true);
@@ -50,16 +52,16 @@ TfrmModifyPassword::TfrmModifyPassword(TfrmMain &main, QWidget *parent) : QDialo
 
     connect(btnModifyPassword, &QPushButton::clicked, this, &TfrmModifyPassword::btnModifyPasswordClick);
     connect(btnModifyInfo, &QPushButton::clicked, this, &TfrmModifyPassword::btnModifyInfoClick);
-    connect(&main, &TfrmMain::modifyUserInfoRequested, this, [this] { exec(); });
-    main.serverLink().registerHandler(0x0B, [this](const QString &body) { ServerCdsModifyPassword(body); });
-    main.serverLink().registerHandler(0x0C, [this](const QString &body) { ServerCdsModifyEmail(body); });
+    connect(&host, &IAccountHost::modifyUserInfoRequested, this, [this] { exec(); });
+    link.registerHandler(0x0B, [this](const QString &body) { ServerCdsModifyPassword(body); });
+    link.registerHandler(0x0C, [this](const QString &body) { ServerCdsModifyEmail(body); });
     ModifyPasswordTextDisplay();
 }
 
 TfrmModifyPassword::~TfrmModifyPassword()
 {
-    m_main.serverLink().unregisterHandler(0x0B);
-    m_main.serverLink().unregisterHandler(0x0C);
+    m_link.unregisterHandler(0x0B);
+    m_link.unregisterHandler(0x0C);
 }
 
 void TfrmModifyPassword::ModifyPasswordTextDisplay()
@@ -86,7 +88,7 @@ void TfrmModifyPassword::btnModifyPasswordClick()
                  QStringLiteral("New password and confirm password is not the same."), edtConfirmPassword},
             }))
         return;
-    sendOrShowError(m_main, this,
+    sendOrShowError(m_host, this,
                     ServerMessages::ChangePassword(edtUserName->text(), oldPassword, newPassword));
 }
 
@@ -95,7 +97,7 @@ void TfrmModifyPassword::btnModifyInfoClick()
     if (!passChecks(this, contactChecks(edtEmail, edtUserPhone, QStringLiteral("UserPhone"), chkPurchased,
                                         edtPurchased)))
         return;
-    sendOrShowError(m_main, this,
+    sendOrShowError(m_host, this,
                     ServerMessages::ChangeUserInfo(edtUserName->text(), edtEmail->text(),
                                                    edtUserPhone->text(), chkPurchased->isChecked(),
                                                    edtPurchased->text()));
@@ -110,7 +112,7 @@ void TfrmModifyPassword::ServerCdsModifyPassword(const QString &body)
             edtOldPassword->setFocus();
         return;
     }
-    OperatePassword = edtNewPassword->text();
+    m_session.OperatePassword = edtNewPassword->text();
     Dialogs::instance().information(this, text);
     done(Accepted);
 }
@@ -129,7 +131,7 @@ void TfrmModifyPassword::ServerCdsModifyEmail(const QString &body)
 void TfrmModifyPassword::showEvent(QShowEvent *event)
 {
     ModifyPasswordTextDisplay();
-    edtUserName->setText(OperateUserName);
+    edtUserName->setText(m_session.OperateUserName);
     for (QLineEdit *e :
          {edtOldPassword, edtNewPassword, edtConfirmPassword, edtEmail, edtUserPhone, edtPurchased})
         e->clear();

@@ -7,19 +7,22 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class IAccountHost;
 class QPushButton;
-class TfrmMain;
+class ServerLink;
+struct SessionState;
 
 class TfrmModifyPassword : public QDialog
 {
     Q_OBJECT
 public:
-    // Registers its reply handlers with the main window's link and opens on "Modify User
-    // Information"; main must outlive the window.
-    explicit TfrmModifyPassword(TfrmMain &main, QWidget *parent = nullptr);
+    // Registers its reply handlers with the link and opens on the host's "Modify User
+    // Information"; host, link and session must outlive the window.
+    TfrmModifyPassword(IAccountHost &host, ServerLink &link, SessionState &session,
+                       QWidget *parent = nullptr);
     ~TfrmModifyPassword() override;
 
-    QLineEdit *edtUserName = nullptr; // read-only: OperateUserName
+    QLineEdit *edtUserName = nullptr; // read-only: the session's user name
     QLineEdit *edtOldPassword = nullptr;
     QLineEdit *edtNewPassword = nullptr;
     QLineEdit *edtConfirmPassword = nullptr;
@@ -40,6 +43,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain &m_main;
+    IAccountHost &m_host;
+    ServerLink &m_link;
+    SessionState &m_session;
     QList<std::pair<QLabel *, const char *>> m_captions;
 };

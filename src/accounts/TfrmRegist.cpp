@@ -2,9 +2,9 @@
 
 #include "AccountForm.h"
 #include "Dialogs.h"
+#include "IAccountHost.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,7 +14,8 @@
 
 using namespace AccountForm;
 
-TfrmRegist::TfrmRegist(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TfrmRegist::TfrmRegist(IAccountHost &host, ServerLink &link, QWidget *parent)
+    : QDialog(parent), m_host(host), m_link(link)
 {
     setObjectName(QStringLiteral("frmRegist"));
     setModal(true);
@@ -43,13 +44,13 @@ TfrmRegist::TfrmRegist(TfrmMain &main, QWidget *parent) : QDialog(parent), m_mai
     bindPurchased(chkPurchased, edtPurchased);
 
     connect(btnRegist, &QPushButton::clicked, this, &TfrmRegist::btnRegistClick);
-    main.serverLink().registerHandler(0x0E, [this](const QString &body) { ServerCdsUserRegister(body); });
+    link.registerHandler(0x0E, [this](const QString &body) { ServerCdsUserRegister(body); });
     RegistWindowTextDisplay();
 }
 
 TfrmRegist::~TfrmRegist()
 {
-    m_main.serverLink().unregisterHandler(0x0E);
+    m_link.unregisterHandler(0x0E);
 }
 
 void TfrmRegist::RegistWindowTextDisplay()
@@ -82,14 +83,14 @@ void TfrmRegist::btnRegistClick()
     const ServerMessages::Message request =
         ServerMessages::RegisterAccount(user, password, email, phone, purchased, from);
     if (!isSignalConnected(QMetaMethod::fromSignal(&TfrmRegist::connectRequested)))
-        sendOrShowError(m_main, this, request);
+        sendOrShowError(m_host, this, request);
     else if (m_request.hold(this, btnRegist, request))
         emit connectRequested();
 }
 
 void TfrmRegist::serverConnected(bool connected)
 {
-    m_request.finish(m_main, this, btnRegist, connected);
+    m_request.finish(m_host, this, btnRegist, connected);
 }
 
 void TfrmRegist::ServerCdsUserRegister(const QString &body)

@@ -9,14 +9,16 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
+class IAccountHost;
+class ServerLink;
 
 class TfrmRegist : public QDialog
 {
     Q_OBJECT
 public:
-    // Registers its reply handler with the main window's link; main must outlive the window.
-    explicit TfrmRegist(TfrmMain &main, QWidget *parent = nullptr);
+    // Registers its reply handler with the link and sends through host; both must outlive the
+    // window.
+    TfrmRegist(IAccountHost &host, ServerLink &link, QWidget *parent = nullptr);
     ~TfrmRegist() override;
 
     QLineEdit *edtUserName = nullptr;
@@ -46,7 +48,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain &m_main;
+    IAccountHost &m_host;
+    ServerLink &m_link;
     AccountForm::FreshRequest m_request;
     QList<std::pair<QLabel *, const char *>> m_captions;
 };

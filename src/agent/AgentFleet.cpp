@@ -29,7 +29,7 @@ bool numberOf(const QString &text, double *value)
 
 } // namespace
 
-AgentFleet::AgentFleet(QObject *parent) : QObject(parent)
+AgentFleet::AgentFleet(const Catalog &catalog, QObject *parent) : QObject(parent), m_catalog(catalog)
 {
     connect(&m_model, &FleetModel::onlineChanged, this, [this](const QString &code, bool online) {
         if (!online)
@@ -47,26 +47,26 @@ void AgentFleet::setScope(const QString &server, const QString &account)
     m_values.clear();
 }
 
-QStringList AgentFleet::alarmCodes(const QString &type)
+QStringList AgentFleet::alarmCodes(const QString &type) const
 {
-    return lstTypeParameterString.value(type)
+    return m_catalog.lstTypeParameterString.value(type)
         .section(QLatin1Char(';'), 0, 0)
         .split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-QString AgentFleet::typeName(const QString &type)
+QString AgentFleet::typeName(const QString &type) const
 {
     bool ok = false;
     const int t = type.toInt(&ok, 16);
-    const QString name = ok ? EquipmentTypeToName(t) : QString();
+    const QString name = ok ? m_catalog.EquipmentTypeToName(t) : QString();
     return name.isEmpty() ? type : name;
 }
 
-QString AgentFleet::parameterName(const QString &code, const QString &type)
+QString AgentFleet::parameterName(const QString &code, const QString &type) const
 {
-    const auto it = lstParamProperty.constFind(code);
+    const auto it = m_catalog.lstParamProperty.constFind(code);
     const QString name =
-        it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
+        it == m_catalog.lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
     return name.isEmpty() ? code : name;
 }
 
@@ -138,7 +138,7 @@ void AgentFleet::noteAnswer(const QString &code, const QString &objects, const Q
     const QString type = b->type;
     CommPackList items;
     try {
-        items = ResolveCommPack(objects, type);
+        items = ResolveCommPack(m_catalog, objects, type);
     } catch (const EConvertError &) {
         return; // not an object list
     }
@@ -166,9 +166,11 @@ void AgentFleet::noteAnswer(const QString &code, const QString &objects, const Q
         if (names.contains(name))
             name += QStringLiteral(" (") + param + QLatin1Char(')');
         names.insert(name);
-        const auto rec = lstParamProperty.constFind(param);
+        const auto rec = m_catalog.lstParamProperty.constFind(param);
         values.append(
-            {param, name, rec == lstParamProperty.constEnd() ? QString() : GetUnit(rec->ParamUnit), v});
+            {param, name,
+             rec == m_catalog.lstParamProperty.constEnd() ? QString() : m_catalog.GetUnit(rec->ParamUnit),
+             v});
     }
     if (!values.isEmpty())
         m_values.insert(code, values);

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <optional>
 
+class Catalog;
+
 // One measured value of an answer, as the catalog names it for the booster's type.
 struct AgentValue {
     QString code; // four hex digits
@@ -42,7 +44,7 @@ class AgentFleet : public QObject
 {
     Q_OBJECT
 public:
-    explicit AgentFleet(QObject *parent = nullptr);
+    explicit AgentFleet(const Catalog &catalog, QObject *parent = nullptr);
 
     // Another server or account drops everything known.
     void setScope(const QString &server, const QString &account);
@@ -65,11 +67,11 @@ public:
     const FleetModel &model() const { return m_model; }
 
     // The type's alarm parameter codes, from the catalog's alarm parameter strings.
-    static QStringList alarmCodes(const QString &type);
+    QStringList alarmCodes(const QString &type) const;
     // The type's name in the catalog; the two digits when it has none.
-    static QString typeName(const QString &type);
+    QString typeName(const QString &type) const;
     // The parameter's name for the type; the code when the catalog has none.
-    static QString parameterName(const QString &code, const QString &type);
+    QString parameterName(const QString &code, const QString &type) const;
 
 signals:
     void onlineChanged(const QString &code, bool online);
@@ -79,6 +81,7 @@ signals:
 private:
     AgentBooster view(const QString &code, const FleetBooster &state) const;
 
+    const Catalog &m_catalog;
     FleetModel m_model;
     // Codes a site state has named: the first one sets the state, later ones change it.
     QSet<QString> m_stated;

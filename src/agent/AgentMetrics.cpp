@@ -18,11 +18,11 @@ QByteArray agentMetrics(const AgentFleet &fleet, const AgentCounters &c)
     w.sample(double(c.loginFailures));
 
     const QList<AgentBooster> boosters = fleet.boosters();
-    const auto ident = [](const AgentBooster &b) {
+    const auto ident = [&fleet](const AgentBooster &b) {
         return MetricLabels{{QStringLiteral("code"), b.code},
                             {QStringLiteral("name"), b.name},
                             {QStringLiteral("account"), b.account},
-                            {QStringLiteral("type"), AgentFleet::typeName(b.type)}};
+                            {QStringLiteral("type"), fleet.typeName(b.type)}};
     };
     w.family(QStringLiteral("talvex_booster_online"), QStringLiteral("1 while the booster is on line."),
              Type::Gauge);
@@ -39,7 +39,7 @@ QByteArray agentMetrics(const AgentFleet &fleet, const AgentCounters &c)
     for (const AgentBooster &b : boosters)
         for (const QString &code : b.alarms)
             w.sample({{QStringLiteral("code"), b.code},
-                      {QStringLiteral("parameter"), AgentFleet::parameterName(code, b.type)}},
+                      {QStringLiteral("parameter"), fleet.parameterName(code, b.type)}},
                      1);
     w.family(QStringLiteral("talvex_booster_value"),
              QStringLiteral("Measured values of the booster's last answer that carried any."), Type::Gauge);

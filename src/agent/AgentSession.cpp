@@ -6,7 +6,6 @@
 #include "Catalog.h"
 #include "HistoryStore.h"
 #include "PublicU.h"
-#include "TdmNet.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -16,8 +15,9 @@ Q_LOGGING_CATEGORY(lcAgent, "talvex.agent")
 using namespace ServerMessages;
 
 AgentSession::AgentSession(const AgentOptions &options, IWebhookTransport &transport, QObject *parent)
-    : QObject(parent), m_options(options), m_link(QStringLiteral("UTF-8")), m_sampler(m_dispatch, *this),
-      m_webhooks(options.webhooks, transport)
+    : QObject(parent), m_options(options), m_link(m_session, QStringLiteral("UTF-8")),
+      m_dispatch(m_session, m_catalog), m_fleet(m_catalog), m_recorder(m_catalog),
+      m_sampler(m_catalog, m_dispatch, *this), m_webhooks(options.webhooks, transport)
 {
     connect(&m_link, &ServerLink::logLine, this, [](const QString &text, int colour) {
         if (colour == LogColour::Red)
@@ -95,7 +95,7 @@ AgentSession::~AgentSession() = default;
 bool AgentSession::start(QString *error)
 {
     try {
-        LoadCatalogFile(m_options.databasePath);
+        m_catalog = LoadCatalogFile(m_options.databasePath);
     } catch (const ECatalogError &e) {
         *error = QStringLiteral("catalog %1: %2").arg(m_options.databasePath, e.text());
         return false;
@@ -123,15 +123,15 @@ bool AgentSession::start(QString *error)
     return true;
 }
 
-void AgentSession::applyLinkLogin() const
+void AgentSession::applyLinkLogin()
 {
     ServerTls = m_options.tls;
-    ServerPort = m_options.serverPort;
-    RemoteMode = true;
-    OperateUserName = m_options.user;
-    OperatePassword = m_options.password;
-    SuperUser = m_superUser;
-    SuperOperateUserName = m_superUser ? m_options.user : QString();
+    m_session.ServerPort = m_options.serverPort;
+    m_session.RemoteMode = true;
+    m_session.OperateUserName = m_options.user;
+    m_session.OperatePassword = m_options.password;
+    m_session.SuperUser = m_superUser;
+    m_session.SuperOperateUserName = m_superUser ? m_options.user : QString();
 }
 
 void AgentSession::connectAndLogin()
@@ -321,9 +321,9 @@ void AgentSession::post(const QString &event, const AgentBooster *booster, const
         e.code = booster->code;
         e.name = booster->name;
         e.account = booster->account;
-        e.type = AgentFleet::typeName(booster->type);
+        e.type = m_fleet.typeName(booster->type);
         for (const QString &c : alarmCodes)
-            e.alarms.append(AgentFleet::parameterName(c, booster->type));
+            e.alarms.append(m_fleet.parameterName(c, booster->type));
     }
     qCInfo(lcAgent).noquote() << "event" << event << e.code << e.name;
     m_webhooks.enqueue(e);

@@ -6,6 +6,7 @@
 #include "AgentFleet.h"
 #include "AgentMetrics.h"
 #include "AgentOptions.h"
+#include "Catalog.h"
 #include "DeviceDispatch.h"
 #include "HistoryRecorder.h"
 #include "HistorySampler.h"
@@ -53,7 +54,7 @@ private:
     QList<SampleTarget> onlineBoosters() const override;
 
     // The link reads the login for its automatic re-login from the session values.
-    void applyLinkLogin() const;
+    void applyLinkLogin();
     void connectAndLogin();
     void connectFinished(bool up);
     void retryLater(const QString &why);
@@ -69,6 +70,9 @@ private:
     void post(const QString &event, const AgentBooster *booster, const QStringList &alarmCodes = {});
 
     AgentOptions m_options;
+    Catalog m_catalog; // its own, loaded by start()
+    // The agent's own session values, which its link and dispatch read.
+    SessionState m_session;
     ServerLink m_link;
     DeviceDispatch m_dispatch;
     AgentFleet m_fleet;

@@ -47,6 +47,7 @@ AlarmsWindow::AlarmsWindow(AlarmBook &book, QWidget *parent) : QDialog(parent), 
 
     m_table = named(new QTableView(this), "tblAlarms");
     m_table->setAccessibleName(QStringLiteral("Alarm list"));
+    m_table->setTabKeyNavigation(false); // arrows move in the list, Tab leaves it
     m_table->setModel(&m_filter);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(AlarmBook::ColFirstSeen, Qt::DescendingOrder);

@@ -1,13 +1,13 @@
 // talvex-client: the operator's desktop client. Builds the parts in their start-up order and
 // hands over to the main window, whose first showing leads through the login window.
 
+#include "Catalog.h"
 #include "ClientPaths.h"
 #include "ClientSession.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
 #include "PageController.h"
 #include "ServerAddress.h"
-#include "TdmNet.h"
 #include "TfrmFindPassword.h"
 #include "TfrmMain.h"
 #include "TfrmModifyEquipment.h"
@@ -99,7 +99,12 @@ int main(int argc, char **argv)
     // Every window: named controls for screen readers, inside the screen, Shift+F10 pop-ups.
     WindowAccess::install();
 
-    // Data module first: its start-up values feed the windows made below. The store is the one in
+    // The session's values and catalog first: every window and link made below reads them.
+    ClientSession session;
+    SessionState &state = session.state();
+    Catalog &catalog = session.catalog();
+
+    // Data module next: its start-up values feed the windows made below. The store is the one in
     // the working folder; an installed client started from a menu (working folder: home) that
     // finds none keeps its own in the per-user folder rather than making one in the home folder.
     QString store = QStringLiteral("LocalData.db");
@@ -107,35 +112,38 @@ int main(int argc, char **argv)
         ClientFilesFolder() != QDir::cleanPath(QCoreApplication::applicationDirPath()))
         store = ClientFilePath(store);
     QString error;
-    if (!dmNet.DataModuleCreate(store, &error))
+    if (!catalog.dmNet.DataModuleCreate(store, &error))
         Dialogs::instance().error(nullptr, error);
+    LoadStartupSettings(catalog.dmNet, state);
 
     // The settings file opens with the main window, before the windows that read it.
-    OpenClientSettings(options.config);
+    OpenClientSettings(state, options.config);
     if (!options.server.host.isEmpty()) {
         FParamIni->setOverride(SettingsSection, QStringLiteral("ServerIp"), options.server.host);
         if (options.server.port != 0) {
             FParamIni->setOverride(SettingsSection, QStringLiteral("ServerPort"),
                                    QString::number(options.server.port));
-            ServerPort = options.server.port;
+            state.ServerPort = options.server.port;
         }
     }
     TfrmMain::setCommLogFile(options.logFile);
-    TfrmMain frmMain;
+    TfrmMain frmMain(state, catalog);
     // Every other window, once for the whole run: the device-type pages, then the login window.
-    PageController pages;
-    pages.attach(frmMain);
-    ClientSession session(frmMain);
+    PageController pages(state, catalog);
+    pages.attach(frmMain.pageWindow(), frmMain.serverLink(), frmMain.deviceDispatch());
+    session.attach(frmMain);
     // A booster identified on the serial link shows its page.
     QObject::connect(&session.backend(), &LinkLoginBackend::ComEquipmentWin, &pages,
                      &PageController::OnComEquipmentWin);
 
     // Equipment and account windows, opened from the main window's menus and the login window.
-    TfrmModifyEquipment frmModifyEquipment(frmMain, &frmMain);
-    TfrmRecycleEquipment frmRecycleEquipment(frmMain, &frmMain);
-    TfrmModifyPassword frmModifyPassword(frmMain, &frmMain);
-    TfrmRegist frmRegist(frmMain, &session.login());
-    TfrmFindPassword frmFindPassword(frmMain, &session.login());
+    TfrmModifyEquipment frmModifyEquipment(frmMain.equipmentHost(), frmMain.serverLink(),
+                                           frmMain.deviceDispatch(), state, &frmMain);
+    TfrmRecycleEquipment frmRecycleEquipment(frmMain.equipmentHost(), frmMain.serverLink(), state,
+                                             &frmMain);
+    TfrmModifyPassword frmModifyPassword(frmMain.accountHost(), frmMain.serverLink(), state, &frmMain);
+    TfrmRegist frmRegist(frmMain.accountHost(), frmMain.serverLink(), &session.login());
+    TfrmFindPassword frmFindPassword(frmMain.accountHost(), frmMain.serverLink(), &session.login());
     TfrmLogin &login = session.login();
     login.onShowRegistration = [&frmRegist] { frmRegist.exec(); };
     login.onShowFindPassword = [&frmFindPassword](const QString &user) { frmFindPassword.showFor(user); };

@@ -32,34 +32,34 @@ bool IsHexCode(QStringView text)
 
 } // namespace
 
-QString GetMapCommFlag(const QString &Key)
+QString Catalog::GetMapCommFlag(const QString &Key) const
 {
     return lstMapCommFlag.value(Key);
 }
 
-QString GetResponseFlag(const QString &Key)
+QString Catalog::GetResponseFlag(const QString &Key) const
 {
     const auto it = lstResponseFlag.constFind(Key);
     return it != lstResponseFlag.constEnd() ? *it : QStringLiteral("Other Error");
 }
 
-QString GetCommError(const QString &Key)
+QString Catalog::GetCommError(const QString &Key) const
 {
     const auto it = lstCommError.constFind(Key);
     return it != lstCommError.constEnd() ? *it : QStringLiteral("The other error is not list");
 }
 
-QString GetUnit(const QString &Code)
+QString Catalog::GetUnit(const QString &Code) const
 {
     return lstUnitNameParam.value(Code);
 }
 
-QString GetProportional(const QString &Code)
+QString Catalog::GetProportional(const QString &Code) const
 {
     return lstProportionalNameParam.value(Code);
 }
 
-QString CodeToParamName(const QString &Code, int Key)
+QString Catalog::CodeToParamName(const QString &Code, int Key) const
 {
     const auto it = lstCodeNameParam.constFind(Code);
     if (it == lstCodeNameParam.constEnd())
@@ -73,7 +73,7 @@ QString CodeToParamName(const QString &Code, int Key)
     return QString();
 }
 
-int ParamNameToCode(const QString &Code, const QString &Name)
+int Catalog::ParamNameToCode(const QString &Code, const QString &Name) const
 {
     const auto it = lstCodeNameParam.constFind(Code);
     if (it == lstCodeNameParam.constEnd())
@@ -87,7 +87,7 @@ int ParamNameToCode(const QString &Code, const QString &Name)
     return -1;
 }
 
-QString EquipmentTypeToName(int Type)
+QString Catalog::EquipmentTypeToName(int Type) const
 {
     for (const QString &entry : lstEquipmentType) {
         int number = 0;
@@ -98,7 +98,7 @@ QString EquipmentTypeToName(int Type)
     return QString();
 }
 
-int NameToEquipmentType(const QString &Name)
+int Catalog::NameToEquipmentType(const QString &Name) const
 {
     for (const QString &entry : lstEquipmentType) {
         int number = 0;
@@ -140,7 +140,7 @@ QString ExpandCodeRanges(const QString &codes)
     return text;
 }
 
-void ClearCatalog()
+void Catalog::clear()
 {
     lstParamProperty.clear();
     lstMapCommFlag.clear();
@@ -153,4 +153,14 @@ void ClearCatalog()
     lstTypeParameterString.clear();
     lstParameterHint1.clear();
     lstParameterHint2.clear();
+}
+
+Catalog LoadCatalogFile(const QString &path)
+{
+    Catalog catalog;
+    QString error;
+    if (!catalog.dmNet.DataModuleCreate(path, &error))
+        throw ECatalogError(error);
+    catalog.dmNet.LoadLocalParameterList(catalog);
+    return catalog;
 }

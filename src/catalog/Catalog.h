@@ -1,47 +1,59 @@
 #pragma once
-// In-memory catalog containers filled from the local store, and the lookups over them.
+// The catalog: the containers filled from the local store, the store itself, and the lookups
+// over them. Whoever needs it is handed a reference; each program (and each test) makes its own.
 
+#include "CatalogError.h"
 #include "PublicU.h"
+#include "TdmNet.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-// A catalog load that failed (duplicate key, bad number, unreadable table).
-class ECatalogError : public std::runtime_error
+class Catalog
 {
 public:
-    explicit ECatalogError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
+    Catalog() = default;
+    Catalog(const Catalog &) = delete;
+    Catalog &operator=(const Catalog &) = delete;
+    Catalog(Catalog &&) noexcept = default;
+    Catalog &operator=(Catalog &&) noexcept = default;
+
+    QHash<QString, TParameterRecord> lstParamProperty;
+    QHash<QString, QString> lstMapCommFlag;
+    QHash<QString, QString> lstResponseFlag;
+    QHash<QString, QString> lstUnitNameParam;
+    QHash<QString, QString> lstProportionalNameParam;
+    QHash<QString, QString> lstCommError;
+    QHash<QString, QStringList> lstCodeNameParam;   // Code -> "KeyNum#name" in table order
+    QStringList lstEquipmentType;                   // "KeyNum#name" in table order
+    QHash<QString, QString> lstTypeParameterString; // type -> ListStr + ";" + flag digits
+    ParameterHintList lstParameterHint1;
+    ParameterHintList lstParameterHint2;
+
+    // The local store the containers are loaded from (and the client's settings kept in it).
+    TdmNet dmNet;
+
+    QString GetMapCommFlag(const QString &Key) const;
+    QString GetResponseFlag(const QString &Key) const;
+    QString GetCommError(const QString &Key) const;
+    QString GetUnit(const QString &Code) const;
+    QString GetProportional(const QString &Code) const;
+    QString CodeToParamName(const QString &Code, int Key) const;
+    int ParamNameToCode(const QString &Code, const QString &Name) const;
+    QString EquipmentTypeToName(int Type) const;
+    int NameToEquipmentType(const QString &Name) const;
+
+    // Empties every container; the store stays open.
+    void clear();
 };
 
-inline QHash<QString, TParameterRecord> lstParamProperty;
-inline QHash<QString, QString> lstMapCommFlag;
-inline QHash<QString, QString> lstResponseFlag;
-inline QHash<QString, QString> lstUnitNameParam;
-inline QHash<QString, QString> lstProportionalNameParam;
-inline QHash<QString, QString> lstCommError;
-inline QHash<QString, QStringList> lstCodeNameParam;   // Code -> "KeyNum#name" in table order
-inline QStringList lstEquipmentType;                   // "KeyNum#name" in table order
-inline QHash<QString, QString> lstTypeParameterString; // type -> ListStr + ";" + flag digits
-inline ParameterHintList lstParameterHint1;
-inline ParameterHintList lstParameterHint2;
-
-QString GetMapCommFlag(const QString &Key);
-QString GetResponseFlag(const QString &Key);
-QString GetCommError(const QString &Key);
-QString GetUnit(const QString &Code);
-QString GetProportional(const QString &Code);
-QString CodeToParamName(const QString &Code, int Key);
-int ParamNameToCode(const QString &Code, const QString &Name);
-QString EquipmentTypeToName(int Type);
-int NameToEquipmentType(const QString &Name);
+// For tools and tests: a catalog whose store is opened at path (made from the seed when
+// missing) and whose containers are loaded from it. Throws ECatalogError.
+Catalog LoadCatalogFile(const QString &path = QStringLiteral("LocalData.db"));
 
 // The text after the first "&" (the whole text without one), trimmed.
 QString DisplayName(const QString &stored);
 // Expands "AAAA-BBBB" ranges of a ParameterHint code list (at most 1000 codes inserted per
 // range). Throws ECatalogError when the four characters before a "-" are no hexadecimal code.
 QString ExpandCodeRanges(const QString &codes);
-
-// Empties every container (tests; the main window's destruction).
-void ClearCatalog();

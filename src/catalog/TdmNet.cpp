@@ -1,5 +1,7 @@
 #include "TdmNet.h"
 
+#include "Catalog.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -62,8 +64,9 @@ const QStringList &TdmNet::TableNames()
 
 bool TdmNet::DataModuleCreate(const QString &path, QString *error)
 {
-    DefaultDomainName.clear();
-    const auto failed = [error](const QString &why) {
+    m_startup = StartupSettings();
+    const auto failed = [this, error](const QString &why) {
+        m_startup = StartupSettings();
         if (error)
             *error = why;
         return false;
@@ -73,30 +76,17 @@ bool TdmNet::DataModuleCreate(const QString &path, QString *error)
         if (!QFileInfo::exists(path))
             CreateLocalDataFile(path);
         m_db.open(path);
-        QString version, ports, canvas, domain;
-        bool haveVersion = false, havePorts = false, haveCanvas = false;
         ForEachRow(m_db, QStringLiteral("NormalParam"), "SetItem, SetValue", [&](const SqliteStatement &row) {
             const QString item = row.text(0);
-            if (item == QLatin1String("SoftWareVerNumber")) {
-                version = row.text(1);
-                haveVersion = true;
-            } else if (item == QLatin1String("ServerPortStr")) {
-                ports = row.text(1);
-                havePorts = true;
-            } else if (item == QLatin1String("CanvasSelect")) {
-                canvas = row.text(1);
-                haveCanvas = true;
-            } else if (item == QLatin1String("DefaultDomainName")) {
-                domain = row.text(1);
-            }
+            if (item == QLatin1String("SoftWareVerNumber"))
+                m_startup.version = row.text(1);
+            else if (item == QLatin1String("ServerPortStr"))
+                m_startup.serverPorts = row.text(1);
+            else if (item == QLatin1String("CanvasSelect"))
+                m_startup.canvas = row.text(1);
+            else if (item == QLatin1String("DefaultDomainName"))
+                m_startup.defaultDomain = row.text(1);
         });
-        if (haveVersion)
-            SoftWareVerNumber = version;
-        if (havePorts)
-            ServerPortStr = ports;
-        if (haveCanvas)
-            CanvasSelect = canvas.trimmed().toInt(); // 0 when it is no number
-        DefaultDomainName = domain;
         return true;
     } catch (const ECatalogError &e) {
         return failed(e.text());
@@ -105,12 +95,24 @@ bool TdmNet::DataModuleCreate(const QString &path, QString *error)
     }
 }
 
-void TdmNet::LoadLocalParameterList()
+void LoadStartupSettings(const TdmNet &dm, SessionState &session)
+{
+    const StartupSettings &s = dm.startupSettings();
+    if (s.version)
+        session.SoftWareVerNumber = *s.version;
+    if (s.serverPorts)
+        session.ServerPortStr = *s.serverPorts;
+    if (s.canvas)
+        session.CanvasSelect = s.canvas->trimmed().toInt(); // 0 when it is no number
+    session.DefaultDomainName = s.defaultDomain.value_or(QString());
+}
+
+void TdmNet::LoadLocalParameterList(Catalog &catalog)
 {
     requireOpen();
 
-    lstParamProperty.clear();
-    lstParamProperty.reserve(1024);
+    catalog.lstParamProperty.clear();
+    catalog.lstParamProperty.reserve(1024);
     ForEachRow(m_db, QStringLiteral("ParamProperty"),
                "ParamCode, Name, Len, ParamType, ParamUnit, CanSet, Flag", [&](const SqliteStatement &row) {
                    TParameterRecord record;
@@ -120,38 +122,41 @@ void TdmNet::LoadLocalParameterList()
                    record.ParamUnit = row.text(4);
                    record.CanSet = row.text(5);
                    record.Flag = row.text(6);
-                   InsertUnique(lstParamProperty, QStringLiteral("ParamProperty"), row.text(0), record);
+                   InsertUnique(catalog.lstParamProperty, QStringLiteral("ParamProperty"), row.text(0),
+                                record);
                });
 
-    LoadNameTable(m_db, QStringLiteral("MapCommFlag"), "KeyNum, Name", lstMapCommFlag);
-    LoadNameTable(m_db, QStringLiteral("ResponseFlag"), "KeyNum, Name", lstResponseFlag);
-    LoadNameTable(m_db, QStringLiteral("UnitName"), "Code, Name", lstUnitNameParam);
-    LoadNameTable(m_db, QStringLiteral("ProportionalName"), "Code, Name", lstProportionalNameParam, false);
-    LoadNameTable(m_db, QStringLiteral("CommError"), "KeyNum, Name", lstCommError);
+    LoadNameTable(m_db, QStringLiteral("MapCommFlag"), "KeyNum, Name", catalog.lstMapCommFlag);
+    LoadNameTable(m_db, QStringLiteral("ResponseFlag"), "KeyNum, Name", catalog.lstResponseFlag);
+    LoadNameTable(m_db, QStringLiteral("UnitName"), "Code, Name", catalog.lstUnitNameParam);
+    LoadNameTable(m_db, QStringLiteral("ProportionalName"), "Code, Name", catalog.lstProportionalNameParam,
+                  false);
+    LoadNameTable(m_db, QStringLiteral("CommError"), "KeyNum, Name", catalog.lstCommError);
 
-    lstCodeNameParam.clear();
+    catalog.lstCodeNameParam.clear();
     ForEachRow(m_db, QStringLiteral("CodeName"), "Code, KeyNum, Name", [&](const SqliteStatement &row) {
-        lstCodeNameParam[row.text(0)].append(row.text(1) + QLatin1Char('#') + DisplayName(row.text(2)));
+        catalog.lstCodeNameParam[row.text(0)].append(row.text(1) + QLatin1Char('#') +
+                                                     DisplayName(row.text(2)));
     });
 
-    lstEquipmentType.clear();
+    catalog.lstEquipmentType.clear();
     ForEachRow(m_db, QStringLiteral("EquipmentType"), "KeyNum, Name", [&](const SqliteStatement &row) {
-        lstEquipmentType.append(row.text(0) + QLatin1Char('#') + DisplayName(row.text(1)));
+        catalog.lstEquipmentType.append(row.text(0) + QLatin1Char('#') + DisplayName(row.text(1)));
     });
 
-    lstTypeParameterString.clear();
+    catalog.lstTypeParameterString.clear();
     ForEachRow(m_db, QStringLiteral("TypeParameterString"), "EquipmentType, ListStr",
                [&](const SqliteStatement &row) {
                    const QString list = row.text(1);
                    // One clear flag digit per listed code; the site status logic sets them.
                    const qsizetype digits =
                        std::min<qsizetype>(list.size() / TypeListCodeWidth, MaxTypeFlagDigits);
-                   InsertUnique(lstTypeParameterString, QStringLiteral("TypeParameterString"), row.text(0),
-                                list + QLatin1Char(';') + QString(digits, QLatin1Char('0')));
+                   InsertUnique(catalog.lstTypeParameterString, QStringLiteral("TypeParameterString"),
+                                row.text(0), list + QLatin1Char(';') + QString(digits, QLatin1Char('0')));
                });
 
-    lstParameterHint1.clear();
-    lstParameterHint2.clear();
+    catalog.lstParameterHint1.clear();
+    catalog.lstParameterHint2.clear();
     ForEachRow(
         m_db, QStringLiteral("ParameterHint"),
         "KeyNum, ParameterCode, EquipmentType, ValueRange, HintContent", [&](const SqliteStatement &row) {
@@ -170,7 +175,7 @@ void TdmNet::LoadLocalParameterList()
             hint->EquipmentType = uint8_t(type);
             hint->ValueRange = row.text(3);
             hint->HintContent = row.text(4);
-            (key == 1 ? lstParameterHint1 : lstParameterHint2).push_back(std::move(hint));
+            (key == 1 ? catalog.lstParameterHint1 : catalog.lstParameterHint2).push_back(std::move(hint));
         });
 }
 
@@ -239,12 +244,4 @@ void TdmNet::requireTable(const QString &table) const
     if (!TableNames().contains(table))
         throw ECatalogError(QStringLiteral("Unknown table \"%1\"").arg(table));
     requireOpen();
-}
-
-void LoadCatalogFile(const QString &path)
-{
-    QString error;
-    if (!dmNet.DataModuleCreate(path, &error))
-        throw ECatalogError(error);
-    dmNet.LoadLocalParameterList();
 }

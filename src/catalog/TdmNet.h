@@ -1,13 +1,27 @@
 #pragma once
-// The data module: the one connection to the local store LocalData.db, the start-up settings
-// read from it and the catalog load into the containers of Catalog.h.
+// The data module: the connection to the local store LocalData.db, the start-up settings
+// read from it and the load of a Catalog's containers. Each Catalog owns one.
 
-#include "Catalog.h"
+#include "CatalogError.h"
 #include "SqliteDb.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+struct SessionState;
+
+// The start-up settings of NormalParam as the store holds them (items "SoftWareVerNumber",
+// "ServerPortStr", "CanvasSelect", "DefaultDomainName"); an item without a row is nullopt.
+struct StartupSettings {
+    std::optional<QString> version;
+    std::optional<QString> serverPorts;
+    std::optional<QString> canvas;
+    std::optional<QString> defaultDomain;
+};
+
+class Catalog;
 
 class TdmNet
 {
@@ -16,15 +30,15 @@ public:
     static const QStringList &TableNames();
 
     // Opens the store at path (creating it from the built-in seed when the file is missing),
-    // then reads NormalParam into SoftWareVerNumber, ServerPortStr, CanvasSelect and
-    // DefaultDomainName. False and *error when the store can't be opened or read; the
-    // settings then keep their empty values.
+    // then reads the start-up settings of NormalParam (startupSettings). False and *error when
+    // the store can't be opened or read; the settings are then all missing.
     bool DataModuleCreate(const QString &path = QStringLiteral("LocalData.db"), QString *error = nullptr);
+    const StartupSettings &startupSettings() const { return m_startup; }
 
-    // Fills every catalog container anew, table by table. Throws ECatalogError on a duplicate
-    // key, a bad number or an unreadable table: containers read before keep their new content,
-    // the failing one is partly filled, later ones keep their previous content.
-    void LoadLocalParameterList();
+    // Fills every container of catalog anew, table by table. Throws ECatalogError on a
+    // duplicate key, a bad number or an unreadable table: containers read before keep their new
+    // content, the failing one is partly filled, later ones keep their previous content.
+    void LoadLocalParameterList(Catalog &catalog);
 
     // All rows of one of TableNames(), all columns in stored order, values as stored (numbers
     // as their decimal text, NULL as empty text). Throws ECatalogError on an unknown table.
@@ -45,14 +59,13 @@ private:
     void requireTable(const QString &table) const;
 
     SqliteDb m_db;
+    StartupSettings m_startup;
 };
 
-// The process-wide data module.
-inline TdmNet dmNet;
-
-// Convenience for tools and tests: dmNet.DataModuleCreate(path) then LoadLocalParameterList().
-// Throws ECatalogError.
-void LoadCatalogFile(const QString &path = QStringLiteral("LocalData.db"));
+// The start-up settings the store was opened with, into session: session.SoftWareVerNumber,
+// session.ServerPortStr and session.CanvasSelect where their rows exist (a canvas that is no
+// number gives 0), session.DefaultDomainName always (empty without its row).
+void LoadStartupSettings(const TdmNet &dm, SessionState &session);
 
 // The compiled-in seed text (LocalDataSeed.sql).
 QString LocalDataSeedSql();

@@ -10,7 +10,6 @@
 #include "ParamType.h"
 #include "PublicU.h"
 #include "TLocalBase.h"
-#include "TdmNet.h"
 #include "ValueConvert.h"
 
 #include <QFile>
@@ -42,10 +41,10 @@ QString twoHexDigits(const QString &text, const char *what)
     return t;
 }
 
-const TParameterRecord &catalogRow(const QString &code)
+const TParameterRecord &catalogRow(const Catalog &catalog, const QString &code)
 {
-    const auto it = lstParamProperty.constFind(hexArg(code));
-    if (it == lstParamProperty.constEnd())
+    const auto it = catalog.lstParamProperty.constFind(hexArg(code));
+    if (it == catalog.lstParamProperty.constEnd())
         throw UsageError(QStringLiteral("parameter %1 is not in the catalog").arg(code));
     return *it;
 }
@@ -65,9 +64,9 @@ QString byteHex(uint8_t b)
     return BytesToHex(&b, 1);
 }
 
-CommandResult splitCommand(const QString &hex)
+CommandResult splitCommand(Catalog &catalog, const QString &hex)
 {
-    const TOnePackRecord r = ResolveOnePackRecord(hexArg(hex));
+    const TOnePackRecord r = ResolveOnePackRecord(catalog, hexArg(hex));
     return {{
                 QStringLiteral("StartFlag: ") + r.StartFlag,
                 QStringLiteral("AgreementType: ") + r.AgreementType,
@@ -91,10 +90,10 @@ CommandResult splitCommand(const QString &hex)
             {}};
 }
 
-CommandResult resolveCommand(const QStringList &args)
+CommandResult resolveCommand(Catalog &catalog, const QStringList &args)
 {
     CommandResult result;
-    for (const auto &item : ResolveCommPack(hexArg(args[1]), twoHexDigits(args[0], "TYPE"))) {
+    for (const auto &item : ResolveCommPack(catalog, hexArg(args[1]), twoHexDigits(args[0], "TYPE"))) {
         result.lines << QStringList{item.ParamCode(),
                                     item.Len(),
                                     item.Name(),
@@ -108,7 +107,9 @@ CommandResult resolveCommand(const QStringList &args)
 
 CommandResult composeCommand(const QStringList &args)
 {
-    TLocalBase composer;
+    // The frame's serial number comes from the counter given, not from a client's session.
+    SessionState session;
+    TLocalBase composer(session);
     QString command;
     bool haveSite = false;
     bool haveEquipment = false;
@@ -146,90 +147,92 @@ CommandResult composeCommand(const QStringList &args)
                                         "--command HEX [--counter N] [OBJHEX]"));
     if (composer.OperateSiteNumber.size() > 8)
         throw UsageError(QStringLiteral("--site has at most eight hex digits"));
-    HandPackFlagNumber = counter;
+    session.HandPackFlagNumber = counter;
     return {{composer.CombinationDataPackage(command, objects)}, {}};
 }
 
-CommandResult catalogCommand(const QString &table)
+CommandResult catalogCommand(Catalog &catalog, const QString &table)
 {
     CommandResult result;
-    for (const QStringList &row : dmNet.TableRows(table))
+    for (const QStringList &row : catalog.dmNet.TableRows(table))
         result.lines << row.join(kTab);
     return result;
 }
 
-CommandResult showCommand(const QStringList &args)
+CommandResult showCommand(Catalog &catalog, const QStringList &args)
 {
     const QString code = hexArg(args[0]);
-    const TParameterRecord &rec = catalogRow(code);
+    const TParameterRecord &rec = catalogRow(catalog, code);
     uint8_t alert = 0;
-    const QString text =
-        FromAscToNormal(code, hexArg(args[1]), hexField(rec.ParamType, "ParamType"), alert, rec.ParamUnit);
+    const QString text = FromAscToNormal(catalog, code, hexArg(args[1]), hexField(rec.ParamType, "ParamType"),
+                                         alert, rec.ParamUnit);
     return {{text + kTab + QString::number(alert)}, {}};
 }
 
-CommandResult encodeCommand(const QStringList &args)
+CommandResult encodeCommand(Catalog &catalog, const QStringList &args)
 {
     const QString code = hexArg(args[0]);
-    const TParameterRecord &rec = catalogRow(code);
+    const TParameterRecord &rec = catalogRow(catalog, code);
     const int lenByte = hexField(rec.Len, "Len");
     // The length is one byte; a wider number would overflow the subtraction.
     if (lenByte < 0 || lenByte > 0xFF)
         throw EConvertError(QStringLiteral("catalog Len '%1' is not one byte").arg(rec.Len));
     const int len = lenByte - 3;
-    return {{FromNormalToASC(code, args[1], hexField(rec.ParamType, "ParamType"), rec.ParamUnit, len)}, {}};
+    return {
+        {FromNormalToASC(catalog, code, args[1], hexField(rec.ParamType, "ParamType"), rec.ParamUnit, len)},
+        {}};
 }
 
-CommandResult hintCommand(const QStringList &args)
+CommandResult hintCommand(Catalog &catalog, const QStringList &args)
 {
     bool ok = false;
     const int type = args[1].toInt(&ok, 10);
     if (!ok)
         throw UsageError(QStringLiteral("TYPE must be a decimal number, not '%1'").arg(args[1]));
     QString hint;
-    if (AnalysisParameterHint(lstParameterHint1, hexArg(args[0]), type, hint, args[2]))
+    if (AnalysisParameterHint(catalog.lstParameterHint1, hexArg(args[0]), type, hint, args[2]))
         return {{hint}, {}};
     return {{QStringLiteral("accepted")}, {}};
 }
 
-CommandResult analyseCommand(const QString &hex)
+CommandResult analyseCommand(Catalog &catalog, const QString &hex)
 {
-    const FrameAnalysis analysis = AnalyseFrame(hexArg(hex));
+    const FrameAnalysis analysis = AnalyseFrame(catalog, hexArg(hex));
     return {AnalysisLines(analysis.Roots), analysis.Error};
 }
 
-CommandResult objectsCommand(QStringList args)
+CommandResult objectsCommand(Catalog &catalog, QStringList args)
 {
     const bool byCode = args.removeAll(QStringLiteral("--by-code")) > 0;
     requireArgs(QStringLiteral("objects"), args, 2, "TYPE OBJHEX [--by-code]");
     CommandResult result;
-    for (const ObjectRow &row : ObjectTable(hexArg(args[1]), twoHexDigits(args[0], "TYPE"), byCode))
+    for (const ObjectRow &row : ObjectTable(catalog, hexArg(args[1]), twoHexDigits(args[0], "TYPE"), byCode))
         result.lines << QStringList{row.Object, row.Length, row.Code, row.Name, row.Content}.join(kTab);
     return result;
 }
 
-CommandResult describeCommand(const QString &code)
+CommandResult describeCommand(Catalog &catalog, const QString &code)
 {
-    const QString text = DescribeParameter(hexArg(code));
+    const QString text = DescribeParameter(catalog, hexArg(code));
     if (text.isEmpty())
         return {{}, QStringLiteral("parameter %1 is not in the catalog").arg(code)};
     return {{text}, {}};
 }
 
-CommandResult catalogImportCommand(const QStringList &args)
+CommandResult catalogImportCommand(Catalog &catalog, const QStringList &args)
 {
     QFile file(args[1]);
     if (!file.open(QIODevice::ReadOnly))
         throw UsageError(QStringLiteral("cannot read %1: %2").arg(args[1], file.errorString()));
     const QString csv = QString::fromUtf8(file.readAll());
     const int rows =
-        ImportCatalogCsv(dmNet, args[0], csv, [](int type) { return paramTypeInfo(type).known; });
+        ImportCatalogCsv(catalog.dmNet, args[0], csv, [](int type) { return paramTypeInfo(type).known; });
     return {{QStringLiteral("%1: %2 rows imported").arg(args[0]).arg(rows)}, {}};
 }
 
-CommandResult catalogExportCommand(const QString &table)
+CommandResult catalogExportCommand(Catalog &catalog, const QString &table)
 {
-    QString csv = ExportCatalogCsv(dmNet, table);
+    QString csv = ExportCatalogCsv(catalog.dmNet, table);
     csv.chop(1); // each printed line gets its own line end
     return {{csv}, {}};
 }
@@ -252,7 +255,7 @@ bool CommandNeedsCatalog(const QString &command)
     return !plain.contains(command);
 }
 
-CommandResult RunFrameCommand(const QString &command, const QStringList &args)
+CommandResult RunFrameCommand(Catalog &catalog, const QString &command, const QStringList &args)
 {
     if (command == QLatin1String("logo-password"))
         return LogoPasswordCommand(args);
@@ -272,47 +275,47 @@ CommandResult RunFrameCommand(const QString &command, const QStringList &args)
     }
     if (command == QLatin1String("catalog")) {
         requireArgs(command, args, 1, "TABLE");
-        return catalogCommand(args[0]);
+        return catalogCommand(catalog, args[0]);
     }
     if (command == QLatin1String("catalog-import")) {
         requireArgs(command, args, 2, "TABLE FILE.csv");
-        return catalogImportCommand(args);
+        return catalogImportCommand(catalog, args);
     }
     if (command == QLatin1String("catalog-export")) {
         requireArgs(command, args, 1, "TABLE");
-        return catalogExportCommand(args[0]);
+        return catalogExportCommand(catalog, args[0]);
     }
     if (command == QLatin1String("split")) {
         requireArgs(command, args, 1, "HEX");
-        return splitCommand(args[0]);
+        return splitCommand(catalog, args[0]);
     }
     if (command == QLatin1String("resolve")) {
         requireArgs(command, args, 2, "TYPE OBJHEX");
-        return resolveCommand(args);
+        return resolveCommand(catalog, args);
     }
     if (command == QLatin1String("show")) {
         requireArgs(command, args, 2, "CODE VALUEHEX");
-        return showCommand(args);
+        return showCommand(catalog, args);
     }
     if (command == QLatin1String("encode")) {
         requireArgs(command, args, 2, "CODE TEXT");
-        return encodeCommand(args);
+        return encodeCommand(catalog, args);
     }
     if (command == QLatin1String("hint")) {
         requireArgs(command, args, 3, "CODE TYPE VALUE");
-        return hintCommand(args);
+        return hintCommand(catalog, args);
     }
     if (command == QLatin1String("compose"))
         return composeCommand(args);
     if (command == QLatin1String("analyse")) {
         requireArgs(command, args, 1, "HEX");
-        return analyseCommand(args[0]);
+        return analyseCommand(catalog, args[0]);
     }
     if (command == QLatin1String("objects"))
-        return objectsCommand(args);
+        return objectsCommand(catalog, args);
     if (command == QLatin1String("describe")) {
         requireArgs(command, args, 1, "CODE");
-        return describeCommand(args[0]);
+        return describeCommand(catalog, args[0]);
     }
     throw UsageError(QStringLiteral("unknown command '%1' (see --help)").arg(command));
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+class Catalog;
+
 // Bad arguments or input; the message goes to stderr and the exit status is 2.
 class UsageError : public std::runtime_error
 {
@@ -24,7 +26,8 @@ bool CommandNeedsCatalog(const QString &command);
 // True when the command works on the store (opened first, catalog loaded or not).
 bool CommandNeedsStore(const QString &command);
 
-// Runs one command. Throws UsageError, EConvertError or ECatalogError for bad input.
-CommandResult RunFrameCommand(const QString &command, const QStringList &args);
+// Runs one command over catalog (its store opened and its containers loaded as the two
+// functions above ask). Throws UsageError, EConvertError or ECatalogError for bad input.
+CommandResult RunFrameCommand(Catalog &catalog, const QString &command, const QStringList &args);
 
 QString FrameUsage();

@@ -2,7 +2,6 @@
 
 #include "Catalog.h"
 #include "FrameCommands.h"
-#include "TdmNet.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -51,14 +50,15 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
 
     try {
+        Catalog catalog;
         if (CommandNeedsStore(command)) {
             QString error;
-            if (!dmNet.DataModuleCreate(database, &error))
+            if (!catalog.dmNet.DataModuleCreate(database, &error))
                 return fail(QStringLiteral("cannot open %1: %2").arg(database, error), 1);
         }
         if (CommandNeedsCatalog(command))
-            dmNet.LoadLocalParameterList();
-        const CommandResult result = RunFrameCommand(command, args);
+            catalog.dmNet.LoadLocalParameterList(catalog);
+        const CommandResult result = RunFrameCommand(catalog, command, args);
         for (const QString &line : result.lines)
             printLine(stdout, line);
         if (!result.error.isEmpty())

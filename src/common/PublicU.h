@@ -1,5 +1,5 @@
 #pragma once
-// Session state and the records shared by every layer.
+// The session values and the records shared by every layer.
 
 #include <QList>
 #include <QString>
@@ -237,7 +237,7 @@ private:
 };
 
 // The values of one session, each default written once; a new session starts from
-// SessionState().
+// SessionState(). Whoever owns one hands references to the parts that read or set it.
 struct SessionState {
     bool RemoteMode = true;
     int ServerPort = 5212;
@@ -258,24 +258,7 @@ struct SessionState {
     QString ServerPortStr;
     int CanvasSelect = 0;
     QString DefaultDomainName;
-};
-inline SessionState Session;
 
-// The session values under their own names (references into Session).
-inline bool &RemoteMode = Session.RemoteMode;
-inline int &ServerPort = Session.ServerPort;
-inline QString &OperateUserName = Session.OperateUserName;
-inline QString &OperatePassword = Session.OperatePassword;
-inline bool &SuperUser = Session.SuperUser;
-inline QString &SuperOperateUserName = Session.SuperOperateUserName;
-inline QString &OperateEquipmentCode = Session.OperateEquipmentCode;
-inline QString &OperateEquipmentName = Session.OperateEquipmentName;
-inline QString &OperateEquipmentType = Session.OperateEquipmentType;
-inline QString &OperateInstallAddress = Session.OperateInstallAddress;
-inline int &MaxPackageLen = Session.MaxPackageLen;
-inline int &HandPackFlagNumber = Session.HandPackFlagNumber;
-inline bool &DictateTest = Session.DictateTest;
-inline QString &SoftWareVerNumber = Session.SoftWareVerNumber;
-inline QString &ServerPortStr = Session.ServerPortStr;
-inline int &CanvasSelect = Session.CanvasSelect;
-inline QString &DefaultDomainName = Session.DefaultDomainName;
+    // The name the session logged in with: the super user's own, not the account operated.
+    const QString &LoginName() const { return SuperUser ? SuperOperateUserName : OperateUserName; }
+};

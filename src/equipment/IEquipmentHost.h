@@ -1,13 +1,17 @@
 #pragma once
 // What the equipment windows ask of the main window: the session's settings, the login window's
-// texts, the server link's sending and the equipment tree.
+// texts, the server link's sending, the equipment tree, and the menu entries that open the edit
+// and recycle-bin windows.
 
+#include <QObject>
 #include <QString>
 
-class IEquipmentHost
+class IEquipmentHost : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~IEquipmentHost() = default;
+    using QObject::QObject;
+    ~IEquipmentHost() override = default;
 
     virtual QString readSetting(const QString &key, const QString &def) const = 0;
     virtual void writeSetting(const QString &key, const QString &value) = 0;
@@ -23,4 +27,13 @@ public:
     virtual void addBoosterNode(const QString &name, const QString &code, const QString &address) = 0;
     // Forgets every booster's alarm summary (the alarm register).
     virtual void clearAlarmRegister() = 0;
+    // The selected booster's edit was accepted: its node and the site heading follow the session
+    // values.
+    virtual void modifiedEquipmentShow() = 0;
+    // Asks the server for the account's tree again.
+    virtual void loadUserTree(const QString &userName) = 0;
+
+signals:
+    void modifyEquipmentRequested(); // Edit Booster Info
+    void recycleBinRequested();      // Booster Recycle Bin, both entries
 };

@@ -53,19 +53,19 @@ QString withCrcAndFlags(const QString &body)
     return QStringLiteral("7E") + body + crc.mid(2, 2) + crc.left(2) + QStringLiteral("7E");
 }
 
-QString display(const QString &code, const QString &valueHex, ParamType type)
+QString display(const Catalog &catalog, const QString &code, const QString &valueHex, ParamType type)
 {
     uint8_t alert = 0;
     try {
-        return FromAscToNormal(code, valueHex, int(type), alert, QStringLiteral("00")).trimmed();
+        return FromAscToNormal(catalog, code, valueHex, int(type), alert, QStringLiteral("00")).trimmed();
     } catch (const EConvertError &) {
         return QString();
     }
 }
 
-QString toValue(const QString &code, const QString &text, ParamType type, int len)
+QString toValue(const Catalog &catalog, const QString &code, const QString &text, ParamType type, int len)
 {
-    return FromNormalToASC(code, text, int(type), QStringLiteral("00"), len);
+    return FromNormalToASC(catalog, code, text, int(type), QStringLiteral("00"), len);
 }
 
 QString twoDigits(int v)
@@ -118,15 +118,16 @@ PropertyWalk WalkPropertyObjects(const QString &objectList)
     return walk;
 }
 
-TfrmAddEquipment::TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::unique_ptr<ISerialPort> port,
-                                   QWidget *parent)
-    : QDialog(parent), m_host(host), m_port(port ? std::move(port) : std::make_unique<QtSerialPort>())
+TfrmAddEquipment::TfrmAddEquipment(SessionState &session, const Catalog &catalog, IEquipmentHost &host,
+                                   ServerLink *link, std::unique_ptr<ISerialPort> port, QWidget *parent)
+    : QDialog(parent), m_session(session), m_catalog(catalog), m_host(host),
+      m_port(port ? std::move(port) : std::make_unique<QtSerialPort>())
 {
     setObjectName(QStringLiteral("frmAddEquipment"));
     // Software flow control stays off; the adapter opens every port at 8N1 without it.
     connect(m_port.get(), &ISerialPort::received, this, &TfrmAddEquipment::OnCommReceiveData);
     buildControls();
-    for (const QString &p : ServerPortStr.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString &p : m_session.ServerPortStr.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         cboServerPort->addItem(p.trimmed());
     cboServerPort->setMaxVisibleItems(qMax(1, cboServerPort->count()));
     if (link)
@@ -139,7 +140,7 @@ TfrmAddEquipment::TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::
 void TfrmAddEquipment::refreshPortList(const QStringList &ports)
 {
     // Only the remote window offers the list; an open list is read again when it next opens.
-    if (!RemoteMode || cboCom->view()->isVisible())
+    if (!m_session.RemoteMode || cboCom->view()->isVisible())
         return;
     const int index = cboCom->currentIndex();
     const QString current = index >= 0 ? cboCom->itemText(index) : QString();
@@ -277,9 +278,11 @@ void TfrmAddEquipment::buildControls()
     meoInstallAddress = new QPlainTextEdit(pnAdd);
     meoInstallAddress->setObjectName(QStringLiteral("meoInstallAddress"));
     meoInstallAddress->setGeometry(174, 61, 220, 60);
+    meoInstallAddress->setTabChangesFocus(true);
     meoInstallAddress->installEventFilter(this);
     btnAdd = button(pnAdd, "btnAdd", QStringLiteral("Add"), 314, 128, 80);
     connect(btnAdd, &QPushButton::clicked, this, &TfrmAddEquipment::btnAddClick);
+    btnAdd->setDefault(true); // Enter adds the booster; the network buttons want a click
 }
 
 bool TfrmAddEquipment::eventFilter(QObject *watched, QEvent *event)
@@ -315,13 +318,13 @@ void TfrmAddEquipment::hideEvent(QHideEvent *event)
 
 void TfrmAddEquipment::AddEquipmentWindowTextDisplay()
 {
-    lblCom->setHidden(!RemoteMode);
-    cboCom->setHidden(!RemoteMode);
+    lblCom->setHidden(!m_session.RemoteMode);
+    cboCom->setHidden(!m_session.RemoteMode);
     m_port->close();
     m_received.clear();
     cboServerIp->clear();
     cboServerIp->setStyleSheet(QString());
-    if (RemoteMode) {
+    if (m_session.RemoteMode) {
         setWindowTitle(QStringLiteral("Add Booster (one booster per Norvane)"));
         pnNetwork->move(6, 40);
         setFixedHeight(kRemoteHeight);
@@ -371,7 +374,7 @@ void TfrmAddEquipment::cboComChange()
 
 bool TfrmAddEquipment::portChosen() const
 {
-    if (!RemoteMode)
+    if (!m_session.RemoteMode)
         return true;
     const QString t = cboCom->currentText();
     return !t.isEmpty() && t != kClose;
@@ -459,7 +462,7 @@ void TfrmAddEquipment::handleAnswer(const QString &frameHex)
     }
     TOnePackRecord rec;
     try {
-        rec = ResolveOnePackRecord(frame);
+        rec = ResolveOnePackRecord(m_catalog, frame);
     } catch (const EConvertError &) {
         return;
     }
@@ -476,29 +479,29 @@ void TfrmAddEquipment::handleAnswer(const QString &frameHex)
         if (c == QLatin1String("0101")) {
             SiteNum = o.value;
         } else if (c == QLatin1String("0130")) {
-            ServerIp = display(c, o.value, ParamType::IpAddress);
+            ServerIp = display(m_catalog, c, o.value, ParamType::IpAddress);
         } else if (c == QLatin1String("013A")) {
-            DomainName = display(c, o.value, ParamType::String);
+            DomainName = display(m_catalog, c, o.value, ParamType::String);
         } else if (c == QLatin1String("0139")) {
             const bool domain = o.value != QLatin1String("00");
             selectAddressMode(domain);
             cboServerIp->setEditText(domain ? DomainName : ServerIp);
             cboServerIp->setToolTip(domain ? QStringLiteral("IP: ") + ServerIp : QString());
         } else if (c == QLatin1String("0131")) {
-            cboServerPort->setEditText(display(c, o.value, ParamType::UInt16));
+            cboServerPort->setEditText(display(m_catalog, c, o.value, ParamType::UInt16));
         } else if (c == QLatin1String("0133")) {
-            edtEquipmentIp->setText(display(c, o.value, ParamType::IpAddress));
+            edtEquipmentIp->setText(display(m_catalog, c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0135")) {
-            edtSubnetMask->setText(display(c, o.value, ParamType::IpAddress));
+            edtSubnetMask->setText(display(m_catalog, c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0136")) {
-            edtDefaultGateway->setText(display(c, o.value, ParamType::IpAddress));
+            edtDefaultGateway->setText(display(m_catalog, c, o.value, ParamType::IpAddress));
         } else if (c == QLatin1String("0138")) {
             chkAutoIp->setChecked(o.value == QLatin1String("00"));
             setAutoIp(chkAutoIp->isChecked());
         } else if (c == QLatin1String("0137")) {
-            setMacValue(display(c, o.value, ParamType::MacAddress), false);
+            setMacValue(display(m_catalog, c, o.value, ParamType::MacAddress), false);
         } else if (c == QLatin1String("0022")) {
-            edtEquipmentCode->setText(display(c, o.value, ParamType::String));
+            edtEquipmentCode->setText(display(m_catalog, c, o.value, ParamType::String));
         }
     }
     if (walk.stop != PropertyWalk::End) {
@@ -538,33 +541,33 @@ QString TfrmAddEquipment::propertySetFrame() const
     body += object(QStringLiteral("0101"), twoDigits(t.date().day()) + twoDigits(t.time().hour()) +
                                                twoDigits(t.time().minute()) + twoDigits(t.time().second()));
     body +=
-        object(QStringLiteral("0131"),
-               toValue(QStringLiteral("0131"), cboServerPort->currentText().trimmed(), ParamType::UInt16, 2));
+        object(QStringLiteral("0131"), toValue(m_catalog, QStringLiteral("0131"),
+                                               cboServerPort->currentText().trimmed(), ParamType::UInt16, 2));
     if (chkAutoIp->isChecked()) {
         body += object(QStringLiteral("0138"), QStringLiteral("00"));
     } else {
         body += object(QStringLiteral("0138"), QStringLiteral("01"));
-        body += object(QStringLiteral("0133"),
-                       toValue(QStringLiteral("0133"), edtEquipmentIp->text(), ParamType::IpAddress, 4));
-        body += object(QStringLiteral("0135"),
-                       toValue(QStringLiteral("0135"), edtSubnetMask->text(), ParamType::IpAddress, 4));
-        body += object(QStringLiteral("0136"),
-                       toValue(QStringLiteral("0136"), edtDefaultGateway->text(), ParamType::IpAddress, 4));
+        body += object(QStringLiteral("0133"), toValue(m_catalog, QStringLiteral("0133"),
+                                                       edtEquipmentIp->text(), ParamType::IpAddress, 4));
+        body += object(QStringLiteral("0135"), toValue(m_catalog, QStringLiteral("0135"),
+                                                       edtSubnetMask->text(), ParamType::IpAddress, 4));
+        body += object(QStringLiteral("0136"), toValue(m_catalog, QStringLiteral("0136"),
+                                                       edtDefaultGateway->text(), ParamType::IpAddress, 4));
     }
     const int port = t.time().minute() * 100 + t.time().second() + 1024;
     body += object(QStringLiteral("0134"),
-                   toValue(QStringLiteral("0134"), QString::number(port), ParamType::UInt16, 2));
+                   toValue(m_catalog, QStringLiteral("0134"), QString::number(port), ParamType::UInt16, 2));
     if (m_macIsNew)
-        body += object(QStringLiteral("0137"),
-                       toValue(QStringLiteral("0137"), edtMacAddress->text(), ParamType::MacAddress, 6));
+        body += object(QStringLiteral("0137"), toValue(m_catalog, QStringLiteral("0137"),
+                                                       edtMacAddress->text(), ParamType::MacAddress, 6));
     const QString address = cboServerIp->currentText().trimmed();
     if (rdoDomainName->isChecked()) {
         const QByteArray name = address.left(50).toLatin1();
         body += object(QStringLiteral("013A"), BytesToHex(name).leftJustified(100, QLatin1Char('0'), true));
         body += object(QStringLiteral("0139"), QStringLiteral("01"));
     } else {
-        body +=
-            object(QStringLiteral("0130"), toValue(QStringLiteral("0130"), address, ParamType::IpAddress, 4));
+        body += object(QStringLiteral("0130"),
+                       toValue(m_catalog, QStringLiteral("0130"), address, ParamType::IpAddress, 4));
         body += object(QStringLiteral("0139"), QStringLiteral("00"));
     }
     return withCrcAndFlags(body);
@@ -628,8 +631,8 @@ void TfrmAddEquipment::btnAddClick()
         (refusal->address ? static_cast<QWidget *>(meoInstallAddress) : edtEquipmentName)->setFocus();
         return;
     }
-    const ServerMessages::Message m =
-        ServerMessages::AddEquipment(OperateUserName, m_host.selectedFolderName(), code, name, address);
+    const ServerMessages::Message m = ServerMessages::AddEquipment(
+        m_session.OperateUserName, m_host.selectedFolderName(), code, name, address);
     if (!m.ok()) {
         // The account or the folder holds what the request cannot carry.
         dialogs.error(this, m.error);
@@ -647,15 +650,16 @@ void TfrmAddEquipment::ServerCdsAddEquipment(const QString &result)
     const QString code = edtEquipmentCode->text().trimmed();
     const QString name = edtEquipmentName->text();
     const QString address = meoInstallAddress->toPlainText();
-    OperateEquipmentCode = code;
-    OperateEquipmentType = QStringLiteral("00");
+    m_session.OperateEquipmentCode = code;
+    m_session.OperateEquipmentType = QStringLiteral("00");
     edtEquipmentCode->clear();
     edtEquipmentName->clear();
     meoInstallAddress->clear();
     m_host.addBoosterNode(name, code, address);
     Dialogs::instance().information(this, QStringLiteral("Booster Added."));
     m_host.clearAlarmRegister();
-    const ServerMessages::Message status = ServerMessages::StatusRequest(OperateUserName, SuperUser);
+    const ServerMessages::Message status =
+        ServerMessages::StatusRequest(m_session.OperateUserName, m_session.SuperUser);
     if (status.ok())
         m_host.sendServerText(status.text);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class Catalog;
 class IEquipmentHost;
 class ServerLink;
 class QCheckBox;
@@ -54,9 +55,10 @@ public:
     // The property query as a true frame with its flags.
     static const QString PropertyQueryFrame;
 
-    // port: nullptr makes a QSerialPort-backed one. link: reply 08 is registered on it.
-    TfrmAddEquipment(IEquipmentHost &host, ServerLink *link, std::unique_ptr<ISerialPort> port = nullptr,
-                     QWidget *parent = nullptr);
+    // session: the mode, user and booster the window reads and sets. port: nullptr makes a
+    // QSerialPort-backed one. link: reply 08 is registered on it.
+    TfrmAddEquipment(SessionState &session, const Catalog &catalog, IEquipmentHost &host, ServerLink *link,
+                     std::unique_ptr<ISerialPort> port = nullptr, QWidget *parent = nullptr);
     ~TfrmAddEquipment() override;
 
     ISerialPort &Comm1() { return *m_port; }
@@ -142,6 +144,8 @@ private:
     bool portChosen() const;
     void sendFrame(const QString &trueFrame);
 
+    SessionState &m_session;
+    const Catalog &m_catalog;
     IEquipmentHost &m_host;
     std::unique_ptr<ISerialPort> m_port;
     SerialFrameCutter m_received;

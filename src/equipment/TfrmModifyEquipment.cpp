@@ -3,10 +3,10 @@
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
 #include "EquipmentLog.h"
+#include "IEquipmentHost.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -38,7 +38,9 @@ QString zeroObject(const char *code, int bytes)
 }
 } // namespace
 
-TfrmModifyEquipment::TfrmModifyEquipment(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TfrmModifyEquipment::TfrmModifyEquipment(IEquipmentHost &host, ServerLink &link, DeviceDispatch &dispatch,
+                                         SessionState &session, QWidget *parent)
+    : QDialog(parent), m_host(host), m_link(link), m_dispatch(dispatch), m_session(session)
 {
     setObjectName(QStringLiteral("frmModifyEquipment"));
     setModal(true);
@@ -53,6 +55,7 @@ TfrmModifyEquipment::TfrmModifyEquipment(TfrmMain &main, QWidget *parent) : QDia
     meoInstallAddress = new QPlainTextEdit(this);
     meoInstallAddress->setObjectName(QStringLiteral("meoInstallAddress"));
     meoInstallAddress->setFixedHeight(60);
+    meoInstallAddress->setTabChangesFocus(true);
     meoInstallAddress->installEventFilter(this);
     btnModify = new QPushButton(this);
     btnModify->setObjectName(QStringLiteral("btnModify"));
@@ -77,16 +80,17 @@ TfrmModifyEquipment::TfrmModifyEquipment(TfrmMain &main, QWidget *parent) : QDia
     resize(420, 300);
 
     connect(btnModify, &QPushButton::clicked, this, &TfrmModifyEquipment::btnModifyClick);
-    connect(&main, &TfrmMain::modifyEquipmentRequested, this, &TfrmModifyEquipment::miModifyEquipmentClick);
-    main.serverLink().registerHandler(0x0A, [this](const QString &body) { ServerCdsModifyEquipment(body); });
-    main.deviceDispatch().setAnswerConsumer(AnswerRole::EditBooster, this);
+    connect(&host, &IEquipmentHost::modifyEquipmentRequested, this,
+            &TfrmModifyEquipment::miModifyEquipmentClick);
+    link.registerHandler(0x0A, [this](const QString &body) { ServerCdsModifyEquipment(body); });
+    dispatch.setAnswerConsumer(AnswerRole::EditBooster, this);
     ModifyEquipmentTextDisplay();
 }
 
 TfrmModifyEquipment::~TfrmModifyEquipment()
 {
-    m_main.deviceDispatch().setAnswerConsumer(AnswerRole::EditBooster, nullptr);
-    m_main.serverLink().unregisterHandler(0x0A);
+    m_dispatch.setAnswerConsumer(AnswerRole::EditBooster, nullptr);
+    m_link.unregisterHandler(0x0A);
 }
 
 QString TfrmModifyEquipment::OpeningQuery()
@@ -111,19 +115,19 @@ void TfrmModifyEquipment::ModifyEquipmentTextDisplay()
 
 void TfrmModifyEquipment::miModifyEquipmentClick()
 {
-    m_main.CheckEquipmentProperty = true;
+    CheckEquipmentProperty = true;
     // The answer fills the window while it is open.
     try {
-        m_main.deviceDispatch().SendDataToAdd(QStringLiteral("02"), OpeningQuery());
+        m_dispatch.SendDataToAdd(QStringLiteral("02"), OpeningQuery());
     } catch (const EConvertError &e) {
         // A booster that cannot be asked still has its name and address edited.
         qCWarning(lcEquipment).noquote() << "edit window's query not sent:" << e.text();
     }
-    edt0022->setText(OperateEquipmentCode);
-    edtEquipmentName->setText(OperateEquipmentName);
-    meoInstallAddress->setPlainText(OperateInstallAddress);
+    edt0022->setText(m_session.OperateEquipmentCode);
+    edtEquipmentName->setText(m_session.OperateEquipmentName);
+    meoInstallAddress->setPlainText(m_session.OperateInstallAddress);
     exec();
-    m_main.CheckEquipmentProperty = false;
+    CheckEquipmentProperty = false;
 }
 
 void TfrmModifyEquipment::btnModifyClick()
@@ -139,13 +143,13 @@ void TfrmModifyEquipment::btnModifyClick()
     if (const auto refusal = ServerMessages::RefuseBoosterText(name, address))
         return refuse(refusal->text,
                       refusal->address ? static_cast<QWidget *>(meoInstallAddress) : edtEquipmentName);
-    const ServerMessages::Message m =
-        ServerMessages::ModifyEquipment(OperateUserName, OperateEquipmentCode, name, address);
+    const ServerMessages::Message m = ServerMessages::ModifyEquipment(
+        m_session.OperateUserName, m_session.OperateEquipmentCode, name, address);
     if (!m.ok()) {
         Dialogs::instance().error(this, m.error);
         return;
     }
-    m_main.SendServerText(m.text);
+    m_host.sendServerText(m.text);
 }
 
 void TfrmModifyEquipment::ServerCdsModifyEquipment(const QString &body)
@@ -154,9 +158,9 @@ void TfrmModifyEquipment::ServerCdsModifyEquipment(const QString &body)
         Dialogs::instance().error(this, ServerMessages::ModifyEquipmentResultText(body));
         return;
     }
-    OperateEquipmentName = edtEquipmentName->text();
-    OperateInstallAddress = meoInstallAddress->toPlainText();
-    m_main.modifiedEquipmentShow();
+    m_session.OperateEquipmentName = edtEquipmentName->text();
+    m_session.OperateInstallAddress = meoInstallAddress->toPlainText();
+    m_host.modifiedEquipmentShow();
     edtEquipmentName->clear();
     meoInstallAddress->clear();
     Dialogs::instance().information(this, ServerMessages::ModifyEquipmentResultText(body));
@@ -171,7 +175,7 @@ void TfrmModifyEquipment::ResolveParameter(const QString &ParamCode, const QStri
 
 bool TfrmModifyEquipment::takesAnswers() const
 {
-    return m_main.CheckEquipmentProperty;
+    return CheckEquipmentProperty;
 }
 
 void TfrmModifyEquipment::takeAnswerItem(const TCommPackInfo &item)

@@ -6,18 +6,22 @@
 
 #include <QDialog>
 
+class DeviceDispatch;
+class IEquipmentHost;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TfrmMain;
+class ServerLink;
+struct SessionState;
 
 class TfrmModifyEquipment : public QDialog, public IAnswerConsumer
 {
     Q_OBJECT
 public:
-    // Registers its reply handler and answer role with the main window's links and opens on its
-    // "Edit Booster Info"; main must outlive the window.
-    explicit TfrmModifyEquipment(TfrmMain &main, QWidget *parent = nullptr);
+    // Registers its reply handler and answer role with the links and opens on the host's "Edit
+    // Booster Info"; host, links and session must outlive the window.
+    TfrmModifyEquipment(IEquipmentHost &host, ServerLink &link, DeviceDispatch &dispatch,
+                        SessionState &session, QWidget *parent = nullptr);
     ~TfrmModifyEquipment() override;
 
     QLineEdit *edt0022 = nullptr; // Norvane ID Code
@@ -34,6 +38,8 @@ public:
     void ModifyEquipmentTextDisplay();
     // Query, wait for its answer, fill the boxes, show modally; the flag is set throughout.
     void miModifyEquipmentClick();
+    // Set while the window is open: the booster's answers fill its boxes.
+    bool CheckEquipmentProperty = false;
     void btnModifyClick();
     void ServerCdsModifyEquipment(const QString &body);
     // The box "edt" + code shows the value; other codes are skipped.
@@ -52,5 +58,8 @@ protected:
 
 private:
     void clearBoxes();
-    TfrmMain &m_main;
+    IEquipmentHost &m_host;
+    ServerLink &m_link;
+    DeviceDispatch &m_dispatch;
+    SessionState &m_session;
 };

@@ -2,10 +2,10 @@
 
 #include "Dialogs.h"
 #include "EquipmentLog.h"
+#include "IEquipmentHost.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "ServerMessages.h"
-#include "TfrmMain.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -17,7 +17,9 @@ namespace
 enum Column { colName, colCode, colFolder, colAddress, colDelTime, colType, columnCount };
 }
 
-TfrmRecycleEquipment::TfrmRecycleEquipment(TfrmMain &main, QWidget *parent) : QDialog(parent), m_main(main)
+TfrmRecycleEquipment::TfrmRecycleEquipment(IEquipmentHost &host, ServerLink &link, SessionState &session,
+                                           QWidget *parent)
+    : QDialog(parent), m_host(host), m_link(link), m_session(session)
 {
     setObjectName(QStringLiteral("frmRecycleEquipment"));
     setModal(true);
@@ -46,22 +48,22 @@ TfrmRecycleEquipment::TfrmRecycleEquipment(TfrmMain &main, QWidget *parent) : QD
         PopupMenu1->popup(lvEquipment->viewport()->mapToGlobal(pos));
     });
 
-    connect(&main, &TfrmMain::recycleBinRequested, this, &TfrmRecycleEquipment::miEquipmentRecycleClick);
-    main.serverLink().registerHandler(0x0D,
-                                      [this](const QString &body) { ServerCdsEquipmentRecycleBin(body); });
+    connect(&host, &IEquipmentHost::recycleBinRequested, this,
+            &TfrmRecycleEquipment::miEquipmentRecycleClick);
+    link.registerHandler(0x0D, [this](const QString &body) { ServerCdsEquipmentRecycleBin(body); });
     RecycleEquipmentTextDisplay();
 }
 
 TfrmRecycleEquipment::~TfrmRecycleEquipment()
 {
-    m_main.serverLink().unregisterHandler(0x0D);
+    m_link.unregisterHandler(0x0D);
 }
 
 void TfrmRecycleEquipment::RecycleEquipmentTextDisplay()
 {
-    setWindowTitle(SuperUser ? QStringLiteral("User Name:") + OperateUserName +
-                                   QStringLiteral("  Booster Recycle Bin")
-                             : QStringLiteral("Booster Recycle Bin"));
+    setWindowTitle(m_session.SuperUser ? QStringLiteral("User Name:") + m_session.OperateUserName +
+                                             QStringLiteral("  Booster Recycle Bin")
+                                       : QStringLiteral("Booster Recycle Bin"));
     lvEquipment->setHeaderLabels({QStringLiteral("Booster Name"), QStringLiteral("Norvane ID Code"),
                                   QStringLiteral("Folder"), QStringLiteral("Location Address"),
                                   QStringLiteral("Delete Time"), QStringLiteral("Booster Type")});
@@ -72,9 +74,9 @@ void TfrmRecycleEquipment::RecycleEquipmentTextDisplay()
 void TfrmRecycleEquipment::miEquipmentRecycleClick()
 {
     RecycleEquipmentTextDisplay();
-    const ServerMessages::Message m = ServerMessages::RecycleBinList(OperateUserName);
+    const ServerMessages::Message m = ServerMessages::RecycleBinList(m_session.OperateUserName);
     if (m.ok())
-        m_main.SendServerText(m.text);
+        m_host.sendServerText(m.text);
     else
         qCWarning(lcEquipment).noquote() << "recycle bin not asked for:" << m.error;
     exec();
@@ -106,12 +108,12 @@ void TfrmRecycleEquipment::miDeleteClick()
                                                QStringLiteral("?")))
         return;
     const ServerMessages::Message m = ServerMessages::ExecuteStatements(
-        {ServerMessages::SqlDeleteFromRecycleBin(OperateUserName, row->text(colCode))});
+        {ServerMessages::SqlDeleteFromRecycleBin(m_session.OperateUserName, row->text(colCode))});
     if (!m.ok()) {
         Dialogs::instance().error(this, m.error);
         return;
     }
-    m_main.SendServerText(m.text);
+    m_host.sendServerText(m.text);
     delete row;
 }
 
@@ -121,14 +123,14 @@ void TfrmRecycleEquipment::miRestoreClick()
     if (!row)
         return;
     const ServerMessages::Message m = ServerMessages::ExecuteStatements(
-        ServerMessages::SqlRestoreFromRecycleBin(OperateUserName, row->text(colCode)));
+        ServerMessages::SqlRestoreFromRecycleBin(m_session.OperateUserName, row->text(colCode)));
     if (!m.ok()) {
         Dialogs::instance().error(this, m.error);
         return;
     }
     // The reload follows the statements on the same connection, so the server reads them first.
-    m_main.SendServerText(m.text);
-    m_main.LoadUserTreeView(OperateUserName);
+    m_host.sendServerText(m.text);
+    m_host.loadUserTree(m_session.OperateUserName);
     delete row;
 }
 

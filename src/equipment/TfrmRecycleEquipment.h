@@ -4,19 +4,22 @@
 
 #include <QDialog>
 
+class IEquipmentHost;
 class QAction;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmMain;
+class ServerLink;
+struct SessionState;
 
 class TfrmRecycleEquipment : public QDialog
 {
     Q_OBJECT
 public:
-    // Registers its reply handler with the main window's link and opens on both "Booster
-    // Recycle Bin" entries; main must outlive the window.
-    explicit TfrmRecycleEquipment(TfrmMain &main, QWidget *parent = nullptr);
+    // Registers its reply handler with the link and opens on the host's "Booster Recycle Bin"
+    // entries; host, link and session must outlive the window.
+    TfrmRecycleEquipment(IEquipmentHost &host, ServerLink &link, SessionState &session,
+                         QWidget *parent = nullptr);
     ~TfrmRecycleEquipment() override;
 
     QTreeWidget *lvEquipment = nullptr; // six columns, whole rows selected
@@ -36,5 +39,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain &m_main;
+    IEquipmentHost &m_host;
+    ServerLink &m_link;
+    SessionState &m_session;
 };

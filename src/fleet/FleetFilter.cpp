@@ -26,16 +26,15 @@ bool FleetFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParen
         return true;
     // The nodes' own texts, read without a variant and a copy per row: every keystroke looks at
     // every row of the fleet.
-    const auto hit = [this](const FleetModel::Node &n) {
+    const auto hit = [this](const FleetModel::NodeTexts &n) {
         if (n.name.contains(m_text, Qt::CaseInsensitive))
             return true;
         return n.kind == FleetModel::Kind::Booster &&
                (n.code.contains(m_text, Qt::CaseInsensitive) || n.address.contains(m_text, Qt::CaseInsensitive));
     };
     // The row itself or a folder or account above it.
-    for (const FleetModel::Node *n = fleet->node(fleet->index(sourceRow, 0, sourceParent)); n && n->parent;
-         n = n->parent)
-        if (hit(*n))
+    for (QModelIndex i = fleet->index(sourceRow, 0, sourceParent); i.isValid(); i = fleet->parent(i))
+        if (hit(fleet->texts(i)))
             return true;
     return false;
 }

@@ -6,6 +6,15 @@
 //
 // The per-code state outlives the tree: a reload within the same scope (server and account)
 // keeps what is known of every booster until newer facts replace it; a new scope starts empty.
+//
+// Storage is compact, as a fleet may hold a million boosters: nodes are small records in one
+// array (an index's internal id is the node's number), their texts runs in one block of
+// characters, and each code one entry of a CodeMap that holds its type, on-line and alarm flags
+// and its first node. A FleetBooster record is made for a code only when an answer, an alarm or
+// a reader asks for it. No QString exists per node until a role asks for one.
+
+#include "CodeMap.h"
+#include "FleetList.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -14,11 +23,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-#include <memory>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
-// One booster's state, shared by all its nodes (a code filed twice is one booster).
+// One booster's state as readers see it, shared by all its nodes (a code filed twice is one
+// booster).
 struct FleetBooster {
     QString code;
     QString type = QStringLiteral("00"); // two hexadecimal digits, "00" while unknown
@@ -50,7 +60,7 @@ class FleetModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    enum class Kind { Account, Folder, Booster };
+    enum class Kind : uint8_t { Account, Folder, Booster };
     // Image numbers of the tree's icon list.
     enum Image {
         ImgOffline = 0,
@@ -82,34 +92,67 @@ public:
         FolderRole,  // the folder a booster is filed in; empty at the top
     };
 
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    // A run of characters in a store's block.
+    using Text = FleetList::Text;
+    // What the model keeps per code.
+    struct Code {
+        uint16_t type = 0; // into the store's types; 0 is "00"
+        bool online = false;
+        bool inAlarm = false;
+        bool acknowledged = false;
+        int32_t record = -1;        // its FleetBooster, -1: none made yet
+        uint32_t firstNode = kNone; // its nodes, chained through Node::nextSame
+    };
     struct Node {
+        uint32_t parent = 0; // node 0 is the root
+        uint32_t row = 0;
+        Text name;
+        Text address;
+        Text suffix;
+        uint32_t code = kNone;     // boosters: the code's entry
+        uint32_t nextSame = kNone; // the next node of the same code
+        uint32_t children = kNone; // accounts, folders and the root: their list of children
         Kind kind = Kind::Booster;
-        QString name;
-        QString code;
-        QString address;
-        QString suffix;
         bool suspended = false;
-        Node *parent = nullptr;
-        int row = 0;
-        std::vector<std::unique_ptr<Node>> children;
+    };
+    // Nodes, texts and codes, of the model or of a tree made away from it.
+    struct Store {
+        std::vector<Node> nodes{Node{0, 0, {}, {}, {}, kNone, kNone, 0, Kind::Folder, false}};
+        std::vector<std::vector<uint32_t>> children{{}};
+        std::vector<char16_t> chars;
+        CodeMap<Code> codes;
+        QList<QString> types{QStringLiteral("00")};
+        qsizetype boosters = 0; // codes with a node
+
+        QStringView text(Text t) const { return QStringView(chars.data() + t.at, qsizetype(t.size)); }
+        Text keep(QStringView text);
+        uint16_t typeId(QStringView type);
+        // The node's list of children, made when it has none yet.
+        std::vector<uint32_t> &childrenMade(uint32_t node);
+        // A node at row of parent (-1: after the last).
+        uint32_t addNode(uint32_t parent, Kind kind, QStringView name, int row = -1);
+        uint32_t addBooster(uint32_t parent, QStringView name, QStringView code, QStringView type,
+                            QStringView address);
+        void link(uint32_t node);
+        void unlink(uint32_t node);
     };
     // A tree made away from the model, on any thread; the model takes it over in one reset.
     struct Tree {
-        std::vector<std::unique_ptr<Node>> top;
-        QHash<QString, QString> types; // code -> type, for a tree made by hand
-        qsizetype boosters = 0;
-        // Made by the builders beside the nodes, so taking a large tree over does little on the
-        // model's thread: the boosters by code, and each code's state with the list's type.
-        QMultiHash<QString, Node *> index;
-        QHash<QString, FleetBooster> states;
+        Store store;
     };
     // Reply 10: boosters at the top and folders with their filed boosters (filed boosters are
     // gathered first, so a folder record may come after them; a filed booster whose folder has
     // no record is left out).
-    static Tree buildAccount(const QList<FleetRow> &rows);
+    static Tree buildAccount(const FleetList &rows);
+    static Tree buildAccount(const QList<FleetRow> &rows) { return buildAccount(FleetList(rows)); }
     // Reply 15: accounts with their folders and unfiled boosters from the accounts list, the
     // folders' boosters from the booster list.
-    static Tree buildAll(const QList<FleetRow> &accounts, const QList<FleetRow> &boosters);
+    static Tree buildAll(const FleetList &accounts, const FleetList &boosters);
+    static Tree buildAll(const QList<FleetRow> &accounts, const QList<FleetRow> &boosters)
+    {
+        return buildAll(FleetList(accounts), FleetList(boosters));
+    }
 
     explicit FleetModel(QObject *parent = nullptr);
     ~FleetModel() override;
@@ -133,8 +176,18 @@ public:
         QString code; // may be raw data (QString::fromRawData) for the length of the call
         QString type;
         bool online = false;
+        size_t hash = 0; // CodeMap's hash of the code when worked out already, else 0
     };
+    // Up to this many changed ranges (rows of one parent) are told one by one, more with one
+    // layout signal: the view finds each range among its rows, which at this size costs more
+    // than laying out the rows it shows.
+    static constexpr int kChangedRangesTold = 64;
     void applySiteStates(const QList<SiteState> &states);
+    // While held, the rows site states change are told once, at the release, with one layout
+    // signal (a large reply applied in slices: every slice a signal would have the view lay out
+    // its rows again each time).
+    void holdSiteStateChanges();
+    void releaseSiteStateChanges();
     void setOnline(const QString &code, bool online);
     void setType(const QString &code, const QString &type);
     // An answer of the booster at a time; alarms: the parameters in alarm now, when the answer
@@ -160,10 +213,13 @@ public:
     void setSuspended(const QModelIndex &account, bool suspended);
 
     // ---- reading ----
+    // The code's state; the record lasts as long as the model's scope.
     const FleetBooster *booster(const QString &code) const;
-    // Codes of the boosters in the tree, each once.
-    QStringList codes() const { return m_nodes.uniqueKeys(); }
-    qsizetype boosterCount() const;
+    // Codes of the boosters in the tree, each once, in the order they were first listed.
+    QStringList codes() const;
+    // Of those, the ones on line.
+    QStringList onlineCodes() const;
+    qsizetype boosterCount() const { return m_store.boosters; }
     // Codes whose alarms are known and not empty (in or out of the tree).
     QStringList alarmedCodes() const;
     QModelIndex indexOfCode(const QString &code) const;
@@ -172,8 +228,14 @@ public:
     QString boosterName(const QString &code) const;
     QString boosterAccount(const QString &code) const;
     Kind kind(const QModelIndex &index) const;
-    const Node *node(const QModelIndex &index) const;
-    QModelIndex indexOf(const Node *node) const;
+    // The node's own texts as views into the model, valid until the next change.
+    struct NodeTexts {
+        Kind kind = Kind::Folder;
+        QStringView name;
+        QStringView code;
+        QStringView address;
+    };
+    NodeTexts texts(const QModelIndex &index) const;
     static QString nodeData(const QString &code, const QString &type, const QString &address,
                             const QString &suffix = {});
     int image(const QModelIndex &index) const;
@@ -206,18 +268,26 @@ signals:
     void countsChanged();
 
 private:
-    Node *nodeAt(const QModelIndex &index) const;
-    FleetBooster &stateOf(const QString &code);
-    void indexNode(Node *node);
-    void unindexNode(Node *node);
-    void renumber(Node *parent, int from);
-    void adoptTypes(Tree &tree);
-    void nodesChanged(const QString &code);
+    uint32_t nodeOf(const QModelIndex &index) const; // kNone: not a node of this model
+    QModelIndex indexOfNode(uint32_t node) const;
+    const std::vector<uint32_t> &childrenOf(uint32_t node) const;
+    QString textOf(Text t) const { return m_store.text(t).toString(); }
+    qsizetype entryOf(QStringView code) const;
+    qsizetype entryMade(QStringView code);
+    FleetBooster &recordOf(qsizetype entry) const;
+    void refreshFlags(qsizetype entry);
+    void unlinkTree(uint32_t node);
+    void renumber(uint32_t parent, int from);
+    void takeOver(const Store &from, uint32_t into);
+    void nodesChanged(qsizetype entry);
     void setAlarms(FleetBooster &b, const QStringList &alarms);
 
-    Node m_root;
-    QHash<QString, FleetBooster> m_state;
-    QMultiHash<QString, Node *> m_nodes;
+    Store m_store;
+    int m_held = 0;
+    bool m_heldRows = false;   // rows changed while held
+    bool m_heldCounts = false; // counters changed while held
+    // The records made so far, one per code that has one; a deque keeps them in place.
+    mutable std::deque<FleetBooster> m_records;
     QString m_server;
     QString m_account;
 };

@@ -56,7 +56,8 @@ public:
     }
 };
 
-HistoryRecorder::HistoryRecorder(QObject *parent) : QObject(parent)
+HistoryRecorder::HistoryRecorder(const Catalog &catalog, QObject *parent)
+    : QObject(parent), m_catalog(catalog)
 {
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("history-writer"));
@@ -111,7 +112,7 @@ void HistoryRecorder::attach(DeviceDispatch &dispatch)
 void HistoryRecorder::loadAlarmCodes()
 {
     m_alarmCodes.clear();
-    for (auto it = lstParamProperty.cbegin(); it != lstParamProperty.cend(); ++it) {
+    for (auto it = m_catalog.lstParamProperty.cbegin(); it != m_catalog.lstParamProperty.cend(); ++it) {
         bool ok = false;
         const auto code = quint16(it.key().toUInt(nullptr, 16));
         if (it->ParamType.toInt(&ok, 16) == int(ParamType::NormalAlert) && ok)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 
+class Catalog;
 class DeviceDispatch;
 class HistoryWriter;
 class QThread;
@@ -24,7 +25,7 @@ public:
     static constexpr int kFlushMs = 250;
     static constexpr int kBatchAnswers = 500;
 
-    explicit HistoryRecorder(QObject *parent = nullptr);
+    explicit HistoryRecorder(const Catalog &catalog, QObject *parent = nullptr);
     ~HistoryRecorder() override;
 
     // Opens the file on the writer thread, which then prunes it before any write; false when it
@@ -57,6 +58,7 @@ private:
     struct AlarmCode {
         bool oscillation = false;
     };
+    const Catalog &m_catalog;
     QHash<quint16, AlarmCode> m_alarmCodes;
     // Per booster: its alarm parameters currently in alarm (1) or not (0).
     QHash<QString, QHash<quint16, int>> m_levels;

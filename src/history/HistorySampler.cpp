@@ -4,8 +4,9 @@
 #include "DeviceDispatch.h"
 #include "ReportMapping.h"
 
-HistorySampler::HistorySampler(DeviceDispatch &dispatch, ISampleTargets &targets, QObject *parent)
-    : QObject(parent), m_dispatch(dispatch), m_targets(targets)
+HistorySampler::HistorySampler(const Catalog &catalog, DeviceDispatch &dispatch, ISampleTargets &targets,
+                               QObject *parent)
+    : QObject(parent), m_catalog(catalog), m_dispatch(dispatch), m_targets(targets)
 {
     timSample.setObjectName(QStringLiteral("timSample"));
     connect(&timSample, &QTimer::timeout, this, &HistorySampler::sampleRound);
@@ -37,11 +38,11 @@ void HistorySampler::sessionEnded()
     m_dispatch.clearBackgroundQueue();
 }
 
-QString HistorySampler::sampleDictate(const QString &type)
+QString HistorySampler::sampleDictate(const Catalog &catalog, const QString &type)
 {
     QList<quint16> codes = reportCodes();
     // "054A:0354:0358:;000": the type's alarm codes before the ";".
-    const QString alarms = lstTypeParameterString.value(type).section(QLatin1Char(';'), 0, 0);
+    const QString alarms = catalog.lstTypeParameterString.value(type).section(QLatin1Char(';'), 0, 0);
     for (const QString &cell : alarms.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         bool ok = false;
         const auto code = quint16(cell.toUInt(&ok, 16));
@@ -65,5 +66,5 @@ void HistorySampler::sampleRound()
     if (m_dispatch.backgroundPending() > 0)
         return;
     for (const SampleTarget &t : m_targets.onlineBoosters())
-        m_dispatch.queueBehindOperator(t.code, t.name, sampleDictate(t.type));
+        m_dispatch.queueBehindOperator(t.code, t.name, sampleDictate(m_catalog, t.type));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+class Catalog;
 class DeviceDispatch;
 
 struct SampleTarget {
@@ -30,7 +31,8 @@ public:
     static constexpr int kDefaultMinutes = 60; // setting "HistorySampleMinutes", 0 = off
     static constexpr int kDefaultRate = 60;    // setting "HistorySampleRate", boosters per minute
 
-    HistorySampler(DeviceDispatch &dispatch, ISampleTargets &targets, QObject *parent = nullptr);
+    HistorySampler(const Catalog &catalog, DeviceDispatch &dispatch, ISampleTargets &targets,
+                   QObject *parent = nullptr);
 
     // Interval in minutes (0 stops sampling) and boosters per minute. Tests shorten the minute.
     void configure(int minutes, int ratePerMinute, int minuteMs = 60000);
@@ -41,13 +43,14 @@ public:
 
     // The object list asking for every mapped code and the type's alarm parameters, so the
     // history also knows the booster's state.
-    static QString sampleDictate(const QString &type = QString());
+    static QString sampleDictate(const Catalog &catalog, const QString &type = QString());
     // One round now: every on-line booster queued behind the operator.
     void sampleRound();
 
     QTimer timSample;
 
 private:
+    const Catalog &m_catalog;
     DeviceDispatch &m_dispatch;
     ISampleTargets &m_targets;
     int m_minutes = kDefaultMinutes;

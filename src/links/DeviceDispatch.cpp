@@ -24,7 +24,8 @@ int hexByteAt(const QString &s, qsizetype pos)
 }
 } // namespace
 
-DeviceDispatch::DeviceDispatch(QObject *parent) : QObject(parent)
+DeviceDispatch::DeviceDispatch(SessionState &session, const Catalog &catalog, QObject *parent)
+    : QObject(parent), m_catalog(catalog), m_session(session), m_composer(session)
 {
     m_localSpacing.setSingleShot(true);
     connect(&m_localSpacing, &QTimer::timeout, this, [this] {
@@ -51,7 +52,7 @@ void DeviceDispatch::writeLog(const QString &text, int colour)
 void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &command, const QString &piece)
 {
     // Composing moves the frame counter: only when the line is written.
-    if (!DictateTest || !isSignalConnected(QMetaMethod::fromSignal(&DeviceDispatch::logLine)))
+    if (!m_session.DictateTest || !isSignalConnected(QMetaMethod::fromSignal(&DeviceDispatch::logLine)))
         return;
     const FrameAddress address = m_addresses.value(equipmentCode);
     m_composer.OperateSiteNumber = address.site;
@@ -69,7 +70,7 @@ void DeviceDispatch::logSentPiece(const QString &equipmentCode, const QString &c
     writeLog(QStringLiteral("Client->Server (Norvane ID Code:") + equipmentCode +
              QStringLiteral("  StationNo.:0x") + address.site + QStringLiteral("  EquipmentNo.:") +
              QString::number(address.equipment.toInt(nullptr, 16)) + QStringLiteral("  SerialId:") +
-             QString::number(HandPackFlagNumber) + QStringLiteral(")\r") + shown);
+             QString::number(m_session.HandPackFlagNumber) + QStringLiteral(")\r") + shown);
 }
 
 void DeviceDispatch::awaitAnswer(const QString &equipmentCode, const QString &command)
@@ -136,11 +137,11 @@ QStringList DeviceDispatch::SplitDictate(const QString &dictate, int maxPackageL
 
 void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Dictate)
 {
-    const QStringList pieces = SplitDictate(Dictate, MaxPackageLen);
+    const QStringList pieces = SplitDictate(Dictate, m_session.MaxPackageLen);
     if (pieces.isEmpty())
         return;
 
-    if (!RemoteMode) {
+    if (!m_session.RemoteMode) {
         for (const QString &piece : pieces)
             m_localPieces.append({OperateFlag, piece});
         if (!m_localSpacing.isActive()) {
@@ -156,8 +157,8 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
 
     QStringList texts;
     for (const QString &piece : pieces) {
-        const ServerMessages::Message m =
-            ServerMessages::DeviceRelay(OperateEquipmentCode, OperateFlag, piece, OperateEquipmentName);
+        const ServerMessages::Message m = ServerMessages::DeviceRelay(
+            m_session.OperateEquipmentCode, OperateFlag, piece, m_session.OperateEquipmentName);
         if (!m.ok()) {
             writeLog(m.error, LogColour::Red);
             return;
@@ -165,15 +166,15 @@ void DeviceDispatch::SendDataToAdd(const QString &OperateFlag, const QString &Di
         texts.append(m.text);
     }
     emit serverTextReady(texts.first());
-    logSentPiece(OperateEquipmentCode, OperateFlag, pieces.first());
-    awaitAnswer(OperateEquipmentCode, OperateFlag);
-    TSendDataInfo &info = lstSendData[OperateEquipmentCode];
+    logSentPiece(m_session.OperateEquipmentCode, OperateFlag, pieces.first());
+    awaitAnswer(m_session.OperateEquipmentCode, OperateFlag);
+    TSendDataInfo &info = lstSendData[m_session.OperateEquipmentCode];
     info.AllRecord = int(texts.size());
     info.RecRecord = 0;
     info.lstValue = texts.mid(1);
     info.command = OperateFlag;
     info.pieces = pieces.mid(1);
-    m_operatorWaiting = OperateEquipmentCode;
+    m_operatorWaiting = m_session.OperateEquipmentCode;
     m_sinceOperator.start();
 }
 
@@ -203,7 +204,7 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
             return;
         }
 
-        const TOnePackRecord rec = ResolveOnePackRecord(trueFrame);
+        const TOnePackRecord rec = ResolveOnePackRecord(m_catalog, trueFrame);
         m_addresses.insert(
             r->equipmentCode,
             {rec.SiteNum, QStringLiteral("%1").arg(rec.EquipmentNum, 2, 16, QLatin1Char('0')).toUpper()});
@@ -223,7 +224,7 @@ void DeviceDispatch::NetPackageShow(const QString &payload)
         QString flagError;
         if (!(rec.ResponseFlag == QLatin1String("00") ||
               (report && rec.ResponseFlag == QLatin1String("FF")))) {
-            flagError = QStringLiteral("Response error:") + GetResponseFlag(rec.ResponseFlag);
+            flagError = QStringLiteral("Response error:") + m_catalog.GetResponseFlag(rec.ResponseFlag);
             writeLog(flagError, LogColour::Red);
             const int value = hexByteAt(rec.ResponseFlag, 0);
             if (value != 1) {
@@ -290,9 +291,9 @@ void DeviceDispatch::AddToRecQueryPack(const QString &text)
     emit answerDecoded(code, objects);
 
     // Decoded with the selected booster's type, whichever booster answered.
-    const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
+    const CommPackList items = ResolveCommPack(m_catalog, objects, m_session.OperateEquipmentType);
 
-    if (RemoteMode) {
+    if (m_session.RemoteMode) {
         QString summary;
         for (const auto &item : items) {
             if (item.ErrorHint().isEmpty())
@@ -301,7 +302,7 @@ void DeviceDispatch::AddToRecQueryPack(const QString &text)
         }
         emit alarmSummary(code, summary);
     }
-    if (code == OperateEquipmentCode)
+    if (code == m_session.OperateEquipmentCode)
         OnRecQueryPack(code, items);
     if (cmd == QLatin1String("02")) {
         const int tab = m_pages ? m_pages->showingPageTab() : -1;
@@ -313,7 +314,7 @@ void DeviceDispatch::OnRecQueryPack(const QString &equipmentCode, const CommPack
 {
     Q_UNUSED(equipmentCode);
     bool okType = false;
-    const int type = OperateEquipmentType.toInt(&okType, 16);
+    const int type = m_session.OperateEquipmentType.toInt(&okType, 16);
     bool consumed = false;
     QString hideList;
     for (const auto &item : items) {
@@ -389,7 +390,7 @@ void DeviceDispatch::sendLocalPiece()
     m_localSpacing.start(LocalPieceSpacingMs);
     if (m_localCom)
         m_localCom->SendToEquipment(next.command, next.piece);
-    awaitAnswer(OperateEquipmentCode, next.command);
+    awaitAnswer(m_session.OperateEquipmentCode, next.command);
 }
 
 void DeviceDispatch::setAnswerConsumer(AnswerRole role, IAnswerConsumer *consumer)
@@ -406,7 +407,7 @@ bool DeviceDispatch::operatorBusy() const
 void DeviceDispatch::queueBehindOperator(const QString &equipmentCode, const QString &equipmentName,
                                          const QString &dictate)
 {
-    if (!RemoteMode)
+    if (!m_session.RemoteMode)
         return; // the serial link has one booster, the operator's own
     m_background.append({equipmentCode, equipmentName, dictate});
     if (!m_backgroundTimer.isActive())
@@ -415,7 +416,7 @@ void DeviceDispatch::queueBehindOperator(const QString &equipmentCode, const QSt
 
 void DeviceDispatch::pumpBackground()
 {
-    if (m_background.isEmpty() || !RemoteMode)
+    if (m_background.isEmpty() || !m_session.RemoteMode)
         return;
     if (operatorBusy()) {
         // Picked up by the operator's last answer, or when its wait runs out.
@@ -433,7 +434,7 @@ void DeviceDispatch::pumpBackground()
         pumpBackground();
         return;
     }
-    for (const QString &piece : SplitDictate(q.dictate, MaxPackageLen)) {
+    for (const QString &piece : SplitDictate(q.dictate, m_session.MaxPackageLen)) {
         const ServerMessages::Message m =
             ServerMessages::DeviceRelay(q.code, QStringLiteral("02"), piece, q.name);
         if (m.ok())

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class Catalog;
 class ServerLink;
 class TLocalCom;
 
@@ -47,7 +48,9 @@ public:
     // How long a booster has to answer a piece before noAnswer; tests shorten it.
     static inline int AnswerTimeoutMs = 15000;
 
-    explicit DeviceDispatch(QObject *parent = nullptr);
+    // session: the mode, selected booster and frame limit commands go out with; catalog: the
+    // names answers are decoded with. Both kept by the owner for the dispatch's life.
+    explicit DeviceDispatch(SessionState &session, const Catalog &catalog, QObject *parent = nullptr);
     ~DeviceDispatch() override;
 
     // Pieces of an object list for frames of at most maxPackageLen bytes. Objects are never cut;
@@ -55,11 +58,11 @@ public:
     // is dropped.
     static QStringList SplitDictate(const QString &dictate, int maxPackageLen);
 
-    // Sends a command ("02" query, "03" set) to the selected booster (OperateEquipmentCode,
-    // OperateEquipmentName): remote mode as serverTextReady, local mode to the serial link, one
-    // piece every LocalPieceSpacingMs (later commands queue behind). Local mode: an
-    // EConvertError of the first piece reaches the caller; one of a later piece is logged and
-    // drops the rest of the queue.
+    // Sends a command ("02" query, "03" set) to the session's selected booster
+    // (session.OperateEquipmentCode, session.OperateEquipmentName): remote mode as serverTextReady, local
+    // mode to the serial link, one piece every LocalPieceSpacingMs (later commands queue behind). Local mode:
+    // an EConvertError of the first piece reaches the caller; one of a later piece is logged and drops the
+    // rest of the queue.
     void SendDataToAdd(const QString &OperateFlag, const QString &Dictate);
     int localPiecesQueued() const { return int(m_localPieces.size()); }
 
@@ -135,6 +138,7 @@ private:
         QString command, piece;
     };
     QList<LocalPiece> m_localPieces;
+    const Catalog &m_catalog;
     QTimer m_localSpacing;
     TLocalCom *m_localCom = nullptr;
 
@@ -144,6 +148,7 @@ private:
     };
     QHash<QString, FrameAddress> m_addresses; // by equipment code, from accepted frames
     QHash<QString, QTimer *> m_answerWaits;   // by equipment code; the command in "command"
+    SessionState &m_session;
     TLocalBase m_composer;
 
     struct BackgroundQuery {

@@ -75,7 +75,8 @@ QTimer *makeTimer(QObject *parent, const char *name, int interval)
 }
 } // namespace
 
-ServerLink::ServerLink(const QString &wireEncoding, QObject *parent) : QObject(parent)
+ServerLink::ServerLink(SessionState &session, const QString &wireEncoding, QObject *parent)
+    : QObject(parent), m_session(session)
 {
     setWireEncoding(wireEncoding);
 
@@ -183,9 +184,9 @@ bool ServerLink::openSocket()
     // must carry.
     if (QSslSocket *ssl = sslSocket()) {
         ssl->setSslConfiguration(configuration);
-        ssl->connectToHostEncrypted(m_address.trimmed(), quint16(ServerPort));
+        ssl->connectToHostEncrypted(m_address.trimmed(), quint16(m_session.ServerPort));
     } else {
-        ClientSocket->connectToHost(m_address.trimmed(), quint16(ServerPort));
+        ClientSocket->connectToHost(m_address.trimmed(), quint16(m_session.ServerPort));
     }
     return true;
 }
@@ -265,8 +266,8 @@ void ServerLink::ClientSocketConnect()
     m_wasConnected = true;
     backoff.connected(m_clock.elapsed());
     if (reconnection) {
-        const QString name = SuperUser ? SuperOperateUserName : OperateUserName;
-        const ServerMessages::Message m = ServerMessages::ReLogin(name, OperatePassword);
+        const ServerMessages::Message m =
+            ServerMessages::ReLogin(m_session.LoginName(), m_session.OperatePassword);
         if (m.ok())
             SendText(m.text);
     }
@@ -334,7 +335,7 @@ void ServerLink::ClientSocketDisconnect()
         restoreTryInterval();
         delayMs = backoff.dropped(m_clock.elapsed(), timTryConnect->interval());
     }
-    if (RemoteMode && m_armed == 1) {
+    if (m_session.RemoteMode && m_armed == 1) {
         ServerDisconnect(delayMs);
         if (const QString why = backoff.statusText(timTryConnect->interval()); drop && !why.isEmpty()) {
             writeLog(why, LogColour::Red);
@@ -377,7 +378,7 @@ void ServerLink::timTryConnectTimer()
         ++m_attempts;
     closeSocket();
     // Settings that cannot be used stay so; the countdown goes on, as after a failed connect.
-    if (!openSocket() && RemoteMode && m_armed == 1)
+    if (!openSocket() && m_session.RemoteMode && m_armed == 1)
         ServerDisconnect();
 }
 
@@ -582,8 +583,9 @@ void ServerLink::ServerCdsAgainConnectServer(const QString &reply)
     const LoginResult result = ParseLoginResult(reply);
     if (IsLoginFailure(result))
         return;
-    SuperUser = result == LoginResult::SuperUser;
-    const Message reload = SuperUser ? AllAccountsList(1) : EquipmentList(OperateUserName);
+    m_session.SuperUser = result == LoginResult::SuperUser;
+    const Message reload =
+        m_session.SuperUser ? AllAccountsList(1) : EquipmentList(m_session.OperateUserName);
     if (reload.ok())
         SendText(reload.text);
     m_attempts = 0;

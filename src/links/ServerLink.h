@@ -29,6 +29,7 @@
 
 class QSslError;
 class QSslSocket;
+struct SessionState;
 class QTcpSocket;
 class QTimer;
 
@@ -54,9 +55,10 @@ public:
     // all-accounts list of a million boosters is about 100 million characters.
     static constexpr qsizetype kMaxListPending = 320 * 1024 * 1024;
 
-    // wireEncoding: name of the wire text's encoding (setting "WireEncoding"); empty or unknown:
-    // the system's encoding.
-    explicit ServerLink(const QString &wireEncoding = {}, QObject *parent = nullptr);
+    // session: the mode, port and login the link connects and logs in again with, kept by the
+    // owner for the link's life. wireEncoding: name of the wire text's encoding (setting
+    // "WireEncoding"); empty or unknown: the system's encoding.
+    explicit ServerLink(SessionState &session, const QString &wireEncoding = {}, QObject *parent = nullptr);
     ~ServerLink() override;
 
     // False (and the system encoding kept in use) when the name is not known.
@@ -73,9 +75,9 @@ public:
     void registerBatchHandler(int code, BatchHandler handler, qsizetype maxChars);
     void unregisterHandler(int code);
 
-    // Opens the connection to address (dotted IPv4 or a host name) on ServerPort; the address is
-    // kept for reconnections. connectFinished follows, at the latest after the connect wait
-    // (connectPolls × connectPollMs); it may come before this returns.
+    // Opens the connection to address (dotted IPv4 or a host name) on session.ServerPort; the address
+    // is kept for reconnections. connectFinished follows, at the latest after the connect wait (connectPolls
+    // × connectPollMs); it may come before this returns.
     void beginConnect(const QString &address);
     // Ends a connect under way at once: the socket is closed, connectFinished does not follow.
     void cancelConnect();
@@ -179,6 +181,7 @@ signals:
     void batchDispatched(const QString &code, int replies);
 
 private:
+    SessionState &m_session;
     // Makes ClientSocket a QSslSocket (tls) or a plain one, keeping it when it is one already.
     void useSocket(bool tls);
     QSslSocket *sslSocket() const;

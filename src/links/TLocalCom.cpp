@@ -16,8 +16,9 @@ const QString TLocalCom::IdentificationFrame = QStringLiteral(
     "7E030178563412FF0100800102FF040300001B2200000000000000000000000000000000000000000000000000070101000000"
     "000402010048807E");
 
-TLocalCom::TLocalCom(std::unique_ptr<ISerialPort> port, QObject *parent)
-    : TLocalBase(parent), m_port(std::move(port))
+TLocalCom::TLocalCom(SessionState &session, const Catalog &catalog, std::unique_ptr<ISerialPort> port,
+                     QObject *parent)
+    : TLocalBase(session, parent), m_catalog(catalog), m_port(std::move(port))
 {
     timGetProperty = new QTimer(this);
     timGetProperty->setObjectName(QStringLiteral("timGetProperty"));
@@ -33,8 +34,8 @@ TLocalCom::TLocalCom(std::unique_ptr<ISerialPort> port, QObject *parent)
     openWaitTimer->setSingleShot(true);
     connect(openWaitTimer, &QTimer::timeout, this, [this] { emit ChannelOpen(0); });
 
-    OperateEquipmentType = QStringLiteral("00");
-    OperateEquipmentCode = QStringLiteral("00");
+    m_session.OperateEquipmentType = QStringLiteral("00");
+    m_session.OperateEquipmentCode = QStringLiteral("00");
     OperateSiteNumber = QStringLiteral("00");
     OperateEquipmentNumber = QStringLiteral("00");
 
@@ -74,7 +75,7 @@ void TLocalCom::OpenCom(const QString &Com)
     if (m_port->open(m_portName, BaudRate)) {
         CheckGetEquipmentProperty = true;
         timGetProperty->start();
-        MaxPackageLen = kLocalMaxPackageLen;
+        m_session.MaxPackageLen = kLocalMaxPackageLen;
         openWaitTimer->start(openWaitMs);
     } else {
         emit ChannelOpen(1);
@@ -108,8 +109,8 @@ void TLocalCom::SendToEquipment(const QString &OperateFlag, const QString &BodyD
     const int number = OperateEquipmentNumber.toInt(&ok, 16);
     writeLog(QStringLiteral("Client->Equipment (StationNo.:0x") + OperateSiteNumber +
              QStringLiteral("  EquipmentNo.:") + QString::number(ok ? number : 0) +
-             QStringLiteral("  SerialId:") + QString::number(HandPackFlagNumber) + QStringLiteral(")\r") +
-             shown);
+             QStringLiteral("  SerialId:") + QString::number(m_session.HandPackFlagNumber) +
+             QStringLiteral(")\r") + shown);
 }
 
 void SerialFrameCutter::append(const QByteArray &bytes)
@@ -190,7 +191,7 @@ void TLocalCom::ComPackageShow(const QString &s)
 {
     try {
         const QString trueFrame = ReceiveTransFormat(s);
-        const TOnePackRecord rec = ResolveOnePackRecord(trueFrame);
+        const TOnePackRecord rec = ResolveOnePackRecord(m_catalog, trueFrame);
         const QString &objects = rec.ObjStr;
         const QString &cmd = rec.OperateFlag;
         const bool report = cmd == QLatin1String("01");
@@ -203,7 +204,7 @@ void TLocalCom::ComPackageShow(const QString &s)
 
         // A bit error on the line: nothing of the frame may be believed, not even that it is
         // the booster's identification or a report to confirm.
-        if (!CheckFrame(rec).crcOk) {
+        if (!CheckFrame(m_catalog, rec).crcOk) {
             const uint8_t received[2] = {rec.CheckCode[1], rec.CheckCode[0]};
             writeLog(head + QStringLiteral("  Check code error: received ") + BytesToHex(received, 2) +
                          QStringLiteral(", computed ") + rec.CrcCheckHex,
@@ -218,13 +219,13 @@ void TLocalCom::ComPackageShow(const QString &s)
         if (rec.NPEachFlag != QLatin1String("00") && !(report && rec.NPEachFlag == QLatin1String("80")))
             flagError = QStringLiteral("NP interact flag error(error code:0x") + rec.NPEachFlag + QLatin1Char(')');
         if (rec.ResponseFlag != QLatin1String("00") && !(report && rec.ResponseFlag == QLatin1String("FF")))
-            flagError = QStringLiteral("Answer symbol error:") + GetResponseFlag(rec.ResponseFlag);
+            flagError = QStringLiteral("Answer symbol error:") + m_catalog.GetResponseFlag(rec.ResponseFlag);
         if (!flagError.isEmpty())
             error = QLatin1Char(' ') + flagError;
 
         if (CheckGetEquipmentProperty) {
             // Whatever arrives while identifying is taken as the identification answer.
-            const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+            const CommPackList items = ResolveCommPack(m_catalog, objects, QStringLiteral("01"));
             for (const auto &item : items) {
                 if (!item.ErrorHint().isEmpty())
                     return;
@@ -233,10 +234,10 @@ void TLocalCom::ComPackageShow(const QString &s)
                     const int v = item.SourceContent().left(2).toInt(&ok, 16);
                     if (!ok)
                         return;
-                    OperateEquipmentType =
+                    m_session.OperateEquipmentType =
                         QStringLiteral("%1").arg(v & 0x7F, 2, 16, QLatin1Char('0')).toUpper();
                 } else if (item.ParamCode() == QLatin1String("0022")) {
-                    OperateEquipmentCode = item.DestContent();
+                    m_session.OperateEquipmentCode = item.DestContent();
                 } else if (item.ParamCode() == QLatin1String("0101")) {
                     OperateSiteNumber = item.DestContent();
                 } else if (item.ParamCode() == QLatin1String("0102")) {
@@ -245,19 +246,19 @@ void TLocalCom::ComPackageShow(const QString &s)
             }
             timGetProperty->stop();
             CheckGetEquipmentProperty = false;
-            emit ComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+            emit ComEquipmentWin(m_session.OperateEquipmentType, m_session.OperateEquipmentCode);
             return;
         }
 
         if (report && objects.mid(6, 2) == QLatin1String("01")) {
             SendToEquipment(QStringLiteral("01"), trueFrame.mid(16, 4));
         } else if (cmd == QLatin1String("02") || cmd == QLatin1String("03")) {
-            const CommPackList items = ResolveCommPack(objects, OperateEquipmentType);
-            emit RecQueryPack(OperateEquipmentCode, items);
+            const CommPackList items = ResolveCommPack(m_catalog, objects, m_session.OperateEquipmentType);
+            emit RecQueryPack(m_session.OperateEquipmentCode, items);
             writeLog(head + QLatin1Char(' ') + error);
             // After the items, so the page's heading ends on what was wrong with them.
             if (!flagError.isEmpty())
-                emit answerFlagError(OperateEquipmentCode, flagError);
+                emit answerFlagError(m_session.OperateEquipmentCode, flagError);
         }
     } catch (const EConvertError &e) {
         // A conversion error drops the frame.
@@ -269,9 +270,9 @@ void TLocalCom::ComPackageShow(const QString &s)
 void TLocalCom::OnCommRequestHangup()
 {
     m_received.clear(); // the line broke: a half frame will not be finished
-    OperateEquipmentType = QStringLiteral("00");
-    OperateEquipmentCode = QString();
-    emit ComEquipmentWin(OperateEquipmentType, OperateEquipmentCode);
+    m_session.OperateEquipmentType = QStringLiteral("00");
+    m_session.OperateEquipmentCode = QString();
+    emit ComEquipmentWin(m_session.OperateEquipmentType, m_session.OperateEquipmentCode);
     CheckGetEquipmentProperty = true;
     timGetProperty->stop();
     timGetProperty->start();

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+class Catalog;
+
 class QTimer;
 
 // Received bytes of the serial line, held until a frame's closing flag. Bytes before a start
@@ -58,8 +60,10 @@ public:
     // The identification query as a true frame.
     static const QString IdentificationFrame;
 
-    // port: nullptr makes a QSerialPort-backed one.
-    explicit TLocalCom(std::unique_ptr<ISerialPort> port = nullptr, QObject *parent = nullptr);
+    // session: the selected booster and frame limit the link sets as it identifies one. port:
+    // nullptr makes a QSerialPort-backed one.
+    explicit TLocalCom(SessionState &session, const Catalog &catalog, std::unique_ptr<ISerialPort> port = nullptr,
+                       QObject *parent = nullptr);
     ~TLocalCom() override;
 
     QTimer *timGetProperty = nullptr;
@@ -115,6 +119,7 @@ private:
     // Closes the port and forgets any half-received frame.
     void closePort();
 
+    const Catalog &m_catalog;
     std::unique_ptr<ISerialPort> m_port;
     SerialFrameCutter m_received;
     bool m_cutting = false;

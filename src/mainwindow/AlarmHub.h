@@ -28,16 +28,18 @@ Q_DECLARE_LOGGING_CATEGORY(lcMainAlarms)
 class AlarmHub : public QObject
 {
     TfrmMain &m_main;
+    const Catalog &m_catalog;
     QElapsedTimer m_clock;
 
 public:
-    explicit AlarmHub(TfrmMain &main)
-        : QObject(&main), m_main(main), window(book, &main)
+    AlarmHub(TfrmMain &main, const Catalog &catalog)
+        : QObject(&main), m_main(main), m_catalog(catalog), window(book, &main)
     {
         // The parameter's name for the type, as the page's lamp is labelled.
-        book.alarmName = [](const QString &code, const QString &type) {
-            const auto it = lstParamProperty.constFind(code);
-            return it == lstParamProperty.constEnd() ? QString() : ParamNameForType(it->ParamName, type);
+        book.alarmName = [this](const QString &code, const QString &type) {
+            const auto it = m_catalog.lstParamProperty.constFind(code);
+            return it == m_catalog.lstParamProperty.constEnd() ? QString()
+                                                               : ParamNameForType(it->ParamName, type);
         };
         book.eventSink = [this](const AlarmEvent &e) {
             writeEvent(e);
@@ -45,10 +47,11 @@ public:
                 m_main.fleet().acknowledge(e.booster, e.operatorName, book.clock(), e.note);
             persist(e.booster);
         };
-        window.operatorName = [] {
-            if (!RemoteMode)
+        window.operatorName = [this] {
+            const SessionState &s = m_main.session();
+            if (!s.RemoteMode)
                 return QStringLiteral("local");
-            return SuperUser ? SuperOperateUserName : OperateUserName;
+            return s.LoginName();
         };
         m_clock.start();
         notifyTimer.setSingleShot(true);
@@ -168,14 +171,16 @@ public:
             if (b.type.isEmpty())
                 b.type = node.data(FleetModel::TypeRole).toString();
             const QModelIndex top = TopLevelAncestor(node);
-            b.account = SuperUser && top != node && NodeImage(top) != imgFolder ? NodeText(top) : OperateUserName;
+            b.account = m_main.session().SuperUser && top != node && NodeImage(top) != imgFolder
+                            ? NodeText(top)
+                            : m_main.session().OperateUserName;
         } else {
             b.name = code;
-            b.account = OperateUserName;
+            b.account = m_main.session().OperateUserName;
         }
         bool ok = false;
         const int t = b.type.toInt(&ok, 16);
-        b.typeName = ok ? EquipmentTypeToName(t) : QString();
+        b.typeName = ok ? m_catalog.EquipmentTypeToName(t) : QString();
         if (b.typeName.isEmpty())
             b.typeName = b.type;
         return b;
@@ -184,7 +189,7 @@ public:
     // The register's alarm digits of one booster, as they stand now.
     void observe(const QString &code, const QString &type = {})
     {
-        const QStringList alarms = AlarmBook::codesInAlarm(m_main.lstAlertImage.status(code));
+        const QStringList alarms = AlarmBook::codesInAlarm(m_main.alertImages().status(code));
         if (alarms.isEmpty() && !book.find(code))
             return;
         book.observe(code, alarms, boosterOf(code, type));
@@ -195,12 +200,12 @@ public:
     // register entry (not on line yet since the tree was built) the answer tells nothing new.
     void answered(const QString &code)
     {
-        if (!m_main.lstAlertImage.contains(code)) {
+        if (!m_main.alertImages().contains(code)) {
             m_main.fleet().noteAnswer(code, book.clock());
             return;
         }
         observe(code);
-        const QStringList alarms = AlarmBook::codesInAlarm(m_main.lstAlertImage.status(code));
+        const QStringList alarms = AlarmBook::codesInAlarm(m_main.alertImages().status(code));
         m_main.fleet().noteAnswer(code, book.clock(), &alarms);
     }
 
@@ -221,9 +226,9 @@ public:
 
     void updateCounters()
     {
-        if (!RemoteMode) {
+        if (!m_main.session().RemoteMode) {
             // Local mode: the one booster on the serial port, never the remote session's tree.
-            setCounters(OperateEquipmentCode.isEmpty() ? 0 : 1, 0);
+            setCounters(m_main.session().OperateEquipmentCode.isEmpty() ? 0 : 1, 0);
             return;
         }
         // The fleet counts a booster filed twice once.

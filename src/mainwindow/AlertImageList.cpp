@@ -18,25 +18,22 @@ void AlertImageList::setStatus(const QString &code, const QString &status)
     ++m_generation;
 }
 
-bool AlertImageList::applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus)
+const QString *AlertImageList::siteState(QStringView code, size_t hash, bool online, const QString *newStatus)
 {
     if (!online) {
-        if (!m_entries.erase(code, hash))
-            return false;
-        ++m_generation;
-        return false;
+        if (m_entries.erase(code, hash))
+            ++m_generation;
+        return nullptr;
     }
-    if (!newStatus) {
-        const QString *status = m_entries.find(code, hash);
-        return status && statusInAlarm(*status);
-    }
+    if (!newStatus)
+        return m_entries.find(code, hash);
     bool added = false;
     QString &status = m_entries.findOrInsert(code, hash, &added);
     if (added) {
         status = *newStatus;
         ++m_generation;
     }
-    return statusInAlarm(status);
+    return &status;
 }
 
 bool AlertImageList::statusInAlarm(QStringView status)

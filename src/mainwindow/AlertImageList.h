@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 class AlertImageList
 {
 public:
@@ -37,7 +39,27 @@ public:
     // One booster's site state with a single lookup: off line drops the entry; on line without
     // an entry adds one with newStatus (nothing when null). True when the code's entry then
     // holds an alarm. hash: hashOf(code), which may be worked out beforehand.
-    bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus);
+    bool applySiteState(QStringView code, size_t hash, bool online, const QString *newStatus)
+    {
+        const QString *status = siteState(code, hash, online, newStatus);
+        return status && statusInAlarm(*status);
+    }
+    // The same where the answer is not needed.
+    void noteSiteState(QStringView code, size_t hash, bool online, const QString *newStatus)
+    {
+        siteState(code, hash, online, newStatus);
+    }
+    // Brings the slot of a code with this hash into the cache ahead of its turn.
+    void prefetch(size_t hash) const { m_entries.prefetch(hash); }
+    // Takes over the entries of a register made elsewhere (a first fill made on another thread);
+    // the generation still moves on.
+    void takeOver(AlertImageList &&fresh)
+    {
+        const quint64 next = std::max(m_generation, fresh.m_generation) + 1;
+        m_entries = std::move(fresh.m_entries);
+        m_generation = next;
+        fresh.clear();
+    }
     // Marks the parameters in alarm in the code's entry when it holds no alarm yet (an entry
     // made afresh after a reload, from what was known before); true when it changed.
     bool seedAlarms(const QString &code, const QStringList &alarms);
@@ -51,6 +73,8 @@ public:
     QStringList entries() const;
 
 private:
+    // The code's entry after the site state; nullptr when it has none.
+    const QString *siteState(QStringView code, size_t hash, bool online, const QString *newStatus);
     static bool statusInAlarm(QStringView status);
     // Code -> the part after "#", in the order the entries were added.
     CodeMap<QString> m_entries;

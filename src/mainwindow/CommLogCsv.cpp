@@ -60,13 +60,13 @@ QStringList header()
             QStringLiteral("objects")};
 }
 
-QStringList fields(const Entry &entry)
+QStringList fields(const Catalog &catalog, const Entry &entry)
 {
     QStringList f{entry.time, entry.direction, entry.text, entry.frame};
     if (entry.frame.isEmpty())
         return f << QString() << QString() << QString() << QString() << QString() << QString();
     try {
-        const TOnePackRecord r = ResolveOnePackRecord(entry.frame);
+        const TOnePackRecord r = ResolveOnePackRecord(catalog, entry.frame);
         f << r.SiteNum << QString::number(r.EquipmentNum) << QString::number(r.SerialId) << r.OperateFlag
           << r.ResponseFlag << r.ObjStr;
     } catch (const EConvertError &) {
@@ -76,11 +76,11 @@ QStringList fields(const Entry &entry)
     return f;
 }
 
-QString toCsv(const QString &logText)
+QString toCsv(const Catalog &catalog, const QString &logText)
 {
     QString out = Csv::line(header());
     for (const Entry &e : entries(logText))
-        out += Csv::line(fields(e));
+        out += Csv::line(fields(catalog, e));
     return out;
 }
 

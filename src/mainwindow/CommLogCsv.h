@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class Catalog;
+
 namespace CommLogCsv
 {
 
@@ -20,7 +22,7 @@ struct Entry {
 QList<Entry> entries(const QString &logText);
 QStringList header();
 // One record: time, direction, text, frame, then site, device, serial, command, response, objects.
-QStringList fields(const Entry &entry);
-QString toCsv(const QString &logText);
+QStringList fields(const Catalog &catalog, const Entry &entry);
+QString toCsv(const Catalog &catalog, const QString &logText);
 
 } // namespace CommLogCsv

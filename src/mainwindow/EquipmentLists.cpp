@@ -5,6 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 QString BoosterNodeData(const QString &code, const QString &type, const QString &address)
@@ -45,17 +47,15 @@ private:
     int m_next = 0;
 };
 
-// Calls take(fields) for every row of body with at least 7 fields, the fields cut as
-// ServerMessages::SplitRows cuts them (rows at "##@@", fields at ";@", an eighth field and
-// later ones left out).
-template <typename Take> void forEachRow(const QString &body, Take take)
+// Calls take(fields) for every row of body with at least 7 fields, the fields (views into body)
+// cut as ServerMessages::SplitRows cuts them (rows at "##@@", fields at ";@", an eighth field
+// and later ones left out).
+template <typename Take> void forEachRow(QStringView text, Take take)
 {
     constexpr int kFields = 7;
-    const QStringView text(body);
     const QStringView rowSep = u"##@@";
     const QStringView fieldSep = u";@";
-    QString fields[kFields];
-    RecentTexts recent[kFields];
+    std::array<QStringView, kFields> fields;
     qsizetype from = 0;
     for (;;) {
         qsizetype rowEnd = text.indexOf(rowSep, from);
@@ -64,40 +64,47 @@ template <typename Take> void forEachRow(const QString &body, Take take)
             rowEnd = text.size();
         const QStringView row = text.mid(from, rowEnd - from);
         if (!isBlankRow(row)) {
-            // Where the first kFields fields end (a field's end is its separator or the row end).
-            qsizetype ends[kFields];
             int count = 0;
             qsizetype at = 0;
             while (count < kFields) {
                 const qsizetype sep = row.indexOf(fieldSep, at);
-                ends[count++] = sep < 0 ? row.size() : sep;
+                fields[size_t(count++)] = row.mid(at, (sep < 0 ? row.size() : sep) - at);
                 if (sep < 0)
                     break;
                 at = sep + fieldSep.size();
             }
-            if (count == kFields) {
-                qsizetype begin = 0;
-                for (int i = 0; i < kFields; ++i) {
-                    fields[i] = recent[i].take(row.mid(begin, ends[i] - begin));
-                    begin = ends[i] + fieldSep.size();
-                }
+            if (count == kFields)
                 take(fields);
-            }
         }
         if (last)
             break;
         from = rowEnd + rowSep.size();
     }
 }
+
+// Reply 15 part 2's use state, a decimal number; nullopt skips the row.
+std::optional<int> useState(QStringView field)
+{
+    bool ok = false;
+    const int state = field.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(state) : std::nullopt;
+}
+
+qsizetype rowsIn(QStringView body)
+{
+    return body.count(u"##@@") + 1;
+}
 } // namespace
 
 QList<TUserEquipmentField> ReadEquipmentRows(const QString &body)
 {
     QList<TUserEquipmentField> out;
-    out.reserve(body.count(QLatin1String("##@@")) + 1);
-    forEachRow(body, [&out](QString *f) {
-        out.append(TUserEquipmentField{std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3]),
-                                       std::move(f[4]), std::move(f[5]), std::move(f[6])});
+    out.reserve(rowsIn(body));
+    RecentTexts recent[7];
+    forEachRow(body, [&](const std::array<QStringView, 7> &f) {
+        out.append(TUserEquipmentField{recent[0].take(f[0]), recent[1].take(f[1]), recent[2].take(f[2]),
+                                       recent[3].take(f[3]), recent[4].take(f[4]), recent[5].take(f[5]),
+                                       recent[6].take(f[6])});
     });
     return out;
 }
@@ -105,36 +112,70 @@ QList<TUserEquipmentField> ReadEquipmentRows(const QString &body)
 QList<TEquipmentRegisterField> ReadAccountRows(const QString &body)
 {
     QList<TEquipmentRegisterField> out;
-    out.reserve(body.count(QLatin1String("##@@")) + 1);
-    forEachRow(body, [&out](QString *f) {
-        bool ok = false;
-        const int state = QStringView(f[1]).trimmed().toInt(&ok, 10);
-        if (!ok)
+    out.reserve(rowsIn(body));
+    RecentTexts recent[7];
+    forEachRow(body, [&](const std::array<QStringView, 7> &f) {
+        const std::optional<int> state = useState(f[1]);
+        if (!state)
             return;
-        out.append(TEquipmentRegisterField{std::move(f[0]), state, std::move(f[2]), std::move(f[3]),
-                                           std::move(f[4]), std::move(f[5]), std::move(f[6])});
+        out.append(TEquipmentRegisterField{recent[0].take(f[0]), *state, recent[2].take(f[2]), recent[3].take(f[3]),
+                                           recent[4].take(f[4]), recent[5].take(f[5]), recent[6].take(f[6])});
     });
     return out;
 }
 
-SiteStateItems ScanSiteStates(QStringView text)
+FleetList ReadEquipmentList(QStringView body)
 {
-    SiteStateItems out;
+    FleetList out;
+    out.reserve(rowsIn(body), body.size() / 2);
+    // Wire order: user, folder, code, name, address, time added, type.
+    forEachRow(body, [&out](const std::array<QStringView, 7> &f) {
+        out.append({f[0], f[1], f[2], f[3], f[6], f[4], f[5]}, false);
+    });
+    return out;
+}
+
+FleetList ReadAccountList(QStringView body)
+{
+    FleetList out;
+    out.reserve(rowsIn(body), body.size() / 2);
+    // Wire order: user, use state, folder, name, code, type, address.
+    forEachRow(body, [&out](const std::array<QStringView, 7> &f) {
+        const std::optional<int> state = useState(f[1]);
+        if (state)
+            out.append({f[0], f[2], f[4], f[3], f[5], f[6], QStringView()}, *state != 0);
+    });
+    return out;
+}
+
+SiteStateFrame SiteStateFrameOf(QStringView text)
+{
+    SiteStateFrame out;
     const qsizetype hash = text.indexOf(u'#');
     if (hash < 0)
         return out;
     out.ok = true;
+    out.itemsEnd = hash;
+    bool ok = false;
+    const int len = text.mid(hash + 1).trimmed().toInt(&ok, 10);
+    if (ok)
+        out.maxPackageLen = len;
+    return out;
+}
+
+void ScanSiteStateItems(QStringView text, QList<SiteStateItem> &out)
+{
     // Only items followed by a comma count; the text after the last comma is not an item.
     // One pass over the characters: a large reply holds 100,000 short items.
     const QChar *d = text.data();
-    out.items.reserve(text.left(hash).count(u','));
+    out.reserve(out.size() + text.count(u','));
     qsizetype from = 0, at = -1, amp = -1;
-    for (qsizetype i = 0; i < hash; ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = d[i].unicode();
         if (c == u',') {
             if (amp >= 0)
-                out.items.append(SiteStateItem{text.mid(from, at - from), text.mid(at + 1, amp - at - 1),
-                                               i - amp > 2 && d[amp + 1] == u'0' && d[amp + 2] == u'1'});
+                out.append(SiteStateItem{text.mid(from, at - from), text.mid(at + 1, amp - at - 1),
+                                         i - amp > 2 && d[amp + 1] == u'0' && d[amp + 2] == u'1'});
             from = i + 1;
             at = amp = -1;
         } else if (c == u'@') {
@@ -145,10 +186,32 @@ SiteStateItems ScanSiteStates(QStringView text)
                 amp = i;
         }
     }
-    bool ok = false;
-    const int len = text.mid(hash + 1).trimmed().toInt(&ok, 10);
-    if (ok)
-        out.maxPackageLen = len;
+}
+
+QList<QStringView> SplitSiteStateItems(QStringView items, int parts)
+{
+    QList<QStringView> out;
+    qsizetype from = 0;
+    for (int p = 1; p < parts && from < items.size(); ++p) {
+        // Each part ends just after a comma, so it holds whole items.
+        const qsizetype comma = items.indexOf(u',', std::max(from, items.size() * p / parts));
+        if (comma < 0)
+            break;
+        out.append(items.mid(from, comma + 1 - from));
+        from = comma + 1;
+    }
+    out.append(items.mid(from));
+    return out;
+}
+
+SiteStateItems ScanSiteStates(QStringView text)
+{
+    SiteStateItems out;
+    const SiteStateFrame frame = SiteStateFrameOf(text);
+    out.ok = frame.ok;
+    out.maxPackageLen = frame.maxPackageLen;
+    if (frame.ok)
+        ScanSiteStateItems(text.left(frame.itemsEnd), out.items);
     return out;
 }
 

@@ -26,6 +26,9 @@ QString BoosterNodeData(const QString &code, const QString &type, const QString 
 // allocates each field once (no row texts or field lists in between).
 QList<TUserEquipmentField> ReadEquipmentRows(const QString &body);
 QList<TEquipmentRegisterField> ReadAccountRows(const QString &body);
+// The same rows read straight into one block of characters, as the tree is built from them.
+FleetList ReadEquipmentList(QStringView body);
+FleetList ReadAccountList(QStringView body);
 
 // One site state of reply 12 as ServerMessages::ParseSiteStates gives it; only the code is
 // copied, the type is read where it was sent.
@@ -52,6 +55,17 @@ struct SiteStateItems {
     bool ok = false;
 };
 SiteStateItems ScanSiteStates(QStringView payload);
+// The same in steps, so a large reply can be read in parts on several threads: where the items
+// end (before "#") and the package length; the items of a run of whole items, appended; a run
+// of items cut into up to parts runs of whole items of about equal length.
+struct SiteStateFrame {
+    qsizetype itemsEnd = -1;
+    std::optional<int> maxPackageLen;
+    bool ok = false;
+};
+SiteStateFrame SiteStateFrameOf(QStringView payload);
+void ScanSiteStateItems(QStringView items, QList<SiteStateItem> &out);
+QList<QStringView> SplitSiteStateItems(QStringView items, int parts);
 
 // Consecutive site-state replies as one: each booster once, with the type and state of its last
 // item, and the package length of the last reply that gives one. A reply without "#" or with a

@@ -19,4 +19,13 @@ public:
     // The local link's port, given up for the property window and taken again afterwards.
     virtual void closeLocalCom() {}
     virtual void openLocalCom(const QString & /*port*/) {}
+    // Each showing of the main window: the login window, modally; returns once it has closed.
+    virtual void runLogin() {}
+    // Change User, between hiding and showing the main window: the next login starts at the
+    // user name.
+    virtual void changeUser() {}
+    // Closing is confirmed: the settings of the run are released.
+    virtual void releaseSettings() {}
+    // The main window is being destroyed, its links still there: let go of them and of it.
+    virtual void mainWindowGone() {}
 };

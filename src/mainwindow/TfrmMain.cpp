@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
+#include "MainHosts.h"
 #include "MainWindowLog.h"
 #include "NarrowControls.h"
 #include "PublicU.h"
@@ -30,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,12 +71,13 @@ void setBackground(QWidget *w, const QPixmap &pm)
 }
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(SessionState &session, const Catalog &catalog, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_catalog(catalog)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Talvex网管客户端"));
-    MaxPackageLen = 500;
-    OperateEquipmentType = QStringLiteral("00");
+    m_session.MaxPackageLen = 500;
+    m_session.OperateEquipmentType = QStringLiteral("00");
 
     auto newTimer = [this](const QString &name, int ms) {
         auto *t = new QTimer(this);
@@ -92,10 +95,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_fleet = new FleetModel(this);
     buildLayout();
     buildMenus();
-    frmResolve = new TfrmResolve(this);
+    frmResolve = new TfrmResolve(m_session, m_catalog, this);
 
-    m_link = std::make_unique<ServerLink>();
-    m_dispatch = std::make_unique<DeviceDispatch>();
+    m_link = std::make_unique<ServerLink>(m_session);
+    m_dispatch = std::make_unique<DeviceDispatch>(m_session, m_catalog);
     connect(m_link.get(), &ServerLink::logLine, this, &TfrmMain::CommInfoHintRgb);
     // The reconnect tick found the link lost: the tree off line, query/set of the pages and the
     // test panel disabled, no repeated query.
@@ -118,7 +121,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
     connect(m_link.get(), &ServerLink::reconnectDelayed, this, [this](const QString &why) {
-        if (RemoteMode && m_linkDown)
+        if (m_session.RemoteMode && m_linkDown)
             setStatusText(why);
     });
     connect(m_link.get(), &ServerLink::replyDispatched, this, &TfrmMain::linkReplyDispatched);
@@ -131,6 +134,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
     setupKeyboard();
+    m_equipmentHost = new MainEquipmentHost(*this);
+    m_accountHost = new MainAccountHost(*this);
+    m_pageWindow = new MainPageWindow(*this);
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);
@@ -142,7 +148,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
-    ClearCatalog();
+    if (m_host)
+        m_host->mainWindowGone();
 }
 
 ServerLink &TfrmMain::serverLink()
@@ -159,11 +166,24 @@ void TfrmMain::SendServerText(const QString &text)
     m_link->SendText(text);
 }
 
+IEquipmentHost &TfrmMain::equipmentHost()
+{
+    return *m_equipmentHost;
+}
+IAccountHost &TfrmMain::accountHost()
+{
+    return *m_accountHost;
+}
+IPageWindow &TfrmMain::pageWindow()
+{
+    return *m_pageWindow;
+}
+
 void TfrmMain::linkDropped()
 {
     // Answers cached before a drop may be long out of date by the time the link is back.
     m_dispatch->lstHistoryQueryPack.clear();
-    if (!RemoteMode)
+    if (!m_session.RemoteMode)
         return;
     // A refresh now would only empty the page: nothing can answer it.
     timRepeatQuery->stop();
@@ -370,6 +390,7 @@ void TfrmMain::buildLayout()
     sbPageArea->setObjectName(QStringLiteral("sbPageArea"));
     sbPageArea->setFrameShape(QFrame::NoFrame);
     sbPageArea->setWidgetResizable(true);
+    sbPageArea->setFocusPolicy(Qt::NoFocus); // scrolls to the focused box by itself
     pnParam1 = newPanel(pnSite, QStringLiteral("pnParam1"));
     setBackground(pnParam1, backgroundPicture(QColor(246, 248, 251), QColor(222, 229, 238)));
     auto *pages = new QStackedLayout(pnParam1);
@@ -433,6 +454,30 @@ void TfrmMain::addPageRoot(QWidget *root)
 {
     if (!root)
         return;
+    placePageRoot(root);
+    keepStatusButtonsLast();
+}
+
+void TfrmMain::keepStatusButtonsLast()
+{
+    // Pages join the window after the status bar was made; Tab should reach the counters as
+    // they are seen, after the page.
+    const QList<QToolButton *> buttons = statusBar()->findChildren<QToolButton *>();
+    QWidget *tail = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) &&
+            !buttons.contains(qobject_cast<QToolButton *>(w)))
+            tail = w; // the toolkit orders only controls that take the focus
+    for (QToolButton *b : buttons) {
+        if (!tail)
+            break;
+        QWidget::setTabOrder(tail, b);
+        tail = b;
+    }
+}
+
+void TfrmMain::placePageRoot(QWidget *root)
+{
     root->hide();
     if (root->parentWidget() != pnParam1)
         static_cast<QStackedLayout *>(pnParam1->layout())->addWidget(root);
@@ -494,7 +539,7 @@ void TfrmMain::setSiteHeading(const QString &text)
 {
     pnEquipmenAddress->setText(text);
     // In local mode the heading names the booster just identified, which the counters show.
-    if (!RemoteMode && m_alarms)
+    if (!m_session.RemoteMode && m_alarms)
         m_alarms->updateCounters();
 }
 
@@ -552,7 +597,7 @@ void TfrmMain::LoadSettings()
 {
     if (!m_host)
         return;
-    ServerPort =
+    m_session.ServerPort =
         parseSettingsInteger(m_host->readSetting(QStringLiteral("ServerPort"), QStringLiteral("5212")))
             .value_or(5212);
     const int flash =
@@ -564,7 +609,7 @@ void TfrmMain::LoadSettings()
 void TfrmMain::MainWindowTextDisplay()
 {
     ApplicationTitle = kProductTitle;
-    setWindowTitle(kProductTitle + QLatin1Char('(') + SoftWareVerNumber + QLatin1Char(')'));
+    setWindowTitle(kProductTitle + QLatin1Char('(') + m_session.SoftWareVerNumber + QLatin1Char(')'));
     const std::pair<QAction *, const char *> captions[] = {
         {miTool->menuAction(), "Tools"},
         {miEquipmentRecycle, "Booster Recycle Bin"},
@@ -621,18 +666,20 @@ void TfrmMain::FormShow()
     }
     if (miAlarmFlash->isChecked())
         timAlarmFlash->start();
-    // Returns when the login window has closed (a direct connection).
     emit showLoginRequested();
+    // Returns when the login window has closed.
+    if (m_host)
+        m_host->runLogin();
     ArrangeForMode();
 }
 
 void TfrmMain::startFleetSession()
 {
-    if (RemoteMode) {
+    if (m_session.RemoteMode) {
         QString server = m_host ? m_host->loginServerAddress().trimmed() : QString();
         if (server.isEmpty())
             server = m_link->serverAddress();
-        m_fleet->setScope(server, SuperUser ? SuperOperateUserName : OperateUserName);
+        m_fleet->setScope(server, m_session.LoginName());
     } else {
         m_fleet->setScope(QStringLiteral("local:") + (m_host ? m_host->loginComPort() : QString()), {});
     }
@@ -643,28 +690,28 @@ void TfrmMain::startFleetSession()
 void TfrmMain::ArrangeForMode()
 {
     startFleetSession();
-    TreeView->setVisible(RemoteMode);
-    Splitter1->handle(1)->setVisible(RemoteMode);
+    TreeView->setVisible(m_session.RemoteMode);
+    Splitter1->handle(1)->setVisible(m_session.RemoteMode);
     arrangeMenus();
     timIntervalClick->stop();
     m_link->timKeepConnect->stop();
     const QString loginTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const int rest = qMax(100, Splitter1->width() - kTreePanelRemote);
-    if (RemoteMode) {
+    if (m_session.RemoteMode) {
         Splitter1->setSizes({kTreePanelRemote, rest});
-        const QString name = SuperUser ? QStringLiteral("SuperUser") : OperateUserName;
+        const QString name = m_session.SuperUser ? QStringLiteral("SuperUser") : m_session.OperateUserName;
         setStatusText(QStringLiteral(" Server Address:") +
                       (m_host ? m_host->loginServerAddress() : QString()) + QStringLiteral("   UserName:") +
                       name + QStringLiteral("   LoginTime:") + loginTime);
         timIntervalClick->setInterval(kIntervalClickRemoteMs);
         m_link->timKeepConnect->start();
-        if (SuperUser) {
+        if (m_session.SuperUser) {
             pnAddBooster->hide();
             LoadAllTreeView();
         } else {
             // An earlier super-user session of this run hid it.
             pnAddBooster->show();
-            LoadUserTreeView(OperateUserName);
+            LoadUserTreeView(m_session.OperateUserName);
         }
     } else {
         Splitter1->setSizes({kTreePanelLocal, rest});
@@ -685,7 +732,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         return;
     }
     emit releaseSettingsRequested();
-    ClearCatalog();
+    if (m_host)
+        m_host->releaseSettings();
     event->accept();
 }
 
@@ -716,15 +764,15 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmMain::Panel3DblClick()
 {
-    DictateTest = !DictateTest;
-    Panel4->setVisible(DictateTest);
-    Splitter3->handle(1)->setVisible(DictateTest);
-    if (DictateTest && Splitter3->sizes().value(1) < 40) {
+    m_session.DictateTest = !m_session.DictateTest;
+    Panel4->setVisible(m_session.DictateTest);
+    Splitter3->handle(1)->setVisible(m_session.DictateTest);
+    if (m_session.DictateTest && Splitter3->sizes().value(1) < 40) {
         const int h = qMax(200, Splitter3->height());
         Splitter3->setSizes({h * 3 / 4, h / 4});
     }
-    if (!RemoteMode)
-        miTestParameter2->setVisible(DictateTest);
+    if (!m_session.RemoteMode)
+        miTestParameter2->setVisible(m_session.DictateTest);
 }
 
 void TfrmMain::Panel5DblClick()

@@ -2,14 +2,17 @@
 // The main window: tree panel, site area with the page area, communication log, menus,
 // status bar, the main window's timers, and the server link and device dispatch it owns.
 //
-// The session and page layers connect to its signals and answer its questions through
-// IMainHost; this layer includes none of their headers.
+// The session layer answers its questions through IMainHost. The equipment, account and page
+// windows see it only through their own interfaces (IEquipmentHost, IAccountHost, IPageWindow),
+// which small adapters of this layer implement (MainHosts.h).
 
 #include "AlertImageList.h"
 #include "EquipmentLists.h"
 #include "EquipmentTree.h"
 #include "FleetModel.h"
 #include "IMainHost.h"
+#include "IPageWindow.h"
+#include "ISessionWindow.h"
 #include "ServerMessages.h"
 
 #include <QColor>
@@ -27,56 +30,44 @@ class QMenu;
 class QSplitter;
 class QTextEdit;
 class QTimer;
+class Catalog;
 class ServerLink;
 class DeviceDispatch;
 class TfrmResolve;
 class TfrmAddEquipment;
 class TfrmRssiPosition;
 class TfrmRouterOperate;
+class IAccountHost;
+class IEquipmentHost;
+class IPageWindow;
+class MainAccountHost;
+class MainEquipmentHost;
+class MainPageWindow;
+struct SessionState;
 
 // The application title set with the main window's texts (the task-bar text).
 inline QString ApplicationTitle;
 
-// What the tree selection hands to the pages when a booster node becomes selected (the session
-// values are already set when the signal goes out).
-struct BoosterSelection {
-    QPersistentModelIndex Node; // of the fleet model
-    QString Code;
-    QString Name;
-    QString Type; // two characters after "@"
-    QString Address;
-    QString ClassSuffix; // two characters after "*", empty when absent
-    bool Online = false; // icon 2 or 4
-};
-
-// The site-state item of the selected booster, with the node as it was before the reply changed
-// it (the selected page hears of the state before the tree icons are updated).
-struct SelectedSiteItem {
-    QPersistentModelIndex Node; // of the fleet model
-    QString Code;
-    QString Type; // normalized: top bit cleared, two upper-case hex digits
-    bool Online = false;
-    QString NodeType;  // type in the node data before the update
-    int NodeImage = 0; // image index before the update
-};
-
-Q_DECLARE_METATYPE(BoosterSelection)
-Q_DECLARE_METATYPE(SelectedSiteItem)
-
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public ISessionWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // session: the values of the client's session, which the window and its links read and set;
+    // catalog: the client's catalog, read by the window and the parts it makes. Both must outlive
+    // the window.
+    explicit TfrmMain(SessionState &session, const Catalog &catalog, QWidget *parent = nullptr);
     ~TfrmMain() override;
+
+    SessionState &session() { return m_session; }
+    const SessionState &session() const { return m_session; }
 
     // The host answering the main window's questions; nullptr: defaults. Set once, by the
     // object that implements it, and kept while that object lives.
-    void setHost(IMainHost *host) { m_host = host; }
-    IMainHost *host() const { return m_host; }
+    void setHost(IMainHost *host) override { m_host = host; }
+    IMainHost *host() const override { return m_host; }
     // Reads "ServerPort" and "AlarmFlash" (the check mark of "Alarm Status Flashing") through the
     // host; nothing without one.
-    void LoadSettings();
+    void LoadSettings() override;
     // Number of registered device-type pages (lstTypeForm size), given by the pages once loaded.
     void setTypeFormCount(int count) { m_typeFormCount = count; }
     int typeFormCount() const { return m_typeFormCount; }
@@ -84,13 +75,193 @@ public:
     // ---- owned objects ----
     // The fleet as the session knows it: tree, on-line states, alarms, acknowledgements.
     FleetModel &fleet() { return *m_fleet; }
-    ServerLink &serverLink();
-    DeviceDispatch &deviceDispatch();
+    // The alarm register: each booster's last alarm summary, for its tree icon and alarm list.
+    AlertImageList &alertImages() { return lstAlertImage; }
+    // The equipment tree over the fleet.
+    EquipmentTree *treeView() const { return TreeView; }
+    ServerLink &serverLink() override;
+    DeviceDispatch &deviceDispatch() override;
     // Sends one complete server message ("*" code body "*") over the server link. Tests
     // override it to record the messages instead.
     virtual void SendServerText(const QString &text);
+    // The window as the equipment, account and page windows see it.
+    IEquipmentHost &equipmentHost();
+    IAccountHost &accountHost();
+    IPageWindow &pageWindow();
 
-    // ---- controls other layers reach ----
+    // Intervals of the main window's timers.
+    static constexpr int kRepeatQueryMs = 60000;
+    static constexpr int kAlarmFlashMs = 900;
+    static constexpr int kIntervalClickRemoteMs = 1500;
+    static constexpr int kIntervalClickLocalMs = 300;
+
+    // ---- state ----
+    // The equipment lists' records, their texts in one block each.
+    FleetList lstUserEquipmentTable;
+    FleetList lstAllUserEquipmentTable;
+    FleetList lstAllEquipmentRegisterTable;
+    int kFolderTag = 0;
+    bool CheckRssiPosition = false;
+
+    // ---- routines ----
+    void MainWindowTextDisplay();
+    // On showing: captions, pages, alarm flash, login, arrangement, tree load.
+    void FormShow();
+    // Arrangement after the login window closed: tree and menus for the mode, status text, timers,
+    // tree load.
+    void ArrangeForMode();
+    // Every menu entry's visibility for the session starting: from the mode, the super user and
+    // diagnostic mode, never from the session before. A submenu with no visible entry is hidden.
+    void arrangeMenus();
+    void LoadUserTreeView(const QString &userName);
+    void LoadAllTreeView();
+    void ServerCdsLoadUserEquipment(const QString &body);
+    void ServerCdsLoadAllUserEquipment1(const QString &body);
+    void ServerCdsLoadAllUserEquipment2(const QString &body);
+    void SiteLineState(const QString &body);
+    // Consecutive site-state replies of one burst, applied as one: the last state of each
+    // booster wins; one that went off line on the way still ends its alarm.
+    void SiteLineStates(const QList<QString> &bodies);
+    void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
+    void applyAlarmSummary(const QString &equipmentCode, const QString &summary);
+    void TreeViewChange(const QModelIndex &node);
+
+    // Communication log (diagnostic mode only). White means the normal alternating colour.
+    void CommInfoHint(const QString &text, const QColor &colour = Qt::white) override;
+    // The links' form: colour as 0xRRGGBB (a separate name: Qt::white would convert to int).
+    void CommInfoHintRgb(const QString &text, int rgb)
+    {
+        CommInfoHint(text, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    int logLineCount() const;
+    void Panel3DblClick();
+    void Panel5DblClick();
+    // Router page window and diagnostic entries (TfrmMainRouter.cpp). The window (frmRouterOperate)
+    // is made the first time it is opened: its browser starts a process of its own.
+    void miRouterClick();
+    // In diagnostic mode the hidden entries "Router Operate" and "Monthly report" are offered.
+    void showDiagnosticEntries();
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+
+public slots:
+    // Refresh and apply asked by a page, with the page's registry entry.
+    void WMQueryPage(int entry);
+    void WMSetPage(int entry);
+
+signals:
+    // First showing only: register the device-type pages.
+    void loadTypeFormRequested();
+    // Each showing, after the pages and the alarm flash, just before the host runs the login
+    // window (IMainHost::runLogin).
+    void showLoginRequested();
+    // Change User, between hiding and showing the main window, before the host hears of it.
+    void changeUserRequested();
+    // Closing is confirmed, before the host releases the settings; the catalogs are released
+    // after both.
+    void releaseSettingsRequested();
+    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
+    // panel buttons, periodic query).
+    void boosterSelected(const BoosterSelection &selection);
+    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
+    // session().OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
+    // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
+    void selectedSiteState(const SelectedSiteItem &state);
+    // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
+    // "Open" ticked and the answer to the last piece of a set, both only while the page area
+    // (not the test panel) is showing.
+    void refreshShowingPageRequested();
+    // The selected booster's name or address was edited; its page heading follows.
+    void equipmentInfoChanged(const QString &type, const QString &name, const QString &address);
+    // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
+    // showing page's lamps (AlarmFlashSum does the walk).
+    void alarmFlash(bool visible);
+    // Refresh and apply of the page with this registry entry, from WMQueryPage and WMSetPage.
+    void queryPageRequested(int entry);
+    void setPageRequested(int entry);
+    // The reconnect tick found the link lost: query and set of every page and the test panel off.
+    void showOffline();
+    // Windows of other layers opened from this window's menus (modally, by their owners).
+    void modifyEquipmentRequested(); // Edit Booster Info
+    void recycleBinRequested();      // Booster Recycle Bin, both entries
+    void modifyUserInfoRequested();  // Accounts > Modify User Information
+
+public:
+    // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
+    // its action buttons into pnPageButtons, where they show while the page does.
+    void addPageRoot(QWidget *root);
+    // True while the page area (not the test panel) is showing.
+    bool pageAreaShowing() const;
+    void setSiteHeading(const QString &text);
+    QString siteHeading() const;
+    void setStatusText(const QString &text) override;
+    QString statusText() const override;
+
+    // Alarm lamp blink walk over a page root (lamps with non-zero tag, red or yellow fill).
+    static void AlarmFlashSum(QWidget *container, bool visible);
+
+    // Timer handlers and menu handlers of this window.
+    void timRepeatQueryTimer();
+    void timAlarmFlashTimer();
+    void timIntervalClickTimer();
+    void miAlarmFlashClick();
+    void miOpenQueryClick();
+    void miIntervalTimeClick();
+    void miChangeUserClick();
+    // The tree's operations and the Tools entries that act on the tree or the server.
+    void miCreateFolderClick();
+    void ServerCdsCreateFolder(const QString &body);
+    void miDelFolderClick();
+    void miDelEquipmentClick();
+    void miRefreshLoadClick();
+    void miSearchSiteClick();
+    void miSuspendClick();
+    void miRebootClick();
+    void miRestoreDefaultClick();
+    // up: the previous sibling (miMoveUp, tag 1); otherwise the next one (miMoveDown, tag 2).
+    void miMoveUpClick(bool up);
+    void miOutofFolderClick();
+    void movedNodeSelected(const QModelIndex &node);
+    void miIntoFolderClick();
+    void miRestartComputerClick();
+    void ServerCdsRestartComputer(const QString &body);
+    // Updates the selected booster's node after its edit was accepted: node data from the session
+    // values, the new name as its text, the site heading.
+    void modifiedEquipmentShow();
+    void miCommResolverPackClick();
+    void miCommClearInfoClick();
+    // The log outside the window (TfrmMainLog.cpp): its frames as a capture file, and every
+    // log line also in a text file (--log-file; empty path: none).
+    void miCommSavePcapngClick();
+    bool saveLogAsPcapng(const QString &path, QString *error = nullptr);
+    bool logHasFrames() const; // "Save as pcapng…" is offered only then
+    static void setCommLogFile(const QString &path);
+    // Add-equipment window and antenna tool (TfrmMainEquipmentTools.cpp), made at first use.
+    void miAddEquipmentClick();
+    void miSetEquipmentPropertyClick();
+    void miRssiPositionClick();
+    TfrmAddEquipment *addEquipmentWindow();
+    TfrmRssiPosition *rssiPositionWindow();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A page's root into the page area, its action buttons into the bar below it.
+    void placePageRoot(QWidget *root);
+    // The status bar's buttons last in the Tab order, after the pages made later.
+    void keepStatusButtonsLast();
+    friend class MainAccountHost;
+    friend class MainEquipmentHost;
+    friend class MainPageWindow;
+    MainEquipmentHost *m_equipmentHost = nullptr;
+    MainAccountHost *m_accountHost = nullptr;
+    MainPageWindow *m_pageWindow = nullptr;
+
+    // ---- controls: other code reaches them through the interfaces above or by object name,
+    // which is each member's name ----
     EquipmentTree *TreeView = nullptr;
     QFrame *Panel1 = nullptr; // tree panel
     QFrame *pnAddBooster = nullptr;
@@ -155,166 +326,19 @@ public:
     QTimer *timRepeatQuery = nullptr;   // 60000 ms, operator-settable
     QTimer *timAlarmFlash = nullptr;    // 900 ms
     QTimer *timIntervalClick = nullptr; // click guard: 1500 ms remote, 300 ms local
-    static constexpr int kRepeatQueryMs = 60000;
-    static constexpr int kAlarmFlashMs = 900;
-    static constexpr int kIntervalClickRemoteMs = 1500;
-    static constexpr int kIntervalClickLocalMs = 300;
 
-    // ---- state ----
-    QList<TUserEquipmentField> lstUserEquipmentTable;
-    QList<TUserEquipmentField> lstAllUserEquipmentTable;
-    QList<TEquipmentRegisterField> lstAllEquipmentRegisterTable;
     AlertImageList lstAlertImage;
-    int kFolderTag = 0;
-    bool CheckRssiPosition = false;
-    bool CheckEquipmentProperty = false;
-
-    // ---- routines ----
-    void MainWindowTextDisplay();
-    // On showing: captions, pages, alarm flash, login, arrangement, tree load.
-    void FormShow();
-    // Arrangement after the login window closed: tree and menus for the mode, status text, timers,
-    // tree load.
-    void ArrangeForMode();
-    // Every menu entry's visibility for the session starting: from the mode, the super user and
-    // diagnostic mode, never from the session before. A submenu with no visible entry is hidden.
-    void arrangeMenus();
-    void LoadUserTreeView(const QString &userName);
-    void LoadAllTreeView();
-    void ServerCdsLoadUserEquipment(const QString &body);
-    void ServerCdsLoadAllUserEquipment1(const QString &body);
-    void ServerCdsLoadAllUserEquipment2(const QString &body);
-    void SiteLineState(const QString &body);
-    // Consecutive site-state replies of one burst, applied as one: the last state of each
-    // booster wins; one that went off line on the way still ends its alarm.
-    void SiteLineStates(const QList<QString> &bodies);
-    void TreeIconCheckShow(const QString &equipmentCode, const QString &summary);
-    void applyAlarmSummary(const QString &equipmentCode, const QString &summary);
-    void TreeViewChange(const QModelIndex &node);
-
-    // Communication log (diagnostic mode only). White means the normal alternating colour.
-    void CommInfoHint(const QString &text, const QColor &colour = Qt::white);
-    // The links' form: colour as 0xRRGGBB (a separate name: Qt::white would convert to int).
-    void CommInfoHintRgb(const QString &text, int rgb)
-    {
-        CommInfoHint(text, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-    }
-    int logLineCount() const;
-    void Panel3DblClick();
-    void Panel5DblClick();
-    // Router page window and diagnostic entries (TfrmMainRouter.cpp). The window is made the
-    // first time it is opened: its browser starts a process of its own.
+    // Windows made at first use, and the entries of the alarm list, the keys and the help menu.
     TfrmRouterOperate *frmRouterOperate = nullptr;
-    void miRouterClick();
-    // In diagnostic mode the hidden entries "Router Operate" and "Monthly report" are offered.
-    void showDiagnosticEntries();
-    void PopupMenu1Popup();
-    void PopupMenu2Popup();
+    class TfrmReport *frmReport = nullptr;
+    QAction *miAlarms = nullptr;              // Tools > Alarms
+    class QLineEdit *edtTreeFilter = nullptr; // above the tree, Ctrl+Shift+F, Esc clears
+    QAction *miRefreshPage = nullptr;         // Tools > Refresh Page, F5
+    QAction *miApplyPage = nullptr;           // Tools > Apply Page, Ctrl+S
+    QAction *miDiagnosticMode = nullptr;      // Tools > Diagnostic Mode, Ctrl+Shift+D
+    QAction *miKeyboardShortcuts = nullptr;   // Help > Keyboard Shortcuts, F1
+    class ShortcutsWindow *frmKeyboardShortcuts = nullptr;
 
-public slots:
-    // Refresh and apply asked by a page, with the page's registry entry.
-    void WMQueryPage(int entry);
-    void WMSetPage(int entry);
-
-signals:
-    // First showing only: register the device-type pages.
-    void loadTypeFormRequested();
-    // Each showing, after the pages and the alarm flash: show the login window modally; the
-    // show handler goes on when it closes.
-    void showLoginRequested();
-    // Change User, between hiding and showing the main window.
-    void changeUserRequested();
-    // Closing is confirmed; the catalogs are released after it.
-    void releaseSettingsRequested();
-    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
-    // panel buttons, periodic query).
-    void boosterSelected(const BoosterSelection &selection);
-    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
-    // OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
-    // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
-    void selectedSiteState(const SelectedSiteItem &state);
-    // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
-    // "Open" ticked and the answer to the last piece of a set, both only while the page area
-    // (not the test panel) is showing.
-    void refreshShowingPageRequested();
-    // The selected booster's name or address was edited; its page heading follows.
-    void equipmentInfoChanged(const QString &type, const QString &name, const QString &address);
-    // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
-    // showing page's lamps (AlarmFlashSum does the walk).
-    void alarmFlash(bool visible);
-    // Refresh and apply of the page with this registry entry, from WMQueryPage and WMSetPage.
-    void queryPageRequested(int entry);
-    void setPageRequested(int entry);
-    // The reconnect tick found the link lost: query and set of every page and the test panel off.
-    void showOffline();
-    // Windows of other layers opened from this window's menus (modally, by their owners).
-    void modifyEquipmentRequested(); // Edit Booster Info
-    void recycleBinRequested();      // Booster Recycle Bin, both entries
-    void modifyUserInfoRequested();  // Accounts > Modify User Information
-
-public:
-    // Puts a device page's root panel into the page area (hidden; pages show one at a time) and
-    // its action buttons into pnPageButtons, where they show while the page does.
-    void addPageRoot(QWidget *root);
-    // True while the page area (not the test panel) is showing.
-    bool pageAreaShowing() const;
-    void setSiteHeading(const QString &text);
-    QString siteHeading() const;
-    void setStatusText(const QString &text);
-    QString statusText() const;
-
-    // Alarm lamp blink walk over a page root (lamps with non-zero tag, red or yellow fill).
-    static void AlarmFlashSum(QWidget *container, bool visible);
-
-    // Timer handlers and menu handlers of this window.
-    void timRepeatQueryTimer();
-    void timAlarmFlashTimer();
-    void timIntervalClickTimer();
-    void miAlarmFlashClick();
-    void miOpenQueryClick();
-    void miIntervalTimeClick();
-    void miChangeUserClick();
-    // The tree's operations and the Tools entries that act on the tree or the server.
-    void miCreateFolderClick();
-    void ServerCdsCreateFolder(const QString &body);
-    void miDelFolderClick();
-    void miDelEquipmentClick();
-    void miRefreshLoadClick();
-    void miSearchSiteClick();
-    void miSuspendClick();
-    void miRebootClick();
-    void miRestoreDefaultClick();
-    // up: the previous sibling (miMoveUp, tag 1); otherwise the next one (miMoveDown, tag 2).
-    void miMoveUpClick(bool up);
-    void miOutofFolderClick();
-    void movedNodeSelected(const QModelIndex &node);
-    void miIntoFolderClick();
-    void miRestartComputerClick();
-    void ServerCdsRestartComputer(const QString &body);
-    // Updates the selected booster's node after its edit was accepted: node data from the session
-    // values, the new name as its text, the site heading.
-    void modifiedEquipmentShow();
-    void miCommResolverPackClick();
-    void miCommClearInfoClick();
-    // The log outside the window (TfrmMainLog.cpp): its frames as a capture file, and every
-    // log line also in a text file (--log-file; empty path: none).
-    void miCommSavePcapngClick();
-    bool saveLogAsPcapng(const QString &path, QString *error = nullptr);
-    bool logHasFrames() const; // "Save as pcapng…" is offered only then
-    static void setCommLogFile(const QString &path);
-    // Add-equipment window and antenna tool (TfrmMainEquipmentTools.cpp), made at first use.
-    void miAddEquipmentClick();
-    void miSetEquipmentPropertyClick();
-    void miRssiPositionClick();
-    TfrmAddEquipment *addEquipmentWindow();
-    TfrmRssiPosition *rssiPositionWindow();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     // The tree's selection and open folders and accounts, by path of node texts (boosters by
     // their code), to be put back after the tree is rebuilt.
     struct TreeViewState {
@@ -345,6 +369,8 @@ private:
     void startFleetSession();
     // Entries the register made afresh take the alarms the fleet still knows of.
     bool seedRegisterFromFleet();
+    SessionState &m_session;
+    const Catalog &m_catalog;
     FleetModel *m_fleet = nullptr;
     std::unique_ptr<ServerLink> m_link;
     std::unique_ptr<DeviceDispatch> m_dispatch;
@@ -364,7 +390,6 @@ private:
 
     // ---- history and the monthly report (TfrmMainReport.cpp) ----
 public:
-    class TfrmReport *frmReport = nullptr;
     // Recorder, sampler and the report's reading connection; nullptr until the first session.
     class HistoryHub *history() const { return m_history; }
     void miReportClick();
@@ -377,8 +402,6 @@ private:
 
     // ---- alarm list, status counters, tray, tree filter (TfrmMainAlarms.cpp) ----
 public:
-    QAction *miAlarms = nullptr;              // Tools > Alarms
-    class QLineEdit *edtTreeFilter = nullptr; // above the tree, Ctrl+Shift+F, Esc clears
     class AlarmHub *alarms() const { return m_alarms; }
     void miAlarmsClick();
     // Shows the booster in the tree (clearing a filter that hides it) and selects it.
@@ -390,11 +413,6 @@ private:
 
     // ---- keys: page refresh and apply, diagnostic mode, shortcuts window (TfrmMainKeyboard.cpp) ----
 public:
-    QAction *miRefreshPage = nullptr;       // Tools > Refresh Page, F5
-    QAction *miApplyPage = nullptr;         // Tools > Apply Page, Ctrl+S
-    QAction *miDiagnosticMode = nullptr;    // Tools > Diagnostic Mode, Ctrl+Shift+D
-    QAction *miKeyboardShortcuts = nullptr; // Help > Keyboard Shortcuts, F1
-    class ShortcutsWindow *frmKeyboardShortcuts = nullptr;
     // The shown page's button of that name (btnQuery2, btnSet2); nullptr when no page shows.
     class QPushButton *shownPageButton(const QString &name) const;
 

@@ -9,6 +9,7 @@
 #include "Catalog.h"
 #include "CommLogCsv.h"
 #include "DeviceDispatch.h"
+#include "FocusOrder.h"
 #include "Dialogs.h"
 #include "HistoryStore.h"
 #include "NotifyLimiter.h"
@@ -37,7 +38,7 @@ Q_LOGGING_CATEGORY(lcMainAlarms, "talvex.mainwindow.alarms")
 
 void TfrmMain::setupAlarms()
 {
-    m_alarms = new AlarmHub(*this);
+    m_alarms = new AlarmHub(*this, m_catalog);
     AlarmHub &hub = *m_alarms;
 
     // The list follows the register: after every answer's alarm digits (TreeIconCheckShow) and
@@ -112,6 +113,9 @@ void TfrmMain::setupAlarms()
     edtTreeFilter->setClearButtonEnabled(true);
     if (auto *left = qobject_cast<QVBoxLayout *>(Panel1->layout()))
         left->insertWidget(left->indexOf(TreeView), edtTreeFilter);
+    // Tab reaches the filter where it is seen: after the buttons above it, before the tree.
+    if (QWidget *before = TreeView->previousInFocusChain(); before && before != this)
+        FocusOrder::chain({before, edtTreeFilter, TreeView});
     connect(edtTreeFilter, &QLineEdit::textChanged, this,
             [this](const QString &text) { TreeView->applyFilter(text); });
     auto *esc = new QAction(edtTreeFilter);
@@ -137,7 +141,8 @@ void TfrmMain::setupAlarms()
             return;
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(CommLogCsv::toCsv(mmoCommInfo->toPlainText()).toUtf8()) < 0 || !file.commit())
+            file.write(CommLogCsv::toCsv(m_catalog, mmoCommInfo->toPlainText()).toUtf8()) < 0 ||
+            !file.commit())
             Dialogs::instance().error(this, QStringLiteral("Cannot write %1").arg(path));
     });
     // Offered with "Clear Information": whenever the log holds text.

@@ -4,7 +4,7 @@
 #include "TfrmMain.h"
 
 #include "DeviceDispatch.h"
-#include "IEquipmentHost.h"
+#include "MainHosts.h"
 #include "ServerLink.h"
 #include "TfrmAddEquipment.h"
 #include "TfrmRssiPosition.h"
@@ -12,63 +12,11 @@
 #include <QAction>
 #include <QFrame>
 
-namespace
-{
-
-// The main window as the equipment windows see it.
-class MainEquipmentHost : public QObject, public IEquipmentHost
-{
-public:
-    explicit MainEquipmentHost(TfrmMain &main) : QObject(&main), m_main(main)
-    {
-        setObjectName(QStringLiteral("mainEquipmentHost"));
-    }
-
-    QString readSetting(const QString &key, const QString &def) const override
-    {
-        return m_main.host() ? m_main.host()->readSetting(key, def) : def;
-    }
-    void writeSetting(const QString &key, const QString &value) override
-    {
-        if (m_main.host())
-            m_main.host()->writeSetting(key, value);
-    }
-    QString loginServerAddress() const override
-    {
-        return m_main.host() ? m_main.host()->loginServerAddress() : QString();
-    }
-    QString loginComPort() const override
-    {
-        return m_main.host() ? m_main.host()->loginComPort() : QString();
-    }
-    void sendServerText(const QString &text) override { m_main.SendServerText(text); }
-    QString selectedFolderName() const override
-    {
-        const QModelIndex node = m_main.TreeView->currentNode();
-        return IsFolderNode(node) ? NodeText(node) : QString();
-    }
-    void addBoosterNode(const QString &name, const QString &code, const QString &address) override
-    {
-        FleetModel &fleet = m_main.fleet();
-        const QModelIndex selected = m_main.TreeView->currentNode();
-        const QModelIndex parent = IsFolderNode(selected) ? selected : QModelIndex();
-        m_main.TreeView->setCurrentNode(
-            fleet.addBooster(parent, fleet.rowCount(parent), name, code, QStringLiteral("00"), address));
-    }
-    void clearAlarmRegister() override { m_main.lstAlertImage.clear(); }
-
-private:
-    TfrmMain &m_main;
-};
-
-} // namespace
-
 TfrmAddEquipment *TfrmMain::addEquipmentWindow()
 {
     if (auto *w = findChild<TfrmAddEquipment *>(QString(), Qt::FindDirectChildrenOnly))
         return w;
-    auto *host = new MainEquipmentHost(*this);
-    return new TfrmAddEquipment(*host, &serverLink(), nullptr, this);
+    return new TfrmAddEquipment(m_session, m_catalog, *m_equipmentHost, &serverLink(), nullptr, this);
 }
 
 TfrmRssiPosition *TfrmMain::rssiPositionWindow()
@@ -105,7 +53,7 @@ void TfrmMain::miRssiPositionClick()
 {
     TfrmRssiPosition *w = rssiPositionWindow();
     CheckRssiPosition = true;
-    w->prepare(OperateEquipmentName, OperateEquipmentType.toInt(nullptr, 16));
+    w->prepare(m_session.OperateEquipmentName, m_session.OperateEquipmentType.toInt(nullptr, 16));
     w->exec();
     CheckRssiPosition = false;
 }

@@ -71,9 +71,9 @@ void TfrmMain::setupKeyboard()
     // The double-click on the heading's left panel toggles the same mode; the mark follows it.
     connect(miDiagnosticMode, &QAction::triggered, this, [this] {
         Panel3DblClick();
-        miDiagnosticMode->setChecked(DictateTest);
+        miDiagnosticMode->setChecked(m_session.DictateTest);
     });
-    connect(view, &QMenu::aboutToShow, this, [this] { miDiagnosticMode->setChecked(DictateTest); });
+    connect(view, &QMenu::aboutToShow, this, [this] { miDiagnosticMode->setChecked(m_session.DictateTest); });
     miAlarms->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     addAction(miAlarms);
 
@@ -107,7 +107,8 @@ void TfrmMain::setupKeyboard()
     // The log's pop-up likewise, under View while diagnostic mode shows the log.
     PopupMenu2->setTitle(QStringLiteral("Communication &Log"));
     view->addMenu(PopupMenu2);
-    connect(view, &QMenu::aboutToShow, this, [this] { PopupMenu2->menuAction()->setVisible(DictateTest); });
+    connect(view, &QMenu::aboutToShow, this,
+            [this] { PopupMenu2->menuAction()->setVisible(m_session.DictateTest); });
     connect(PopupMenu2, &QMenu::aboutToShow, this, [this, view] {
         if (view->activeAction() == PopupMenu2->menuAction())
             PopupMenu2Popup();

@@ -83,7 +83,7 @@ void TfrmMain::CommInfoHint(const QString &text, const QColor &colour)
         file->append(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) +
                      QStringLiteral("->") + QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     qCInfo(lcComm).noquote() << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (!DictateTest)
+    if (!m_session.DictateTest)
         return;
     if (logLineCount() > kMaxLogLines)
         mmoCommInfo->clear();

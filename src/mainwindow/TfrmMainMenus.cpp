@@ -156,10 +156,10 @@ bool HideEmptySubmenus(QMenu *menu)
 
 void TfrmMain::arrangeMenus()
 {
-    const bool ordinary = RemoteMode && !SuperUser;
+    const bool ordinary = m_session.RemoteMode && !m_session.SuperUser;
     const std::pair<QAction *, bool> entries[] = {
         // Remote mode has the tree's own "Test Parameter".
-        {miTestParameter2, !RemoteMode && DictateTest},
+        {miTestParameter2, !m_session.RemoteMode && m_session.DictateTest},
         // The super user's accounts are edited on their own tree nodes, bins included.
         {miModifyPassword, ordinary},
         {miEquipmentRecycle, ordinary},
@@ -167,7 +167,7 @@ void TfrmMain::arrangeMenus()
         {miAlarmFlash, true},
         {miRouter, false},
         {miChangeUser, true},
-        {miSetEquipmentProperty, !RemoteMode},
+        {miSetEquipmentProperty, !m_session.RemoteMode},
         // Shown again only by the test panel's hidden double-clicks.
         {miRestartComputer, false},
         {miExit, true},
@@ -194,20 +194,20 @@ void TfrmMain::PopupMenu1Popup()
 
     miSearchSite->setVisible(false);
     // Local mode has no tree of its own: the nodes left from a remote session offer nothing.
-    if (!RemoteMode)
+    if (!m_session.RemoteMode)
         return;
 
     const QModelIndex node = TreeView->currentNode();
     const int image = NodeImage(node);
     auto siblingAt = [node](int offset) { return SiblingAt(node, offset).isValid(); };
     if (!node.isValid()) {
-        if (!SuperUser)
+        if (!m_session.SuperUser)
             show(miAddEquipment);
-        if (DictateTest && !SuperUser)
+        if (m_session.DictateTest && !m_session.SuperUser)
             show(miRefreshLoad);
     } else if (IsBoosterNode(node)) {
         const bool online = image == imgOnline || image == imgAlarm;
-        if (DictateTest)
+        if (m_session.DictateTest)
             show(miTestParameter, online);
         show(miModifyEquipment);
         show(miDelEquipment);
@@ -235,7 +235,7 @@ void TfrmMain::PopupMenu1Popup()
             show(miAddEquipment);
             show(miCreateFolder);
         }
-        if (DictateTest)
+        if (m_session.DictateTest)
             show(miRefreshLoad);
         show(miEquipmentRecycle2);
         show(miSuspend);
@@ -306,5 +306,7 @@ void TfrmMain::miChangeUserClick()
     pnSite->hide();
     hide();
     emit changeUserRequested();
+    if (m_host)
+        m_host->changeUser();
     show();
 }

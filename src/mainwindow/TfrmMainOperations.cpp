@@ -68,7 +68,7 @@ void TfrmMain::miCreateFolderClick()
         return;
     }
     kFolderTag = callerTag;
-    sendOrRefuse(ServerMessages::CreateFolder(OperateUserName, name));
+    sendOrRefuse(ServerMessages::CreateFolder(m_session.OperateUserName, name));
 }
 
 void TfrmMain::ServerCdsCreateFolder(const QString &body)
@@ -95,8 +95,8 @@ void TfrmMain::miDelFolderClick()
         Dialogs::instance().error(this, QStringLiteral("Item have children, cannot be deleted."));
         return;
     }
-    const auto m =
-        ServerMessages::ExecuteStatements({ServerMessages::SqlDeleteFolder(OperateUserName, NodeText(node))});
+    const auto m = ServerMessages::ExecuteStatements(
+        {ServerMessages::SqlDeleteFolder(m_session.OperateUserName, NodeText(node))});
     if (!sendOrRefuse(m, QStringLiteral("Delete folder failed.")))
         return;
     m_fleet->removeNode(node);
@@ -110,9 +110,9 @@ void TfrmMain::miDelEquipmentClick()
     if (!Dialogs::instance().confirm(this, QStringLiteral("Do you want to delete ") + NodeText(node) +
                                                QStringLiteral("?")))
         return;
-    const QString code = OperateEquipmentCode;
+    const QString code = m_session.OperateEquipmentCode;
     const auto m = ServerMessages::ExecuteStatements(
-        ServerMessages::SqlDeleteBooster(OperateUserName, code, QDateTime::currentDateTime()));
+        ServerMessages::SqlDeleteBooster(m_session.OperateUserName, code, QDateTime::currentDateTime()));
     if (!sendOrRefuse(m, QStringLiteral("Delete fail.")))
         return;
     lstAlertImage.remove(code);
@@ -123,7 +123,7 @@ void TfrmMain::miDelEquipmentClick()
 
 void TfrmMain::miRefreshLoadClick()
 {
-    LoadUserTreeView(OperateUserName);
+    LoadUserTreeView(m_session.OperateUserName);
 }
 
 void TfrmMain::miSearchSiteClick()
@@ -210,7 +210,8 @@ void TfrmMain::miMoveUpClick(bool up)
     const QModelIndex neighbour = SiblingAt(node, up ? -1 : 1);
     if (!neighbour.isValid())
         return;
-    if (!sendOrRefuse(ServerMessages::ExchangeOrder(OperateUserName, ItemRef(node), ItemRef(neighbour))))
+    if (!sendOrRefuse(
+            ServerMessages::ExchangeOrder(m_session.OperateUserName, ItemRef(node), ItemRef(neighbour))))
         return;
     // The neighbour moves, not the selected node: the selection and its page stay untouched.
     // Up: the neighbour after the node; down: the neighbour before it.
@@ -224,10 +225,10 @@ void TfrmMain::miOutofFolderClick()
     if (!IsBoosterNode(node) || !IsFolderNode(folder))
         return;
     if (!sendOrRefuse(ServerMessages::ExecuteStatements(
-            {ServerMessages::SqlMoveOutOfFolder(OperateUserName, OperateEquipmentCode)})))
+            {ServerMessages::SqlMoveOutOfFolder(m_session.OperateUserName, m_session.OperateEquipmentCode)})))
         return;
     // Last in the folder's account (the all-accounts view) or last at the top.
-    const QModelIndex to = SuperUser ? folder.parent() : QModelIndex();
+    const QModelIndex to = m_session.SuperUser ? folder.parent() : QModelIndex();
     m_fleet->moveNode(node, to, m_fleet->rowCount(to));
     movedNodeSelected(node);
 }
@@ -238,8 +239,8 @@ void TfrmMain::miIntoFolderClick()
     const QPersistentModelIndex folder = SiblingAt(node, 1);
     if (!IsBoosterNode(node) || !IsFolderNode(folder))
         return;
-    if (!sendOrRefuse(ServerMessages::ExecuteStatements(
-            {ServerMessages::SqlMoveIntoFolder(OperateUserName, NodeText(folder), OperateEquipmentCode)})))
+    if (!sendOrRefuse(ServerMessages::ExecuteStatements({ServerMessages::SqlMoveIntoFolder(
+            m_session.OperateUserName, NodeText(folder), m_session.OperateEquipmentCode)})))
         return;
     m_fleet->moveNode(node, folder, m_fleet->rowCount(folder));
     movedNodeSelected(node);
@@ -271,14 +272,15 @@ void TfrmMain::modifiedEquipmentShow()
     const QModelIndex node = TreeView->currentNode();
     if (IsBoosterNode(node)) {
         // The edited booster's node carries no class until its page tells it again.
-        m_fleet->setType(NodeCode(node), OperateEquipmentType);
-        m_fleet->setBoosterInfo(node, OperateEquipmentName, OperateInstallAddress);
+        m_fleet->setType(NodeCode(node), m_session.OperateEquipmentType);
+        m_fleet->setBoosterInfo(node, m_session.OperateEquipmentName, m_session.OperateInstallAddress);
         m_fleet->setClassSuffix(node, {});
     }
     bool ok = false;
-    const int type = OperateEquipmentType.toInt(&ok, 16);
-    setSiteHeading(QStringLiteral("   Type: ") + EquipmentTypeToName(ok ? type : 0) +
-                   QStringLiteral("   Name: ") + OperateEquipmentName + QStringLiteral("   Address: ") +
-                   OperateInstallAddress);
-    emit equipmentInfoChanged(OperateEquipmentType, OperateEquipmentName, OperateInstallAddress);
+    const int type = m_session.OperateEquipmentType.toInt(&ok, 16);
+    setSiteHeading(QStringLiteral("   Type: ") + m_catalog.EquipmentTypeToName(ok ? type : 0) +
+                   QStringLiteral("   Name: ") + m_session.OperateEquipmentName +
+                   QStringLiteral("   Address: ") + m_session.OperateInstallAddress);
+    emit equipmentInfoChanged(m_session.OperateEquipmentType, m_session.OperateEquipmentName,
+                              m_session.OperateInstallAddress);
 }

@@ -21,7 +21,8 @@ Q_LOGGING_CATEGORY(lcMainHistory, "talvex.mainwindow.history")
 class HistoryHub : public QObject, public ISampleTargets
 {
 public:
-    explicit HistoryHub(TfrmMain &main) : QObject(&main), m_main(main), sampler(main.deviceDispatch(), *this)
+    HistoryHub(TfrmMain &main, const Catalog &catalog)
+        : QObject(&main), m_main(main), recorder(catalog), sampler(catalog, main.deviceDispatch(), *this)
     {
         recorder.attach(main.deviceDispatch());
     }
@@ -85,7 +86,7 @@ public:
 
 void TfrmMain::setupHistory()
 {
-    frmReport = new TfrmReport(this);
+    frmReport = new TfrmReport(m_session, this);
     frmReport->setModal(true);
     connect(miReport, &QAction::triggered, this, &TfrmMain::miReportClick);
     // Queued: runs once the login window has closed and the mode is arranged.
@@ -97,7 +98,7 @@ bool TfrmMain::reportOffered() const
 {
     // A booster with recorded values offers its report outside diagnostic mode too.
     const QModelIndex node = TreeView->currentNode();
-    return m_history && RemoteMode && IsBoosterNode(node) && m_history->hasSamples(NodeCode(node));
+    return m_history && m_session.RemoteMode && IsBoosterNode(node) && m_history->hasSamples(NodeCode(node));
 }
 
 void TfrmMain::historySessionStarted()
@@ -108,7 +109,7 @@ void TfrmMain::historySessionStarted()
         return parseSettingsInteger(text).value_or(def);
     };
     if (!m_history)
-        m_history = new HistoryHub(*this);
+        m_history = new HistoryHub(*this, m_catalog);
     QString path = m_host ? m_host->readSetting(QStringLiteral("HistoryFile"), QString()) : QString();
     if (path.trimmed().isEmpty())
         path = HistoryStore::defaultPath();
@@ -117,7 +118,8 @@ void TfrmMain::historySessionStarted()
     m_history->recorder.loadAlarmCodes();
     m_history->sampler.configure(setting("HistorySampleMinutes", HistorySampler::kDefaultMinutes),
                                  setting("HistorySampleRate", HistorySampler::kDefaultRate));
-    m_history->sampler.sessionStarted(RemoteMode, SuperUser, setting("HistorySampleAllAccounts", 0) != 0);
+    m_history->sampler.sessionStarted(m_session.RemoteMode, m_session.SuperUser,
+                                      setting("HistorySampleAllAccounts", 0) != 0);
 }
 
 void TfrmMain::miReportClick()
@@ -127,6 +129,6 @@ void TfrmMain::miReportClick()
         HistoryRecorder *recorder = &m_history->recorder;
         frmReport->beforeRead = [recorder] { recorder->flush(); };
     }
-    frmReport->setBooster(OperateEquipmentCode);
+    frmReport->setBooster(m_session.OperateEquipmentCode);
     frmReport->exec();
 }

@@ -15,6 +15,6 @@ void TfrmMain::miRouterClick()
 void TfrmMain::showDiagnosticEntries()
 {
     // Diagnostic mode (a double-click on the heading's small panel) is the only way to them.
-    miRouter->setVisible(DictateTest);
-    miReport->setVisible(DictateTest || reportOffered());
+    miRouter->setVisible(m_session.DictateTest);
+    miReport->setVisible(m_session.DictateTest || reportOffered());
 }

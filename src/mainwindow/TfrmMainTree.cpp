@@ -16,7 +16,14 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <vector>
 
 namespace
 {
@@ -24,6 +31,51 @@ namespace
 constexpr qint64 kSiteStateSliceMs = 8;
 // Site states the fleet takes at a time within a slice.
 constexpr qsizetype kFleetChunk = 1024;
+// Site-state replies from this many characters on are read on several threads.
+constexpr qsizetype kSiteStatePartChars = 1024 * 1024;
+
+// One booster of a site-state reply as read.
+struct SiteItem {
+    QStringView code; // into the reply, which the run keeps
+    size_t hash;      // of the code, for the register and the fleet
+    const QString *type;
+    bool online;
+};
+
+// The register's part of a site-state reply from item next on, in the reply's order; stop(done)
+// is asked every 256 items and ends the call with true. statusOfType: the catalog's
+// type -> parameter string table; online: the reply's on-line items.
+template <typename Stop>
+bool RegisterSiteStates(AlertImageList &reg, const QHash<QString, QString> &statusOfType,
+                        const QList<SiteItem> &items, qsizetype online, qsizetype &next, Stop stop)
+{
+    // A reply lists each booster once, mostly those already registered.
+    if (next == 0)
+        reg.reserve(std::max<qsizetype>(reg.count(), online));
+    // The slots a few items on are fetched meanwhile: at a million boosters each is a miss.
+    constexpr qsizetype kAhead = 16;
+    const QString *lastType = nullptr;
+    const QString *lastStatus = nullptr;
+    for (const qsizetype n = items.size(); next < n; ++next) {
+        if ((((next + 1) & 255) == 0) && stop())
+            return true;
+        if (next + kAhead < n)
+            reg.prefetch(items.at(next + kAhead).hash);
+        const SiteItem &i = items.at(next);
+        const QString *status = nullptr;
+        if (i.online) {
+            // Types are shared texts and a reply names few of them, in runs.
+            if (i.type != lastType) {
+                const auto it = statusOfType.constFind(*i.type);
+                lastType = i.type;
+                lastStatus = it == statusOfType.constEnd() ? nullptr : &it.value();
+            }
+            status = lastStatus;
+        }
+        reg.noteSiteState(i.code, i.hash, i.online, status);
+    }
+    return false;
+}
 
 void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 {
@@ -32,10 +84,10 @@ void SendComposed(TfrmMain *w, const ServerMessages::Message &m)
 }
 
 // The top-level ancestor of the node: the operated account in the all-accounts view.
-void TakeAccountOf(const QModelIndex &node)
+void TakeAccountOf(SessionState &session, const QModelIndex &node)
 {
-    if (SuperUser && node.isValid())
-        OperateUserName = NodeText(TopLevelAncestor(node));
+    if (session.SuperUser && node.isValid())
+        session.OperateUserName = NodeText(TopLevelAncestor(node));
 }
 } // namespace
 
@@ -52,13 +104,13 @@ void TfrmMain::LoadAllTreeView()
 void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 {
     QPersistentModelIndex parent;
-    if (SuperUser) {
+    if (m_session.SuperUser) {
         // Refreshing one account: its node is the selected one (or holds it).
         parent = TopLevelAncestor(TreeView->currentNode());
         if (!parent.isValid())
             return;
     }
-    const auto shown = [this, parent](QList<TUserEquipmentField> rows, FleetModel::Tree fleet) {
+    const auto shown = [this, parent](FleetList rows, FleetModel::Tree fleet) {
         lstUserEquipmentTable = std::move(rows);
         if (parent.isValid()) {
             m_fleet->reloadAccount(parent, std::move(fleet));
@@ -76,7 +128,7 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
             showFleetOffline(codes);
         } else {
             m_fleet->reload(std::move(fleet));
-            showFleetOffline(m_fleet->codes());
+            showFleetOffline(m_fleet->onlineCodes());
         }
         lstAlertImage.clear();
         pnSite->hide();
@@ -87,18 +139,18 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
             else
                 TreeView->setCurrentNode(first);
         }
-        SendComposed(this, ServerMessages::StatusRequest(OperateUserName, false));
+        SendComposed(this, ServerMessages::StatusRequest(m_session.OperateUserName, false));
     };
     if (body.size() < EquipmentTree::offThreadChars || parent.isValid()) {
-        QList<TUserEquipmentField> rows = ReadEquipmentRows(body);
-        FleetModel::Tree fleet = FleetModel::buildAccount(ToFleetRows(rows));
+        FleetList rows = ReadEquipmentList(body);
+        FleetModel::Tree fleet = FleetModel::buildAccount(rows);
         shown(std::move(rows), std::move(fleet));
         return;
     }
     // A very large list is read, and the tree made, on another thread; the window then takes
     // it over in one step, and later replies wait for it.
     struct Made {
-        QList<TUserEquipmentField> rows;
+        FleetList rows;
         FleetModel::Tree fleet;
     };
     m_link->holdReplies();
@@ -106,8 +158,8 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
         this,
         [body] {
             Made m;
-            m.rows = ReadEquipmentRows(body);
-            m.fleet = FleetModel::buildAccount(ToFleetRows(m.rows));
+            m.rows = ReadEquipmentList(body);
+            m.fleet = FleetModel::buildAccount(m.rows);
             return m;
         },
         [this, shown](Made m) {
@@ -119,7 +171,7 @@ void TfrmMain::ServerCdsLoadUserEquipment(const QString &body)
 void TfrmMain::ServerCdsLoadAllUserEquipment1(const QString &body)
 {
     if (body.size() < EquipmentTree::offThreadChars) {
-        lstAllUserEquipmentTable = ReadEquipmentRows(body);
+        lstAllUserEquipmentTable = ReadEquipmentList(body);
         SendComposed(this, ServerMessages::AllAccountsList(2));
         return;
     }
@@ -128,8 +180,8 @@ void TfrmMain::ServerCdsLoadAllUserEquipment1(const QString &body)
     m_link->holdReplies();
     SendComposed(this, ServerMessages::AllAccountsList(2));
     RunOffThread(
-        this, [body] { return ReadEquipmentRows(body); },
-        [this](QList<TUserEquipmentField> rows) {
+        this, [body] { return ReadEquipmentList(body); },
+        [this](FleetList rows) {
             lstAllUserEquipmentTable = std::move(rows);
             m_link->releaseReplies();
         });
@@ -145,36 +197,36 @@ void TfrmMain::ServerCdsLoadAllUserEquipment2(const QString &body)
         pnSite->hide();
         if (TreeView->hasNodes())
             TreeView->setCurrentNode(m_fleet->index(0, 0));
-        SendComposed(this, ServerMessages::StatusRequest(SuperOperateUserName, true));
+        SendComposed(this, ServerMessages::StatusRequest(m_session.SuperOperateUserName, true));
     };
     if (body.size() < EquipmentTree::offThreadChars) {
-        lstAllEquipmentRegisterTable = ReadAccountRows(body);
-        m_fleet->reload(FleetModel::buildAll(ToFleetRows(lstAllEquipmentRegisterTable),
-                                             ToFleetRows(lstAllUserEquipmentTable)));
-        showFleetOffline(m_fleet->codes());
+        lstAllEquipmentRegisterTable = ReadAccountList(body);
+        m_fleet->reload(FleetModel::buildAll(lstAllEquipmentRegisterTable, lstAllUserEquipmentTable));
+        showFleetOffline(m_fleet->onlineCodes());
         treeShown();
         return;
     }
     // The tree of a large fleet is made on another thread and shown in one step; later
-    // replies wait for it.
+    // replies wait for it. The booster list goes along and comes back, not copied.
     struct Made {
-        QList<TEquipmentRegisterField> rows;
+        FleetList rows;
         FleetModel::Tree fleet;
     };
     m_link->holdReplies();
-    const QList<TUserEquipmentField> boosters = lstAllUserEquipmentTable;
+    const auto boosters = std::make_shared<FleetList>(std::move(lstAllUserEquipmentTable));
     RunOffThread(
         this,
         [body, boosters] {
             Made m;
-            m.rows = ReadAccountRows(body);
-            m.fleet = FleetModel::buildAll(ToFleetRows(m.rows), ToFleetRows(boosters));
+            m.rows = ReadAccountList(body);
+            m.fleet = FleetModel::buildAll(m.rows, *boosters);
             return m;
         },
-        [this, treeShown](Made m) {
+        [this, treeShown, boosters](Made m) {
+            lstAllUserEquipmentTable = std::move(*boosters);
             lstAllEquipmentRegisterTable = std::move(m.rows);
             m_fleet->reload(std::move(m.fleet));
-            showFleetOffline(m_fleet->codes());
+            showFleetOffline(m_fleet->onlineCodes());
             treeShown();
             m_link->releaseReplies();
             ReturnFreedMemory();
@@ -189,25 +241,25 @@ void TfrmMain::TreeViewChange(const QModelIndex &node)
     }
     if (!IsBoosterNode(node)) {
         pnSite->hide();
-        TakeAccountOf(node);
-        OperateEquipmentCode.clear();
+        TakeAccountOf(m_session, node);
+        m_session.OperateEquipmentCode.clear();
         return;
     }
     const QString code = NodeCode(node);
     try {
-        TakeAccountOf(node);
+        TakeAccountOf(m_session, node);
         pnSite->show();
-        OperateEquipmentName = NodeText(node);
-        OperateEquipmentCode = code;
-        OperateEquipmentType = node.data(FleetModel::TypeRole).toString();
-        OperateInstallAddress = node.data(FleetModel::AddressRole).toString();
+        m_session.OperateEquipmentName = NodeText(node);
+        m_session.OperateEquipmentCode = code;
+        m_session.OperateEquipmentType = node.data(FleetModel::TypeRole).toString();
+        m_session.OperateInstallAddress = node.data(FleetModel::AddressRole).toString();
         const int image = NodeImage(node);
         BoosterSelection sel;
         sel.Node = node;
         sel.Code = code;
-        sel.Name = OperateEquipmentName;
-        sel.Type = OperateEquipmentType;
-        sel.Address = OperateInstallAddress;
+        sel.Name = m_session.OperateEquipmentName;
+        sel.Type = m_session.OperateEquipmentType;
+        sel.Address = m_session.OperateInstallAddress;
         sel.ClassSuffix = node.data(FleetModel::ClassSuffixRole).toString();
         sel.Online = image == imgOnline || image == imgAlarm;
         emit boosterSelected(sel);
@@ -219,11 +271,13 @@ void TfrmMain::TreeViewChange(const QModelIndex &node)
 
 void TfrmMain::SiteLineState(const QString &body)
 {
-    struct Item {
-        QStringView code; // into the reply, which the run keeps
-        size_t hash;      // of the code, for the register
-        const QString *type;
-        bool online;
+    using Item = SiteItem;
+    // A large reply while the register is empty (the first after a login or a new tree) fills
+    // it on a thread of its own, while the GUI thread gives the fleet its part; the register
+    // takes the result over when nothing has touched it meanwhile.
+    struct Fresh {
+        QHash<QString, QString> statusOfType; // the catalog's table as the build read it
+        quint64 generation = 0;               // the register's when the reply came
     };
     struct Read {
         bool ok = false;
@@ -232,32 +286,85 @@ void TfrmMain::SiteLineState(const QString &body)
         QList<Item> items;
         qsizetype online = 0;
         QString text;
+        std::optional<Fresh> fresh;
+        std::future<AlertImageList> register_; // of fresh, when one is made
     };
-    const auto read = [](const QString &text) {
+    const auto read = [](const QString &text, std::optional<Fresh> fresh) {
         Read r;
         r.text = text;
-        const SiteStateItems states = ScanSiteStates(r.text);
-        r.ok = states.ok;
-        r.maxPackageLen = states.maxPackageLen;
-        r.items.reserve(states.items.size());
-        for (const SiteStateItem &s : states.items) {
-            const QString &type = ServerMessages::NormalizedSiteType(s.type);
-            if (type.isEmpty()) {
-                r.typesOk = false;
-                break;
+        const SiteStateFrame frame = SiteStateFrameOf(r.text);
+        r.ok = frame.ok;
+        r.maxPackageLen = frame.maxPackageLen;
+        if (!frame.ok)
+            return r;
+        struct Part {
+            QList<Item> items;
+            qsizetype online = 0;
+            bool typesOk = true;
+        };
+        const auto readPart = [](QStringView text) {
+            Part p;
+            QList<SiteStateItem> scanned;
+            ScanSiteStateItems(text, scanned);
+            p.items.reserve(scanned.size());
+            for (const SiteStateItem &s : std::as_const(scanned)) {
+                const QString &type = ServerMessages::NormalizedSiteType(s.type);
+                if (type.isEmpty()) {
+                    p.typesOk = false;
+                    break;
+                }
+                p.items.append({s.code, AlertImageList::hashOf(s.code), &type, s.online});
+                p.online += s.online;
             }
-            r.items.append({s.code, AlertImageList::hashOf(s.code), &type, s.online});
-            r.online += s.online;
+            return p;
+        };
+        // A very large reply is read in parts of whole items on a few threads at once.
+        const QStringView all = QStringView(r.text).left(frame.itemsEnd);
+        const int parts = all.size() < kSiteStatePartChars ? 1 : std::clamp(QThread::idealThreadCount(), 1, 4);
+        const QList<QStringView> cut = SplitSiteStateItems(all, parts);
+        std::vector<std::future<Part>> others;
+        for (qsizetype i = 1; i < cut.size(); ++i)
+            others.push_back(std::async(std::launch::async, readPart, cut[i]));
+        std::vector<Part> read;
+        read.push_back(readPart(cut.first()));
+        for (std::future<Part> &f : others)
+            read.push_back(f.get());
+        qsizetype count = 0;
+        for (const Part &p : read)
+            count += p.items.size();
+        r.items.reserve(count);
+        for (const Part &p : read) {
+            r.items.append(p.items);
+            r.online += p.online;
+            r.typesOk = r.typesOk && p.typesOk;
+        }
+        if (fresh && r.typesOk) {
+            // The list is shared with the build, never changed while it runs. Without a thread
+            // the GUI thread does the register's part as usual.
+            try {
+                r.register_ = std::async(std::launch::async, [items = r.items, online = r.online, fresh] {
+                    AlertImageList reg;
+                    qsizetype next = 0;
+                    RegisterSiteStates(reg, fresh->statusOfType, items, online, next, [] { return false; });
+                    return reg;
+                });
+                r.fresh = std::move(fresh);
+            } catch (const std::system_error &) {
+            }
         }
         return r;
     };
 
     // The register, the selected page, then the fleet, each worked off in slices of about
-    // kSliceMs when a slice is given (later replies wait meanwhile); false when it stopped.
+    // kSliceMs when a slice is given (later replies wait meanwhile); false when it stopped. A
+    // register made on another thread is taken over after the fleet instead (phase 3), or, when
+    // the register changed meanwhile, the register's part is done then as usual (phase 4).
     struct Run {
-        QList<Item> items;
+        QList<Item> items; // never changed: a register build may share it
         QString text;
         qsizetype online = 0;
+        std::optional<Fresh> fresh;
+        std::future<AlertImageList> register_;
         int phase = 0;
         QList<FleetModel::SiteState> fleet; // of the slice under way
         qsizetype next = 0;
@@ -271,34 +378,34 @@ void TfrmMain::SiteLineState(const QString &body)
     const auto work = [this](Run &run, qint64 sliceMs) {
         QElapsedTimer slice;
         slice.start();
-        const auto sliceUsed = [&](qsizetype done) {
-            return sliceMs >= 0 && (done & 255) == 0 && slice.elapsed() >= sliceMs;
+        const auto sliceUsed = [&] { return sliceMs >= 0 && slice.elapsed() >= sliceMs; };
+        const QList<Item> &items = run.items;
+        const auto registerPart = [this, &run](qsizetype &next, auto stop) {
+            return RegisterSiteStates(lstAlertImage, m_catalog.lstTypeParameterString, run.items, run.online,
+                                      next, stop);
         };
-        QList<Item> &items = run.items;
-        if (run.phase == 0) {
-            // The alarm register first. A reply lists each booster once, mostly those already
-            // registered.
-            if (run.next == 0)
-                lstAlertImage.reserve(std::max<qsizetype>(lstAlertImage.count(), run.online));
-            for (; run.next < items.size(); ++run.next) {
-                if (sliceUsed(run.next + 1))
-                    return true;
-                Item &i = items[run.next];
-                const QString *status = nullptr;
-                if (i.online) {
-                    const auto it = lstTypeParameterString.constFind(*i.type);
-                    if (it != lstTypeParameterString.constEnd())
-                        status = &it.value();
-                }
-                lstAlertImage.applySiteState(i.code, i.hash, i.online, status);
+        // The register made on another thread, when nothing touched the register (nor the
+        // catalog's table) meanwhile; else its part is done here as usual.
+        const auto takeFreshRegister = [this, &run] {
+            AlertImageList fresh = run.register_.get();
+            if (lstAlertImage.generation() == run.fresh->generation && lstAlertImage.count() == 0 &&
+                m_catalog.lstTypeParameterString == run.fresh->statusOfType) {
+                lstAlertImage.takeOver(std::move(fresh));
+                return true;
             }
+            return false;
+        };
+        if (run.phase == 0) {
+            // The alarm register first, unless it is being made on another thread.
+            if (!run.register_.valid() && registerPart(run.next, sliceUsed))
+                return true;
             run.phase = 1;
         }
         if (run.phase == 1) {
             // Then the selected booster's page, while its node still shows the state before this
             // reply.
             const QModelIndex selected = TreeView->currentNode();
-            if (IsBoosterNode(selected) && !OperateEquipmentCode.isEmpty()) {
+            if (IsBoosterNode(selected) && !m_session.OperateEquipmentCode.isEmpty()) {
                 const QString code = NodeCode(selected);
                 const size_t hash = AlertImageList::hashOf(code);
                 for (const Item &i : std::as_const(items)) {
@@ -320,6 +427,11 @@ void TfrmMain::SiteLineState(const QString &body)
                     } catch (const EConvertError &e) {
                         qCWarning(lcMainWindow).noquote()
                             << "site state of" << i.code << "stopped:" << e.text();
+                        // The register's part stands, as when it came first.
+                        if (run.register_.valid() && !takeFreshRegister()) {
+                            qsizetype next = 0;
+                            registerPart(next, [] { return false; });
+                        }
                         return false;
                     }
                     break;
@@ -327,6 +439,8 @@ void TfrmMain::SiteLineState(const QString &body)
             }
             run.phase = 2;
             run.next = items.size() - 1;
+            if (sliceMs >= 0)
+                m_fleet->holdSiteStateChanges();
         }
         // Last, the fleet, which gives every node its type and icon. Walking the items from the
         // last one leaves every booster with the state of the first item of its code.
@@ -336,18 +450,35 @@ void TfrmMain::SiteLineState(const QString &body)
         };
         // The fleet's work is most of a reply's: it hears the items in chunks, the slice's time
         // looked at after each.
-        while (run.next >= 0) {
-            const Item &i = items[run.next--];
+        while (run.phase == 2 && run.next >= 0) {
+            const Item &i = items.at(run.next--);
             // Raw data of the reply, which the run keeps past the chunk's call.
-            run.fleet.append({QString::fromRawData(i.code.data(), i.code.size()), *i.type, i.online});
+            run.fleet.append({QString::fromRawData(i.code.data(), i.code.size()), *i.type, i.online, i.hash});
             if (run.fleet.size() >= kFleetChunk) {
                 tellFleet();
                 if (sliceMs >= 0 && slice.elapsed() >= sliceMs)
                     return true;
             }
         }
-        run.phase = 3;
-        tellFleet();
+        if (run.phase == 2) {
+            tellFleet();
+            if (sliceMs >= 0)
+                m_fleet->releaseSiteStateChanges();
+            run.phase = run.register_.valid() ? 3 : 5;
+        }
+        if (run.phase == 3) {
+            // Waits a slice at most at a time for the build; the event loop turns meanwhile.
+            if (sliceMs >= 0 && run.register_.wait_for(std::chrono::milliseconds(std::max<qint64>(
+                                    0, sliceMs - slice.elapsed()))) != std::future_status::ready)
+                return true;
+            run.next = 0;
+            run.phase = takeFreshRegister() ? 5 : 4;
+        }
+        if (run.phase == 4) {
+            if (registerPart(run.next, sliceUsed))
+                return true;
+            run.phase = 5;
+        }
         // Alarms the fleet holds from an earlier session go into entries made afresh; only once
         // the fleet has heard the reply, so a booster it lists as off line keeps none.
         seedRegisterFromFleet();
@@ -362,13 +493,15 @@ void TfrmMain::SiteLineState(const QString &body)
             return false;
         }
         if (r.maxPackageLen)
-            MaxPackageLen = *r.maxPackageLen;
+            m_session.MaxPackageLen = *r.maxPackageLen;
         if (!r.typesOk)
             return false;
         auto run = std::make_shared<Run>();
         run->items = std::move(r.items);
         run->online = r.online;
         run->text = std::move(r.text);
+        run->fresh = std::move(r.fresh);
+        run->register_ = std::move(r.register_);
         run->since = since;
         run->readMs = since.elapsed();
         if (!sliced) {
@@ -380,7 +513,7 @@ void TfrmMain::SiteLineState(const QString &body)
         *step = [this, run, work, step] {
             QElapsedTimer slice;
             slice.start();
-            const bool inRegister = run->phase == 0;
+            const bool inRegister = run->phase == 0 || run->phase == 3 || run->phase == 4;
             const bool more = work(*run, kSiteStateSliceMs);
             run->workNs += slice.nsecsElapsed();
             if (inRegister)
@@ -407,14 +540,17 @@ void TfrmMain::SiteLineState(const QString &body)
     };
 
     if (body.size() < EquipmentTree::offThreadChars) {
-        apply(read(body), false);
+        apply(read(body, std::nullopt), false);
         return;
     }
     // A reply for a large fleet is read on another thread and applied in slices; later replies
     // wait for it.
+    std::optional<Fresh> fresh;
+    if (lstAlertImage.count() == 0)
+        fresh = Fresh{m_catalog.lstTypeParameterString, lstAlertImage.generation()};
     m_link->holdReplies();
     RunOffThread(
-        this, [read, body] { return read(body); },
+        this, [read, body, fresh] { return read(body, fresh); },
         [this, apply](Read r) {
             if (!apply(std::move(r), true))
                 m_link->releaseReplies();
@@ -505,7 +641,7 @@ void TfrmMain::timRepeatQueryTimer()
 void TfrmMain::timAlarmFlashTimer()
 {
     bool ok = false;
-    const int type = OperateEquipmentType.toInt(&ok, 16);
+    const int type = m_session.OperateEquipmentType.toInt(&ok, 16);
     if (!ok || !pageAreaShowing() || type < 1 || type > m_typeFormCount)
         return;
     m_flashPhase = !m_flashPhase;

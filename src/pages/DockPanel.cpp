@@ -129,6 +129,7 @@ ScrollBox::ScrollBox(QWidget *parent, const QString &name, int tag) : QScrollAre
     setControlTag(this, tag);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
+    setFocusPolicy(Qt::NoFocus); // Tab goes to the boxes inside, which it scrolls into view
     m_box = new DockPanel;
     m_box->setObjectName(name + QStringLiteral("Box"));
     setWidget(m_box);

@@ -1,27 +1,34 @@
 #pragma once
-// The pages layer in the running client: creates the page objects, connects to the main
-// window's signals, builds the Test Parameter panel, and registers with the device dispatch as
-// the page sink and the test panel's answer consumer. app/main.cpp calls attach() once.
+// The pages layer in the running client: creates the page objects, connects to the signals of
+// the window showing them, builds the Test Parameter panel, and registers with the device
+// dispatch as the page sink and the test panel's answer consumer. app/main.cpp calls attach()
+// once.
 
 #include "IPageHost.h"
 
 #include <QObject>
 #include <memory>
 
-class TfrmMain;
+class Catalog;
+class DeviceDispatch;
+class IPageWindow;
 class PageFlows;
 class PageRegistry;
+class ServerLink;
 class TestParamPanel;
+struct SessionState;
 
 class PageController : public QObject, public IPageHost
 {
     Q_OBJECT
 public:
-    // Creates the page objects (they live as long as the controller).
-    explicit PageController(QObject *parent = nullptr);
+    // Creates the page objects (they live as long as the controller) over catalog; session
+    // outlives them.
+    explicit PageController(SessionState &session, const Catalog &catalog, QObject *parent = nullptr);
     ~PageController() override;
 
-    void attach(TfrmMain &main);
+    // window and the links must outlive the controller.
+    void attach(IPageWindow &window, ServerLink &link, DeviceDispatch &dispatch);
 
     // The serial link identified the connected booster (TLocalCom::FComEquipmentWin).
     void OnComEquipmentWin(const QString &type, const QString &code);
@@ -58,8 +65,12 @@ private:
     // pages' requests to the main window.
     void loadTypeForm();
 
+    const Catalog &m_catalog;
     std::unique_ptr<PageRegistry> m_registry;
     std::unique_ptr<PageFlows> m_flows;
-    TfrmMain *m_main = nullptr;
+    SessionState &m_session;
+    IPageWindow *m_window = nullptr;
+    ServerLink *m_link = nullptr;
+    DeviceDispatch *m_dispatch = nullptr;
     TestParamPanel *m_test = nullptr;
 };

@@ -32,7 +32,8 @@ void clearPage(DevicePage *page)
 
 } // namespace
 
-PageFlows::PageFlows(PageRegistry &registry, IPageHost &host) : m_registry(registry), m_host(host)
+PageFlows::PageFlows(SessionState &session, const Catalog &catalog, PageRegistry &registry, IPageHost &host)
+    : m_session(session), m_catalog(catalog), m_registry(registry), m_host(host)
 {
     QObject::connect(&m_state, &PageState::changed, &m_state, [this] { stateChanged(); });
 }
@@ -67,9 +68,9 @@ QDateTime PageFlows::offlineSince(const QString &code)
     return it.value();
 }
 
-QString PageFlows::TypeHeading(const QString &type)
+QString PageFlows::TypeHeading(const Catalog &catalog, const QString &type)
 {
-    return QStringLiteral("   Type: ") + EquipmentTypeToName(TypeNumber(type));
+    return QStringLiteral("   Type: ") + catalog.EquipmentTypeToName(TypeNumber(type));
 }
 
 void PageFlows::setHeading(const QString &text)
@@ -134,9 +135,9 @@ void PageFlows::CheckOperateEquipment(int entry)
         return;
     UsualTextClear(page->pnParam1, true);
     const int tab = page->PageControl1 ? page->PageControl1->currentIndex() : -1;
-    m_host.replyCache().remove(ReplyCache::Key(OperateEquipmentCode, tab));
+    m_host.replyCache().remove(ReplyCache::Key(m_session.OperateEquipmentCode, tab));
     QString dictate;
-    EParameterSum(page->pnParam1, dictate);
+    EParameterSum(m_catalog, page->pnParam1, dictate);
     try {
         send(QStringLiteral("02"), dictate, showing(page));
     } catch (const EConvertError &e) {
@@ -144,7 +145,7 @@ void PageFlows::CheckOperateEquipment(int entry)
         return;
     }
     m_host.startGuard();
-    if (RemoteMode)
+    if (m_session.RemoteMode)
         m_host.restartKeepAlive();
     m_host.restartRepeatQuery(true);
 }
@@ -158,7 +159,7 @@ void PageFlows::CheckOperateBooster(int entry)
         return;
     QString dictate;
     try {
-        if (BParameterSum(page->pnParam1, dictate)) {
+        if (BParameterSum(m_catalog, page->pnParam1, m_session.OperateEquipmentType, dictate)) {
             if (!dictate.isEmpty()) {
                 send(QStringLiteral("03"), dictate, showing(page));
                 m_host.startGuard();
@@ -172,7 +173,7 @@ void PageFlows::CheckOperateBooster(int entry)
         Dialogs::instance().error(page->pnParam1->window(), e.text());
         return;
     }
-    if (RemoteMode)
+    if (m_session.RemoteMode)
         m_host.restartKeepAlive();
 }
 
@@ -206,7 +207,7 @@ void PageFlows::replayOrRefresh(DevicePage *page, const QString &code, const Typ
     if (cached) {
         m_replayedAt = oldest;
         try {
-            const CommPackList items = ResolveCommPack(joined, OperateEquipmentType);
+            const CommPackList items = ResolveCommPack(m_catalog, joined, m_session.OperateEquipmentType);
             m_host.routeAnswer(code, items);
         } catch (const EConvertError &) {
             // An undecodable cache shows nothing, like an undecodable answer.
@@ -231,8 +232,8 @@ void PageFlows::BoosterSelected(const QString &code, const QString &name, const 
 {
     m_boosterCode = code;
     m_state.reset();
-    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") +
-               address);
+    setHeading(TypeHeading(m_catalog, type) + QStringLiteral("   Name: ") + name +
+               QStringLiteral("   Address: ") + address);
     m_registry.hideAll();
     const int n = TypeNumber(type);
     const TypeEntryDef *entry = PageRegistry::entryDef(n - 1);
@@ -263,7 +264,7 @@ void PageFlows::OnComEquipmentWin(const QString &type, const QString &code)
 {
     m_boosterCode = code;
     m_state.reset();
-    setHeading(TypeHeading(type) + QStringLiteral("   Norvane ID Code: ") + code);
+    setHeading(TypeHeading(m_catalog, type) + QStringLiteral("   Norvane ID Code: ") + code);
     m_registry.hideAll();
     m_host.restartRepeatQuery(false);
     const int n = TypeNumber(type);
@@ -288,7 +289,8 @@ void PageFlows::OnComEquipmentWin(const QString &type, const QString &code)
 
 void PageFlows::EquipmentInfoChanged(const QString &type, const QString &name, const QString &address)
 {
-    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + name + QStringLiteral("   Address: ") + address);
+    setHeading(TypeHeading(m_catalog, type) + QStringLiteral("   Name: ") + name +
+               QStringLiteral("   Address: ") + address);
 }
 
 void PageFlows::SelectedSiteState(const QString &type, bool online, const QString &nodeType, bool nodeWasOnline)
@@ -299,9 +301,9 @@ void PageFlows::SelectedSiteState(const QString &type, bool online, const QStrin
     DevicePage *page = entry ? m_registry.page(n - 1) : nullptr;
     if (!page)
         return;
-    OperateEquipmentType = type;
-    setHeading(TypeHeading(type) + QStringLiteral("   Name: ") + OperateEquipmentName +
-               QStringLiteral("   Address: ") + OperateInstallAddress);
+    m_session.OperateEquipmentType = type;
+    setHeading(TypeHeading(m_catalog, type) + QStringLiteral("   Name: ") + m_session.OperateEquipmentName +
+               QStringLiteral("   Address: ") + m_session.OperateInstallAddress);
     enableButtons(page, online);
     m_host.enableTestButtons(online);
     m_host.restartRepeatQuery(online);
@@ -356,7 +358,8 @@ void PageFlows::MarkNotCurrent()
 void PageFlows::NoAnswer(const QString &code)
 {
     DevicePage *page = m_registry.showingPage();
-    if (!page || code != m_boosterCode || code != OperateEquipmentCode || m_pageBooster.value(page) != code)
+    if (!page || code != m_boosterCode || code != m_session.OperateEquipmentCode ||
+        m_pageBooster.value(page) != code)
         return;
     m_state.noAnswer(now());
 }
@@ -364,7 +367,8 @@ void PageFlows::NoAnswer(const QString &code)
 void PageFlows::FlagError(const QString &code, const QString &reason)
 {
     DevicePage *page = m_registry.showingPage();
-    if (!page || code != m_boosterCode || code != OperateEquipmentCode || m_pageBooster.value(page) != code)
+    if (!page || code != m_boosterCode || code != m_session.OperateEquipmentCode ||
+        m_pageBooster.value(page) != code)
         return;
     m_state.flagError(reason, now());
 }
@@ -385,13 +389,13 @@ void PageFlows::type20PageSwitch(const QString &rawValue)
     if (showing(classB) && rawValue == QLatin1String("00")) {
         showPage(classA);
         classB->pnParam1->hide();
-        if (RemoteMode)
+        if (m_session.RemoteMode)
             m_host.setSelectedNodeSuffix(QStringLiteral("00"));
     }
     if (showing(classA) && rawValue == QLatin1String("01")) {
         showPage(classB);
         classA->pnParam1->hide();
-        if (RemoteMode)
+        if (m_session.RemoteMode)
             m_host.setSelectedNodeSuffix(QStringLiteral("01"));
     }
 }

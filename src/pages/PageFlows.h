@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QString>
 
+class Catalog;
 class IPageHost;
+struct SessionState;
 class DevicePage;
 class PageRegistry;
 struct TypeEntryDef;
@@ -19,7 +21,9 @@ struct TypeEntryDef;
 class PageFlows : public IPageAnswerSink
 {
 public:
-    PageFlows(PageRegistry &registry, IPageHost &host);
+    // session: the mode and selected booster the pages read and set; it and catalog outlive the
+    // flows.
+    PageFlows(SessionState &session, const Catalog &catalog, PageRegistry &registry, IPageHost &host);
 
     // Refresh (WMQueryPage): clear the page's front tab, drop its cache entry, query every shown code.
     void CheckOperateEquipment(int entry);
@@ -58,7 +62,7 @@ public:
     const PageState &pageState() const { return m_state; }
 
     // "   Type: " + the type's name.
-    static QString TypeHeading(const QString &type);
+    static QString TypeHeading(const Catalog &catalog, const QString &type);
 
     // With automatic refresh off, cached values older than this are read again from an on-line
     // booster instead of being shown.
@@ -83,6 +87,8 @@ private:
     void setNote(const QString &note);
     int replayMaxAgeMs() const;
 
+    SessionState &m_session;
+    const Catalog &m_catalog;
     PageRegistry &m_registry;
     IPageHost &m_host;
     QString m_heading;

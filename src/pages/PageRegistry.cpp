@@ -6,7 +6,7 @@
 
 #include <QLatin1StringView>
 
-PageRegistry::PageRegistry()
+PageRegistry::PageRegistry(const Catalog &catalog)
 {
     m_pages.push_back(std::make_unique<TfrmStratt5>());
     m_pages.push_back(std::make_unique<TfrmCorva5>());
@@ -25,7 +25,7 @@ PageRegistry::PageRegistry()
     m_pages.push_back(std::make_unique<TfrmPublicPADouble>());
     m_pages.push_back(std::make_unique<TfrmStratt8>());
     m_pages.push_back(std::make_unique<TfrmSolvan>());
-    m_pages.push_back(std::make_unique<TfrmDIFrequency>());
+    m_pages.push_back(std::make_unique<TfrmDIFrequency>(catalog));
 }
 
 PageRegistry::~PageRegistry() = default;

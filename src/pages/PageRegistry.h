@@ -7,14 +7,15 @@
 #include <vector>
 
 class QWidget;
+class Catalog;
 class DevicePage;
 struct TypeEntryDef;
 
 class PageRegistry
 {
 public:
-    // Creates the eighteen page objects.
-    PageRegistry();
+    // Creates the eighteen page objects; the pages that list catalog names read catalog.
+    explicit PageRegistry(const Catalog &catalog);
     ~PageRegistry();
 
     // Appends the twenty entries in registry order (once; later calls do nothing).

@@ -12,10 +12,10 @@
 namespace
 {
 
-bool objectHead(const QString &code, const TParameterRecord *&rec, int &len)
+bool objectHead(const Catalog &catalog, const QString &code, const TParameterRecord *&rec, int &len)
 {
-    auto it = lstParamProperty.constFind(code);
-    if (it == lstParamProperty.constEnd())
+    auto it = catalog.lstParamProperty.constFind(code);
+    if (it == catalog.lstParamProperty.constEnd())
         return false;
     rec = &it.value();
     bool ok = false;
@@ -31,24 +31,24 @@ QString head(const QString &code, const TParameterRecord &rec)
 
 } // namespace
 
-QString QueryObject(const QString &code)
+QString QueryObject(const Catalog &catalog, const QString &code)
 {
     const TParameterRecord *rec = nullptr;
     int len = 0;
-    if (!objectHead(code, rec, len))
+    if (!objectHead(catalog, code, rec, len))
         return {};
     return head(code, *rec) + QString(2 * qMax(0, len - 3), QLatin1Char('0'));
 }
 
-QString SetObject(const QString &code, const QString &text)
+QString SetObject(const Catalog &catalog, const QString &code, const QString &text)
 {
     const TParameterRecord *rec = nullptr;
     int len = 0;
-    if (!objectHead(code, rec, len))
+    if (!objectHead(catalog, code, rec, len))
         return {};
     bool ok = false;
     const int type = rec->ParamType.toInt(&ok, 16);
-    return head(code, *rec) + FromNormalToASC(code, text, ok ? type : 0, rec->ParamUnit, len - 3);
+    return head(code, *rec) + FromNormalToASC(catalog, code, text, ok ? type : 0, rec->ParamUnit, len - 3);
 }
 
 namespace
@@ -74,20 +74,20 @@ bool forEachBound(QWidget *container, const std::function<bool(QWidget *, Contro
 }
 } // namespace
 
-void EParameterSum(QWidget *container, QString &dictate)
+void EParameterSum(const Catalog &catalog, QWidget *container, QString &dictate)
 {
-    forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
+    forEachBound(container, [&catalog, &dictate](QWidget *w, ControlKind kind) {
         // Nine-character names are the display-only copies and the page's two buttons.
         const BoundKind *bound = boundKind(kind);
         if (bound && bound->queried && w->objectName().size() != 9)
-            dictate += QueryObject(nameCode(w));
+            dictate += QueryObject(catalog, nameCode(w));
         return true;
     });
 }
 
-bool BParameterSum(QWidget *container, QString &dictate)
+bool BParameterSum(const Catalog &catalog, QWidget *container, const QString &equipmentType, QString &dictate)
 {
-    return forEachBound(container, [&dictate](QWidget *w, ControlKind kind) {
+    return forEachBound(container, [&catalog, &equipmentType, &dictate](QWidget *w, ControlKind kind) {
         const BoundKind *bound = boundKind(kind);
         const QString value = bound && bound->setValue ? bound->setValue(w) : QString();
         if (value.isEmpty())
@@ -96,15 +96,15 @@ bool BParameterSum(QWidget *container, QString &dictate)
         if (bound->rangeChecked) {
             QString hint;
             bool ok = false;
-            const int type = OperateEquipmentType.toInt(&ok, 16);
-            if (AnalysisParameterHint(lstParameterHint1, code, ok ? type : 0, hint, value)) {
+            const int type = equipmentType.toInt(&ok, 16);
+            if (AnalysisParameterHint(catalog.lstParameterHint1, code, ok ? type : 0, hint, value)) {
                 w->setFocus();
                 if (!hint.isEmpty())
                     Dialogs::instance().information(w->window(), hint, QString());
                 return false;
             }
         }
-        dictate += SetObject(code, value);
+        dictate += SetObject(catalog, code, value);
         return true;
     });
 }

@@ -27,21 +27,22 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &r)
 }
 
 // Items of the value list by data type: the state names, or the code's enumeration names.
-QStringList valueItems(int type, const QString &code)
+QStringList valueItems(const Catalog &catalog, int type, const QString &code)
 {
     const ParamTypeInfo &info = paramTypeInfo(type);
     if (info.form == ValueForm::States)
         return TypedValueNames(type);
     QStringList out;
     if (info.form == ValueForm::Enumeration)
-        for (const QString &entry : lstCodeNameParam.value(code))
+        for (const QString &entry : catalog.lstCodeNameParam.value(code))
             out << entry.mid(entry.indexOf('#') + 1).trimmed();
     return out;
 }
 
 } // namespace
 
-TestParamPanel::TestParamPanel(QFrame *panel, QObject *parent) : QObject(parent), pnParam2(panel)
+TestParamPanel::TestParamPanel(const Catalog &catalog, QFrame *panel, QObject *parent)
+    : QObject(parent), pnParam2(panel), m_catalog(catalog)
 {
     auto *box = new QFrame(pnParam2);
     box->setObjectName("pnTestParam");
@@ -121,14 +122,14 @@ void TestParamPanel::AutoLoadDropDown(const QString &ParamCode)
     cboSetValue->resize(cboSetValue->width(), 24);
     cboSetValue->setEnabled(false);
     btnSetParam->setEnabled(false);
-    auto it = lstParamProperty.constFind(ParamCode);
-    if (it == lstParamProperty.constEnd() || it->CanSet != QLatin1String("01"))
+    auto it = m_catalog.lstParamProperty.constFind(ParamCode);
+    if (it == m_catalog.lstParamProperty.constEnd() || it->CanSet != QLatin1String("01"))
         return;
     cboSetValue->setEnabled(true);
     btnSetParam->setEnabled(true);
     bool ok = false;
     const int type = it->ParamType.toInt(&ok, 16);
-    const QStringList items = ok ? valueItems(type, ParamCode) : QStringList();
+    const QStringList items = ok ? valueItems(m_catalog, type, ParamCode) : QStringList();
     if (items.isEmpty())
         return;
     cboSetValue->addItems(items);
@@ -152,7 +153,7 @@ void TestParamPanel::btnQueryParamClick()
         refuse(edtParameterCode, "Please input parameter code.");
         return;
     }
-    const QString object = QueryObject(code);
+    const QString object = QueryObject(m_catalog, code);
     if (object.isEmpty()) {
         refuse(edtParameterCode, "Invalid parameter code.");
         return;
@@ -174,11 +175,11 @@ void TestParamPanel::btnSetParamClick()
         refuse(cboSetValue, "Please input set parameter.");
         return;
     }
-    if (!lstParamProperty.contains(code))
+    if (!m_catalog.lstParamProperty.contains(code))
         return;
     QString object;
     try {
-        object = SetObject(code, value);
+        object = SetObject(m_catalog, code, value);
     } catch (const EConvertError &e) {
         Dialogs::instance().error(pnParam2->window(), e.text());
         return;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class Catalog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class TestParamPanel : public QObject, public IAnswerConsumer
     Q_OBJECT
 public:
     // Builds the panel's controls into pnParam2.
-    explicit TestParamPanel(QFrame *pnParam2, QObject *parent = nullptr);
+    TestParamPanel(const Catalog &catalog, QFrame *pnParam2, QObject *parent = nullptr);
 
     QFrame *pnParam2;
     QLineEdit *edtParameterCode = nullptr;
@@ -55,4 +56,6 @@ protected:
 private:
     // An input check failed: say why and put the caret in the field.
     void refuse(QWidget *field, const char *message);
+
+    const Catalog &m_catalog;
 };

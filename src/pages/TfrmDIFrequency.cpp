@@ -60,7 +60,8 @@ int columnX(int col)
 
 } // namespace
 
-TfrmDIFrequency::TfrmDIFrequency(QWidget *parent) : DevicePage(parent)
+TfrmDIFrequency::TfrmDIFrequency(const Catalog &catalog, QWidget *parent)
+    : DevicePage(parent), m_catalog(catalog)
 {
     setObjectName("TfrmDIFrequency");
     pnParam1 = new DockPanel(this, "pnParam1", 1);
@@ -169,11 +170,11 @@ void TfrmDIFrequency::buildBandTab(int band)
     auto *bw = list(pn, "cbo" + codeText(0x02F0 + shift), QRect(bx + columnX(kFreq) + 72, y, 90, kLineHeight),
                     {}, false);
     const QString bwCode = codeText(0x02F0 + shift);
-    connect(bw, &PickList::aboutToDropDown, this, [bw, bwCode] {
+    connect(bw, &PickList::aboutToDropDown, this, [this, bw, bwCode] {
         const QString keep = bw->text();
         QSignalBlocker block(bw);
         bw->clear();
-        for (const QString &entry : lstCodeNameParam.value(bwCode))
+        for (const QString &entry : m_catalog.lstCodeNameParam.value(bwCode))
             bw->addItem(entry.mid(entry.indexOf('#') + 1).trimmed());
         bw->setMaxVisibleItems(qMax(1, bw->count()));
         bw->setText(keep);

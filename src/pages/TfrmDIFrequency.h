@@ -4,6 +4,7 @@
 
 #include "DevicePage.h"
 
+class Catalog;
 class QLineEdit;
 class QPushButton;
 
@@ -13,7 +14,7 @@ class TfrmDIFrequency : public DevicePage
 public:
     static constexpr int kEntry = 18;
 
-    explicit TfrmDIFrequency(QWidget *parent = nullptr);
+    explicit TfrmDIFrequency(const Catalog &catalog, QWidget *parent = nullptr);
 
     QPushButton *btnDefaultValue = nullptr;
     QLabel *lblShowDIF = nullptr; // the small double-click target of the RF State tab
@@ -35,4 +36,6 @@ private:
     void buildRfStateTab();
     QLineEdit *editByCode(int code) const;
     bool spacingAllowsSet();
+
+    const Catalog &m_catalog;
 };

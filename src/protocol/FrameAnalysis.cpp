@@ -46,9 +46,9 @@ qulonglong hexNumber(const QString &text)
 // Text copied from the line is escaped, while the check unit covers the true frame. The true
 // form is taken only when its check unit holds and the text is exactly its escaped form; any
 // other bad frame is shown as it stands, with its error.
-bool takeTrueFrame(const QString &given, TOnePackRecord &r)
+bool takeTrueFrame(const Catalog &catalog, const QString &given, TOnePackRecord &r)
 {
-    if (CheckFrame(r).crcOk)
+    if (CheckFrame(catalog, r).crcOk)
         return false;
     const QString truly = ReceiveTransFormat(given);
     static const QRegularExpression blanks(QStringLiteral("\\s"));
@@ -56,8 +56,8 @@ bool takeTrueFrame(const QString &given, TOnePackRecord &r)
     compact.remove(blanks);
     if (truly == compact)
         return false;
-    TOnePackRecord t = ResolveOnePackRecord(truly);
-    if (!CheckFrame(t).crcOk)
+    TOnePackRecord t = ResolveOnePackRecord(catalog, truly);
+    if (!CheckFrame(catalog, t).crcOk)
         return false;
     try {
         if (BytesToHex(SendTransFormatBytes(truly)) != compact)
@@ -96,7 +96,7 @@ void buildAccessLayer(AnalysisNode &ap, const TOnePackRecord &r, bool unescaped)
     addNode(addNode(ap, QStringLiteral("End signs: ") + r.EndFlag), QStringLiteral("Length: 1"));
 }
 
-void buildNetworkLayer(AnalysisNode &np, const TOnePackRecord &r)
+void buildNetworkLayer(const Catalog &catalog, AnalysisNode &np, const TOnePackRecord &r)
 {
     AnalysisNode &site = addNode(np, QStringLiteral("Site No.: ") + r.SiteNum);
     addNode(site, QStringLiteral("Value: ") + QString::number(hexNumber(r.SiteNum)));
@@ -112,7 +112,7 @@ void buildNetworkLayer(AnalysisNode &np, const TOnePackRecord &r)
                         QStringLiteral("%1").arg(r.SerialId, 4, 16, QLatin1Char('0')).toUpper());
     addNode(serial, QStringLiteral("Value: ") + QString::number(r.SerialId));
     addNode(serial, QStringLiteral("Length: 2"));
-    if (CheckFrame(r).serialOk) {
+    if (CheckFrame(catalog, r).serialOk) {
         addNode(serial, QStringLiteral("Results: OK"));
     } else {
         addNode(serial, QStringLiteral("Results: Error"));
@@ -129,7 +129,7 @@ void buildNetworkLayer(AnalysisNode &np, const TOnePackRecord &r)
             QStringLiteral("Results: Wait for Deal..."));
 }
 
-void buildApplicationLayer(AnalysisNode &map, const TOnePackRecord &r)
+void buildApplicationLayer(const Catalog &catalog, AnalysisNode &map, const TOnePackRecord &r)
 {
     AnalysisNode &command = addNode(map, QStringLiteral("Command logo: ") + r.OperateFlag);
     addNode(command, QStringLiteral("Length: 1"));
@@ -137,7 +137,7 @@ void buildApplicationLayer(AnalysisNode &map, const TOnePackRecord &r)
 
     AnalysisNode &response = addNode(map, QStringLiteral("Responses signs: ") + r.ResponseFlag);
     addNode(response, QStringLiteral("Length: 1"));
-    addNode(response, QStringLiteral("Results: ") + GetResponseFlag(r.ResponseFlag));
+    addNode(response, QStringLiteral("Results: ") + catalog.GetResponseFlag(r.ResponseFlag));
 
     addNode(addNode(map, QStringLiteral("Data Unit: ") + r.ObjStr),
             QStringLiteral("Results: Wait for Deal..."));
@@ -153,21 +153,21 @@ void appendLines(QStringList &out, const std::vector<AnalysisNode> &nodes, int d
 
 } // namespace
 
-FrameAnalysis AnalyseFrame(const QString &text)
+FrameAnalysis AnalyseFrame(const Catalog &catalog, const QString &text)
 {
     FrameAnalysis result;
     const QString given = text.trimmed();
-    TOnePackRecord r = ResolveOnePackRecord(given);
+    TOnePackRecord r = ResolveOnePackRecord(catalog, given);
     if (r.StartFlag.isEmpty()) {
         result.Error = kStartError;
         return result;
     }
-    result.Unescaped = takeTrueFrame(given, r);
+    result.Unescaped = takeTrueFrame(catalog, given, r);
     auto &roots = result.Roots;
     try {
         buildAccessLayer(addNode(roots, QStringLiteral("Access layer(AP)")), r, result.Unescaped);
-        buildNetworkLayer(addNode(roots, QStringLiteral("Network layer(NP)")), r);
-        buildApplicationLayer(addNode(roots, QStringLiteral("Application Layer(MAP)")), r);
+        buildNetworkLayer(catalog, addNode(roots, QStringLiteral("Network layer(NP)")), r);
+        buildApplicationLayer(catalog, addNode(roots, QStringLiteral("Application Layer(MAP)")), r);
     } catch (const EConvertError &) {
         result.Error = kBuildError;
         return result;
@@ -185,9 +185,10 @@ QStringList AnalysisLines(const std::vector<AnalysisNode> &roots)
     return out;
 }
 
-std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode)
+std::vector<ObjectRow> ObjectTable(const Catalog &catalog, const QString &objHex,
+                                   const QString &equipmentType, bool byCode)
 {
-    const CommPackList items = ResolveCommPack(objHex, equipmentType);
+    const CommPackList items = ResolveCommPack(catalog, objHex, equipmentType);
     QStringList keys;
     keys.reserve(int(items.size()));
     for (const auto &item : items)
@@ -211,12 +212,12 @@ std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipme
     return rows;
 }
 
-QString DescribeParameter(const QString &code)
+QString DescribeParameter(const Catalog &catalog, const QString &code)
 {
     if (code.isEmpty())
         return {};
-    const auto it = lstParamProperty.constFind(code);
-    if (it == lstParamProperty.constEnd())
+    const auto it = catalog.lstParamProperty.constFind(code);
+    if (it == catalog.lstParamProperty.constEnd())
         return {};
     const TParameterRecord &rec = it.value();
 
@@ -224,7 +225,7 @@ QString DescribeParameter(const QString &code)
     const int type = rec.ParamType.toInt(&ok, 16);
     QString typeText;
     if (ok && paramTypeInfo(type).form == ValueForm::Enumeration) {
-        for (const QString &entry : lstCodeNameParam.value(code))
+        for (const QString &entry : catalog.lstCodeNameParam.value(code))
             typeText += QLatin1Char(' ') + entry.mid(entry.indexOf(QLatin1Char('#')) + 1);
     } else if (ok) {
         typeText = ParamTypeDescription(type);
@@ -233,7 +234,7 @@ QString DescribeParameter(const QString &code)
     const QStringList parts{
         QStringLiteral("Code String: ") + code,
         QStringLiteral("Type(") + rec.ParamType + QStringLiteral("): ") + typeText,
-        QStringLiteral("Unit(") + rec.ParamUnit + QStringLiteral("): ") + GetUnit(rec.ParamUnit),
+        QStringLiteral("Unit(") + rec.ParamUnit + QStringLiteral("): ") + catalog.GetUnit(rec.ParamUnit),
         QStringLiteral("Set(") + rec.CanSet + QStringLiteral("): ") +
             (rec.CanSet == QLatin1String("01") ? QStringLiteral("Yes") : QStringLiteral("No")),
         QStringLiteral("Name: ") + rec.ParamName,

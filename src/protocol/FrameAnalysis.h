@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+class Catalog;
+
 struct AnalysisNode {
     QString Text;
     bool Expanded = false;
@@ -22,7 +24,7 @@ struct FrameAnalysis {
 // Takes the trimmed text as a true frame. Only when its check unit fails and the text is the
 // escaped form of a frame whose check unit holds is that frame analysed instead; the check
 // unit's node then says so.
-FrameAnalysis AnalyseFrame(const QString &text);
+FrameAnalysis AnalyseFrame(const Catalog &catalog, const QString &text);
 
 // Lines of the tree, two blanks of indent per level.
 QStringList AnalysisLines(const std::vector<AnalysisNode> &roots);
@@ -38,7 +40,8 @@ struct ObjectRow {
 
 // Rows for the objects in frame order (byCode false) or sorted by code; the last row holds
 // "Count:" + the number of items in its first column.
-std::vector<ObjectRow> ObjectTable(const QString &objHex, const QString &equipmentType, bool byCode);
+std::vector<ObjectRow> ObjectTable(const Catalog &catalog, const QString &objHex,
+                                   const QString &equipmentType, bool byCode);
 
 // The description text of a catalog parameter; empty when the catalog lacks the code.
-QString DescribeParameter(const QString &code);
+QString DescribeParameter(const Catalog &catalog, const QString &code);

@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,10 +22,11 @@ inline int pairValue(const QChar *d, qsizetype pos)
 }
 
 // The record of a code when the code names a parameter for the type, with that name.
-const TParameterRecord *lookUp(const QString &code, const QString &type, QString &name)
+const TParameterRecord *lookUp(const Catalog &catalog, const QString &code, const QString &type,
+                               QString &name)
 {
-    const auto it = lstParamProperty.constFind(code);
-    if (it == lstParamProperty.constEnd())
+    const auto it = catalog.lstParamProperty.constFind(code);
+    if (it == catalog.lstParamProperty.constEnd())
         return nullptr;
     name = ParamNameForType(it->ParamName, type);
     return &*it;
@@ -53,7 +55,7 @@ QString ParamNameForType(const QString &ParamName, const QString &EType)
     return end < 0 ? ParamName.mid(colon + 1) : ParamName.mid(colon + 1, end - colon - 1);
 }
 
-TOnePackRecord ResolveOnePackRecord(const QString &HexStr)
+TOnePackRecord ResolveOnePackRecord(const Catalog &catalog, const QString &HexStr)
 {
     TOnePackRecord r;
     if (!HexStr.startsWith(QLatin1String("7E")))
@@ -93,7 +95,7 @@ TOnePackRecord ResolveOnePackRecord(const QString &HexStr)
         need(15);
         r.MapDataStr = text(12, n - 15);
         r.OperateFlag = text(12, 1);
-        r.AttributeName = GetMapCommFlag(r.OperateFlag);
+        r.AttributeName = catalog.GetMapCommFlag(r.OperateFlag);
         r.ResponseFlag = text(13, 1);
         need(17);
         r.ObjStr = text(14, n - 17);
@@ -106,16 +108,17 @@ TOnePackRecord ResolveOnePackRecord(const QString &HexStr)
     return r;
 }
 
-void SearchNameAndContent(const QString &EType, const QString &ParamCode, const QString &SourceContent,
-                          uint8_t &AlertLevel, QString &DestContent, QString &ParameterName)
+void SearchNameAndContent(const Catalog &catalog, const QString &EType, const QString &ParamCode,
+                          const QString &SourceContent, uint8_t &AlertLevel, QString &DestContent,
+                          QString &ParameterName)
 {
     DestContent = SourceContent;
     ParameterName.clear();
-    const TParameterRecord *rec = lookUp(ParamCode, EType, ParameterName);
+    const TParameterRecord *rec = lookUp(catalog, ParamCode, EType, ParameterName);
     if (!rec)
         return;
-    DestContent =
-        FromAscToNormal(ParamCode, SourceContent, hexTypeCode(rec->ParamType), AlertLevel, rec->ParamUnit);
+    DestContent = FromAscToNormal(catalog, ParamCode, SourceContent, hexTypeCode(rec->ParamType), AlertLevel,
+                                  rec->ParamUnit);
 }
 
 namespace
@@ -137,7 +140,7 @@ struct ResolveEntry {
     std::vector<bool> enumKnown;
 
     // The display text of a value at the end of out.
-    void display(TextWriter &out, const QString &value, uint8_t &alert)
+    void display(const Catalog &catalog, TextWriter &out, const QString &value, uint8_t &alert)
     {
         if (!enumNames.empty() && value.size() == 2) {
             const int hi = hexDigit(value[0]);
@@ -145,7 +148,7 @@ struct ResolveEntry {
             if (hi >= 0 && lo >= 0) {
                 const int n = (hi << 4) | lo;
                 if (!enumKnown[size_t(n)]) {
-                    enumNames[size_t(n)] = CodeToParamName(ParamCode, n);
+                    enumNames[size_t(n)] = catalog.CodeToParamName(ParamCode, n);
                     enumKnown[size_t(n)] = true;
                 }
                 alert = uint8_t(n);
@@ -153,7 +156,7 @@ struct ResolveEntry {
                 return;
             }
         }
-        AppendDisplay(out, ParamCode, value, DataType, alert, Scale);
+        AppendDisplay(catalog, out, ParamCode, value, DataType, alert, Scale);
     }
 
     // The last object text resolved for the code and what it gave: polls mostly repeat values,
@@ -200,7 +203,8 @@ struct TypeEntries {
 };
 
 // Entries stay valid while the catalog containers they were taken from are unchanged: the
-// cache holds shared copies, so any change to a container detaches it from the copy.
+// cache holds shared copies, so any change to a container detaches it from the copy, and the
+// containers of another catalog are never shared with them.
 struct ResolveCache {
     QHash<QString, TParameterRecord> params;
     QHash<QString, QString> factors;
@@ -210,18 +214,24 @@ struct ResolveCache {
     QHash<QString, QString> commErrors;
     QHash<QString, std::shared_ptr<TypeEntries>> byType;
 
+    bool madeFrom(const Catalog &c) const
+    {
+        return params.isSharedWith(c.lstParamProperty) && factors.isSharedWith(c.lstProportionalNameParam) &&
+               valueNames.isSharedWith(c.lstCodeNameParam) &&
+               equipmentTypes.isSharedWith(c.lstEquipmentType) && commErrors.isSharedWith(c.lstCommError);
+    }
+    void takeFrom(const Catalog &c)
+    {
+        params = c.lstParamProperty;
+        factors = c.lstProportionalNameParam;
+        valueNames = c.lstCodeNameParam;
+        equipmentTypes = c.lstEquipmentType;
+        commErrors = c.lstCommError;
+        byType.clear();
+    }
+
     TypeEntries &entriesFor(const QString &type)
     {
-        if (!params.isSharedWith(lstParamProperty) || !factors.isSharedWith(lstProportionalNameParam) ||
-            !valueNames.isSharedWith(lstCodeNameParam) || !equipmentTypes.isSharedWith(lstEquipmentType) ||
-            !commErrors.isSharedWith(lstCommError)) {
-            params = lstParamProperty;
-            factors = lstProportionalNameParam;
-            valueNames = lstCodeNameParam;
-            equipmentTypes = lstEquipmentType;
-            commErrors = lstCommError;
-            byType.clear();
-        }
         if (byType.size() > 16 && !byType.contains(type))
             byType.clear();
         std::shared_ptr<TypeEntries> &slot = byType[type];
@@ -256,11 +266,28 @@ QString lastingText(const QString &text)
     return slot;
 }
 
-ResolveEntry makeEntry(const QString &code, const QString &type)
+// The cache of catalog on this thread. A few catalogs are kept side by side (a test or a tool
+// may hold more than one), the one used last in front.
+ResolveCache &cacheFor(const Catalog &catalog)
+{
+    constexpr size_t kCatalogs = 4;
+    thread_local std::array<ResolveCache, kCatalogs> caches;
+    size_t i = 0;
+    while (i < kCatalogs && !caches[i].madeFrom(catalog))
+        ++i;
+    if (i == kCatalogs) {
+        i = kCatalogs - 1;
+        caches[i].takeFrom(catalog);
+    }
+    std::rotate(caches.begin(), caches.begin() + qsizetype(i), caches.begin() + qsizetype(i) + 1);
+    return caches.front();
+}
+
+ResolveEntry makeEntry(const Catalog &catalog, const QString &code, const QString &type)
 {
     ResolveEntry e;
-    const auto it = lstParamProperty.constFind(code);
-    if (it == lstParamProperty.constEnd())
+    const auto it = catalog.lstParamProperty.constFind(code);
+    if (it == catalog.lstParamProperty.constEnd())
         return e;
     e.ParamCode = lastingText(it.key());
     e.Name = lastingText(ParamNameForType(it->ParamName, type));
@@ -269,7 +296,7 @@ ResolveEntry makeEntry(const QString &code, const QString &type)
     } catch (const EConvertError &err) {
         e.TypeError = err.text();
     }
-    e.Scale = UnitScale(it->ParamUnit);
+    e.Scale = UnitScale(catalog, it->ParamUnit);
     const ParamTypeInfo &info = paramTypeInfo(e.DataType);
     if (e.TypeError.isEmpty() && info.form == ValueForm::Enumeration && !info.scaled) {
         e.enumNames.resize(256);
@@ -302,13 +329,12 @@ int codeKey(const QChar *digits)
 class CommPackWriter
 {
 public:
-    static CommPackList resolve(const QString &s, const QString &EquipmentType);
+    static CommPackList resolve(const Catalog &catalog, const QString &s, const QString &EquipmentType);
 };
 
-CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentType)
+CommPackList CommPackWriter::resolve(const Catalog &catalog, const QString &s, const QString &EquipmentType)
 {
-    thread_local ResolveCache cache;
-    TypeEntries &known = cache.entriesFor(EquipmentType);
+    TypeEntries &known = cacheFor(catalog).entriesFor(EquipmentType);
 
     using Text = TCommPackInfo::Text;
     using Span = TCommPackInfo::Span;
@@ -364,14 +390,14 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
             if (key >= 0) {
                 int32_t &slot = known.index[size_t(key)];
                 if (slot < 0) {
-                    known.entries.push_back(makeEntry(QString(codeChars, 4), EquipmentType));
+                    known.entries.push_back(makeEntry(catalog, QString(codeChars, 4), EquipmentType));
                     slot = int32_t(known.entries.size() - 1);
                 }
                 entry = &known.entries[size_t(slot)];
             } else {
                 // Lower-case or odd digits: looked up as they stand, not kept.
                 thread_local ResolveEntry scratch;
-                scratch = makeEntry(QString(codeChars, 4), EquipmentType);
+                scratch = makeEntry(catalog, QString(codeChars, 4), EquipmentType);
                 entry = &scratch;
             }
             const QStringView object(d + pos, chars);
@@ -394,7 +420,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
                         throw EConvertError(entry->TypeError);
                     uint8_t ignored = 0;
                     const qsizetype mark = store.size();
-                    entry->display(store, source(), ignored);
+                    entry->display(catalog, store, source(), ignored);
                     store.truncate(mark);
                     entry->keep(object, {});
                 }
@@ -415,7 +441,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
             } else {
                 const qsizetype destAt = store.size();
                 uint8_t alert = 0;
-                entry->display(store, source(), alert);
+                entry->display(catalog, store, source(), alert);
                 const bool error = errorDigit != QLatin1Char('0');
                 if (error)
                     store.append(u'!');
@@ -424,7 +450,7 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
                 if (destSize > 0)
                     dest = Span{uint32_t(destAt), uint32_t(destSize)};
                 if (error)
-                    entry->lastHint = GetCommError(QString(errorDigit));
+                    entry->lastHint = catalog.GetCommError(QString(errorDigit));
                 entry->lastHasHint = error;
                 entry->lastAlert = alert;
                 entry->keep(object, QStringView(store.chars() + destAt, destSize));
@@ -448,9 +474,9 @@ CommPackList CommPackWriter::resolve(const QString &s, const QString &EquipmentT
     return list;
 }
 
-CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType)
+CommPackList ResolveCommPack(const Catalog &catalog, const QString &s, const QString &EquipmentType)
 {
-    return CommPackWriter::resolve(s, EquipmentType);
+    return CommPackWriter::resolve(catalog, s, EquipmentType);
 }
 
 QString GetNpEachFlag(const QString &Key)
@@ -464,7 +490,7 @@ QString GetNpEachFlag(const QString &Key)
     return QString();
 }
 
-FrameChecks CheckFrame(const TOnePackRecord &r)
+FrameChecks CheckFrame(const Catalog &catalog, const TOnePackRecord &r)
 {
     FrameChecks c;
     c.isReport = r.OperateFlag == QLatin1String("01");
@@ -474,6 +500,6 @@ FrameChecks CheckFrame(const TOnePackRecord &r)
                             : (r.SerialId >= 0 && r.SerialId <= 0x7FFF);
     c.npFlagOk = r.NPEachFlag == QLatin1String(c.isReport ? "80" : "00");
     c.responseOk = r.ResponseFlag == QLatin1String(c.isReport ? "FF" : "00");
-    c.responseName = GetResponseFlag(r.ResponseFlag);
+    c.responseName = catalog.GetResponseFlag(r.ResponseFlag);
     return c;
 }

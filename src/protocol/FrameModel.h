@@ -7,18 +7,21 @@
 #include <QString>
 #include <cstdint>
 
+class Catalog;
+
 // Fields of a true frame by position; filling stops silently at the first field that the
 // frame cannot give (too short, not hexadecimal).
-TOnePackRecord ResolveOnePackRecord(const QString &HexStr);
+TOnePackRecord ResolveOnePackRecord(const Catalog &catalog, const QString &HexStr);
 
 // Objects of an object list, resolved for the equipment type (two hex digits). A length byte
 // below 3 voids the whole list; any other fault keeps the items before it.
-CommPackList ResolveCommPack(const QString &s, const QString &EquipmentType);
+CommPackList ResolveCommPack(const Catalog &catalog, const QString &s, const QString &EquipmentType);
 
 // Name and display value of one object value; DestContent stays SourceContent and the name
 // empty when the catalog lacks the code. Raises EConvertError from the conversion.
-void SearchNameAndContent(const QString &EType, const QString &ParamCode, const QString &SourceContent,
-                          uint8_t &AlertLevel, QString &DestContent, QString &ParameterName);
+void SearchNameAndContent(const Catalog &catalog, const QString &EType, const QString &ParamCode,
+                          const QString &SourceContent, uint8_t &AlertLevel, QString &DestContent,
+                          QString &ParameterName);
 
 // Text of an NP interaction flag given as two hex digits; "" when unknown.
 QString GetNpEachFlag(const QString &Key);
@@ -36,4 +39,4 @@ struct FrameChecks {
 };
 
 // The four checks of a split frame; each receiver picks the ones it applies.
-FrameChecks CheckFrame(const TOnePackRecord &r);
+FrameChecks CheckFrame(const Catalog &catalog, const TOnePackRecord &r);

@@ -3,7 +3,7 @@
 #include "FrameCodec.h"
 #include "PublicU.h"
 
-TLocalBase::TLocalBase(QObject *parent) : QObject(parent) {}
+TLocalBase::TLocalBase(SessionState &session, QObject *parent) : QObject(parent), m_session(session) {}
 
 TLocalBase::~TLocalBase() = default;
 
@@ -20,10 +20,11 @@ QString TLocalBase::CombinationDataPackage(const QString &OperateFlag, const QSt
 
     QString body;
     if (OperateFlag != QLatin1String("01")) {
-        if (HandPackFlagNumber >= 0x5FFF)
-            HandPackFlagNumber = 0;
-        ++HandPackFlagNumber;
-        const uint8_t serial[2] = {uint8_t(HandPackFlagNumber & 0xFF), uint8_t(HandPackFlagNumber >> 8)};
+        if (m_session.HandPackFlagNumber >= 0x5FFF)
+            m_session.HandPackFlagNumber = 0;
+        ++m_session.HandPackFlagNumber;
+        const uint8_t serial[2] = {uint8_t(m_session.HandPackFlagNumber & 0xFF),
+                                   uint8_t(m_session.HandPackFlagNumber >> 8)};
         body.reserve(12 + BodyDictate.size());
         body += BytesToHex(serial, 2);
         body += QLatin1String("8001");

@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QString>
 
+struct SessionState;
+
 class TLocalBase : public QObject
 {
     Q_OBJECT
 public:
-    explicit TLocalBase(QObject *parent = nullptr);
+    // The session keeps the frame serial counter, shared by every composer of the session.
+    explicit TLocalBase(SessionState &session, QObject *parent = nullptr);
     ~TLocalBase() override;
 
     QString CommTypeFlag = QStringLiteral("01");
@@ -17,7 +20,10 @@ public:
     QString OperateEquipmentNumber; // two hex digits
 
     // The true command frame for a command unit and its object list; for "01" (confirmation)
-    // BodyDictate is the serial number field of the confirmed report. Moves HandPackFlagNumber
-    // except for "01". Raises EConvertError for input that is not hexadecimal.
+    // BodyDictate is the serial number field of the confirmed report. Moves
+    // session.HandPackFlagNumber except for "01". Raises EConvertError for input that is not hexadecimal.
     QString CombinationDataPackage(const QString &OperateFlag, const QString &BodyDictate);
+
+protected:
+    SessionState &m_session;
 };

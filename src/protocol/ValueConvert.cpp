@@ -126,9 +126,9 @@ QString hexByte(uint v)
     return hexPadded(v, 2);
 }
 
-QString scaleFactor(const QString &unit)
+QString scaleFactor(const Catalog &catalog, const QString &unit)
 {
-    const QString factor = GetProportional(unit);
+    const QString factor = catalog.GetProportional(unit);
     if (factor.isEmpty())
         fail(QStringLiteral("Unit %1 has no scale factor").arg(unit));
     return factor;
@@ -322,7 +322,8 @@ QString displayNumber(qint64 n)
     return chunkText(buf, len);
 }
 
-QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &type, uint8_t &alert)
+QString displayOf(const Catalog &catalog, const QString &code, const QString &v, const ParamTypeInfo &type,
+                  uint8_t &alert)
 {
     switch (type.form) {
     case ValueForm::Raw:
@@ -367,12 +368,14 @@ QString displayOf(const QString &code, const QString &v, const ParamTypeInfo &ty
     }
     case ValueForm::EquipmentType: {
         const quint64 n = parseHex(v).value;
-        return n <= quint64(std::numeric_limits<int>::max()) ? EquipmentTypeToName(int(n)) : QString();
+        return n <= quint64(std::numeric_limits<int>::max()) ? catalog.EquipmentTypeToName(int(n))
+                                                             : QString();
     }
     case ValueForm::Enumeration: {
         const quint64 n = parseHex(v).value;
         alert = uint8_t(n);
-        return n <= quint64(std::numeric_limits<int>::max()) ? CodeToParamName(code, int(n)) : QString();
+        return n <= quint64(std::numeric_limits<int>::max()) ? catalog.CodeToParamName(code, int(n))
+                                                             : QString();
     }
     case ValueForm::Float:
         return v.size() % 2 ? QString() : HexToFloat(reversePairs(v), 2);
@@ -525,13 +528,13 @@ bool IsScaledUnit(const QString &Proportional)
     return parseHex(Proportional.trimmed()).value > 0x60;
 }
 
-UnitScaling UnitScale(const QString &Proportional)
+UnitScaling UnitScale(const Catalog &catalog, const QString &Proportional)
 {
     UnitScaling scale;
     try {
         if (!IsScaledUnit(Proportional))
             return scale;
-        const QString factor = scaleFactor(Proportional);
+        const QString factor = scaleFactor(catalog, Proportional);
         scale.decimals = GetDecimalPlaces(factor);
         scale.factor = parseDouble(factor);
         scale.scaled = true;
@@ -541,12 +544,12 @@ UnitScaling UnitScale(const QString &Proportional)
     return scale;
 }
 
-QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                       const UnitScaling &Scale)
+QString ValueToDisplay(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                       int DataType, uint8_t &AlertLevel, const UnitScaling &Scale)
 {
     const ParamTypeInfo &type = paramTypeInfo(DataType);
     AlertLevel = 0;
-    QString display = displayOf(Code, ParamSetValue, type, AlertLevel);
+    QString display = displayOf(catalog, Code, ParamSetValue, type, AlertLevel);
     if (!type.scaled)
         return display;
     if (display.isEmpty() && !type.emptyIsText)
@@ -563,8 +566,8 @@ QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int Da
     return display;
 }
 
-void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
-                   uint8_t &AlertLevel, const UnitScaling &Scale)
+void AppendDisplay(const Catalog &catalog, TextWriter &Out, const QString &Code, const QString &ParamSetValue,
+                   int DataType, uint8_t &AlertLevel, const UnitScaling &Scale)
 {
     const ParamTypeInfo &type = paramTypeInfo(DataType);
     // A display text that no scale touches (a scaled one that is empty shows the value instead).
@@ -580,7 +583,7 @@ void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSet
     if (!type.isInteger()) {
         AlertLevel = 0;
         if (!unscaled || !appendPlain(Out, type, ParamSetValue))
-            Out.append(ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, Scale));
+            Out.append(ValueToDisplay(catalog, Code, ParamSetValue, DataType, AlertLevel, Scale));
         return;
     }
     // Whole numbers, most values of an answer, go in without a text of their own.
@@ -614,14 +617,15 @@ void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSet
     Out.appendLatin1(at, buf + sizeof buf - at);
 }
 
-QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                        const QString &Proportional)
+QString FromAscToNormal(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                        int DataType, uint8_t &AlertLevel, const QString &Proportional)
 {
-    return ValueToDisplay(Code, ParamSetValue, DataType, AlertLevel, UnitScale(Proportional));
+    return ValueToDisplay(catalog, Code, ParamSetValue, DataType, AlertLevel,
+                          UnitScale(catalog, Proportional));
 }
 
-QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
-                        const QString &Proportional, int Len)
+QString FromNormalToASC(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                        int DataType, const QString &Proportional, int Len)
 {
     // One length byte counts the object: its value has at most 255 - 3 bytes. A catalog Len
     // of any other size would also overflow the digit count below.
@@ -631,7 +635,7 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
     QString text = ParamSetValue;
     TypedScale scale;
     if (IsScaledUnit(Proportional)) {
-        scale.factorText = scaleFactor(Proportional);
+        scale.factorText = scaleFactor(catalog, Proportional);
         scale.factor = parseDouble(scale.factorText);
         const double raw = truncateScaled(parseDouble(text) * scale.factor);
         // Within qint64, so that the conversion below is defined.
@@ -702,9 +706,9 @@ QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int D
         return out;
     }
     case ValueForm::EquipmentType:
-        return hexByte(uint(NameToEquipmentType(text)));
+        return hexByte(uint(catalog.NameToEquipmentType(text)));
     case ValueForm::Enumeration: {
-        const int n = ParamNameToCode(Code, text);
+        const int n = catalog.ParamNameToCode(Code, text);
         if (n < 0)
             fail(QStringLiteral("'%1' is not a value of parameter %2").arg(text, Code));
         return hexByte(uint(n));

@@ -10,18 +10,21 @@
 #include <cstdint>
 #include <cstring>
 
+class Catalog;
+
 // Value hex text to display text. Code: four-digit parameter code; DataType: the catalog type
 // read as hex; Proportional: the unit code (two hex digits). AlertLevel receives the level.
-// Raises EConvertError when the value is not what the type needs.
-QString FromAscToNormal(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                        const QString &Proportional);
+// Names and scale factors come from catalog. Raises EConvertError when the value is not what
+// the type needs.
+QString FromAscToNormal(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                        int DataType, uint8_t &AlertLevel, const QString &Proportional);
 
 // Display text to value hex text; Len is the value's byte count (catalog Len - 3), 0 to 252.
 // Raises EConvertError when the text is not what the type needs, and for a number (after
 // scaling) that an integer type's bytes cannot hold: "Out of range, range:LOW to HIGH", the
 // bounds in the units the operator types.
-QString FromNormalToASC(const QString &Code, const QString &ParamSetValue, int DataType,
-                        const QString &Proportional, int Len);
+QString FromNormalToASC(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                        int DataType, const QString &Proportional, int Len);
 
 // Decimals used to show values of a scale factor ("10" 1, "255" 3, "0.01" 1). Raises
 // EConvertError for a text that is no number or whose whole part does not fit 64 bits.
@@ -66,11 +69,11 @@ struct UnitScaling {
     int decimals = 0;
     QString error;
 };
-UnitScaling UnitScale(const QString &Proportional);
+UnitScaling UnitScale(const Catalog &catalog, const QString &Proportional);
 
 // FromAscToNormal with the unit's scale already worked out.
-QString ValueToDisplay(const QString &Code, const QString &ParamSetValue, int DataType, uint8_t &AlertLevel,
-                       const UnitScaling &Scale);
+QString ValueToDisplay(const Catalog &catalog, const QString &Code, const QString &ParamSetValue,
+                       int DataType, uint8_t &AlertLevel, const UnitScaling &Scale);
 
 // n characters from src to dst (not overlapping) in a few fixed-size moves: the texts of an
 // answer are short, and a library call per text costs more than the copy.
@@ -149,5 +152,5 @@ private:
 
 // ValueToDisplay writing the display text at the end of Out instead of returning it; Out must
 // not hold ParamSetValue's characters. Raises as ValueToDisplay does, Out then unspecified.
-void AppendDisplay(TextWriter &Out, const QString &Code, const QString &ParamSetValue, int DataType,
-                   uint8_t &AlertLevel, const UnitScaling &Scale);
+void AppendDisplay(const Catalog &catalog, TextWriter &Out, const QString &Code, const QString &ParamSetValue,
+                   int DataType, uint8_t &AlertLevel, const UnitScaling &Scale);

@@ -93,7 +93,7 @@ const QStringList &TfrmReport::stateNames()
     return names;
 }
 
-TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
+TfrmReport::TfrmReport(const SessionState &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setObjectName(QStringLiteral("TfrmReport"));
     setWindowTitle(QStringLiteral("Report"));
@@ -148,6 +148,7 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
             {QString(), QStringLiteral("Name"), QStringLiteral("Time"), QStringLiteral("Value")});
         tab.grid->verticalHeader()->hide();
         tab.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tab.grid->setTabKeyNavigation(false); // arrows move in the grid, Tab leaves it
         tab.grid->horizontalHeader()->setMinimumSectionSize(16);
         const int widths[4] = {20, 350, 150, 150};
         for (int c = 0; c < 4; ++c)
@@ -172,6 +173,7 @@ TfrmReport::TfrmReport(QWidget *parent) : QDialog(parent)
             auto *view = new QChartView(chart, box);
             view->setObjectName(chart->objectName());
             view->setRenderHint(QPainter::Antialiasing);
+            view->setFocusPolicy(Qt::NoFocus); // a picture, nothing to operate
             view->setMinimumSize(200, 150);
             boxLayout->addWidget(view);
             tab.views[size_t(c)] = view;
@@ -308,15 +310,15 @@ void TfrmReport::PieSeriesStyle(QChart *chart, QPieSeries *series)
 void TfrmReport::ReportWindowTextDisplay()
 {
     setWindowTitle(QStringLiteral("Report"));
-    lblName->setText(QStringLiteral("User Name:") + OperateUserName + QStringLiteral("    Booster:") +
-                     OperateEquipmentName);
+    lblName->setText(QStringLiteral("User Name:") + m_session.OperateUserName +
+                     QStringLiteral("    Booster:") + m_session.OperateEquipmentName);
 }
 
 void TfrmReport::showEvent(QShowEvent *event)
 {
     ReportWindowTextDisplay();
     if (m_booster.isEmpty())
-        m_booster = OperateEquipmentCode;
+        m_booster = m_session.OperateEquipmentCode;
     cboMonthChange();
     QDialog::showEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class HistoryStore;
+struct SessionState;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -31,7 +32,8 @@ public:
     // and a few draw only a stub.
     static constexpr int kMarkedPoints = 4;
 
-    explicit TfrmReport(QWidget *parent = nullptr);
+    // session: the user and booster the report is for; it outlives the window.
+    explicit TfrmReport(const SessionState &session, QWidget *parent = nullptr);
     ~TfrmReport() override;
 
     // Where the month data come from; not owned, nullptr: every month is empty.
@@ -87,6 +89,7 @@ protected:
     virtual QString exportPath();
 
 private:
+    const SessionState &m_session;
     void btnExportClick();
     void clearAll();
     void addRow(int tab, const QString &name, const QString &time, const QString &value);

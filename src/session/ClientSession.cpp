@@ -1,55 +1,46 @@
 #include "ClientSession.h"
 
 #include "ClientSettings.h"
+#include "ISessionWindow.h"
 #include "ServerLink.h"
-#include "TfrmMain.h"
 
 #include <QColor>
 
-namespace
-{
-
-// The main window's settings must be read before the login window reads its own.
-TfrmMain &withSettings(TfrmMain &main, IMainHost *host)
-{
-    main.setHost(host);
-    main.LoadSettings();
-    main.serverLink().setWireEncoding(ReadSetting(QStringLiteral("WireEncoding"), QString()));
-    return main;
-}
-
-} // namespace
-
-ClientSession::ClientSession(TfrmMain &main)
-    : m_main(withSettings(main, this)),
-      m_backend(main.serverLink(), main.deviceDispatch()), m_login(m_backend)
-{
-    QObject::connect(&m_backend, &LinkLoginBackend::logLine, &main, [&main](const QString &text, int colour) {
-        main.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
-    });
-    // Direct connections: the show handler goes on once the login window has closed.
-    QObject::connect(&main, &TfrmMain::showLoginRequested, &m_login, [this] { m_login.exec(); });
-    QObject::connect(&main, &TfrmMain::changeUserRequested, &m_login,
-                     [this] { m_login.FocusUserName = true; });
-    // A pulled serial cable: the status bar says so until the booster is back.
-    QObject::connect(&m_backend, &LinkLoginBackend::serialStatus, &main,
-                     [this, saved = QString()](const QString &status) mutable {
-                         if (status.isEmpty()) {
-                             m_main.setStatusText(saved);
-                             return;
-                         }
-                         saved = m_main.statusText();
-                         m_main.setStatusText(status);
-                     });
-    // The settings object belongs to the run, not to this session.
-    QObject::connect(&main, &TfrmMain::releaseSettingsRequested, &main, [] { ReleaseClientSettings(); });
-}
+ClientSession::ClientSession() = default;
 
 ClientSession::~ClientSession()
 {
     // The one pointer a connection cannot take back by itself.
-    if (m_main.host() == this)
-        m_main.setHost(nullptr);
+    if (m_window && m_window->host() == this)
+        m_window->setHost(nullptr);
+}
+
+void ClientSession::attach(ISessionWindow &window)
+{
+    if (m_window)
+        return;
+    m_window = &window;
+    // The main window's settings must be read before the login window reads its own.
+    window.setHost(this);
+    window.LoadSettings();
+    window.serverLink().setWireEncoding(ReadSetting(QStringLiteral("WireEncoding"), QString()));
+    m_backend = std::make_unique<LinkLoginBackend>(m_state, m_catalog, window.serverLink(), window.deviceDispatch());
+    m_login = std::make_unique<TfrmLogin>(m_state, *m_backend);
+
+    QObject::connect(m_backend.get(), &LinkLoginBackend::logLine, m_backend.get(),
+                     [&window](const QString &text, int colour) {
+                         window.CommInfoHint(text, QColor::fromRgb(static_cast<QRgb>(colour)));
+                     });
+    // A pulled serial cable: the status bar says so until the booster is back.
+    QObject::connect(m_backend.get(), &LinkLoginBackend::serialStatus, m_backend.get(),
+                     [&window, saved = QString()](const QString &status) mutable {
+                         if (status.isEmpty()) {
+                             window.setStatusText(saved);
+                             return;
+                         }
+                         saved = window.statusText();
+                         window.setStatusText(status);
+                     });
 }
 
 QString ClientSession::readSetting(const QString &key, const QString &def) const
@@ -64,10 +55,46 @@ void ClientSession::writeSetting(const QString &key, const QString &value)
 
 QString ClientSession::loginServerAddress() const
 {
-    return m_login.serverAddress();
+    return m_login ? m_login->serverAddress() : QString();
 }
 
 QString ClientSession::loginComPort() const
 {
-    return m_login.comPortText();
+    return m_login ? m_login->comPortText() : QString();
+}
+
+void ClientSession::closeLocalCom()
+{
+    if (m_backend)
+        m_backend->CloseCom();
+}
+
+void ClientSession::openLocalCom(const QString &port)
+{
+    if (m_backend)
+        m_backend->OpenCom(port);
+}
+
+void ClientSession::runLogin()
+{
+    if (m_login)
+        m_login->exec();
+}
+
+void ClientSession::changeUser()
+{
+    if (m_login)
+        m_login->FocusUserName = true;
+}
+
+void ClientSession::releaseSettings()
+{
+    ReleaseClientSettings();
+}
+
+void ClientSession::mainWindowGone()
+{
+    m_login.reset();
+    m_backend.reset();
+    m_window = nullptr;
 }

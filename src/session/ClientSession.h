@@ -1,35 +1,55 @@
 #pragma once
-// Ties the session layer to the main window: its host (the settings, the login window's texts),
-// the login window and its backend over the main window's links, Change User.
+// The client's session: its values (SessionState) and its catalog, which every window and link
+// of the run reads through a reference, and the session side of the main window: its host (the
+// settings, the login window's texts), the login window and its backend over the window's
+// links, Change User.
 
+#include "Catalog.h"
 #include "IMainHost.h"
 #include "LinkLoginBackend.h"
+#include "PublicU.h"
 #include "TfrmLogin.h"
 
-class TfrmMain;
+#include <memory>
+
+class ISessionWindow;
 
 class ClientSession : public IMainHost
 {
 public:
-    // FParamIni must be open (OpenClientSettings). Becomes the main window's host and reads its
-    // settings; the main window must outlive the session.
-    explicit ClientSession(TfrmMain &main);
+    ClientSession();
     ~ClientSession() override;
 
-    TfrmMain &main() { return m_main; }
-    LinkLoginBackend &backend() { return m_backend; }
-    TfrmLogin &login() { return m_login; }
+    // The one set of session values and the one catalog of the run; made before the windows that
+    // take them.
+    SessionState &state() { return m_state; }
+    Catalog &catalog() { return m_catalog; }
+
+    // Becomes the window's host, reads its settings (FParamIni must be open, OpenClientSettings)
+    // and makes the login window over its links. One window at a time: a second attach is ignored
+    // until the first window has gone (mainWindowGone), taking the login window and its backend.
+    void attach(ISessionWindow &window);
+
+    // From attach until the window goes.
+    LinkLoginBackend &backend() { return *m_backend; }
+    TfrmLogin &login() { return *m_login; }
 
     // IMainHost
     QString readSetting(const QString &key, const QString &def) const override;
     void writeSetting(const QString &key, const QString &value) override;
     QString loginServerAddress() const override;
     QString loginComPort() const override;
-    void closeLocalCom() override { m_backend.CloseCom(); }
-    void openLocalCom(const QString &port) override { m_backend.OpenCom(port); }
+    void closeLocalCom() override;
+    void openLocalCom(const QString &port) override;
+    void runLogin() override;
+    void changeUser() override;
+    void releaseSettings() override;
+    void mainWindowGone() override;
 
 private:
-    TfrmMain &m_main;
-    LinkLoginBackend m_backend;
-    TfrmLogin m_login;
+    SessionState m_state;
+    Catalog m_catalog;
+    ISessionWindow *m_window = nullptr;
+    std::unique_ptr<LinkLoginBackend> m_backend;
+    std::unique_ptr<TfrmLogin> m_login;
 };

@@ -5,11 +5,11 @@
 #include "PublicU.h"
 #include "TlsConfig.h"
 
-void OpenClientSettings(const QString &path)
+void OpenClientSettings(SessionState &session, const QString &path)
 {
     FParamIni = std::make_unique<ClientConfig>(
         path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini")) : path);
-    ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
+    session.ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
     ExtraComPorts = ReadExtraComPorts();
     ServerTls = ReadTlsSettings();
 }

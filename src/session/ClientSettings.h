@@ -3,6 +3,7 @@
 
 #include "ClientConfig.h"
 
+struct SessionState;
 struct TlsSettings;
 
 #include <memory>
@@ -13,9 +14,9 @@ inline const QString SettingsSection = QStringLiteral("Set");
 // Created by OpenClientSettings before the windows, released when closing is confirmed.
 inline std::unique_ptr<ClientConfig> FParamIni;
 
-// Opens ClientConfig.ini in the client files folder (or at path) and applies the settings the
-// lower layers keep as globals: ServerPort, ExtraComPorts and ServerTls.
-void OpenClientSettings(const QString &path = QString());
+// Opens ClientConfig.ini in the client files folder (or at path) and applies its settings: the
+// session.ServerPort, and ExtraComPorts and ServerTls, which the lower layers keep as globals.
+void OpenClientSettings(SessionState &session, const QString &path = QString());
 void ReleaseClientSettings();
 
 // Settings with their defaults; defaults too when FParamIni is released.

@@ -1,11 +1,11 @@
 #include "LinkLoginBackend.h"
 
+#include "Catalog.h"
 #include "ClientSettings.h"
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
 #include "ServerLink.h"
 #include "TLocalCom.h"
-#include "TdmNet.h"
 
 #include <QTimer>
 
@@ -14,8 +14,9 @@ namespace
 const QString LogoPositionItem = QStringLiteral("LogoPosition");
 }
 
-LinkLoginBackend::LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch)
-    : m_replugTimer(new QTimer), m_link(link), m_dispatch(dispatch)
+LinkLoginBackend::LinkLoginBackend(SessionState &session, Catalog &catalog, ServerLink &link,
+                                   DeviceDispatch &dispatch)
+    : m_replugTimer(new QTimer), m_session(session), m_catalog(catalog), m_link(link), m_dispatch(dispatch)
 {
     m_replugTimer->setObjectName(QStringLiteral("timReplug"));
     m_replugTimer->setInterval(kReplugPollMs);
@@ -92,7 +93,7 @@ void LinkLoginBackend::createLocalCom()
 {
     if (m_localCom)
         return;
-    m_localCom = std::make_unique<TLocalCom>();
+    m_localCom = std::make_unique<TLocalCom>(m_session, m_catalog);
     // First the dispatch: an answer ends its wait before the windows see it.
     m_dispatch.setLocalCom(m_localCom.get());
     connect(m_localCom.get(), &TLocalCom::CommInfoHint, this, &LinkLoginBackend::logLine);
@@ -155,7 +156,7 @@ void LinkLoginBackend::replugPoll()
 
 void LinkLoginBackend::LoadLocalParameterList()
 {
-    dmNet.LoadLocalParameterList();
+    m_catalog.dmNet.LoadLocalParameterList(m_catalog);
 }
 
 QStringList LinkLoginBackend::GetComPortList()
@@ -165,11 +166,11 @@ QStringList LinkLoginBackend::GetComPortList()
 
 QString LinkLoginBackend::readLogoPosition()
 {
-    return dmNet.isOpen() ? dmNet.ReadNormalParam(LogoPositionItem) : QString();
+    return m_catalog.dmNet.isOpen() ? m_catalog.dmNet.ReadNormalParam(LogoPositionItem) : QString();
 }
 
 void LinkLoginBackend::writeLogoPosition(const QString &value)
 {
-    if (dmNet.isOpen())
-        dmNet.WriteNormalParam(LogoPositionItem, value);
+    if (m_catalog.dmNet.isOpen())
+        m_catalog.dmNet.WriteNormalParam(LogoPositionItem, value);
 }

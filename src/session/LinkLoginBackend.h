@@ -7,16 +7,20 @@
 #include <QString>
 #include <memory>
 
+class Catalog;
 class QTimer;
 class ServerLink;
 class DeviceDispatch;
 class TLocalCom;
+struct SessionState;
 
 class LinkLoginBackend : public LoginBackend
 {
     Q_OBJECT
 public:
-    LinkLoginBackend(ServerLink &link, DeviceDispatch &dispatch);
+    // session: what the serial link sets as it identifies a booster; catalog: loaded at each
+    // login, its store keeps the logo position. All four outlive the backend.
+    LinkLoginBackend(SessionState &session, Catalog &catalog, ServerLink &link, DeviceDispatch &dispatch);
     ~LinkLoginBackend() override;
 
     // Local mode: a cable pulled and plugged back in. The link keeps trying the same port name
@@ -66,6 +70,8 @@ private:
     QString m_comPort; // as the operator chose it
     QTimer *m_replugTimer = nullptr;
 
+    SessionState &m_session;
+    Catalog &m_catalog;
     ServerLink &m_link;
     DeviceDispatch &m_dispatch;
     std::unique_ptr<TLocalCom> m_localCom;

@@ -20,7 +20,7 @@ public:
     virtual bool serverOpen() const = 0;
     // The host the connection was last made to.
     virtual QString serverHost() const = 0;
-    // Starts connecting to host (host name, dotted IPv4 or IPv6) at ServerPort; connectFinished
+    // Starts connecting to host (host name, dotted IPv4 or IPv6) at the session's port; connectFinished
     // follows, possibly before this returns.
     virtual void beginConnect(const QString &host) = 0;
     // Ends a connect under way; connectFinished does not follow.

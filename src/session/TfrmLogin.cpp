@@ -94,7 +94,8 @@ void ComPortBox::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- login window
 
-TfrmLogin::TfrmLogin(LoginBackend &backend, QWidget *parent) : QDialog(parent), m_backend(backend)
+TfrmLogin::TfrmLogin(SessionState &session, LoginBackend &backend, QWidget *parent)
+    : QDialog(parent), m_session(session), m_backend(backend)
 {
     setObjectName(QStringLiteral("frmLogin"));
     // No close box and no system menu: a login or "Exit" are the only ways out.
@@ -279,7 +280,7 @@ void TfrmLogin::LoginWindowTextDisplay()
 {
     setWindowTitle(QStringLiteral("Login"));
     lblSoftWareName1->setText(SoftWareNameEnglish);
-    lblVersion->setText(QStringLiteral("(Version:") + SoftWareVerNumber + QStringLiteral(")"));
+    lblVersion->setText(QStringLiteral("(Version:") + m_session.SoftWareVerNumber + QStringLiteral(")"));
     lblUserName->setText(QStringLiteral("Username"));
     lblPassword->setText(QStringLiteral("Password"));
     lblServerIp->setText(QStringLiteral("Server Address"));
@@ -298,23 +299,24 @@ void TfrmLogin::LoginWindowTextDisplay()
 void TfrmLogin::readSettingsAtCreation()
 {
     edtUserName->setText(ReadSetting(QStringLiteral("UserName"), QString()));
-    edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), DefaultDomainName));
-    RemoteMode = ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
+    edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), m_session.DefaultDomainName));
+    m_session.RemoteMode =
+        ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
     // Exactly one handler runs here (checking the button runs it) and makes the first arrangement.
-    (RemoteMode ? rdoRemote : rdoLocal)->setChecked(true);
+    (m_session.RemoteMode ? rdoRemote : rdoLocal)->setChecked(true);
     CanModifyLogo = false;
 }
 
 void TfrmLogin::ControlShowHide()
 {
-    m_backend.setReplyTimerEnabled(RemoteMode);
+    m_backend.setReplyTimerEnabled(m_session.RemoteMode);
 
     for (QWidget *w : {static_cast<QWidget *>(lblUserName), static_cast<QWidget *>(edtUserName),
                        static_cast<QWidget *>(lblPassword), static_cast<QWidget *>(edtPassword),
                        static_cast<QWidget *>(Panel2), static_cast<QWidget *>(btnForgotPassword)})
-        w->setVisible(RemoteMode);
-    lblCom->setVisible(!RemoteMode);
-    cboCom->setVisible(!RemoteMode);
+        w->setVisible(m_session.RemoteMode);
+    lblCom->setVisible(!m_session.RemoteMode);
+    cboCom->setVisible(!m_session.RemoteMode);
 
     if (ControlsArranged) {
         const bool remote = rdoRemote->isChecked();
@@ -327,7 +329,7 @@ void TfrmLogin::ControlShowHide()
     const QList<QWidget *> modeControls{rdoRemote, rdoLocal, lblServerIp, edtServerIp, btnUserRegist};
     for (QWidget *w : modeControls)
         w->hide();
-    if (RemoteMode && edtUserName->text().isEmpty())
+    if (m_session.RemoteMode && edtUserName->text().isEmpty())
         for (QWidget *w : modeControls)
             w->show();
     ControlsArranged = true;
@@ -335,7 +337,7 @@ void TfrmLogin::ControlShowHide()
 
 void TfrmLogin::rdoRemoteClick()
 {
-    RemoteMode = true;
+    m_session.RemoteMode = true;
     ControlShowHide();
     WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("1"));
     if (!edtServerIp->isHidden())
@@ -344,7 +346,7 @@ void TfrmLogin::rdoRemoteClick()
 
 void TfrmLogin::rdoLocalClick()
 {
-    RemoteMode = false;
+    m_session.RemoteMode = false;
     ControlShowHide();
     WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("0"));
     if (!cboCom->isHidden())
@@ -353,9 +355,9 @@ void TfrmLogin::rdoLocalClick()
 
 QLabel *TfrmLogin::selectedLogo() const
 {
-    if (CanvasSelect == 1)
+    if (m_session.CanvasSelect == 1)
         return imgLogoPic1;
-    if (CanvasSelect == 2)
+    if (m_session.CanvasSelect == 2)
         return imgLogoPic2;
     return nullptr;
 }
@@ -429,7 +431,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
         LoadLogoPic(logo, LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder, geometry);
     }
 
-    if (RemoteMode) {
+    if (m_session.RemoteMode) {
         if (edtServerIp->text().isEmpty()) {
             if (!edtServerIp->isHidden())
                 edtServerIp->setFocus();
@@ -482,13 +484,13 @@ void TfrmLogin::refuseServerAddress(const QString &why)
 
 bool TfrmLogin::useServerPort(const ServerAddress &server, bool reuseOpen)
 {
-    // A port typed with the address is the port of this connection; a bare host keeps ServerPort.
-    const int port = server.port != 0 ? server.port : ServerPort;
-    if (reuseOpen && m_backend.serverOpen() && port == ServerPort &&
+    // A port typed with the address is the port of this connection; a bare host keeps the session's port.
+    const int port = server.port != 0 ? server.port : m_session.ServerPort;
+    if (reuseOpen && m_backend.serverOpen() && port == m_session.ServerPort &&
         m_backend.serverHost().compare(server.host, Qt::CaseInsensitive) == 0)
         return true;
-    m_portBeforeConnect = ServerPort;
-    ServerPort = port;
+    m_portBeforeConnect = m_session.ServerPort;
+    m_session.ServerPort = port;
     return false;
 }
 
@@ -507,7 +509,7 @@ void TfrmLogin::connectFinished(bool connected)
         m_pending = Pending::None;
         showLinkLock();
         if (!connected)
-            ServerPort = m_portBeforeConnect;
+            m_session.ServerPort = m_portBeforeConnect;
         emit freshConnectFinished(connected);
         return;
     }
@@ -516,7 +518,7 @@ void TfrmLogin::connectFinished(bool connected)
     showLinkLock();
     if (!connected) {
         // A port that found no server is not kept for the next bare host.
-        ServerPort = m_portBeforeConnect;
+        m_session.ServerPort = m_portBeforeConnect;
         endWaiting();
         showConnectFailed();
         return;
@@ -547,10 +549,10 @@ void TfrmLogin::btnCancelClick()
     if (m_pending == Pending::LoginReply) {
         // As after the time-out: a late answer must not pass for the next attempt's.
         m_backend.closeServer();
-        m_backend.setReplyTimerEnabled(RemoteMode);
+        m_backend.setReplyTimerEnabled(m_session.RemoteMode);
     } else {
         m_backend.cancelConnect();
-        ServerPort = m_portBeforeConnect;
+        m_session.ServerPort = m_portBeforeConnect;
     }
     endWaiting();
     showLinkLock();
@@ -647,9 +649,9 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
         return;
     }
 
-    SuperUser = result == ServerMessages::LoginResult::SuperUser;
-    OperateUserName = edtUserName->text();
-    OperatePassword = edtPassword->text();
+    m_session.SuperUser = result == ServerMessages::LoginResult::SuperUser;
+    m_session.OperateUserName = edtUserName->text();
+    m_session.OperatePassword = edtPassword->text();
     lblLoadHint->setText(QStringLiteral("Please wait,loading database..."));
     lblLoadHint->repaint();
     try {
@@ -660,11 +662,11 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
         return;
     }
     edtPassword->clear();
-    if (SuperUser)
-        SuperOperateUserName = edtUserName->text();
+    if (m_session.SuperUser)
+        m_session.SuperOperateUserName = edtUserName->text();
     WriteSetting(QStringLiteral("UserName"), edtUserName->text());
     WriteSetting(QStringLiteral("ServerIp"), edtServerIp->text());
-    WriteSettingInt(QStringLiteral("ServerPort"), ServerPort);
+    WriteSettingInt(QStringLiteral("ServerPort"), m_session.ServerPort);
     endWaiting();
     m_closing = true;
     accept();
@@ -681,7 +683,7 @@ void TfrmLogin::timLoginReplyTimer()
     // attempt connect afresh, and nothing of this one can arrive any more.
     m_backend.closeServer();
     showLinkLock();
-    m_backend.setReplyTimerEnabled(RemoteMode);
+    m_backend.setReplyTimerEnabled(m_session.RemoteMode);
     Dialogs::instance().error(this, QStringLiteral("No answer from the server."));
 }
 

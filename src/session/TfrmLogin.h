@@ -15,6 +15,7 @@ class QToolButton;
 class QFrame;
 class LoginBackend;
 struct ServerAddress;
+struct SessionState;
 
 // The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
 class ComPortBox : public QComboBox
@@ -39,8 +40,9 @@ class TfrmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    // backend must outlive the window.
-    explicit TfrmLogin(LoginBackend &backend, QWidget *parent = nullptr);
+    // session (the mode, port, user and start-up texts the window reads and sets) and backend
+    // must outlive the window.
+    TfrmLogin(SessionState &session, LoginBackend &backend, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
 signals:
@@ -115,7 +117,7 @@ public:
     void ServerCdsUserLogin(const QString &Result);
     void timLoginReplyTimer();
     void OnChannelOpen(uint8_t Status);
-    // The logo picture CanvasSelect chooses; nullptr for none.
+    // The logo picture session.CanvasSelect chooses; nullptr for none.
     QLabel *selectedLogo() const;
     void storeLogoGeometry();
     // Every fourth double-click asks for the verification password.
@@ -150,7 +152,7 @@ private:
     // Information box with why, the address in sight and the caret in it.
     void refuseServerAddress(const QString &why);
     enum class Pending { None, LoginConnect, LoginReply, RegisterConnect, FreshConnect };
-    // Sets ServerPort for server (its own port when it has one); true when an open connection
+    // Sets session.ServerPort for server (its own port when it has one); true when an open connection
     // to that host and port may be kept.
     bool useServerPort(const ServerAddress &server, bool reuseOpen);
     // Starts the connect for what: connectFinished goes on with it.
@@ -167,6 +169,7 @@ private:
     void setPasswordShown(bool shown);
     void setupPortWatch();
 
+    SessionState &m_session;
     LoginBackend &m_backend;
     Pending m_pending = Pending::None;
     QString m_loginRequest; // sent once the connection is made

@@ -8,9 +8,9 @@ VirtualBooster &BoosterFleet::booster(const QString &code, const QString &type)
         int t = type.toInt(&ok, 16) & 0x7F;
         if (!ok || t < 1 || t > 20)
             t = typeForNewCode(code).toInt(nullptr, 16);
-        it =
-            m_boosters.insert(code, std::make_shared<VirtualBooster>(
-                                        code, t, m_options.seed, m_options.alarmFraction, m_options.network));
+        it = m_boosters.insert(code,
+                               std::make_shared<VirtualBooster>(m_catalog, code, t, m_options.seed,
+                                                                m_options.alarmFraction, m_options.network));
     }
     return **it;
 }

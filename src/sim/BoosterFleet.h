@@ -19,7 +19,9 @@ struct FleetOptions {
 class BoosterFleet
 {
 public:
-    explicit BoosterFleet(const FleetOptions &options) : m_options(options) {}
+    BoosterFleet(const Catalog &catalog, const FleetOptions &options) : m_catalog(catalog), m_options(options)
+    {
+    }
 
     // The booster of a registered code; type is its stored type (two hex digits).
     VirtualBooster &booster(const QString &code, const QString &type);
@@ -40,6 +42,7 @@ public:
     void setNetwork(const BoosterNetwork &network) { m_options.network = network; }
 
 private:
+    const Catalog &m_catalog;
     FleetOptions m_options;
     QHash<QString, std::shared_ptr<VirtualBooster>> m_boosters;
     QSet<QString> m_offline;

@@ -39,7 +39,7 @@ AlarmState stateOf(const VirtualBooster &booster)
 {
     AlarmState state = AlarmState::Normal;
     for (const QString &code : booster.statusCodes()) {
-        const TParameterRecord rec = lstParamProperty.value(code);
+        const TParameterRecord rec = booster.catalog().lstParamProperty.value(code);
         if (rec.ParamType.toInt(nullptr, 16) != int(ParamType::NormalAlert) ||
             booster.value(code) == QLatin1String("00"))
             continue;

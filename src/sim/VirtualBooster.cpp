@@ -164,9 +164,9 @@ quint64 StableHash(const QString &text)
     return h;
 }
 
-VirtualBooster::VirtualBooster(const QString &code, int type, quint64 seed, double alarmFraction,
-                               const BoosterNetwork &network)
-    : m_code(code), m_type(type)
+VirtualBooster::VirtualBooster(const Catalog &catalog, const QString &code, int type, quint64 seed,
+                               double alarmFraction, const BoosterNetwork &network)
+    : m_catalog(catalog), m_code(code), m_type(type)
 {
     buildDefaults(seed, alarmFraction, network);
     m_values = m_defaults;
@@ -214,7 +214,8 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
         identity.insert(QStringLiteral("031F"), QStringLiteral("#00")); // ClassA
 
     QStringList alarmCandidates;
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
+    for (auto it = m_catalog.lstParamProperty.constBegin(); it != m_catalog.lstParamProperty.constEnd();
+         ++it) {
         const QString &code = it.key();
         const TParameterRecord &rec = it.value();
         const QString name = ParamNameForType(rec.ParamName, typeHex);
@@ -233,7 +234,7 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
             if (text.startsWith(QLatin1Char('#')))
                 valueHex = text.mid(1);
             else if (!text.isEmpty())
-                valueHex = FromNormalToASC(code, text, ptype, rec.ParamUnit, len);
+                valueHex = FromNormalToASC(m_catalog, code, text, ptype, rec.ParamUnit, len);
         } catch (const EConvertError &) {
             valueHex.clear();
         }
@@ -244,7 +245,7 @@ void VirtualBooster::buildDefaults(quint64 seed, double alarmFraction, const Boo
             alarmCandidates << code;
     }
 
-    const QString list = lstTypeParameterString.value(typeHex).section(QLatin1Char(';'), 0, 0);
+    const QString list = m_catalog.lstTypeParameterString.value(typeHex).section(QLatin1Char(';'), 0, 0);
     for (const QString &code : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         if (m_defaults.contains(code))
             m_statusCodes << code;
@@ -298,7 +299,8 @@ int VirtualBooster::alarmCount() const
 {
     int n = 0;
     for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
-        if (isLamp(it.key(), typeOf(lstParamProperty.value(it.key()))) && it.value() != QLatin1String("00"))
+        if (isLamp(it.key(), typeOf(m_catalog.lstParamProperty.value(it.key()))) &&
+            it.value() != QLatin1String("00"))
             ++n;
     }
     return n;
@@ -352,7 +354,7 @@ QByteArray VirtualBooster::answerObject(uint8_t command, uint16_t rawCode, const
     }
     if (!m_values.contains(code))
         return withError(1); // not a parameter of this type
-    const TParameterRecord rec = lstParamProperty.value(code);
+    const TParameterRecord rec = m_catalog.lstParamProperty.value(code);
     const int len = rec.Len.toInt(nullptr, 16);
     if (object.size() != len)
         return withError(4);
@@ -362,8 +364,8 @@ QByteArray VirtualBooster::answerObject(uint8_t command, uint16_t rawCode, const
         if (level != 0) {
             m_antennaQueried = true;
             try {
-                out.append(HexToBytes(FromNormalToASC(code, QString::number(level), int(ParamType::Int8),
-                                                      rec.ParamUnit, len - 3)));
+                out.append(HexToBytes(FromNormalToASC(m_catalog, code, QString::number(level),
+                                                      int(ParamType::Int8), rec.ParamUnit, len - 3)));
                 return out;
             } catch (const EConvertError &) {
                 out = object.left(3);
@@ -380,14 +382,15 @@ QByteArray VirtualBooster::answerObject(uint8_t command, uint16_t rawCode, const
     bool valid = true;
     try {
         uint8_t alert = 0;
-        const QString display = FromAscToNormal(code, valueHex, ptype, alert, rec.ParamUnit).trimmed();
+        const QString display =
+            FromAscToNormal(m_catalog, code, valueHex, ptype, alert, rec.ParamUnit).trimmed();
         if (info.stateCount > 0) // one byte naming one of its states, nothing else
             valid = valueHex.size() == 2 && valueHex[0] == u'0' && valueHex[1] >= u'0' &&
                     valueHex[1].unicode() < u'0' + info.stateCount;
-        else if (info.type == ParamType::Enumeration && lstCodeNameParam.contains(code))
-            valid = !CodeToParamName(code, int(valueHex.toUInt(nullptr, 16))).isEmpty();
+        else if (info.type == ParamType::Enumeration && m_catalog.lstCodeNameParam.contains(code))
+            valid = !m_catalog.CodeToParamName(code, int(valueHex.toUInt(nullptr, 16))).isEmpty();
         QString hint;
-        if (valid && AnalysisParameterHint(lstParameterHint1, code, m_type, hint, display))
+        if (valid && AnalysisParameterHint(m_catalog.lstParameterHint1, code, m_type, hint, display))
             valid = false;
     } catch (const EConvertError &) {
         valid = false;
@@ -470,7 +473,7 @@ void VirtualBooster::toggleRandomAlarm(quint32 random)
 {
     QStringList lamps; // switches in the status list stay as they are
     for (const QString &code : std::as_const(m_statusCodes)) {
-        if (isLamp(code, typeOf(lstParamProperty.value(code))))
+        if (isLamp(code, typeOf(m_catalog.lstParamProperty.value(code))))
             lamps << code;
     }
     if (lamps.isEmpty())

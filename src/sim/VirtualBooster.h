@@ -18,12 +18,17 @@ struct BoosterNetwork {
 // Stable across runs and platforms (qHash is seeded per process).
 quint64 StableHash(const QString &text);
 
+class Catalog;
+
 class VirtualBooster
 {
 public:
-    // type 1..20; seed and alarmFraction decide which status parameters start in alarm.
-    VirtualBooster(const QString &code, int type, quint64 seed, double alarmFraction,
+    // type 1..20; seed and alarmFraction decide which status parameters start in alarm. The
+    // parameters, their values and checks come from catalog, which outlives the booster.
+    VirtualBooster(const Catalog &catalog, const QString &code, int type, quint64 seed, double alarmFraction,
                    const BoosterNetwork &network = {});
+
+    const Catalog &catalog() const { return m_catalog; }
 
     const QString &code() const { return m_code; }
     int type() const { return m_type; }
@@ -66,6 +71,7 @@ private:
     QByteArray answerObject(uint8_t command, uint16_t rawCode, const QByteArray &object);
     uint16_t nextSerial();
 
+    const Catalog &m_catalog;
     QString m_code;
     int m_type;
     QHash<QString, QString> m_values; // code -> value hex

@@ -1,6 +1,7 @@
 // talvex-sim: management server and virtual boosters for tests, demos and training.
 
 #include "BoosterFleet.h"
+#include "Catalog.h"
 #include "HistoryFixture.h"
 #include "PublicU.h"
 #include "SerialBooster.h"
@@ -10,7 +11,6 @@
 #include "SimServer.h"
 #include "SimStore.h"
 #include "SqliteDb.h"
-#include "TdmNet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,8 +91,9 @@ int main(int argc, char *argv[])
     }
     SimLog::setQuiet(options.quiet);
 
+    Catalog catalog;
     try {
-        LoadCatalogFile(options.databasePath);
+        catalog = LoadCatalogFile(options.databasePath);
     } catch (const ECatalogError &e) {
         printErr(QStringLiteral("talvex-sim: catalog %1: %2").arg(options.databasePath, e.text()));
         return 1;
@@ -143,7 +144,7 @@ int main(int argc, char *argv[])
     fleetOptions.seed = options.seed;
     fleetOptions.alarmFraction = options.alarmFraction;
     fleetOptions.silentCode = options.silentCode;
-    BoosterFleet fleet(fleetOptions);
+    BoosterFleet fleet(catalog, fleetOptions);
     if (!options.historyPath.isEmpty()) {
         try {
             const HistoryFixtureResult r =
@@ -187,7 +188,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<SerialBooster> serialBooster;
     if (!options.serialPath.isEmpty()) {
         const QString code = QStringLiteral("NV%1-900001").arg(options.serialType, 2, 10, QLatin1Char('0'));
-        auto booster = std::make_shared<VirtualBooster>(code, options.serialType, options.seed,
+        auto booster = std::make_shared<VirtualBooster>(catalog, code, options.serialType, options.seed,
                                                         options.alarmFraction, network);
         fleet.adopt(booster);
         SerialOptions so;

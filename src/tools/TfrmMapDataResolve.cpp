@@ -26,7 +26,8 @@ const QString kHeadings[kColumns] = {QString(),
                                      QStringLiteral("      Content")};
 } // namespace
 
-TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : EscDialog(parent)
+TfrmMapDataResolve::TfrmMapDataResolve(const SessionState &session, const Catalog &catalog, QWidget *parent)
+    : EscDialog(parent), m_session(session), m_catalog(catalog)
 {
     setObjectName(QStringLiteral("frmMapDataResolve"));
     setWindowTitle(QStringLiteral("解析Map层数据"));
@@ -37,6 +38,7 @@ TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : EscDialog(parent)
     mmoMapPack->setObjectName(QStringLiteral("mmoMapPack"));
     mmoMapPack->setAccessibleName(QStringLiteral("Map layer data"));
     mmoMapPack->setMaximumHeight(80);
+    mmoMapPack->setTabChangesFocus(true);
     TeThemeButton1 = new QPushButton(QStringLiteral("解析"), this);
     TeThemeButton1->setObjectName(QStringLiteral("TeThemeButton1"));
     StringGrid = new QTableWidget(2, kColumns, this);
@@ -47,6 +49,7 @@ TfrmMapDataResolve::TfrmMapDataResolve(QWidget *parent) : EscDialog(parent)
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid->setTabKeyNavigation(false); // arrows move in the grid, Tab leaves it
     for (int c = 0; c < kColumns; ++c)
         StringGrid->setColumnWidth(c, kWidths[c]);
     StringGrid->setColumnHidden(0, true);
@@ -142,7 +145,7 @@ void TfrmMapDataResolve::hideEvent(QHideEvent *event)
 void TfrmMapDataResolve::ShowCommPackage(int keyValue)
 {
     const std::vector<ObjectRow> rows =
-        ObjectTable(mmoMapPack->toPlainText(), OperateEquipmentType, keyValue == 1);
+        ObjectTable(m_catalog, mmoMapPack->toPlainText(), m_session.OperateEquipmentType, keyValue == 1);
     clearRows();
     // Headings, one row per object, then the count row.
     StringGrid->setRowCount(int(rows.size()) + 1);
@@ -165,7 +168,7 @@ void TfrmMapDataResolve::StringGridDblClick()
     const QString code = cell(row, 3).mid(2);
     if (code.isEmpty())
         return;
-    const QString text = DescribeParameter(code);
+    const QString text = DescribeParameter(m_catalog, code);
     if (!text.isEmpty())
         Dialogs::instance().information(this, text);
 }

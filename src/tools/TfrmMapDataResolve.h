@@ -3,17 +3,21 @@
 
 #include "EscDialog.h"
 
+class Catalog;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+struct SessionState;
 
 class TfrmMapDataResolve : public EscDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmMapDataResolve(QWidget *parent = nullptr);
+    // session: the selected booster's type the table decodes with; it and catalog outlive the
+    // window.
+    explicit TfrmMapDataResolve(const SessionState &session, const Catalog &catalog, QWidget *parent = nullptr);
 
     QPlainTextEdit *mmoMapPack = nullptr;
     QPushButton *TeThemeButton1 = nullptr;
@@ -35,8 +39,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    const SessionState &m_session;
     void setCell(int row, int column, const QString &text);
     void clearRows();
     // Widens a column whose bold heading would be cut.
     void fitHeadings();
+
+    const Catalog &m_catalog;
 };

@@ -1,6 +1,7 @@
 #include "TfrmResolve.h"
 
 #include "Dialogs.h"
+#include "FocusOrder.h"
 #include "FrameAnalysis.h"
 #include "TfrmMapDataResolve.h"
 
@@ -66,7 +67,8 @@ QString frameOfLogText(const QString &text)
     return text.trimmed();
 }
 
-TfrmResolve::TfrmResolve(QWidget *parent) : EscDialog(parent)
+TfrmResolve::TfrmResolve(const SessionState &session, const Catalog &catalog, QWidget *parent)
+    : EscDialog(parent), m_catalog(catalog)
 {
     setObjectName(QStringLiteral("frmResolve"));
     setWindowTitle(QStringLiteral("解析协议包"));
@@ -77,6 +79,7 @@ TfrmResolve::TfrmResolve(QWidget *parent) : EscDialog(parent)
     mmoResolvePack->setObjectName(QStringLiteral("mmoResolvePack"));
     mmoResolvePack->setAccessibleName(QStringLiteral("Frame to analyse"));
     mmoResolvePack->setMaximumHeight(90);
+    mmoResolvePack->setTabChangesFocus(true);
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName(QStringLiteral("TreeView"));
     TreeView->setAccessibleName(QStringLiteral("Frame analysis"));
@@ -95,8 +98,10 @@ TfrmResolve::TfrmResolve(QWidget *parent) : EscDialog(parent)
     layout->addWidget(mmoResolvePack);
     layout->addLayout(buttons);
     layout->addWidget(TreeView, 1);
+    // The buttons sit between the box and the result: Tab goes the same way.
+    FocusOrder::chain({mmoResolvePack, btnResolvePack, btnMapPack, TreeView});
 
-    frmMapDataResolve = new TfrmMapDataResolve(this);
+    frmMapDataResolve = new TfrmMapDataResolve(session, catalog, this);
 
     connect(btnResolvePack, &QPushButton::clicked, this, &TfrmResolve::btnResolvePackClick);
     connect(btnMapPack, &QPushButton::clicked, this, &TfrmResolve::btnMapPackClick);
@@ -119,7 +124,7 @@ void TfrmResolve::btnResolvePackClick()
     // A failed resolve leaves no earlier data body behind the DataBody button.
     MapPackageStr.clear();
     btnMapPack->setEnabled(false);
-    const FrameAnalysis a = AnalyseFrame(frameOfLogText(mmoResolvePack->toPlainText()));
+    const FrameAnalysis a = AnalyseFrame(m_catalog, frameOfLogText(mmoResolvePack->toPlainText()));
     if (a.Roots.empty() && !a.Error.isEmpty()) {
         Dialogs::instance().error(this, a.Error); // not a frame: nothing to show
         return;

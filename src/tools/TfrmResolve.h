@@ -3,10 +3,12 @@
 
 #include "EscDialog.h"
 
+class Catalog;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class TfrmMapDataResolve;
+struct SessionState;
 
 // The frame to analyse in a text taken from the communication log: the true frame of an
 // escaped frame shown as "escaped(Truly true)", or a plain frame without the text the log puts
@@ -18,7 +20,9 @@ class TfrmResolve : public EscDialog
 {
     Q_OBJECT
 public:
-    explicit TfrmResolve(QWidget *parent = nullptr);
+    // session: the selected booster's type the object table decodes with; it and catalog outlive
+    // the window.
+    explicit TfrmResolve(const SessionState &session, const Catalog &catalog, QWidget *parent = nullptr);
 
     QPlainTextEdit *mmoResolvePack = nullptr;
     QTreeWidget *TreeView = nullptr;
@@ -32,4 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    const Catalog &m_catalog;
 };

@@ -30,9 +30,7 @@ const char *const kHeading = "accessibleHeading"; // 1 row heading, 2 column hea
 QString cleanText(QString text)
 {
     // Mnemonic marks and line breaks are layout, not words.
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = AccessibleNames::withoutMnemonic(std::move(text));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text = text.simplified();
     while (text.endsWith(QLatin1Char(':')))
@@ -300,6 +298,14 @@ bool needsName(const QWidget *w)
            qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QTextEdit *>(w) ||
            qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSlider *>(w) ||
            qobject_cast<const RoundLamp *>(w);
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
 }
 
 QString nameOf(QWidget *control)

@@ -19,6 +19,9 @@ void nameControls(QWidget *root);
 // What a screen reader reads as the control's name.
 QString nameOf(QWidget *control);
 
+// A caption as read aloud: a single "&" marks the mnemonic and goes, "&&" is a literal "&".
+QString withoutMnemonic(QString text);
+
 // Controls under root a screen reader would announce without a name.
 QList<QWidget *> unnamedControls(QWidget *root);
 

@@ -1,5 +1,7 @@
 #include "ShortcutsWindow.h"
 
+#include "AccessibleNames.h"
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -13,9 +15,7 @@ namespace
 
 QString plainText(QString text)
 {
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = AccessibleNames::withoutMnemonic(std::move(text));
     text.remove(QChar(0x2026)); // "…"
     return text.trimmed();
 }
@@ -40,6 +40,7 @@ ShortcutsWindow::ShortcutsWindow(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
     m_table = new QTableWidget(0, 2, this);
     m_table->setObjectName(QStringLiteral("tblShortcuts"));
+    m_table->setTabKeyNavigation(false); // Tab leads on to Close
     m_table->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("Action"), QStringLiteral("Keys")});
     m_table->verticalHeader()->hide();

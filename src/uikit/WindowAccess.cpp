@@ -1,6 +1,7 @@
 #include "WindowAccess.h"
 
 #include "AccessibleNames.h"
+#include "MenuItemAccess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +20,7 @@ void WindowAccess::install()
         return;
     hook = new WindowAccess(qApp);
     qApp->installEventFilter(hook);
+    MenuItemAccess::install();
 }
 
 void WindowAccess::fitToScreen(QWidget *window)
@@ -108,7 +110,9 @@ bool WindowAccess::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        // The Menu key too: not every platform turns it into a pop-up request by itself.
+        if ((key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) ||
+            (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier)) {
             // The first receiver is the focus widget; its parents see the key only if it passes.
             auto *w = qobject_cast<QWidget *>(watched);
             if (w && w->window()->focusWidget() == w) {

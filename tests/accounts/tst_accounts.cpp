@@ -1,4 +1,5 @@
 // The account windows: every field check in its order, the requests, and the replies.
+#include "IAccountHost.h"
 #include "MainFixture.h"
 #include "ServerLink.h"
 #include "TfrmFindPassword.h"
@@ -9,10 +10,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace
 {
+// The account windows' host without a main window: records what they send.
+struct RecordingAccountHost : IAccountHost {
+    QStringList sent;
+    void sendServerText(const QString &text) override { sent << text; }
+};
+
 QString focusName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();
@@ -44,7 +52,7 @@ private slots:
     void init()
     {
         f.fresh();
-        OperateUserName = QStringLiteral("ann");
+        f.session->OperateUserName = QStringLiteral("ann");
     }
     void cleanup() { f.release(); }
 
@@ -134,7 +142,7 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(QString, expected);
         QFETCH(QString, caret);
-        TfrmRegist w(*f.w);
+        TfrmRegist w(f.w->accountHost(), f.w->serverLink());
         w.show();
         const QList<QLineEdit *> boxes{w.edtUserName, w.edtPassword,  w.edtConfirmPassword,
                                        w.edtEmail,    w.edtUserPhone, w.edtPurchased};
@@ -162,7 +170,7 @@ private slots:
     {
         QFETCH(bool, connects);
         QFETCH(QString, expected);
-        TfrmRegist w(*f.w);
+        TfrmRegist w(f.w->accountHost(), f.w->serverLink());
         int requests = 0;
         connect(&w, &TfrmRegist::connectRequested, &w, [&] { ++requests; });
         w.show();
@@ -208,7 +216,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, expected);
         QFETCH(QString, caret);
-        TfrmRegist w(*f.w);
+        TfrmRegist w(f.w->accountHost(), f.w->serverLink());
         QSignalSpy registered(&w, &TfrmRegist::registered);
         w.show();
         w.RegistWindowTextDisplay();
@@ -275,7 +283,7 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QString, expected);
         QFETCH(QString, caret);
-        TfrmModifyPassword w(*f.w);
+        TfrmModifyPassword w(f.w->accountHost(), f.w->serverLink(), *f.session);
         w.show();
         w.edtOldPassword->setText(fields[0]);
         w.edtNewPassword->setText(fields[1]);
@@ -331,7 +339,7 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(QString, expected);
         QFETCH(QString, caret);
-        TfrmModifyPassword w(*f.w);
+        TfrmModifyPassword w(f.w->accountHost(), f.w->serverLink(), *f.session);
         w.show();
         w.edtEmail->setText(fields[0]);
         w.edtUserPhone->setText(fields[1]);
@@ -345,7 +353,7 @@ private slots:
 
     void modifyWindowOpensEmpty()
     {
-        TfrmModifyPassword w(*f.w);
+        TfrmModifyPassword w(f.w->accountHost(), f.w->serverLink(), *f.session);
         w.edtEmail->setText(QStringLiteral("left@over"));
         w.edtOldPassword->setText(QStringLiteral("left"));
         w.chkPurchased->setChecked(true);
@@ -390,18 +398,48 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, closed);
         QFETCH(QString, password);
-        OperatePassword = QStringLiteral("old");
-        TfrmModifyPassword w(*f.w);
+        f.session->OperatePassword = QStringLiteral("old");
+        TfrmModifyPassword w(f.w->accountHost(), f.w->serverLink(), *f.session);
         w.show();
         w.edtNewPassword->setText(QStringLiteral("new"));
         w.edtUserPhone->setFocus();
         f.w->serverLink().dispatch({code, reply});
         QCOMPARE(outcome(f.dialogs, {}), expected);
         QCOMPARE(!w.isVisible(), closed);
-        QCOMPARE(OperatePassword, password);
+        QCOMPARE(f.session->OperatePassword, password);
         if (reply == QLatin1String("01"))
             QCOMPARE(focusName(&w), code == QLatin1String("0B") ? QStringLiteral("edtOldPassword")
                                                                 : QStringLiteral("edtEmail"));
+    }
+
+    // The window needs no main window: its host's entry opens it, it shows and changes the
+    // session it was given and sends through its host.
+    void modifyWindowOnItsHost()
+    {
+        SessionState own;
+        own.OperateUserName = QStringLiteral("bob");
+        own.OperatePassword = QStringLiteral("old");
+        f.session->OperatePassword = QStringLiteral("main window's");
+        RecordingAccountHost host;
+        ServerLink link(own);
+        TfrmModifyPassword w(host, link, own);
+        QString shownUser;
+        QTimer::singleShot(0, &w, [&] {
+            shownUser = w.edtUserName->text();
+            w.edtOldPassword->setText(QStringLiteral("old"));
+            w.edtNewPassword->setText(QStringLiteral("new"));
+            w.edtConfirmPassword->setText(QStringLiteral("new"));
+            w.btnModifyPassword->click();
+            link.dispatch({QStringLiteral("0B"), QStringLiteral("00")});
+        });
+        QTimer::singleShot(5000, &w, &QDialog::reject); // a window left open fails below
+        emit host.modifyUserInfoRequested();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(shownUser, QStringLiteral("bob"));
+        QCOMPARE(host.sent, QStringList{QStringLiteral("*0Bbob;@old;@new*")});
+        QVERIFY(f.sent.isEmpty());
+        QCOMPARE(own.OperatePassword, QStringLiteral("new"));
+        QCOMPARE(f.session->OperatePassword, QStringLiteral("main window's"));
     }
 
     // One password check for login, re-login, registration and password change: each refuses
@@ -450,7 +488,7 @@ private slots:
             QCOMPARE(m.field, part.isEmpty() ? -1 : 1);
         }
 
-        TfrmRegist regist(*f.w);
+        TfrmRegist regist(f.w->accountHost(), f.w->serverLink());
         regist.show();
         regist.edtUserName->setText("ann");
         regist.edtPassword->setText(password);
@@ -460,7 +498,7 @@ private slots:
         QCOMPARE(pressed(regist.btnRegist), shown("Password", "*0Eann;@" + password + ";@a@b;@1;@0;@*"));
         regist.hide();
 
-        TfrmModifyPassword change(*f.w);
+        TfrmModifyPassword change(f.w->accountHost(), f.w->serverLink(), *f.session);
         change.show();
         change.edtOldPassword->setText(password);
         change.edtNewPassword->setText("new");
@@ -511,7 +549,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(bool, connects);
         QFETCH(QString, expected);
-        TfrmFindPassword w(*f.w);
+        TfrmFindPassword w(f.w->accountHost(), f.w->serverLink());
         int connections = 0;
         connect(&w, &TfrmFindPassword::connectRequested, &w, [&] {
             ++connections;
@@ -527,7 +565,7 @@ private slots:
 
     void findPasswordCaret()
     {
-        TfrmFindPassword w(*f.w);
+        TfrmFindPassword w(f.w->accountHost(), f.w->serverLink());
         w.edtUserName->setText(QStringLiteral("ann"));
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Find Password"));
@@ -561,7 +599,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, expected);
         QFETCH(bool, closed);
-        TfrmFindPassword w(*f.w);
+        TfrmFindPassword w(f.w->accountHost(), f.w->serverLink());
         w.show();
         w.edtUserName->setText(QStringLiteral("ann"));
         f.w->serverLink().dispatch({QStringLiteral("14"), reply});

@@ -15,8 +15,10 @@ using namespace ServerMessages;
 class TestExposition : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
 
     void escapes_data()
     {
@@ -104,7 +106,7 @@ private slots:
     // The fleet's series: the four labels, the counts by state, alarms and values of answers.
     void fleetSeries()
     {
-        AgentFleet fleet;
+        AgentFleet fleet(m_catalog);
         fleet.setScope("sim:5212", "demo");
         QList<EquipmentRow> rows{
             {"demo", "", "A1", "Alpha \"roof\"", "Main street", "", "01"},
@@ -126,9 +128,8 @@ private slots:
         QCOMPARE(p.value("talvex_server_connected"), std::optional<double>(1));
         QCOMPARE(p.value("talvex_login_failures_total"), std::optional<double>(2));
         QCOMPARE(
-            p.value(
-                "talvex_booster_online",
-                {{"code", "A1"}, {"name", alpha}, {"account", "demo"}, {"type", AgentFleet::typeName("01")}}),
+            p.value("talvex_booster_online",
+                    {{"code", "A1"}, {"name", alpha}, {"account", "demo"}, {"type", fleet.typeName("01")}}),
             std::optional<double>(1));
         QCOMPARE(p.value("talvex_booster_online", {{"code", "B2"}, {"name", "Beta\\2"}}),
                  std::optional<double>(0));
@@ -137,13 +138,12 @@ private slots:
         QCOMPARE(p.value("talvex_booster_alarm", {{"code", "B2"}}), std::optional<double>(0));
         QCOMPARE(p.find("talvex_booster_alarm_active", {{"code", "A1"}}).size(), 1);
         QCOMPARE(p.find("talvex_booster_alarm_active").first().labels.value("parameter"),
-                 AgentFleet::parameterName("0354", "01"));
-        QCOMPARE(p.value("talvex_booster_value", {{"code", "A1"},
-                                                  {"parameter", AgentFleet::parameterName("0541", "01")},
-                                                  {"unit", "dBm"}}),
+                 fleet.parameterName("0354", "01"));
+        QCOMPARE(p.value("talvex_booster_value",
+                         {{"code", "A1"}, {"parameter", fleet.parameterName("0541", "01")}, {"unit", "dBm"}}),
                  std::optional<double>(10));
         QCOMPARE(p.value("talvex_booster_value",
-                         {{"code", "A1"}, {"parameter", AgentFleet::parameterName("0542", "01")}}),
+                         {{"code", "A1"}, {"parameter", fleet.parameterName("0542", "01")}}),
                  std::optional<double>(-100));
         QCOMPARE(p.find("talvex_booster_value").size(), 2); // the alarm parameter is no measured value
         QCOMPARE(p.value("talvex_booster_last_answer_timestamp_seconds", {{"code", "A1"}}),
@@ -166,7 +166,7 @@ private slots:
     // Off line ends what was known of the alarms; the next answer tells them again.
     void alarmsFollowAnswers()
     {
-        AgentFleet fleet;
+        AgentFleet fleet(m_catalog);
         fleet.setScope("s", "demo");
         fleet.loadAccount({{"demo", "", "A1", "Alpha", "", "", "01"}});
         fleet.applySiteStates({{"A1", "01", true}});

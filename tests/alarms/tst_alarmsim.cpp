@@ -16,12 +16,12 @@
 namespace
 {
 // The query of every alarm parameter in a register entry's code cells ("054A:0354:;01").
-QString AlarmQuery(const QString &status)
+QString AlarmQuery(const Catalog &catalog, const QString &status)
 {
     QString objects;
     for (const QString &code : status.section(';', 0, 0).split(':', Qt::SkipEmptyParts)) {
-        const auto it = lstParamProperty.constFind(code);
-        if (it == lstParamProperty.constEnd())
+        const auto it = catalog.lstParamProperty.constFind(code);
+        if (it == catalog.lstParamProperty.constEnd())
             continue;
         const int len = it->Len.toInt(nullptr, 16);
         objects += it->Len + code.mid(2, 2) + code.left(2) + QString(2 * qMax(0, len - 3), '0');
@@ -47,16 +47,12 @@ private slots:
     {
         f.fresh();
         f.w->recording = false;
-        ServerPort = sim.port;
-        RemoteMode = true;
+        f.session->ServerPort = sim.port;
+        f.session->RemoteMode = true;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();
     }
-    void cleanup()
-    {
-        f.release();
-        loadShippedCatalog();
-    }
+    void cleanup() { f.release(); }
 
     void answerRaisesAcknowledgeExports()
     {
@@ -65,22 +61,22 @@ private slots:
         QVERIFY(connectAndWait(f.w->serverLink(), "127.0.0.1"));
         f.w->SendServerText("*09demo;@demo*");
         QTRY_COMPARE_WITH_TIMEOUT(result, QStringLiteral("00"), 10000);
-        OperateUserName = "demo";
-        f.w->LoadUserTreeView(OperateUserName);
-        QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
+        f.session->OperateUserName = "demo";
+        f.w->LoadUserTreeView(f.session->OperateUserName);
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->alertImages().count() > 0, 10000);
         AlarmHub &hub = *f.w->alarms();
         QTRY_VERIFY_WITH_TIMEOUT(hub.counts[0] > 0, 10000); // on line, from the site states
         QCOMPARE(hub.counts[0] + hub.counts[1], int(f.w->fleet().codes().size()));
 
         QString code;
         for (const QString &c : f.w->fleet().codes()) {
-            if (!f.w->lstAlertImage.contains(c))
+            if (!f.w->alertImages().contains(c))
                 continue;
             QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
-            f.w->TreeView->setCurrentNode(NodesOfCode(f.w->TreeView, c).value(0));
-            f.w->deviceDispatch().SendDataToAdd("02", AlarmQuery(f.w->lstAlertImage.status(c)));
+            f.w->treeView()->setCurrentNode(NodesOfCode(f.w->treeView(), c).value(0));
+            f.w->deviceDispatch().SendDataToAdd("02", AlarmQuery(f.catalog, f.w->alertImages().status(c)));
             QVERIFY(answers.wait(10000));
-            if (f.w->lstAlertImage.inAlarm(c)) {
+            if (f.w->alertImages().inAlarm(c)) {
                 code = c;
                 break;
             }
@@ -88,8 +84,8 @@ private slots:
         QVERIFY2(!code.isEmpty(), "no booster answered with an alarm");
         const AlarmRow *row = hub.book.find(code);
         QVERIFY(row);
-        QCOMPARE(row->name, NodeText(NodesOfCode(f.w->TreeView, code).value(0)));
-        QCOMPARE(row->alarms, AlarmBook::codesInAlarm(f.w->lstAlertImage.status(code)));
+        QCOMPARE(row->name, NodeText(NodesOfCode(f.w->treeView(), code).value(0)));
+        QCOMPARE(row->alarms, AlarmBook::codesInAlarm(f.w->alertImages().status(code)));
         // The lamps' names of the booster's type, not bare codes.
         for (const QString &name : row->alarmNames)
             QVERIFY2(!row->alarms.contains(name), qPrintable(name));

@@ -2,6 +2,7 @@
 // communication log's export with frame entries, notices and lines of a multi-line entry.
 #include "AlarmBook.h"
 #include "AlarmsWindow.h"
+#include "Catalog.h"
 #include "CommLogCsv.h"
 #include "Csv.h"
 #include "TLocalCom.h"
@@ -14,6 +15,7 @@
 class TestAlarmCsv : public QObject
 {
     Q_OBJECT
+    const Catalog m_catalog; // empty: the export reads no names from it
 private slots:
     void fieldRoundTrip_data()
     {
@@ -90,7 +92,7 @@ private slots:
             QStringLiteral("\n08:00:03->Receive (Equipment:Alpha  EquipmentIP:1.2.3.4  EquipmentPort:5)\n") +
             QStringLiteral("7E5E5D7E(Truly ") + frame + QStringLiteral(")  Check code error\n") +
             QStringLiteral("08:00:04->Notice, with \"quotes\"\nsecond line\n");
-        const QList<QStringList> rows = Csv::parse(CommLogCsv::toCsv(log));
+        const QList<QStringList> rows = Csv::parse(CommLogCsv::toCsv(m_catalog, log));
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[0], CommLogCsv::header());
         QCOMPARE(rows[1].mid(0, 4), (QStringList{"08:00:01", "", "Server Connected", ""}));
@@ -113,7 +115,7 @@ private slots:
             CommLogCsv::entries(QStringLiteral("08:00:02->Client->Server (x)\n7E00117E"));
         QCOMPARE(e.size(), 1);
         QCOMPARE(e[0].frame, QStringLiteral("7E00117E"));
-        const QStringList f = CommLogCsv::fields(e[0]);
+        const QStringList f = CommLogCsv::fields(m_catalog, e[0]);
         QCOMPARE(f.size(), CommLogCsv::header().size());
         QCOMPARE(f[2], QStringLiteral("Client->Server (x)\n7E00117E"));
     }

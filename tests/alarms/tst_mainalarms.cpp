@@ -4,6 +4,7 @@
 #include "../mainwindow/MainFixture.h"
 #include "AlarmHub.h"
 #include "DeviceDispatch.h"
+#include "Named.h"
 #include "ServerLink.h"
 
 #include <QLineEdit>
@@ -52,15 +53,15 @@ private slots:
     void init()
     {
         f.fresh();
-        RemoteMode = true;
-        OperateUserName = QStringLiteral("u");
-        lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
+        f.session->RemoteMode = true;
+        f.session->OperateUserName = QStringLiteral("u");
+        f.catalog.lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
         loadTree();
     }
     void cleanup()
     {
         f.release();
-        loadShippedCatalog();
+        f.catalog = ShippedCatalog();
     }
 
     void scriptedSequence()
@@ -128,12 +129,13 @@ private slots:
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              QStringLiteral("*"));
         // The red icon is back with the first site state, before any answer: the fleet kept the alarm.
-        const QList<QPersistentModelIndex> nodes = NodesOfCode(f.w->TreeView, "A100");
+        const QList<QPersistentModelIndex> nodes = NodesOfCode(f.w->treeView(), "A100");
         QCOMPARE(nodes.size(), 1);
         QCOMPARE(nodes.first().data(FleetModel::ImageRole).toInt(), int(imgOffline));
         feed("*12A100@03&01,#500*");
-        QVERIFY(f.w->lstAlertImage.inAlarm("A100"));
-        QCOMPARE(NodesOfCode(f.w->TreeView, "A100").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QVERIFY(f.w->alertImages().inAlarm("A100"));
+        QCOMPARE(NodesOfCode(f.w->treeView(), "A100").first().data(FleetModel::ImageRole).toInt(),
+                 int(imgAlarm));
         QVERIFY(hub().book.find("A100"));
         QCOMPARE(hub().counts, (Counts{1, 0, 1, 0}));
         QVERIFY(f.w->fleet().indexOfCode("A100").data(FleetModel::InAlarmRole).toBool());
@@ -162,10 +164,10 @@ private slots:
         QCOMPARE(hub().counts[3], 1);
 
         // Another account has its own (empty) book; coming back brings this one from the file.
-        OperateUserName = QStringLiteral("field");
+        f.session->OperateUserName = QStringLiteral("field");
         f.w->ArrangeForMode();
         QCOMPARE(hub().book.inAlarmCount(), 0);
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ArrangeForMode();
         QCOMPARE(hub().book.inAlarmCount(), 2);
         const AlarmRow *a = hub().book.find("A100");
@@ -179,9 +181,11 @@ private slots:
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              EquipmentListRow("u", "", "B200", "Bravo", "Harbour road", "03") + QStringLiteral("*"));
         feed("*12A100@03&01,B200@03&01,#500*");
-        QCOMPARE(NodesOfCode(f.w->TreeView, "B200").first().data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QCOMPARE(NodesOfCode(f.w->treeView(), "B200").first().data(FleetModel::ImageRole).toInt(),
+                 int(imgAlarm));
         answer("B200", "054A:0;");
-        QCOMPARE(NodesOfCode(f.w->TreeView, "B200").first().data(FleetModel::ImageRole).toInt(), int(imgOnline));
+        QCOMPARE(NodesOfCode(f.w->treeView(), "B200").first().data(FleetModel::ImageRole).toInt(),
+                 int(imgOnline));
         QCOMPARE(hub().store.standing(f.w->fleet().scopeServer(), "u").size(), 1);
         answer("A100", "0354:1;");
         QVERIFY(hub().book.find("A100")->confirmed);
@@ -193,16 +197,16 @@ private slots:
         feed("*12A100@03&01,B200@03&01,#500*");
         answer("A100", "0354:1;");
         QCOMPARE(hub().counts, (Counts{2, 1, 1, 1}));
-        RemoteMode = false;
-        OperateEquipmentCode.clear();
+        f.session->RemoteMode = false;
+        f.session->OperateEquipmentCode.clear();
         f.w->ArrangeForMode();
         QCOMPARE(hub().counts, (Counts{0, 0, 0, 0}));
         QCOMPARE(button("btnCountOnline"), QStringLiteral("On line: 0"));
         // The serial booster identified: its page heading is set.
-        OperateEquipmentCode = QStringLiteral("NV01-900001");
+        f.session->OperateEquipmentCode = QStringLiteral("NV01-900001");
         f.w->setSiteHeading(QStringLiteral("   Type: x"));
         QCOMPARE(hub().counts, (Counts{1, 0, 0, 0}));
-        RemoteMode = true;
+        f.session->RemoteMode = true;
     }
 
     void cancelledAcknowledgementChangesNothing()
@@ -220,8 +224,8 @@ private slots:
         feed("*12A100@03&01,B200@03&01,#500*");
         answer("B200", "0354:1;");
         // Hidden by the tree filter first: the double-click clears it.
-        f.w->edtTreeFilter->setText("alpha");
-        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Bravo")));
+        named<QLineEdit>(*f.w, "edtTreeFilter")->setText("alpha");
+        QVERIFY(!IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Bravo")));
         AlarmsWindow &w = hub().window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -232,10 +236,10 @@ private slots:
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(act.count(), 1);
-        QTRY_COMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Bravo"));
-        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Bravo")));
-        QCOMPARE(OperateEquipmentCode, QStringLiteral("B200"));
-        QVERIFY(f.w->edtTreeFilter->text().isEmpty());
+        QTRY_COMPARE(NodeText(f.w->treeView()->currentNode()), QStringLiteral("Bravo"));
+        QVERIFY(IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Bravo")));
+        QCOMPARE(f.session->OperateEquipmentCode, QStringLiteral("B200"));
+        QVERIFY(named<QLineEdit>(*f.w, "edtTreeFilter")->text().isEmpty());
     }
 
     void counterClickFilters()
@@ -297,28 +301,28 @@ private slots:
         f.w->show();
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
         loadTree(); // showing started the session afresh
-        f.w->TreeView->setFocus();
+        f.w->treeView()->setFocus();
         QTest::keyClick(f.w.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(f.w->edtTreeFilter->hasFocus());
-        QTest::keyClicks(f.w->edtTreeFilter, "hill");
-        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
-        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Charlie")));
-        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "F"))); // its folder as context
+        QTRY_VERIFY(named<QLineEdit>(*f.w, "edtTreeFilter")->hasFocus());
+        QTest::keyClicks(named<QLineEdit>(*f.w, "edtTreeFilter"), "hill");
+        QVERIFY(!IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Alpha")));
+        QVERIFY(IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Charlie")));
+        QVERIFY(IsShown(f.w->treeView(), FindNode(f.w->treeView(), "F"))); // its folder as context
         // A rebuilt tree is filtered again.
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
              EquipmentListRow("u", "", "D400", "Delta", "Hill side", "03") + QStringLiteral("*"));
-        QVERIFY(!IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
-        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Delta")));
-        QTest::keyClick(f.w->edtTreeFilter, Qt::Key_Escape);
-        QVERIFY(f.w->edtTreeFilter->text().isEmpty());
-        QVERIFY(IsShown(f.w->TreeView, FindNode(f.w->TreeView, "Alpha")));
+        QVERIFY(!IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Alpha")));
+        QVERIFY(IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Delta")));
+        QTest::keyClick(named<QLineEdit>(*f.w, "edtTreeFilter"), Qt::Key_Escape);
+        QVERIFY(named<QLineEdit>(*f.w, "edtTreeFilter")->text().isEmpty());
+        QVERIFY(IsShown(f.w->treeView(), FindNode(f.w->treeView(), "Alpha")));
     }
 
     void toolsEntryOpensTheWindow()
     {
-        QVERIFY(f.w->miTool->actions().contains(f.w->miAlarms));
-        QCOMPARE(f.w->miAlarms->text(), QStringLiteral("Alarms"));
-        f.w->miAlarms->trigger();
+        QVERIFY(named<QMenu>(*f.w, "miTool")->actions().contains(named<QAction>(*f.w, "miAlarms")));
+        QCOMPARE(named<QAction>(*f.w, "miAlarms")->text(), QStringLiteral("Alarms"));
+        named<QAction>(*f.w, "miAlarms")->trigger();
         QVERIFY(hub().window.isVisible());
         QCOMPARE(hub().window.windowTitle(), QStringLiteral("Alarms"));
         hub().window.close();

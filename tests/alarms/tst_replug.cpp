@@ -3,7 +3,7 @@
 // path is reopened and identified again without anyone touching the client.
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
-#include "IEquipmentHost.h"
+#include "FakeEquipmentHost.h"
 #include "LinkLoginBackend.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
@@ -33,17 +33,6 @@ public:
     QStringList GetComPortList() override { return g_ports; }
 };
 
-struct NoHost : IEquipmentHost {
-    QString readSetting(const QString &, const QString &def) const override { return def; }
-    void writeSetting(const QString &, const QString &) override {}
-    QString loginServerAddress() const override { return {}; }
-    QString loginComPort() const override { return {}; }
-    void sendServerText(const QString &) override {}
-    QString selectedFolderName() const override { return {}; }
-    void addBoosterNode(const QString &, const QString &, const QString &) override {}
-    void clearAlarmRegister() override {}
-};
-
 QStringList items(const QComboBox *box)
 {
     QStringList out;
@@ -56,12 +45,13 @@ QStringList items(const QComboBox *box)
 class TestSerialReplug : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     RecordingDialogs dialogs;
 
 private slots:
     void init()
     {
-        Session = SessionState();
         Dialogs::setInstance(&dialogs);
         g_ports = {"ttyS0"};
     }
@@ -92,10 +82,11 @@ private slots:
 
     void loginListFollowsPorts()
     {
-        ServerLink link;
-        DeviceDispatch dispatch;
-        ListedBackend backend(link, dispatch);
-        TfrmLogin login(backend);
+        SessionState session;
+        ServerLink link(session);
+        DeviceDispatch dispatch(session, m_catalog);
+        ListedBackend backend(session, m_catalog, link, dispatch);
+        TfrmLogin login(session, backend);
         login.exitProgram = [] {};
         login.show();
         login.cboCom->rebuildItems();
@@ -111,9 +102,10 @@ private slots:
 
     void addWindowListFollowsPorts()
     {
-        RemoteMode = true;
-        NoHost host;
-        TfrmAddEquipment add(host, nullptr);
+        SessionState session;
+        session.RemoteMode = true;
+        FakeEquipmentHost host;
+        TfrmAddEquipment add(session, m_catalog, host, nullptr);
         add.comPortWatcher->lister = [] { return g_ports; };
         add.AddEquipmentWindowTextDisplay();
         add.cboCom->setCurrentIndex(add.cboCom->findText("ttyS0"));
@@ -125,16 +117,17 @@ private slots:
 
     void pulledAndPluggedBackIn()
     {
-        loadShippedCatalog();
+        SessionState session;
+        m_catalog = ShippedCatalog();
         QTemporaryDir dir;
         const QString path = dir.filePath("ttyNV0");
         auto sim = std::make_unique<SimProcess>();
         QVERIFY2(sim->start({"--serial", path, "--serial-type", "3"}), qPrintable(sim->output));
 
-        ServerLink link;
-        DeviceDispatch dispatch;
+        ServerLink link(session);
+        DeviceDispatch dispatch(session, m_catalog);
         QStringList log, statuses, identified;
-        LinkLoginBackend backend(link, dispatch);
+        LinkLoginBackend backend(session, m_catalog, link, dispatch);
         connect(&backend, &LinkLoginBackend::logLine, this, [&log](const QString &text, int) { log << text; });
         connect(&backend, &LinkLoginBackend::ComEquipmentWin, this,
                 [&identified](const QString &type, const QString &code) { identified << type + '/' + code; });
@@ -171,15 +164,16 @@ private slots:
 
     void closedOnPurposeIsNotAwaited()
     {
-        loadShippedCatalog();
+        SessionState session;
+        m_catalog = ShippedCatalog();
         QTemporaryDir dir;
         const QString path = dir.filePath("ttyNV1");
         SimProcess sim;
         QVERIFY2(sim.start({"--serial", path}), qPrintable(sim.output));
-        ServerLink link;
-        DeviceDispatch dispatch;
+        ServerLink link(session);
+        DeviceDispatch dispatch(session, m_catalog);
         QStringList statuses;
-        LinkLoginBackend backend(link, dispatch);
+        LinkLoginBackend backend(session, m_catalog, link, dispatch);
         connect(&backend, &LinkLoginBackend::serialStatus, this, [&statuses](const QString &s) { statuses << s; });
         backend.createLocalCom();
         backend.OpenCom(path);

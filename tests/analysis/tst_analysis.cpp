@@ -60,8 +60,10 @@ QStringList childTexts(const AnalysisNode *n)
 class TestAnalysis : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
 
     void identificationFrame_data()
     {
@@ -85,7 +87,8 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(QStringList, children);
-        const FrameAnalysis a = AnalyseFrame(QStringLiteral("  ") + kIdentFrame + QStringLiteral(" \n"));
+        const FrameAnalysis a =
+            AnalyseFrame(m_catalog, QStringLiteral("  ") + kIdentFrame + QStringLiteral(" \n"));
         QVERIFY(a.Error.isEmpty());
         QCOMPARE(a.Roots.size(), size_t(3));
         for (const AnalysisNode &root : a.Roots)
@@ -101,7 +104,7 @@ private slots:
 
     void layerOrder()
     {
-        const QStringList lines = AnalysisLines(AnalyseFrame(kIdentFrame).Roots);
+        const QStringList lines = AnalysisLines(AnalyseFrame(m_catalog, kIdentFrame).Roots);
         QCOMPARE(lines.first(), QStringLiteral("Access layer(AP)"));
         QCOMPARE(lines.at(1), QStringLiteral("  Start signs: 7E"));
         QCOMPARE(lines.at(2), QStringLiteral("    Lenght: 1"));
@@ -117,7 +120,7 @@ private slots:
         QString bad = kIdentFrame;
         bad.replace(bad.size() - 10, 2, QStringLiteral("05")); // one byte of the last object
         const QString expected = GetCRC16(bad.mid(2, bad.size() - 8));
-        const FrameAnalysis a = AnalyseFrame(bad);
+        const FrameAnalysis a = AnalyseFrame(m_catalog, bad);
         const AnalysisNode *n = findNode(a.Roots, QStringLiteral("Check unit: 8048"));
         QVERIFY(n);
         QCOMPARE(n->Children.back().Text, QStringLiteral("Results: Error(Reference value ") + expected + ")");
@@ -182,7 +185,7 @@ private slots:
         QFETCH(QString, objects);
         QFETCH(int, rows);
 
-        const FrameAnalysis a = AnalyseFrame(text);
+        const FrameAnalysis a = AnalyseFrame(m_catalog, text);
         QVERIFY(a.Error.isEmpty());
         QCOMPARE(a.Roots.size(), size_t(3));
         QCOMPARE(a.Unescaped, unescaped);
@@ -195,7 +198,8 @@ private slots:
         QCOMPARE(childTexts(check), expected);
         QCOMPARE(check->Expanded, unescaped || result != QLatin1String("Results: OK"));
         QCOMPARE(a.MapPackageStr, objects);
-        QCOMPARE(ObjectTable(a.MapPackageStr, QStringLiteral("01"), false).size(), size_t(rows + 1));
+        QCOMPARE(ObjectTable(m_catalog, a.MapPackageStr, QStringLiteral("01"), false).size(),
+                 size_t(rows + 1));
     }
 
     void serialNumberRule_data()
@@ -229,7 +233,7 @@ private slots:
         QFETCH(bool, ok);
         const QString frame = frameOf(QStringLiteral("010178563412") + QStringLiteral("01") + serial +
                                       QStringLiteral("0001") + command + QStringLiteral("00"));
-        const FrameAnalysis a = AnalyseFrame(frame);
+        const FrameAnalysis a = AnalyseFrame(m_catalog, frame);
         const AnalysisNode *n = findNode(a.Roots, node);
         QVERIFY(n);
         QCOMPARE(n->Children.back().Text,
@@ -255,7 +259,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QFETCH(bool, hasNodes);
-        const FrameAnalysis a = AnalyseFrame(text);
+        const FrameAnalysis a = AnalyseFrame(m_catalog, text);
         QCOMPARE(a.Error, error);
         QCOMPARE(!a.Roots.empty(), hasNodes);
         QVERIFY(a.MapPackageStr.isEmpty());
@@ -283,7 +287,7 @@ private slots:
         QFETCH(QString, objects);
         QFETCH(bool, byCode);
         QFETCH(QStringList, codes);
-        const std::vector<ObjectRow> rows = ObjectTable(objects, QStringLiteral("01"), byCode);
+        const std::vector<ObjectRow> rows = ObjectTable(m_catalog, objects, QStringLiteral("01"), byCode);
         QCOMPARE(rows.size(), size_t(codes.size() + 1));
         QStringList got;
         for (size_t i = 0; i + 1 < rows.size(); ++i)
@@ -295,7 +299,7 @@ private slots:
     void duplicateCodeShowsFirstObject()
     {
         const std::vector<ObjectRow> rows =
-            ObjectTable(QStringLiteral("0402010104020102"), QStringLiteral("01"), true);
+            ObjectTable(m_catalog, QStringLiteral("0402010104020102"), QStringLiteral("01"), true);
         QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(rows[0].Object, QStringLiteral("04020101"));
         QCOMPARE(rows[1].Object, QStringLiteral("04020101"));
@@ -306,7 +310,8 @@ private slots:
 
     void describe()
     {
-        const QStringList parts = DescribeParameter(QStringLiteral("0137")).split(QStringLiteral("\n\n"));
+        const QStringList parts =
+            DescribeParameter(m_catalog, QStringLiteral("0137")).split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 5);
         QCOMPARE(parts[0], QStringLiteral("Code String: 0137"));
         QCOMPARE(parts[1], QStringLiteral("Type(24): MAC Address"));
@@ -318,10 +323,10 @@ private slots:
 
     void describeEnumerationAndUnknown()
     {
-        QCOMPARE(DescribeParameter(QStringLiteral("0138")).split(QStringLiteral("\n\n")).at(1),
+        QCOMPARE(DescribeParameter(m_catalog, QStringLiteral("0138")).split(QStringLiteral("\n\n")).at(1),
                  QStringLiteral("Type(31):  Auto Access Static IP"));
-        QVERIFY(DescribeParameter(QStringLiteral("FFFF")).isEmpty());
-        QVERIFY(DescribeParameter(QString()).isEmpty());
+        QVERIFY(DescribeParameter(m_catalog, QStringLiteral("FFFF")).isEmpty());
+        QVERIFY(DescribeParameter(m_catalog, QString()).isEmpty());
     }
 };
 

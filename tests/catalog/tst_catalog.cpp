@@ -1,5 +1,4 @@
 #include "Catalog.h"
-#include "TdmNet.h"
 #include "TestRegistry.h"
 
 #include <QDir>
@@ -31,101 +30,101 @@ enum Container {
 const QString Sentinel = QStringLiteral("SENTINEL");
 
 // Puts one recognisable entry into every container, as an earlier load would have left it.
-void plantSentinels()
+void plantSentinels(Catalog &catalog)
 {
-    lstParamProperty.insert(Sentinel, TParameterRecord{});
-    lstMapCommFlag.insert(Sentinel, Sentinel);
-    lstResponseFlag.insert(Sentinel, Sentinel);
-    lstUnitNameParam.insert(Sentinel, Sentinel);
-    lstProportionalNameParam.insert(Sentinel, Sentinel);
-    lstCommError.insert(Sentinel, Sentinel);
-    lstCodeNameParam.insert(Sentinel, {Sentinel});
-    lstEquipmentType.append(Sentinel);
-    lstTypeParameterString.insert(Sentinel, Sentinel);
+    catalog.lstParamProperty.insert(Sentinel, TParameterRecord{});
+    catalog.lstMapCommFlag.insert(Sentinel, Sentinel);
+    catalog.lstResponseFlag.insert(Sentinel, Sentinel);
+    catalog.lstUnitNameParam.insert(Sentinel, Sentinel);
+    catalog.lstProportionalNameParam.insert(Sentinel, Sentinel);
+    catalog.lstCommError.insert(Sentinel, Sentinel);
+    catalog.lstCodeNameParam.insert(Sentinel, {Sentinel});
+    catalog.lstEquipmentType.append(Sentinel);
+    catalog.lstTypeParameterString.insert(Sentinel, Sentinel);
     auto hint = std::make_unique<TParameterHintInfo>();
     hint->HintContent = Sentinel;
-    lstParameterHint1.push_back(std::move(hint));
+    catalog.lstParameterHint1.push_back(std::move(hint));
 }
 
-bool hasSentinel(int container)
+bool hasSentinel(const Catalog &catalog, int container)
 {
     switch (container) {
     case ParamProperty:
-        return lstParamProperty.contains(Sentinel);
+        return catalog.lstParamProperty.contains(Sentinel);
     case MapCommFlag:
-        return lstMapCommFlag.contains(Sentinel);
+        return catalog.lstMapCommFlag.contains(Sentinel);
     case ResponseFlag:
-        return lstResponseFlag.contains(Sentinel);
+        return catalog.lstResponseFlag.contains(Sentinel);
     case UnitName:
-        return lstUnitNameParam.contains(Sentinel);
+        return catalog.lstUnitNameParam.contains(Sentinel);
     case ProportionalName:
-        return lstProportionalNameParam.contains(Sentinel);
+        return catalog.lstProportionalNameParam.contains(Sentinel);
     case CommError:
-        return lstCommError.contains(Sentinel);
+        return catalog.lstCommError.contains(Sentinel);
     case CodeName:
-        return lstCodeNameParam.contains(Sentinel);
+        return catalog.lstCodeNameParam.contains(Sentinel);
     case EquipmentType:
-        return lstEquipmentType.contains(Sentinel);
+        return catalog.lstEquipmentType.contains(Sentinel);
     case TypeParameterString:
-        return lstTypeParameterString.contains(Sentinel);
+        return catalog.lstTypeParameterString.contains(Sentinel);
     case ParameterHint:
-        return std::any_of(lstParameterHint1.begin(), lstParameterHint1.end(),
+        return std::any_of(catalog.lstParameterHint1.begin(), catalog.lstParameterHint1.end(),
                            [](const auto &h) { return h->HintContent == Sentinel; });
     }
     return false;
 }
 
-qsizetype containerSize(int container)
+qsizetype containerSize(const Catalog &catalog, int container)
 {
     switch (container) {
     case ParamProperty:
-        return lstParamProperty.size();
+        return catalog.lstParamProperty.size();
     case MapCommFlag:
-        return lstMapCommFlag.size();
+        return catalog.lstMapCommFlag.size();
     case ResponseFlag:
-        return lstResponseFlag.size();
+        return catalog.lstResponseFlag.size();
     case UnitName:
-        return lstUnitNameParam.size();
+        return catalog.lstUnitNameParam.size();
     case ProportionalName:
-        return lstProportionalNameParam.size();
+        return catalog.lstProportionalNameParam.size();
     case CommError:
-        return lstCommError.size();
+        return catalog.lstCommError.size();
     case CodeName: {
         qsizetype entries = 0;
-        for (const QStringList &values : std::as_const(lstCodeNameParam))
+        for (const QStringList &values : std::as_const(catalog.lstCodeNameParam))
             entries += values.size();
         return entries;
     }
     case EquipmentType:
-        return lstEquipmentType.size();
+        return catalog.lstEquipmentType.size();
     case TypeParameterString:
-        return lstTypeParameterString.size();
+        return catalog.lstTypeParameterString.size();
     case ParameterHint:
-        return qsizetype(lstParameterHint1.size() + lstParameterHint2.size());
+        return qsizetype(catalog.lstParameterHint1.size() + catalog.lstParameterHint2.size());
     }
     return -1;
 }
 
-QString runLookup(const QString &lookup, const QString &arg1, const QString &arg2)
+QString runLookup(const Catalog &catalog, const QString &lookup, const QString &arg1, const QString &arg2)
 {
     if (lookup == "GetMapCommFlag")
-        return GetMapCommFlag(arg1);
+        return catalog.GetMapCommFlag(arg1);
     if (lookup == "GetResponseFlag")
-        return GetResponseFlag(arg1);
+        return catalog.GetResponseFlag(arg1);
     if (lookup == "GetCommError")
-        return GetCommError(arg1);
+        return catalog.GetCommError(arg1);
     if (lookup == "GetUnit")
-        return GetUnit(arg1);
+        return catalog.GetUnit(arg1);
     if (lookup == "GetProportional")
-        return GetProportional(arg1);
+        return catalog.GetProportional(arg1);
     if (lookup == "CodeToParamName")
-        return CodeToParamName(arg1, arg2.toInt());
+        return catalog.CodeToParamName(arg1, arg2.toInt());
     if (lookup == "ParamNameToCode")
-        return QString::number(ParamNameToCode(arg1, arg2));
+        return QString::number(catalog.ParamNameToCode(arg1, arg2));
     if (lookup == "EquipmentTypeToName")
-        return EquipmentTypeToName(arg1.toInt());
+        return catalog.EquipmentTypeToName(arg1.toInt());
     if (lookup == "NameToEquipmentType")
-        return QString::number(NameToEquipmentType(arg1));
+        return QString::number(catalog.NameToEquipmentType(arg1));
     return QStringLiteral("<unknown lookup>");
 }
 
@@ -158,6 +157,8 @@ QStringList column(const QList<QStringList> &rows, int index)
 class TestCatalog : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     QTemporaryDir m_dir;
     QString m_seedPath;
 
@@ -177,12 +178,7 @@ private slots:
         m_seedPath = m_dir.filePath(QStringLiteral("LocalData.db"));
     }
 
-    void init()
-    {
-        Session = SessionState();
-        ClearCatalog();
-        LoadCatalogFile(m_seedPath);
-    }
+    void init() { m_catalog = LoadCatalogFile(m_seedPath); }
 
     // ---- the shipped store ----
 
@@ -212,8 +208,8 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, columns);
         QVERIFY(TdmNet::TableNames().contains(table));
-        QCOMPARE(dmNet.TableColumns(table).join(' '), columns);
-        const QList<QStringList> all = dmNet.TableRows(table);
+        QCOMPARE(m_catalog.dmNet.TableColumns(table).join(' '), columns);
+        const QList<QStringList> all = m_catalog.dmNet.TableRows(table);
         QCOMPARE(all.size(), rows);
         for (const QStringList &row : all)
             QCOMPARE(row.size(), columns.count(' ') + 1);
@@ -250,7 +246,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, counts);
         QMap<QString, int> seen;
-        for (const QString &value : ::column(dmNet.TableRows("ParamProperty"), column))
+        for (const QString &value : ::column(m_catalog.dmNet.TableRows("ParamProperty"), column))
             ++seen[value];
         QStringList actual;
         for (auto it = seen.cbegin(); it != seen.cend(); ++it)
@@ -260,7 +256,7 @@ private slots:
 
     void paramPropertyOrder()
     {
-        const QStringList codes = column(dmNet.TableRows("ParamProperty"), 0);
+        const QStringList codes = column(m_catalog.dmNet.TableRows("ParamProperty"), 0);
         QCOMPARE(codes.mid(codes.size() - 9).join(' '),
                  QStringLiteral("06E6 06F0 031F 0320 0321 0322 0323 0324 0325"));
         const QStringList head = codes.mid(0, codes.size() - 7);
@@ -306,7 +302,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, keys);
-        QCOMPARE(column(dmNet.TableRows(table), 0).join(' '), keys);
+        QCOMPARE(column(m_catalog.dmNet.TableRows(table), 0).join(' '), keys);
     }
 
     // Whole rows as a TAB-joined line, for rows whose text is easy to get wrong.
@@ -380,7 +376,7 @@ private slots:
         QFETCH(QString, line);
         const QString key = line.section('\t', 0, 0);
         QStringList matches;
-        for (const QStringList &row : dmNet.TableRows(table))
+        for (const QStringList &row : m_catalog.dmNet.TableRows(table))
             if (row.value(0) == key)
                 matches << row.join('\t');
         QVERIFY2(matches.contains(line), qPrintable(matches.join('\n')));
@@ -392,7 +388,7 @@ private slots:
                                     {"06", 25}, {"07", 37}, {"08", 27}, {"09", 42}, {"0A", 30},
                                     {"0B", 42}, {"0C", 15}, {"0D", 20}, {"0E", 17}, {"0F", 37},
                                     {"10", 19}, {"11", 53}, {"12", 6},  {"13", 19}, {"14", 19}};
-        for (const QStringList &row : dmNet.TableRows("TypeParameterString")) {
+        for (const QStringList &row : m_catalog.dmNet.TableRows("TypeParameterString")) {
             const QString list = row.value(1);
             QCOMPARE(list.size(), expected.value(row.value(0)) * 5);
             QVERIFY(QRegularExpression("^([0-9A-F]{4}:)+$").match(list).hasMatch());
@@ -535,31 +531,47 @@ private slots:
         QFETCH(QString, arg1);
         QFETCH(QString, arg2);
         QFETCH(QString, expected);
-        QCOMPARE(runLookup(lookup, arg1, arg2), expected);
+        QCOMPARE(runLookup(m_catalog, lookup, arg1, arg2), expected);
+    }
+
+    // Two catalogs of two stores: each answers from its own, emptying one leaves the other.
+    void catalogsAreIndependent()
+    {
+        Catalog other = LoadCatalogFile(makeStore(
+            "other.db", "UPDATE EquipmentType SET Name = '&Renamed' WHERE KeyNum = 1;"
+                        "UPDATE NormalParam SET SetValue = 'other' WHERE SetItem = 'LogoPosition';"));
+        QCOMPARE(other.EquipmentTypeToName(1), QStringLiteral("Renamed"));
+        QVERIFY(!m_catalog.EquipmentTypeToName(1).isEmpty());
+        QVERIFY(m_catalog.EquipmentTypeToName(1) != QStringLiteral("Renamed"));
+        QCOMPARE(other.dmNet.ReadNormalParam("LogoPosition"), QStringLiteral("other"));
+        QVERIFY(m_catalog.dmNet.ReadNormalParam("LogoPosition") != QStringLiteral("other"));
+        m_catalog.clear();
+        QCOMPARE(other.lstParamProperty.size(), 695);
+        QCOMPARE(other.EquipmentTypeToName(1), QStringLiteral("Renamed"));
     }
 
     void lookupsOnEmptyCatalog()
     {
-        ClearCatalog();
-        QCOMPARE(GetResponseFlag("00"), QStringLiteral("Other Error"));
-        QCOMPARE(GetCommError("1"), QStringLiteral("The other error is not list"));
-        QCOMPARE(ParamNameToCode("0309", "Solvan"), -1);
-        QCOMPARE(NameToEquipmentType("Stratt5"), 0);
-        QCOMPARE(EquipmentTypeToName(1), QString());
+        m_catalog.clear();
+        QCOMPARE(m_catalog.GetResponseFlag("00"), QStringLiteral("Other Error"));
+        QCOMPARE(m_catalog.GetCommError("1"), QStringLiteral("The other error is not list"));
+        QCOMPARE(m_catalog.ParamNameToCode("0309", "Solvan"), -1);
+        QCOMPARE(m_catalog.NameToEquipmentType("Stratt5"), 0);
+        QCOMPARE(m_catalog.EquipmentTypeToName(1), QString());
     }
 
     // Entries written by hand: the first entry in list order wins, texts compare trimmed.
     void listLookupRules()
     {
-        lstEquipmentType = {"7# Twin ", "8#Twin", "x#Bad", "9#", "5#Other"};
-        QCOMPARE(NameToEquipmentType("Twin"), 7);
-        QCOMPARE(EquipmentTypeToName(7), QStringLiteral("Twin"));
-        QCOMPARE(EquipmentTypeToName(9), QString());
-        QCOMPARE(NameToEquipmentType("Bad"), 0);
-        lstCodeNameParam["0999"] = {"1#A", "1#B", "2# A "};
-        QCOMPARE(CodeToParamName("0999", 1), QStringLiteral("A"));
-        QCOMPARE(ParamNameToCode("0999", "A"), 1);
-        QCOMPARE(CodeToParamName("0999", 2), QStringLiteral(" A "));
+        m_catalog.lstEquipmentType = {"7# Twin ", "8#Twin", "x#Bad", "9#", "5#Other"};
+        QCOMPARE(m_catalog.NameToEquipmentType("Twin"), 7);
+        QCOMPARE(m_catalog.EquipmentTypeToName(7), QStringLiteral("Twin"));
+        QCOMPARE(m_catalog.EquipmentTypeToName(9), QString());
+        QCOMPARE(m_catalog.NameToEquipmentType("Bad"), 0);
+        m_catalog.lstCodeNameParam["0999"] = {"1#A", "1#B", "2# A "};
+        QCOMPARE(m_catalog.CodeToParamName("0999", 1), QStringLiteral("A"));
+        QCOMPARE(m_catalog.ParamNameToCode("0999", "A"), 1);
+        QCOMPARE(m_catalog.CodeToParamName("0999", 2), QStringLiteral(" A "));
     }
 
     void displayName_data()
@@ -591,16 +603,16 @@ private slots:
 
     void loadedDisplayNames()
     {
-        QCOMPARE(lstMapCommFlag.value("01"), QStringLiteral("Alarm confirm"));
-        QCOMPARE(lstProportionalNameParam.value("67"), QStringLiteral("1000000"));
-        QCOMPARE(lstCodeNameParam.value("0309").join('|'),
+        QCOMPARE(m_catalog.lstMapCommFlag.value("01"), QStringLiteral("Alarm confirm"));
+        QCOMPARE(m_catalog.lstProportionalNameParam.value("67"), QStringLiteral("1000000"));
+        QCOMPARE(m_catalog.lstCodeNameParam.value("0309").join('|'),
                  QStringLiteral("0#SW default|1#SIM ICCID|2#ATT|3#Solvan|4#Telstra|5#TMO|6#CT"));
-        QCOMPARE(lstEquipmentType.first(), QStringLiteral("1#Stratt5"));
+        QCOMPARE(m_catalog.lstEquipmentType.first(), QStringLiteral("1#Stratt5"));
         QCOMPARE(
-            lstParamProperty.value("0350").ParamName,
+            m_catalog.lstParamProperty.value("0350").ParamName,
             QStringLiteral("01*02*05*07*09*0B*0F*11*:LTE_A Downlink Over Power;&08*0A*0C*0D*10*13*14*:PS700 "
                            "Downlink Over Power;&12*:28G Downlink Over Power;&"));
-        const TParameterRecord r = lstParamProperty.value("0200");
+        const TParameterRecord r = m_catalog.lstParamProperty.value("0200");
         QCOMPARE(QStringList({r.Len, r.ParamType, r.ParamUnit, r.CanSet, r.Flag}).join(' '),
                  QStringLiteral("07 19 67 01 5"));
     }
@@ -653,19 +665,20 @@ private slots:
 
     void shippedContainers()
     {
-        QCOMPARE(lstParamProperty.size(), 695);
-        QCOMPARE(lstCodeNameParam.size(), 14);
-        QCOMPARE(lstTypeParameterString.size(), 20);
-        QCOMPARE(lstTypeParameterString.value("12"), QStringLiteral("054A:0354:0358:0549:0350:035A:;000000"));
-        QCOMPARE(lstTypeParameterString.value("11").section(';', 1), QString(53, '0'));
-        QCOMPARE(lstParameterHint1.size(), size_t(4));
-        QCOMPARE(lstParameterHint2.size(), size_t(0));
-        const TParameterHintInfo &hint = *lstParameterHint1.at(1);
+        QCOMPARE(m_catalog.lstParamProperty.size(), 695);
+        QCOMPARE(m_catalog.lstCodeNameParam.size(), 14);
+        QCOMPARE(m_catalog.lstTypeParameterString.size(), 20);
+        QCOMPARE(m_catalog.lstTypeParameterString.value("12"),
+                 QStringLiteral("054A:0354:0358:0549:0350:035A:;000000"));
+        QCOMPARE(m_catalog.lstTypeParameterString.value("11").section(';', 1), QString(53, '0'));
+        QCOMPARE(m_catalog.lstParameterHint1.size(), size_t(4));
+        QCOMPARE(m_catalog.lstParameterHint2.size(), size_t(0));
+        const TParameterHintInfo &hint = *m_catalog.lstParameterHint1.at(1);
         QCOMPARE(hint.ParameterCodeStr, codes(0x0600, 0x061F));
         QCOMPARE(int(hint.EquipmentType), 19);
         QCOMPARE(hint.ValueRange, QStringLiteral(">=<=:851 861;"));
         QCOMPARE(hint.HintContent, QStringLiteral("Out of range, range:851 to 861"));
-        QCOMPARE(int(lstParameterHint1.at(3)->EquipmentType), 20);
+        QCOMPARE(int(m_catalog.lstParameterHint1.at(3)->EquipmentType), 20);
     }
 
     void typeParameterFlags_data()
@@ -685,42 +698,43 @@ private slots:
     {
         QFETCH(QString, list);
         QFETCH(int, digits);
-        LoadCatalogFile(
+        m_catalog = LoadCatalogFile(
             makeStore("flags.db", QStringLiteral("DELETE FROM TypeParameterString;"
                                                  "INSERT INTO TypeParameterString VALUES ('01', '%1');")
                                       .arg(list)));
-        QCOMPARE(lstTypeParameterString.size(), 1);
-        QCOMPARE(lstTypeParameterString.value("01"), list + ';' + QString(digits, '0'));
+        QCOMPARE(m_catalog.lstTypeParameterString.size(), 1);
+        QCOMPARE(m_catalog.lstTypeParameterString.value("01"), list + ';' + QString(digits, '0'));
     }
 
     void parameterHintRules()
     {
-        LoadCatalogFile(makeStore(
+        m_catalog = LoadCatalogFile(makeStore(
             "hints.db", "DELETE FROM ParameterHint;"
                         "INSERT INTO ParameterHint VALUES (2, '0101;', '0', 'r2', 'h2');"
                         "INSERT INTO ParameterHint VALUES (3, '0102;', '1', 'r3', 'h3');"
                         "INSERT INTO ParameterHint VALUES (1, '0100-0101;0300;', ' 255 ', 'r1', 'h1');"
                         "INSERT INTO ParameterHint VALUES ('1', '0103;', '5', 'r4', 'h4');"));
-        QCOMPARE(lstParameterHint1.size(), size_t(2));
-        QCOMPARE(lstParameterHint1.at(0)->ParameterCodeStr, QStringLiteral("0100;0101;0300;"));
-        QCOMPARE(int(lstParameterHint1.at(0)->EquipmentType), 255);
-        QCOMPARE(lstParameterHint1.at(1)->HintContent, QStringLiteral("h4"));
-        QCOMPARE(lstParameterHint2.size(), size_t(1));
-        QCOMPARE(int(lstParameterHint2.at(0)->EquipmentType), 0);
-        QCOMPARE(lstParameterHint2.at(0)->ValueRange, QStringLiteral("r2"));
+        QCOMPARE(m_catalog.lstParameterHint1.size(), size_t(2));
+        QCOMPARE(m_catalog.lstParameterHint1.at(0)->ParameterCodeStr, QStringLiteral("0100;0101;0300;"));
+        QCOMPARE(int(m_catalog.lstParameterHint1.at(0)->EquipmentType), 255);
+        QCOMPARE(m_catalog.lstParameterHint1.at(1)->HintContent, QStringLiteral("h4"));
+        QCOMPARE(m_catalog.lstParameterHint2.size(), size_t(1));
+        QCOMPARE(int(m_catalog.lstParameterHint2.at(0)->EquipmentType), 0);
+        QCOMPARE(m_catalog.lstParameterHint2.at(0)->ValueRange, QStringLiteral("r2"));
     }
 
     void reloadHoldsOneLoad()
     {
-        plantSentinels();
-        dmNet.LoadLocalParameterList();
-        dmNet.LoadLocalParameterList();
+        plantSentinels(m_catalog);
+        m_catalog.dmNet.LoadLocalParameterList(m_catalog);
+        m_catalog.dmNet.LoadLocalParameterList(m_catalog);
         const QList<qsizetype> expected{695, 15, 6, 19, 11, 7, 36, 40, 20, 4};
         for (int c = 0; c < ContainerCount; ++c) {
-            QVERIFY2(!hasSentinel(c), qPrintable(TdmNet::TableNames().at(c + 1)));
-            QCOMPARE(containerSize(c), expected.at(c));
+            QVERIFY2(!hasSentinel(m_catalog, c), qPrintable(TdmNet::TableNames().at(c + 1)));
+            QCOMPARE(containerSize(m_catalog, c), expected.at(c));
         }
-        QCOMPARE(QSet<QString>(lstEquipmentType.begin(), lstEquipmentType.end()).size(), 40);
+        QCOMPARE(QSet<QString>(m_catalog.lstEquipmentType.begin(), m_catalog.lstEquipmentType.end()).size(),
+                 40);
     }
 
     // A bad row stops the load at its table: earlier containers hold the new load, the failing
@@ -772,11 +786,11 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, partial);
         const QString path = makeStore("failing.db", sql);
-        plantSentinels();
+        plantSentinels(m_catalog);
         QString error;
-        QVERIFY(dmNet.DataModuleCreate(path, &error));
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(path, &error));
         try {
-            dmNet.LoadLocalParameterList();
+            m_catalog.dmNet.LoadLocalParameterList(m_catalog);
             QFAIL("the load did not fail");
         } catch (const ECatalogError &e) {
             QVERIFY2(e.text().startsWith(message), qPrintable(e.text()));
@@ -784,49 +798,51 @@ private slots:
         for (int c = 0; c < ContainerCount; ++c) {
             const QString table = TdmNet::TableNames().at(c + 1);
             if (c <= failing)
-                QVERIFY2(!hasSentinel(c), qPrintable(table));
+                QVERIFY2(!hasSentinel(m_catalog, c), qPrintable(table));
             else
-                QVERIFY2(hasSentinel(c), qPrintable(table));
+                QVERIFY2(hasSentinel(m_catalog, c), qPrintable(table));
         }
-        QCOMPARE(containerSize(failing), partial);
+        QCOMPARE(containerSize(m_catalog, failing), partial);
     }
 
     void unreadableTable()
     {
         const QString path = makeStore("broken.db", "DROP TABLE CodeName;");
-        QVERIFY(dmNet.DataModuleCreate(path));
-        plantSentinels();
-        QVERIFY_THROWS_EXCEPTION(ECatalogError, dmNet.LoadLocalParameterList());
-        QVERIFY(!hasSentinel(CommError));
-        QVERIFY(hasSentinel(EquipmentType));
-        QVERIFY_THROWS_EXCEPTION(ECatalogError, dmNet.TableRows("CodeName"));
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(path));
+        plantSentinels(m_catalog);
+        QVERIFY_THROWS_EXCEPTION(ECatalogError, m_catalog.dmNet.LoadLocalParameterList(m_catalog));
+        QVERIFY(!hasSentinel(m_catalog, CommError));
+        QVERIFY(hasSentinel(m_catalog, EquipmentType));
+        QVERIFY_THROWS_EXCEPTION(ECatalogError, m_catalog.dmNet.TableRows("CodeName"));
     }
 
     // ---- the store and its settings ----
 
     void createsStoreWhenMissing()
     {
-        Session = SessionState();
         QTemporaryDir work;
         QVERIFY(work.isValid());
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(work.path()));
         QString error;
-        const bool ok = dmNet.DataModuleCreate(QStringLiteral("LocalData.db"), &error);
+        const bool ok = m_catalog.dmNet.DataModuleCreate(QStringLiteral("LocalData.db"), &error);
         QDir::setCurrent(previous);
         QVERIFY2(ok, qPrintable(error));
         QVERIFY(QFile::exists(work.filePath("LocalData.db")));
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).join(' '), QStringLiteral("LocalData.db"));
-        QCOMPARE(SoftWareVerNumber, QStringLiteral("V2.83"));
-        QCOMPARE(ServerPortStr, QStringLiteral("5210"));
-        QCOMPARE(CanvasSelect, 2);
-        QCOMPARE(DefaultDomainName, QStringLiteral("localhost"));
+        SessionState session;
+        LoadStartupSettings(m_catalog.dmNet, session);
+        QCOMPARE(session.SoftWareVerNumber, QStringLiteral("V2.83"));
+        QCOMPARE(session.ServerPortStr, QStringLiteral("5210"));
+        QCOMPARE(session.CanvasSelect, 2);
+        QCOMPARE(session.DefaultDomainName, QStringLiteral("localhost"));
 
         // An existing store is opened as it is, not made again.
-        dmNet.WriteNormalParam("SoftWareVerNumber", "V9.99");
-        SoftWareVerNumber.clear();
-        QVERIFY(dmNet.DataModuleCreate(work.filePath("LocalData.db")));
-        QCOMPARE(SoftWareVerNumber, QStringLiteral("V9.99"));
+        m_catalog.dmNet.WriteNormalParam("SoftWareVerNumber", "V9.99");
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(work.filePath("LocalData.db")));
+        SessionState reopened;
+        LoadStartupSettings(m_catalog.dmNet, reopened);
+        QCOMPARE(reopened.SoftWareVerNumber, QStringLiteral("V9.99"));
     }
 
     void dataModuleCreateFailure_data()
@@ -854,14 +870,18 @@ private slots:
         } else {
             path = work.filePath("nowhere/LocalData.db");
         }
-        Session = SessionState();
-        DefaultDomainName = "stale";
+        // A store opened before: what it held must not outlive the failure.
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(makeStore("before.db", QString())));
         QString error;
-        QVERIFY(!dmNet.DataModuleCreate(path, &error));
+        QVERIFY(!m_catalog.dmNet.DataModuleCreate(path, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(DefaultDomainName, QString());
-        QCOMPARE(CanvasSelect, 0);
-        QCOMPARE(SoftWareVerNumber, QString());
+        SessionState session;
+        session.DefaultDomainName = "stale";
+        LoadStartupSettings(m_catalog.dmNet, session);
+        QCOMPARE(session.DefaultDomainName, QString());
+        QCOMPARE(session.CanvasSelect, 0);
+        QCOMPARE(session.SoftWareVerNumber, QString());
+        QCOMPARE(session.ServerPortStr, QString());
         if (kind == "missing folder")
             QVERIFY(!QFile::exists(path));
     }
@@ -871,28 +891,33 @@ private slots:
         const QString path =
             makeStore("settings.db", "UPDATE NormalParam SET SetValue = 'two' WHERE SetItem = 'CanvasSelect';"
                                      "DELETE FROM NormalParam WHERE SetItem = 'DefaultDomainName';"
+                                     "DELETE FROM NormalParam WHERE SetItem = 'ServerPortStr';"
                                      "INSERT INTO NormalParam VALUES ('Other', 'x');");
-        Session = SessionState();
-        CanvasSelect = 5;
-        DefaultDomainName = "stale";
-        QVERIFY(dmNet.DataModuleCreate(path));
-        QCOMPARE(CanvasSelect, 0);
-        QCOMPARE(DefaultDomainName, QString());
-        QCOMPARE(SoftWareVerNumber, QStringLiteral("V2.83"));
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(path));
+        SessionState session;
+        session.CanvasSelect = 5;
+        session.DefaultDomainName = "stale";
+        session.ServerPortStr = "5999";
+        LoadStartupSettings(m_catalog.dmNet, session);
+        QCOMPARE(session.CanvasSelect, 0);
+        QCOMPARE(session.DefaultDomainName, QString());
+        QCOMPARE(session.SoftWareVerNumber, QStringLiteral("V2.83"));
+        // An item without its row leaves the session's value as it was.
+        QCOMPARE(session.ServerPortStr, QStringLiteral("5999"));
     }
 
     void normalParamReadWrite()
     {
         const QString path = makeStore("logo.db", QString());
-        QVERIFY(dmNet.DataModuleCreate(path));
-        QCOMPARE(dmNet.ReadNormalParam("LogoPosition"), QStringLiteral("192 52 25 45"));
-        QCOMPARE(dmNet.ReadNormalParam("NoSuchItem"), QString());
-        dmNet.WriteNormalParam("LogoPosition", "10 20 30 40");
-        dmNet.WriteNormalParam("Quoted", "it's; DROP TABLE NormalParam");
-        QVERIFY(dmNet.DataModuleCreate(path));
-        QCOMPARE(dmNet.ReadNormalParam("LogoPosition"), QStringLiteral("10 20 30 40"));
-        QCOMPARE(dmNet.ReadNormalParam("Quoted"), QStringLiteral("it's; DROP TABLE NormalParam"));
-        const QStringList items = column(dmNet.TableRows("NormalParam"), 0);
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(path));
+        QCOMPARE(m_catalog.dmNet.ReadNormalParam("LogoPosition"), QStringLiteral("192 52 25 45"));
+        QCOMPARE(m_catalog.dmNet.ReadNormalParam("NoSuchItem"), QString());
+        m_catalog.dmNet.WriteNormalParam("LogoPosition", "10 20 30 40");
+        m_catalog.dmNet.WriteNormalParam("Quoted", "it's; DROP TABLE NormalParam");
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(path));
+        QCOMPARE(m_catalog.dmNet.ReadNormalParam("LogoPosition"), QStringLiteral("10 20 30 40"));
+        QCOMPARE(m_catalog.dmNet.ReadNormalParam("Quoted"), QStringLiteral("it's; DROP TABLE NormalParam"));
+        const QStringList items = column(m_catalog.dmNet.TableRows("NormalParam"), 0);
         QCOMPARE(items.count("LogoPosition"), 1);
         QCOMPARE(items.size(), 7);
     }
@@ -909,15 +934,15 @@ private slots:
     void tableRowsRefusesOtherNames()
     {
         QFETCH(QString, table);
-        QVERIFY_THROWS_EXCEPTION(ECatalogError, dmNet.TableRows(table));
-        QVERIFY_THROWS_EXCEPTION(ECatalogError, dmNet.TableColumns(table));
-        QCOMPARE(dmNet.TableRows("NormalParam").size(), 6);
+        QVERIFY_THROWS_EXCEPTION(ECatalogError, m_catalog.dmNet.TableRows(table));
+        QVERIFY_THROWS_EXCEPTION(ECatalogError, m_catalog.dmNet.TableColumns(table));
+        QCOMPARE(m_catalog.dmNet.TableRows("NormalParam").size(), 6);
     }
 
     void closedStore()
     {
         TdmNet module;
-        QVERIFY_THROWS_EXCEPTION(ECatalogError, module.LoadLocalParameterList());
+        QVERIFY_THROWS_EXCEPTION(ECatalogError, module.LoadLocalParameterList(m_catalog));
         QVERIFY_THROWS_EXCEPTION(ECatalogError, module.TableRows("NormalParam"));
         QVERIFY_THROWS_EXCEPTION(ECatalogError, module.ReadNormalParam("LogoPosition"));
     }

@@ -1,5 +1,4 @@
 #include "Catalog.h"
-#include "TdmNet.h"
 #include "TestRegistry.h"
 
 #include <QTemporaryDir>
@@ -10,6 +9,8 @@
 class TestCatalogNumbers : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     QTemporaryDir m_dir;
 
     void loadWith(const QString &sql)
@@ -17,15 +18,14 @@ class TestCatalogNumbers : public QObject
         const QString path = m_dir.filePath(QStringLiteral("numbers.db"));
         QFile::remove(path);
         CreateLocalDataFile(path, LocalDataSeedSql() + QLatin1Char('\n') + sql);
-        LoadCatalogFile(path);
+        m_catalog = LoadCatalogFile(path);
     }
 
 private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        Session = SessionState();
-        ClearCatalog();
+        m_catalog.clear();
     }
 
     // key: what the lookup by name finds; INT_MIN and below stand for "no entry".
@@ -50,12 +50,12 @@ private slots:
         loadWith(QStringLiteral("INSERT INTO CodeName VALUES ('7777', '%1', '&Hostile');"
                                 "INSERT INTO EquipmentType VALUES ('%1', '&Hostile');")
                      .arg(keyText));
-        QCOMPARE(qint64(ParamNameToCode(QStringLiteral("7777"), QStringLiteral("Hostile"))), key);
+        QCOMPARE(qint64(m_catalog.ParamNameToCode(QStringLiteral("7777"), QStringLiteral("Hostile"))), key);
         // Equipment types answer 0 for a name they do not hold.
-        QCOMPARE(qint64(NameToEquipmentType(QStringLiteral("Hostile"))), key == -1 ? 0 : key);
+        QCOMPARE(qint64(m_catalog.NameToEquipmentType(QStringLiteral("Hostile"))), key == -1 ? 0 : key);
         if (key != -1) {
-            QCOMPARE(CodeToParamName(QStringLiteral("7777"), int(key)), QStringLiteral("Hostile"));
-            QCOMPARE(EquipmentTypeToName(int(key)), QStringLiteral("Hostile"));
+            QCOMPARE(m_catalog.CodeToParamName(QStringLiteral("7777"), int(key)), QStringLiteral("Hostile"));
+            QCOMPARE(m_catalog.EquipmentTypeToName(int(key)), QStringLiteral("Hostile"));
         }
     }
 
@@ -81,8 +81,8 @@ private slots:
                                     "INSERT INTO ParameterHint VALUES (1, '0101;', '%1', 'r', 'h');")
                          .arg(typeText));
             QVERIFY2(accepted >= 0, "the row loaded");
-            QCOMPARE(lstParameterHint1.size(), size_t(1));
-            QCOMPARE(int(lstParameterHint1.at(0)->EquipmentType), accepted);
+            QCOMPARE(m_catalog.lstParameterHint1.size(), size_t(1));
+            QCOMPARE(int(m_catalog.lstParameterHint1.at(0)->EquipmentType), accepted);
         } catch (const ECatalogError &e) {
             QVERIFY2(accepted == -1, qPrintable(e.text()));
         }

@@ -1,6 +1,7 @@
 // Catalog tables to and from CSV: the shipped tables survive the round trip, and a file with one
 // bad line is refused with that line named while the store stays as it was.
 
+#include "Catalog.h"
 #include "CatalogCsv.h"
 #include "ParamType.h"
 #include "TestRegistry.h"
@@ -12,6 +13,8 @@
 class TestCatalogCsv : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void init();
     void cleanup();
@@ -52,13 +55,13 @@ void TestCatalogCsv::init()
     m_store = m_dir.filePath(QStringLiteral("LocalData.db"));
     QFile::remove(m_store);
     QString error;
-    QVERIFY2(dmNet.DataModuleCreate(m_store, &error), qPrintable(error));
+    QVERIFY2(m_catalog.dmNet.DataModuleCreate(m_store, &error), qPrintable(error));
 }
 
 void TestCatalogCsv::cleanup()
 {
-    dmNet.db().close();
-    ClearCatalog();
+    m_catalog.dmNet.db().close();
+    m_catalog.clear();
 }
 
 void TestCatalogCsv::parse_data()
@@ -110,8 +113,8 @@ void TestCatalogCsv::roundTrip_data()
 void TestCatalogCsv::roundTrip()
 {
     QFETCH(QString, table);
-    const QList<QStringList> before = dmNet.TableRows(table);
-    const QString csv = ExportCatalogCsv(dmNet, table);
+    const QList<QStringList> before = m_catalog.dmNet.TableRows(table);
+    const QString csv = ExportCatalogCsv(m_catalog.dmNet, table);
     QCOMPARE(lines(csv).size(), before.size() + 1);
     // Columns swapped in the header: the file still lands in the right columns.
     const QList<CsvRecord> parsed = ParseCsv(csv);
@@ -125,11 +128,11 @@ void TestCatalogCsv::roundTrip()
                           QLatin1Char('"');
         swapped += quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
-    dmNet.db().exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
-    QCOMPARE(ImportCatalogCsv(dmNet, table, swapped, knownType), int(before.size()));
-    QCOMPARE(dmNet.TableRows(table), before);
-    QCOMPARE(ExportCatalogCsv(dmNet, table), csv);
-    dmNet.LoadLocalParameterList();
+    m_catalog.dmNet.db().exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
+    QCOMPARE(ImportCatalogCsv(m_catalog.dmNet, table, swapped, knownType), int(before.size()));
+    QCOMPARE(m_catalog.dmNet.TableRows(table), before);
+    QCOMPARE(ExportCatalogCsv(m_catalog.dmNet, table), csv);
+    m_catalog.dmNet.LoadLocalParameterList(m_catalog);
 }
 
 void TestCatalogCsv::badLine_data()
@@ -209,7 +212,7 @@ void TestCatalogCsv::badLine()
     QFETCH(int, at);
     QFETCH(QString, message);
 
-    const QString before = ExportCatalogCsv(dmNet, table);
+    const QString before = ExportCatalogCsv(m_catalog.dmNet, table);
     QStringList l = lines(before);
     if (at == 0)
         l << replace;
@@ -218,30 +221,31 @@ void TestCatalogCsv::badLine()
     const int line = at == 0 ? int(l.size()) : at;
     const QString csv = l.join(QLatin1Char('\n')) + QLatin1Char('\n');
     try {
-        ImportCatalogCsv(dmNet, table, csv, knownType);
+        ImportCatalogCsv(m_catalog.dmNet, table, csv, knownType);
         QFAIL("the bad line was taken");
     } catch (const ECatalogError &e) {
         QVERIFY2(e.text().startsWith(QStringLiteral("Table %1, line %2: ").arg(table).arg(line)),
                  qPrintable(e.text()));
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
     }
-    QCOMPARE(ExportCatalogCsv(dmNet, table), before);
+    QCOMPARE(ExportCatalogCsv(m_catalog.dmNet, table), before);
 }
 
 void TestCatalogCsv::writeFailureRollsBack()
 {
     // The store refuses the last row: the rows deleted and inserted before it come back.
-    const QString csv = ExportCatalogCsv(dmNet, QStringLiteral("UnitName"));
-    dmNet.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UnitName WHEN NEW.Code = '7F' "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString csv = ExportCatalogCsv(m_catalog.dmNet, QStringLiteral("UnitName"));
+    m_catalog.dmNet.db().exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON UnitName WHEN NEW.Code = '7F' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     try {
-        ImportCatalogCsv(dmNet, QStringLiteral("UnitName"), csv + QStringLiteral("\"7F\",\"&x\"\n"),
+        ImportCatalogCsv(m_catalog.dmNet, QStringLiteral("UnitName"), csv + QStringLiteral("\"7F\",\"&x\"\n"),
                          knownType);
         QFAIL("the refused row was taken");
     } catch (const ECatalogError &e) {
         QVERIFY2(e.text().contains(QStringLiteral("refused")), qPrintable(e.text()));
     }
-    QCOMPARE(ExportCatalogCsv(dmNet, QStringLiteral("UnitName")), csv);
+    QCOMPARE(ExportCatalogCsv(m_catalog.dmNet, QStringLiteral("UnitName")), csv);
 }
 
 TALVEX_TEST_CLASS(TestCatalogCsv)

@@ -1,10 +1,11 @@
 #include "ClientUnderTest.h"
 
+#include "../mainwindow/TreeNodes.h"
 #include "ClientSession.h"
 #include "ClientSettings.h"
 #include "DevicePage.h"
 #include "EquipmentTree.h"
-#include "../mainwindow/TreeNodes.h"
+#include "Named.h"
 #include "PageController.h"
 #include "PageRegistry.h"
 #include "PublicU.h"
@@ -27,11 +28,21 @@ ClientUnderTest::ClientUnderTest(const QString &folder) : m_folder(folder) {}
 
 ClientUnderTest::~ClientUnderTest()
 {
-    // The program's order of release: session and pages before the main window.
-    m_session.reset();
+    // The program's order of release: the pages, the main window, the session.
     m_pages.reset();
     m_main.reset();
+    m_session.reset();
     ReleaseClientSettings();
+}
+
+SessionState &ClientUnderTest::session()
+{
+    return m_session->state();
+}
+
+Catalog &ClientUnderTest::catalog()
+{
+    return m_session->catalog();
 }
 
 QString ClientUnderTest::settingsPath() const
@@ -51,7 +62,10 @@ ServerLink &ClientUnderTest::link()
 
 void ClientUnderTest::start(const QMap<QString, QString> &settings)
 {
-    Session = SessionState();
+    m_pages.reset();
+    m_main.reset();
+    m_session = std::make_unique<ClientSession>();
+    SessionState &state = m_session->state();
     QFile ini(settingsPath());
     if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QByteArray text = "[Set]\n";
@@ -61,17 +75,19 @@ void ClientUnderTest::start(const QMap<QString, QString> &settings)
     }
     ini.close();
 
-    // Data module, settings, main window, pages, session: the program's start-up order.
-    dmNet.DataModuleCreate(QDir(m_folder).filePath(QStringLiteral("LocalData.db")));
-    OpenClientSettings(settingsPath());
-    m_main = std::make_unique<TfrmMain>();
+    // Session, data module, settings, main window, pages, login: the program's start-up order.
+    Catalog &catalog = m_session->catalog();
+    catalog.dmNet.DataModuleCreate(QDir(m_folder).filePath(QStringLiteral("LocalData.db")));
+    LoadStartupSettings(catalog.dmNet, state);
+    OpenClientSettings(state, settingsPath());
+    m_main = std::make_unique<TfrmMain>(state, catalog);
     ServerLink &l = m_main->serverLink();
     l.timRecPackage->setInterval(kTickMs);
     l.timTryConnect->setInterval(kTryConnectMs);
     QObject::connect(&l, &ServerLink::textSent, &l, [this](const QString &text) { sent << text; });
-    m_pages = std::make_unique<PageController>();
-    m_pages->attach(*m_main);
-    m_session = std::make_unique<ClientSession>(*m_main);
+    m_pages = std::make_unique<PageController>(state, catalog);
+    m_pages->attach(m_main->pageWindow(), m_main->serverLink(), m_main->deviceDispatch());
+    m_session->attach(*m_main);
     QObject::connect(&m_session->backend(), &LinkLoginBackend::ComEquipmentWin, m_pages.get(),
                      &PageController::OnComEquipmentWin);
 }
@@ -108,7 +124,7 @@ bool ClientUnderTest::loginThrough(const std::function<void()> &open,
     });
     watchdog.start(timeoutMs);
     open(); // the main window's show handler runs the login window modally
-    m_main->timIntervalClick->setInterval(kClickGuardMs);
+    named<QTimer>(*m_main, "timIntervalClick")->setInterval(kClickGuardMs);
     if (poll)
         poll->deleteLater();
     return !timedOut && dialog.isHidden();
@@ -116,7 +132,7 @@ bool ClientUnderTest::loginThrough(const std::function<void()> &open,
 
 QStringList ClientUnderTest::treeLines() const
 {
-    return TreeLines(m_main->TreeView);
+    return TreeLines(m_main->treeView());
 }
 
 void ClientUnderTest::startDemo(int port)
@@ -156,7 +172,8 @@ bool ClientUnderTest::demoLogin(int timeoutMs)
 QStringList ClientUnderTest::logLines() const
 {
     QStringList out;
-    for (const QString &line : m_main->mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
+    for (const QString &line :
+         named<QTextEdit>(*m_main, "mmoCommInfo")->toPlainText().split(QLatin1Char('\n')))
         out << line.section(QStringLiteral("->"), 1);
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The whole client in this process, put together in the start-up order of the program: data
-// module on a scratch LocalData.db, the settings file, the main window, the device pages and
-// the session with its login window. Timers the links expose run shortened.
+// The whole client in this process, put together in the start-up order of the program: the
+// session's values, data module on a scratch LocalData.db, the settings file, the main window,
+// the device pages and the session's login window. Timers the links expose run shortened.
 
 #include <QMap>
 #include <QString>
@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+class Catalog;
 class ClientSession;
+struct SessionState;
 class TfrmLogin;
 class TfrmMain;
 class PageController;
@@ -47,6 +49,9 @@ public:
     // loginAsDemo, then waits up to timeoutMs for the site states that follow the tree.
     bool demoLogin(int timeoutMs = 30000);
 
+    // The session's values and its catalog (after start).
+    SessionState &session();
+    Catalog &catalog();
     TfrmMain &main() { return *m_main; }
     TfrmLogin &login();
     ServerLink &link();

@@ -2,6 +2,7 @@
 
 #include "FrameCodec.h"
 #include "SerialBooster.h"
+#include "ShippedCatalog.h"
 #include "TLocalCom.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <unistd.h>
 
 PtyBooster::PtyBooster(const QString &code, int type, QObject *parent)
-    : QObject(parent), m_code(code), m_type(type)
+    : QObject(parent), m_catalog(ShippedCatalog()), m_code(code), m_type(type)
 {
     m_gap.setSingleShot(true);
     m_gap.setInterval(kPieceGapMs);
@@ -97,7 +98,7 @@ void PtyBooster::handleFrame(const QByteArray &escaped)
     if (silentCommands && frame != TLocalCom::IdentificationFrame)
         return;
     if (!m_booster)
-        m_booster = std::make_unique<VirtualBooster>(m_code, m_type, 1, 0.25);
+        m_booster = std::make_unique<VirtualBooster>(m_catalog, m_code, m_type, 1, 0.25);
     const QString answer = m_booster->answer(frame);
     if (answer.isEmpty())
         return;

@@ -4,6 +4,7 @@
 // does: frames in pieces that arrive apart, noise between frames, no answer to the first
 // identification queries, and a hang-up (the terminal goes away).
 
+#include "Catalog.h"
 #include "VirtualBooster.h"
 
 #include <QByteArray>
@@ -56,6 +57,7 @@ private:
     void pump();
 
     // Made at the first frame: its values come from the catalog, which the client loads at login.
+    Catalog m_catalog; // the booster's own, as the simulator has
     std::unique_ptr<VirtualBooster> m_booster;
     QString m_code;
     int m_type;

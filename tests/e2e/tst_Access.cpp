@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
+#include "Named.h"
 #include "PublicU.h"
 #include "SimProcess.h"
 #include "TfrmLogin.h"
@@ -182,11 +183,11 @@ private slots:
                     iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
             };
             toggle(l.rdoLocal);
-            localArranged =
-                l.rdoLocal->isChecked() && !RemoteMode && !l.cboCom->isHidden() && l.edtUserName->isHidden();
+            localArranged = l.rdoLocal->isChecked() && !client.session().RemoteMode &&
+                            !l.cboCom->isHidden() && l.edtUserName->isHidden();
             toggle(l.rdoRemote);
-            remoteArranged =
-                l.rdoRemote->isChecked() && RemoteMode && l.cboCom->isHidden() && !l.edtUserName->isHidden();
+            remoteArranged = l.rdoRemote->isChecked() && client.session().RemoteMode &&
+                             l.cboCom->isHidden() && !l.edtUserName->isHidden();
             QTest::keyClicks(l.edtPassword, "demo");
             QTest::keyClick(l.edtPassword, Qt::Key_Return);
         }));
@@ -217,7 +218,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&main));
 
         // The tree: the first booster on line, chosen with the arrow keys.
-        EquipmentTree *tree = main.TreeView;
+        EquipmentTree *tree = main.treeView();
         tree->setFocus(Qt::OtherFocusReason);
         // The site states that follow the tree say who is on line.
         QTRY_VERIFY_WITH_TIMEOUT(AnyBoosterOnline(tree->fleet()), 15000);
@@ -229,7 +230,7 @@ private slots:
         for (int i = 0; i < 40 && !onlineBooster(); ++i)
             QTest::keyClick(tree, Qt::Key_Down);
         QVERIFY(onlineBooster());
-        const QString code = OperateEquipmentCode;
+        const QString code = client.session().OperateEquipmentCode;
         QVERIFY(!code.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
 
@@ -237,16 +238,17 @@ private slots:
         // Answers arriving meanwhile leave the focus in the tree.
         QCOMPARE(main.focusWidget(), static_cast<QWidget *>(tree));
         QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(main.PopupMenu1));
-        QVERIFY(main.miModifyEquipment->isVisible());
-        QCOMPARE(main.miModifyEquipment->text(), QStringLiteral("Edit Booster Info"));
-        QTest::keyClick(main.PopupMenu1, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(),
+                     static_cast<QWidget *>(named<QMenu>(main, "PopupMenu1")));
+        QVERIFY(named<QAction>(main, "miModifyEquipment")->isVisible());
+        QCOMPARE(named<QAction>(main, "miModifyEquipment")->text(), QStringLiteral("Edit Booster Info"));
+        QTest::keyClick(named<QMenu>(main, "PopupMenu1"), Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
 
         // Tab leads from the tree into the page, to a box that takes a value.
         auto editable = [&] {
             auto *e = qobject_cast<QLineEdit *>(main.focusWidget());
-            return e && main.pnParam1->isAncestorOf(e) && !e->isReadOnly() ? e : nullptr;
+            return e && named<QFrame>(main, "pnParam1")->isAncestorOf(e) && !e->isReadOnly() ? e : nullptr;
         };
         for (int i = 0; i < 80 && !editable(); ++i)
             QTest::keyClick(main.focusWidget(), Qt::Key_Tab);

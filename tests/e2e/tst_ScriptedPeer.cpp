@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
+#include "Named.h"
 #include "PageController.h"
 #include "PageRegistry.h"
 #include "PublicU.h"
@@ -95,7 +96,7 @@ QStringList LogTexts(const TfrmMain &main)
 {
     static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->(.*)$"));
     QStringList out;
-    const QString text = main.mmoCommInfo->toPlainText();
+    const QString text = named<QTextEdit>(main, "mmoCommInfo")->toPlainText();
     if (text.isEmpty())
         return out;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -217,9 +218,9 @@ private slots:
         QCOMPARE(server->raw(0), (request + listRequest).toUtf8());
         QCOMPARE(client->sent, QStringList({request, listRequest}));
         QCOMPARE(server->connectionCount(), 1);
-        QCOMPARE(OperateUserName, user);
-        QCOMPARE(OperatePassword, password);
-        QVERIFY(!SuperUser);
+        QCOMPARE(client->session().OperateUserName, user);
+        QCOMPARE(client->session().OperatePassword, password);
+        QVERIFY(!client->session().SuperUser);
         QVERIFY(client->login().edtPassword->text().isEmpty());
     }
 
@@ -263,14 +264,14 @@ private slots:
         QCOMPARE(server->connectionCount(), 1);
 
         // Site states: frame size, the selected booster's type and page.
-        QCOMPARE(MaxPackageLen, 400);
-        QCOMPARE(OperateEquipmentCode, QString("A1"));
-        QCOMPARE(OperateEquipmentName, QString("Alpha"));
-        QCOMPARE(OperateEquipmentType, QString("03"));
-        QCOMPARE(OperateInstallAddress, QString("Main street 5"));
-        QVERIFY(!client->main().pnSite->isHidden());
+        QCOMPARE(client->session().MaxPackageLen, 400);
+        QCOMPARE(client->session().OperateEquipmentCode, QString("A1"));
+        QCOMPARE(client->session().OperateEquipmentName, QString("Alpha"));
+        QCOMPARE(client->session().OperateEquipmentType, QString("03"));
+        QCOMPARE(client->session().OperateInstallAddress, QString("Main street 5"));
+        QVERIFY(!named<QFrame>(client->main(), "pnSite")->isHidden());
         QCOMPARE(client->main().siteHeading(),
-                 "   Type: " + EquipmentTypeToName(3) + "   Name: Alpha   Address: Main street 5");
+                 "   Type: " + client->catalog().EquipmentTypeToName(3) + "   Name: Alpha   Address: Main street 5");
         DevicePage *page = client->pages().registry().showingPage();
         QVERIFY(page);
         QCOMPARE(page, client->pages().registry().page(2));
@@ -290,8 +291,9 @@ private slots:
         QTRY_COMPARE(server->messages(0), QStringList({kLogin, kListRequest, kStatusRequest}));
         settle();
         QCOMPARE(client->treeLines(), QStringList());
-        QVERIFY(client->main().pnSite->isHidden());
-        QCOMPARE(MaxPackageLen, 450); // a state list without items still carries the frame size
+        QVERIFY(named<QFrame>(client->main(), "pnSite")->isHidden());
+        // A state list without items still carries the frame size.
+        QCOMPARE(client->session().MaxPackageLen, 450);
         QCOMPARE(client->sent, QStringList({kLogin, kListRequest, kStatusRequest}));
     }
 
@@ -384,7 +386,7 @@ private slots:
             return;
         TfrmMain &main = client->main();
         main.Panel3DblClick(); // diagnostic mode: the log shows the reconnection
-        QVERIFY(DictateTest);
+        QVERIFY(client->session().DictateTest);
         QCOMPARE(main.logLineCount(), 0);
         const QStringList before = client->treeLines();
 
@@ -425,7 +427,7 @@ private slots:
             QVERIFY(client->link().timKeepConnect->isActive());
         } else {
             QCOMPARE(treeAtStatusRequest, kTree2);
-            QCOMPARE(MaxPackageLen, 500);
+            QCOMPARE(client->session().MaxPackageLen, 500);
         }
         QCOMPARE(LogTexts(main), QStringList({"Server connection lost", "Server Connected"}));
     }
@@ -485,7 +487,7 @@ private slots:
         DevicePage *page = client->pages().registry().page(2);
         QVERIFY(!page->btnQuery2->isEnabled());
         QVERIFY(!page->btnSet2->isEnabled());
-        QVERIFY(!client->main().timRepeatQuery->isActive());
+        QVERIFY(!named<QTimer>(client->main(), "timRepeatQuery")->isActive());
         QCOMPARE(server->connectionCount(), 1);
 
         QVERIFY(server->listen(port));
@@ -522,13 +524,13 @@ private slots:
         settle();
         const QStringList session{login, "*1501*", "*1502*", "*0001admin*"};
         QCOMPARE(client->sent, session);
-        QVERIFY(SuperUser);
-        QCOMPARE(SuperOperateUserName, QString("admin"));
-        QCOMPARE(OperateUserName, QString("u1")); // the selected account
+        QVERIFY(client->session().SuperUser);
+        QCOMPARE(client->session().SuperOperateUserName, QString("admin"));
+        QCOMPARE(client->session().OperateUserName, QString("u1")); // the selected account
         QVERIFY(client->main().statusText().startsWith(
             " Server Address:127.0.0.1   UserName:SuperUser   LoginTime:"));
-        QVERIFY(client->main().pnAddBooster->isHidden());
-        QVERIFY(!client->main().miModifyPassword->isVisible());
+        QVERIFY(named<QFrame>(client->main(), "pnAddBooster")->isHidden());
+        QVERIFY(!named<QAction>(client->main(), "miModifyPassword")->isVisible());
 
         // Re-login under the super user's own name; the all-accounts lists are loaded anew.
         server->answer(relogin, {"*1610*"});
@@ -574,7 +576,7 @@ private slots:
         QCOMPARE(Shaped(client->sent.mid(sentBefore)),
                  QStringList({"*09field;@pw3*", "*10field*", "*0000field*", "*01F7@02<objects>#Foxtrot*"}));
         QCOMPARE(server->connectionCount(), 1);
-        QCOMPARE(OperateUserName, QString("field"));
+        QCOMPARE(client->session().OperateUserName, QString("field"));
         QVERIFY(client->main().statusText().contains("   UserName:field   LoginTime:"));
         // The new session shows nothing the last one cached.
         QCOMPARE(cache.size(), 0);
@@ -586,7 +588,7 @@ private slots:
         startClient(true);
         TfrmMain &main = client->main();
         QCOMPARE(main.windowTitle(), QStringLiteral("Talvex网管客户端"));
-        QVERIFY(!SoftWareVerNumber.isEmpty());
+        QVERIFY(!client->session().SoftWareVerNumber.isEmpty());
 
         QStringList loginTexts;
         const QDateTime start = QDateTime::currentDateTime();
@@ -598,14 +600,15 @@ private slots:
             TypePasswordAndEnter(l);
         }));
         const QDateTime end = QDateTime::currentDateTime();
-        QCOMPARE(loginTexts, QStringList({"Login", kTitle, "(Version:" + SoftWareVerNumber + ")", "Username",
-                                          "Password", "Login", "Exit", "Config", "Forgot your password?"}));
+        QCOMPARE(loginTexts,
+                 QStringList({"Login", kTitle, "(Version:" + client->session().SoftWareVerNumber + ")",
+                              "Username", "Password", "Login", "Exit", "Config", "Forgot your password?"}));
 
-        QCOMPARE(main.windowTitle(), kTitle + "(" + SoftWareVerNumber + ")");
+        QCOMPARE(main.windowTitle(), kTitle + "(" + client->session().SoftWareVerNumber + ")");
         QCOMPARE(ApplicationTitle, kTitle);
-        QCOMPARE(main.miTool->menuAction()->text(), QString("Tools"));
-        QCOMPARE(main.miRefreshLoad->text(), QString("Refresh"));
-        QCOMPARE(main.miAlarmFlash->text(), QString("Alarm Status Flashing"));
+        QCOMPARE(named<QMenu>(main, "miTool")->menuAction()->text(), QString("Tools"));
+        QCOMPARE(named<QAction>(main, "miRefreshLoad")->text(), QString("Refresh"));
+        QCOMPARE(named<QAction>(main, "miAlarmFlash")->text(), QString("Alarm Status Flashing"));
 
         static const QRegularExpression status(
             QStringLiteral("^ Server Address:127\\.0\\.0\\.1   UserName:demo   LoginTime:"

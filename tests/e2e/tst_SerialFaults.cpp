@@ -7,6 +7,7 @@
 #include "DevicePage.h"
 #include "Dialogs.h"
 #include "E2eSupport.h"
+#include "Named.h"
 #include "PageBinding.h"
 #include "PageController.h"
 #include "PageRegistry.h"
@@ -49,7 +50,7 @@ QStringList FilledControls(ClientUnderTest &client)
 QStringList LogLinesWith(const TfrmMain &main, const QString &text)
 {
     QStringList out;
-    for (const QString &line : main.mmoCommInfo->toPlainText().split(QLatin1Char('\n')))
+    for (const QString &line : named<QTextEdit>(main, "mmoCommInfo")->toPlainText().split(QLatin1Char('\n')))
         if (line.contains(text))
             out << line;
     return out;
@@ -76,7 +77,7 @@ class TestSerialFaults : public QObject
                       {"UserName", "demo"}});
         client.main().Panel3DblClick();
         return client.showAndLogin([](TfrmLogin &l) { QTest::keyClick(l.cboCom, Qt::Key_Return); }) &&
-               !RemoteMode && DictateTest;
+               !client.session().RemoteMode && client.session().DictateTest;
     }
 
     // Every command the client wrote was answered, and every answer the boosters wrote was
@@ -98,7 +99,7 @@ class TestSerialFaults : public QObject
 
     static bool identified(ClientUnderTest &client)
     {
-        return OperateEquipmentCode == kCode &&
+        return client.session().OperateEquipmentCode == kCode &&
                client.main().siteHeading().contains("   Norvane ID Code: " + kCode);
     }
 
@@ -150,7 +151,7 @@ private slots:
         bool namedTooEarly = false;
         connect(&booster, &PtyBooster::identificationQueried, this, [&](int n) {
             if (n <= silentIdentifications + 1)
-                namedTooEarly = namedTooEarly || OperateEquipmentCode == kCode ||
+                namedTooEarly = namedTooEarly || client.session().OperateEquipmentCode == kCode ||
                                 client.main().siteHeading().contains(kCode);
         });
         QVERIFY(localLogin(client));
@@ -159,11 +160,12 @@ private slots:
             identified(client),
             qPrintable(QStringLiteral("%1 queries, type %2, code %3, heading %4")
                            .arg(booster.identificationQueries())
-                           .arg(OperateEquipmentType, OperateEquipmentCode, client.main().siteHeading())),
+                           .arg(client.session().OperateEquipmentType, client.session().OperateEquipmentCode,
+                                client.main().siteHeading())),
             15000);
         QVERIFY(!namedTooEarly);
         QVERIFY(booster.identificationQueries() > silentIdentifications);
-        QCOMPARE(OperateEquipmentType, QString("01"));
+        QCOMPARE(client.session().OperateEquipmentType, QString("01"));
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(client, {&booster}), 15000);
 
         for (const QString &line : LogLinesWith(client.main(), "Equipment->Client ("))
@@ -193,8 +195,8 @@ private slots:
         const int answered = booster.commandsAnswered();
 
         booster.hangUp();
-        QTRY_COMPARE_WITH_TIMEOUT(OperateEquipmentType, QString("00"), 10000);
-        QCOMPARE(OperateEquipmentCode, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(client.session().OperateEquipmentType, QString("00"), 10000);
+        QCOMPARE(client.session().OperateEquipmentCode, QString());
         QVERIFY(!client.main().siteHeading().contains(kCode));
         QCOMPARE(client.pages().registry().showingPage(), nullptr);
 
@@ -229,7 +231,7 @@ private slots:
         QCOMPARE(FilledControls(client), QStringList());
 
         booster.silentCommands = false;
-        QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+        QTRY_VERIFY(!named<QTimer>(client.main(), "timIntervalClick")->isActive());
         const qsizetype unanswered = noAnswer.size();
         const qsizetype unansweredSent = LogLinesWith(client.main(), "Client->Equipment (").size();
         QVERIFY(unansweredSent > 0);

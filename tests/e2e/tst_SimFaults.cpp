@@ -1,6 +1,7 @@
 // The whole client against talvex-sim with its faults switched on: late answers, a booster that
 // never answers, connections dropped at the worst moments, small frames, and a busy server
 // (reports, boosters coming and going, notices) whose replies come split and with junk between.
+#include "../mainwindow/TreeNodes.h"
 #include "ClientUnderTest.h"
 #include "Controls.h"
 #include "DeviceDispatch.h"
@@ -8,7 +9,7 @@
 #include "Dialogs.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
-#include "../mainwindow/TreeNodes.h"
+#include "Named.h"
 #include "PageBinding.h"
 #include "PageController.h"
 #include "PageRegistry.h"
@@ -157,18 +158,18 @@ class TestSimFaults : public QObject
     static bool settled(ClientUnderTest &client)
     {
         const DeviceDispatch &d = client.main().deviceDispatch();
-        const TSendDataInfo info = d.lstSendData.value(OperateEquipmentCode);
-        return !d.awaitingAnswer(OperateEquipmentCode) && info.lstValue.isEmpty() &&
-               !client.main().timIntervalClick->isActive();
+        const TSendDataInfo info = d.lstSendData.value(client.session().OperateEquipmentCode);
+        return !d.awaitingAnswer(client.session().OperateEquipmentCode) && info.lstValue.isEmpty() &&
+               !named<QTimer>(client.main(), "timIntervalClick")->isActive();
     }
 
     static bool select(ClientUnderTest &client, const QString &code)
     {
-        const QPersistentModelIndex n = NodesOfCode(client.main().TreeView, code).value(0);
+        const QPersistentModelIndex n = NodesOfCode(client.main().treeView(), code).value(0);
         if (!n.isValid())
             return false;
-        client.main().TreeView->setCurrentNode(n);
-        return OperateEquipmentCode == code;
+        client.main().treeView()->setCurrentNode(n);
+        return client.session().OperateEquipmentCode == code;
     }
 
     bool learnPlainSim()
@@ -182,15 +183,15 @@ class TestSimFaults : public QObject
         client.startDemo(sim.port);
         if (!client.demoLogin())
             return false;
-        plainSelected = OperateEquipmentCode;
+        plainSelected = client.session().OperateEquipmentCode;
         if (!QTest::qWaitFor([&] { return settled(client) && !ShownTexts(client).isEmpty(); }, 10000))
             return false;
         plainValues = ShownTexts(client);
-        for (const QPersistentModelIndex &n : BoosterNodes(client.main().TreeView))
+        for (const QPersistentModelIndex &n : BoosterNodes(client.main().treeView()))
             if (Online(n) && client.pages().registry().pageOfType(TypeOf(n)))
                 plainOnline << Booster{NodeCode(n), TypeOf(n)};
         twoLists = boosterWithTwoLists(client);
-        plainOnlineCodes = OnlineCodes(client.main().TreeView);
+        plainOnlineCodes = OnlineCodes(client.main().treeView());
         plainTreeTexts = TreeTexts(client);
         return !plainOnline.isEmpty() && !plainValues.isEmpty();
     }
@@ -288,7 +289,7 @@ private slots:
             });
         QVERIFY(select(client, a));
         QCOMPARE(RelaysTo(client.sent, a, "02").size(), 1);
-        QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+        QTRY_VERIFY(!named<QTimer>(client.main(), "timIntervalClick")->isActive());
         QVERIFY(atAnswerOfA.isEmpty()); // the delay holds it back
         QVERIFY(select(client, b));
         QCOMPARE(RelaysTo(client.sent, b, "02").size(), 1);
@@ -305,7 +306,7 @@ private slots:
         // A's answer is kept under A's code, B's page fills with B's own answer.
         QVERIFY(!client.pages().replyCache().keysOfCode(a).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(settled(client) && !ShownTexts(client).isEmpty(), 15000);
-        QCOMPARE(OperateEquipmentCode, b);
+        QCOMPARE(client.session().OperateEquipmentCode, b);
         QVERIFY(client.main().siteHeading().startsWith(headingOfB + "   Values of "));
         QVERIFY(!client.main().siteHeading().contains(kNoAnswer));
     }
@@ -329,7 +330,7 @@ private slots:
         ClientUnderTest client(dir.path());
         client.startDemo(sim.port);
         QVERIFY(client.demoLogin());
-        QCOMPARE(MaxPackageLen, 17);
+        QCOMPARE(client.session().MaxPackageLen, 17);
         QTRY_VERIFY_WITH_TIMEOUT(settled(client), 15000);
         DeviceDispatch &dispatch = client.main().deviceDispatch();
         QSignalSpy noAnswer(&dispatch, &DeviceDispatch::noAnswer);
@@ -339,7 +340,7 @@ private slots:
         QCOMPARE(RelaysTo(client.sent, twoLists, "02").size(), 1);
         if (command == "03") {
             QTRY_VERIFY_WITH_TIMEOUT(noAnswer.size() == 1, 5000);
-            QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+            QTRY_VERIFY(!named<QTimer>(client.main(), "timIntervalClick")->isActive());
             QCOMPARE(editTwoLists(client), 2);
             client.pages().registry().showingPage()->btnSet2->click();
         }
@@ -362,7 +363,7 @@ private slots:
         QCOMPARE(dispatch.lstSendData.value(twoLists).lstValue, first.lstValue);
 
         // The next command to it replaces the queued pieces instead of adding to them.
-        QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+        QTRY_VERIFY(!named<QTimer>(client.main(), "timIntervalClick")->isActive());
         client.pages().registry().showingPage()->btnQuery2->click();
         QCOMPARE(client.main().siteHeading(), heading);
         const TSendDataInfo next = dispatch.lstSendData.value(twoLists);
@@ -373,7 +374,7 @@ private slots:
 
         // A booster that answers, selected while the silent one is still awaited: what the
         // silent one did not answer is not said on the other's page.
-        QTRY_VERIFY(!client.main().timIntervalClick->isActive());
+        QTRY_VERIFY(!named<QTimer>(client.main(), "timIntervalClick")->isActive());
         QVERIFY(select(client, plainSelected));
         QTRY_VERIFY_WITH_TIMEOUT(noAnswer.size() == before + 2, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(settled(client) && !ShownTexts(client).isEmpty(), 15000);
@@ -412,7 +413,7 @@ private slots:
         });
         QSignalSpy dropped(&link, &ServerLink::connectionDropped);
         QVERIFY(client.loginAsDemo());
-        QCOMPARE(OperateUserName, QString("demo"));
+        QCOMPARE(client.session().OperateUserName, QString("demo"));
         QTRY_VERIFY_WITH_TIMEOUT(connectedAt.size() >= 4, 20000);
         QVERIFY(dropped.size() >= 3);
 
@@ -427,7 +428,7 @@ private slots:
 
         // The first connection: the first piece answered, the second sent as the link went.
         const QString code = plainSelected;
-        QCOMPARE(OperateEquipmentCode, code);
+        QCOMPARE(client.session().OperateEquipmentCode, code);
         const QStringList firstConnection = RelaysTo(client.sent.mid(0, connectedAt[1]), code, "02");
         QCOMPARE(firstConnection.size(), 2);
         const QString firstPiece = firstConnection[0];
@@ -456,8 +457,8 @@ private slots:
         ClientUnderTest client(dir.path());
         client.startDemo(sim.port);
         QVERIFY(client.demoLogin());
-        QCOMPARE(MaxPackageLen, 40);
-        QCOMPARE(OperateEquipmentCode, plainSelected);
+        QCOMPARE(client.session().MaxPackageLen, 40);
+        QCOMPARE(client.session().OperateEquipmentCode, plainSelected);
         QTRY_VERIFY_WITH_TIMEOUT(settled(client), 20000);
         const TSendDataInfo info = client.main().deviceDispatch().lstSendData.value(plainSelected);
         QVERIFY(info.AllRecord > 2);
@@ -491,7 +492,7 @@ private slots:
         QVERIFY(client.demoLogin());
         TfrmMain &main = client.main();
         main.Panel3DblClick(); // diagnostic mode: the log shows its lines
-        QVERIFY(DictateTest);
+        QVERIFY(client.session().DictateTest);
 
         auto reports = [&] {
             return std::count_if(accepted.cbegin(), accepted.cend(),
@@ -504,13 +505,13 @@ private slots:
         QCOMPARE(TreeTexts(client), plainTreeTexts);
         const QStringList known = [&] {
             QStringList codes;
-            for (const QPersistentModelIndex &n : BoosterNodes(main.TreeView))
+            for (const QPersistentModelIndex &n : BoosterNodes(main.treeView()))
                 codes << NodeCode(n);
             return codes;
         }();
-        QTRY_COMPARE_WITH_TIMEOUT(OnlineCodes(main.TreeView),
+        QTRY_COMPARE_WITH_TIMEOUT(OnlineCodes(main.treeView()),
                                   ExpectedOnline(plainOnlineCodes, known, sim.output), 10000);
-        QCOMPARE(MaxPackageLen, 500);
+        QCOMPARE(client.session().MaxPackageLen, 500);
 
         const QStringList log = client.logLines();
         for (const QString &line : log) {

@@ -2,6 +2,7 @@
 // booster's values, the same when the simulator splits its replies and puts junk between them,
 // a new login after every drop, a server killed and started again, and a local login on the
 // simulator's serial booster.
+#include "../mainwindow/TreeNodes.h"
 #include "Catalog.h"
 #include "ClientUnderTest.h"
 #include "Controls.h"
@@ -11,7 +12,7 @@
 #include "DockPanel.h"
 #include "E2eSupport.h"
 #include "EquipmentTree.h"
-#include "../mainwindow/TreeNodes.h"
+#include "Named.h"
 #include "PageController.h"
 #include "PageRegistry.h"
 #include "PublicU.h"
@@ -124,14 +125,15 @@ private slots:
         QVERIFY(client.demoLogin());
         QCOMPARE(WithoutAlarms(client.treeLines()), expected);
         QCOMPARE(client.sent.mid(0, 3), QStringList({"*09demo;@demo*", "*10demo*", "*0000demo*"}));
-        QCOMPARE(OperateUserName, QString("demo"));
+        QCOMPARE(client.session().OperateUserName, QString("demo"));
 
         // The selected booster is on line: its page asks for its values through the relay, and
         // the simulator's booster answers them onto the page.
         QVERIFY(client.sent.size() >= 4);
-        QVERIFY2(client.sent[3].startsWith("*01" + OperateEquipmentCode + "@02"), qPrintable(client.sent[3]));
+        QVERIFY2(client.sent[3].startsWith("*01" + client.session().OperateEquipmentCode + "@02"),
+                 qPrintable(client.sent[3]));
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
-        QVERIFY(!client.pages().replyCache().keysOfCode(OperateEquipmentCode).isEmpty());
+        QVERIFY(!client.pages().replyCache().keysOfCode(client.session().OperateEquipmentCode).isEmpty());
     }
 
     void loginAgainAfterDrop_data()
@@ -190,7 +192,7 @@ private slots:
 
         // An on-line booster in a folder, of a type whose page has lamps: its folder open, every
         // other one closed.
-        EquipmentTree *tree = main.TreeView;
+        EquipmentTree *tree = main.treeView();
         const FleetModel &fleet = main.fleet();
         QPersistentModelIndex booster;
         QStringList folders;
@@ -227,7 +229,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(other).isEmpty(), 10000);
         tree->setNodeExpanded(booster.parent(), true);
         tree->setCurrentNode(booster);
-        QCOMPARE(OperateEquipmentCode, code);
+        QCOMPARE(client.session().OperateEquipmentCode, code);
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!client.pages().replyCache().keysOfCode(code).isEmpty(), 10000);
         static const QRegularExpression valuesOf(QStringLiteral("^(.+)   Values of \\d\\d:\\d\\d:\\d\\d$"));
@@ -275,13 +277,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(client.sent.indexOf("*10demo*", sentBefore) >= 0, 10000);
         auto selected = [&] { return NodeCode(tree->currentNode()); };
         QTRY_COMPARE_WITH_TIMEOUT(selected(), code, 10000);
-        QCOMPARE(OperateEquipmentCode, code);
+        QCOMPARE(client.session().OperateEquipmentCode, code);
         for (int i = 0; i < fleet.rowCount(); ++i) {
             const QModelIndex top = fleet.index(i, 0);
             if (NodeImage(top) == imgFolder)
                 QCOMPARE(tree->isNodeExpanded(top), NodeText(top) == folder);
         }
-        QVERIFY(!main.pnSite->isHidden());
+        QVERIFY(!named<QFrame>(main, "pnSite")->isHidden());
         // Nothing from before the restart is replayed: the booster is asked again.
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(client.sent.cbegin() + sentBefore, client.sent.cend(),
@@ -322,7 +324,7 @@ private slots:
         const QDateTime end = QDateTime::currentDateTime();
         QVERIFY(closed);
         QCOMPARE(offered, port);
-        QVERIFY(!RemoteMode);
+        QVERIFY(!client.session().RemoteMode);
         TfrmMain &main = client.main();
         static const QRegularExpression status(
             QStringLiteral("^ Local:(.*)   LoginTime:(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)$"));
@@ -331,16 +333,19 @@ private slots:
         QCOMPARE(m.captured(1), port);
         const QDateTime loginTime = QDateTime::fromString(m.captured(2), "yyyy-MM-dd hh:mm:ss");
         QVERIFY(loginTime >= start.addMSecs(-start.time().msec()) && loginTime <= end);
-        QVERIFY(main.TreeView->isHidden());
-        QVERIFY(!main.pnSite->isHidden());
+        QVERIFY(main.treeView()->isHidden());
+        QVERIFY(!named<QFrame>(main, "pnSite")->isHidden());
         QVERIFY(!client.link().timRecPackage->isActive());
         QVERIFY(client.sent.isEmpty());
 
         // The identification answer names the booster's type and code.
         QTRY_VERIFY_WITH_TIMEOUT(main.siteHeading().contains("   Norvane ID Code: "), 10000);
-        QVERIFY(OperateEquipmentType != "00");
-        const QString heading = "   Type: " + EquipmentTypeToName(OperateEquipmentType.toInt(nullptr, 16)) +
-                                "   Norvane ID Code: " + OperateEquipmentCode;
+        const SessionState &session = client.session();
+        QVERIFY(session.OperateEquipmentType != "00");
+        const QString heading =
+            "   Type: " +
+            client.catalog().EquipmentTypeToName(session.OperateEquipmentType.toInt(nullptr, 16)) +
+            "   Norvane ID Code: " + session.OperateEquipmentCode;
         QVERIFY(main.siteHeading().startsWith(heading));
         // Its page is filled without a click on Refresh.
         QTRY_VERIFY_WITH_TIMEOUT(client.shownValues() > 0, 20000);

@@ -3,6 +3,7 @@
 // host and, with a pin, has that fingerprint; every refusal says what failed in the login window
 // and the log, and the peer sees nothing. Against talvex-sim serving TLS: the demo login, its
 // tree and the selected booster's values, and the re-login after a drop.
+#include "Catalog.h"
 #include "ClientSettings.h"
 #include "ClientUnderTest.h"
 #include "DeviceDispatch.h"
@@ -15,7 +16,6 @@
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "SimProcess.h"
-#include "TdmNet.h"
 #include "TestCertificates.h"
 #include "TfrmLogin.h"
 #include "TfrmMain.h"
@@ -83,11 +83,15 @@ protected:
 class TestTls : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     QTemporaryDir dir;
     RecordingDialogs dialogs;
     std::unique_ptr<TestCertificates> certs;
     QStringList logLines;
 
+    // Made anew for every test function, before the links and the window that read it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<ServerLink> link;
     std::unique_ptr<DeviceDispatch> dispatch;
     std::unique_ptr<LinkLoginBackend> backend;
@@ -102,16 +106,16 @@ class TestTls : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Set]\nRemoteMode=1\nUserName=demo\nServerIp=127.0.0.1\n" + ini);
         f.close();
-        OpenClientSettings(iniPath());
-        ServerPort = port;
-        link = std::make_unique<ServerLink>();
+        OpenClientSettings(*session, iniPath());
+        session->ServerPort = port;
+        link = std::make_unique<ServerLink>(*session);
         connect(link.get(), &ServerLink::logLine, this, [this](const QString &text, int) { logLines << text; });
-        dispatch = std::make_unique<DeviceDispatch>();
+        dispatch = std::make_unique<DeviceDispatch>(*session, m_catalog);
         dispatch->attachTo(*link);
-        backend = std::make_unique<LinkLoginBackend>(*link, *dispatch);
+        backend = std::make_unique<LinkLoginBackend>(*session, m_catalog, *link, *dispatch);
         connect(backend.get(), &LinkLoginBackend::logLine, this,
                 [this](const QString &text, int) { logLines << text; });
-        login = std::make_unique<TfrmLogin>(*backend);
+        login = std::make_unique<TfrmLogin>(*session, *backend);
         login->exitProgram = [] {};
         login->show();
     }
@@ -164,14 +168,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        QVERIFY(dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
         if (!QSslSocket::supportsSsl())
             QSKIP("no TLS backend");
     }
     void init()
     {
-        Session = SessionState();
-        DefaultDomainName = "127.0.0.1";
+        session = std::make_unique<SessionState>();
+        session->DefaultDomainName = "127.0.0.1";
         E2e::AnswerDialogs(dialogs);
         logLines.clear();
         certs = std::make_unique<TestCertificates>();

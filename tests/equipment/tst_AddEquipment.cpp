@@ -4,8 +4,8 @@
 #include "../links/FakeSerialPort.h"
 #include "BoosterTextRows.h"
 #include "ComPortList.h"
+#include "FakeEquipmentHost.h"
 #include "FrameCodec.h"
-#include "IEquipmentHost.h"
 #include "Ipv4Validator.h"
 #include "LinkConnect.h"
 #include "PublicU.h"
@@ -34,36 +34,7 @@ using namespace ServerMessages;
 namespace
 {
 
-struct FakeHost : IEquipmentHost {
-    QHash<QString, QString> settings;
-    QString serverAddress = QStringLiteral("10.1.1.1");
-    QString comPort;
-    QStringList sent;
-    QString folder;
-    QStringList nodes; // name "|" code "@00" address "*"
-    int alarmClears = 0;
-    std::function<void(const QString &)> send;
-
-    QString readSetting(const QString &key, const QString &def) const override
-    {
-        return settings.value(key, def);
-    }
-    void writeSetting(const QString &key, const QString &value) override { settings[key] = value; }
-    QString loginServerAddress() const override { return serverAddress; }
-    QString loginComPort() const override { return comPort; }
-    void sendServerText(const QString &text) override
-    {
-        sent << text;
-        if (send)
-            send(text);
-    }
-    QString selectedFolderName() const override { return folder; }
-    void addBoosterNode(const QString &name, const QString &code, const QString &address) override
-    {
-        nodes << name + "|" + code + "@00" + address + "*";
-    }
-    void clearAlarmRegister() override { ++alarmClears; }
-};
+using FakeHost = FakeEquipmentHost;
 
 QString hexText(const QString &text, int len)
 {
@@ -127,19 +98,21 @@ QString trueFrameOf(const QByteArray &written)
 class TestAddEquipment : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase()
     {
-        loadShippedCatalog();
+        m_catalog = ShippedCatalog();
         Dialogs::setInstance(&m_dialogs);
     }
     void cleanupTestCase() { Dialogs::setInstance(nullptr); }
     void init()
     {
-        Session = SessionState();
-        ServerPortStr = "5210;5212;6000";
+        m_session = std::make_unique<SessionState>();
+        m_session->ServerPortStr = "5210;5212;6000";
         m_dialogs = RecordingDialogs();
-        m_host = FakeHost();
+        m_host.reset();
     }
 
     void queryFrame();
@@ -175,7 +148,7 @@ private:
         auto p = std::make_unique<FakeSerialPort>();
         if (port)
             *port = p.get();
-        auto w = std::make_unique<TfrmAddEquipment>(m_host, nullptr, std::move(p));
+        auto w = std::make_unique<TfrmAddEquipment>(*m_session, m_catalog, m_host, nullptr, std::move(p));
         w->AddEquipmentWindowTextDisplay();
         w->cboCom->setEditText("ttyFAKE");
         return w;
@@ -183,6 +156,8 @@ private:
 
     RecordingDialogs m_dialogs;
     FakeHost m_host;
+    // Made anew for every test function; the windows and links of a test share it.
+    std::unique_ptr<SessionState> m_session;
 };
 
 void TestAddEquipment::queryFrame()
@@ -574,7 +549,7 @@ void TestAddEquipment::addChecks()
     QFETCH(QString, address);
     QFETCH(QString, folder);
     QFETCH(QString, result);
-    OperateUserName = "demo";
+    m_session->OperateUserName = "demo";
     m_host.folder = folder;
     auto w = window();
     w->edtEquipmentCode->setText(code);
@@ -617,7 +592,7 @@ void TestAddEquipment::boosterTextAdd()
     QFETCH(QString, address);
     QFETCH(QString, refusal);
     QFETCH(QString, caret);
-    OperateUserName = "demo";
+    m_session->OperateUserName = "demo";
     auto w = window();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -640,7 +615,7 @@ void TestAddEquipment::boosterTextAdd()
 void TestAddEquipment::addRefusedByTheRequest()
 {
     // A folder taken from the tree that the request cannot carry: said, not sent.
-    OperateUserName = "demo";
+    m_session->OperateUserName = "demo";
     m_host.folder = "North*";
     auto w = window();
     w->edtEquipmentCode->setText("NV1");
@@ -674,10 +649,11 @@ void TestAddEquipment::addReply()
     QFETCH(bool, superUser);
     QFETCH(QStringList, dialogs);
     QFETCH(QStringList, sent);
-    OperateUserName = "demo";
-    SuperUser = superUser;
-    ServerLink link("UTF-8");
-    auto w = std::make_unique<TfrmAddEquipment>(m_host, &link, std::make_unique<FakeSerialPort>());
+    m_session->OperateUserName = "demo";
+    m_session->SuperUser = superUser;
+    ServerLink link(*m_session, "UTF-8");
+    auto w = std::make_unique<TfrmAddEquipment>(*m_session, m_catalog, m_host, &link,
+                                                std::make_unique<FakeSerialPort>());
     w->edtEquipmentCode->setText("NV01-900001");
     w->edtEquipmentName->setText("Roof");
     w->meoInstallAddress->setPlainText("Main St");
@@ -688,18 +664,18 @@ void TestAddEquipment::addReply()
     const bool added = !sent.isEmpty();
     QCOMPARE(m_host.nodes, added ? QStringList{"Roof|NV01-900001@00Main St*"} : QStringList{});
     QCOMPARE(m_host.alarmClears, added ? 1 : 0);
-    QCOMPARE(OperateEquipmentCode, added ? QStringLiteral("NV01-900001") : QString());
+    QCOMPARE(m_session->OperateEquipmentCode, added ? QStringLiteral("NV01-900001") : QString());
     QCOMPARE(w->edtEquipmentName->text(), added ? QString() : QStringLiteral("Roof"));
 }
 
 void TestAddEquipment::localMode()
 {
-    RemoteMode = false;
+    m_session->RemoteMode = false;
     m_host.comPort = "ttyLOCAL";
     m_host.settings["BaudRate"] = "19200";
     auto p = std::make_unique<FakeSerialPort>();
     FakeSerialPort *port = p.get();
-    TfrmAddEquipment w(m_host, nullptr, std::move(p));
+    TfrmAddEquipment w(*m_session, m_catalog, m_host, nullptr, std::move(p));
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("Norvane Property"));
     QCOMPARE(w.height(), TfrmAddEquipment::kLocalHeight);
@@ -746,10 +722,10 @@ void TestAddEquipment::endToEnd()
                   faults),
         qPrintable(sim.output));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
-    ServerPort = sim.port;
+    m_session->ServerPort = sim.port;
     ExtraComPorts = {path};
 
-    ServerLink link("UTF-8");
+    ServerLink link(*m_session, "UTF-8");
     link.timRecPackage->setInterval(5);
     QStringList logins;
     QList<EquipmentRow> rows;
@@ -760,9 +736,9 @@ void TestAddEquipment::endToEnd()
     link.timRecPackage->start();
     link.SendText(Login("demo", "demo").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 1, 10000);
-    OperateUserName = "demo";
+    m_session->OperateUserName = "demo";
 
-    TfrmAddEquipment w(m_host, &link);
+    TfrmAddEquipment w(*m_session, m_catalog, m_host, &link);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("Add Booster (one booster per Norvane)"));
     QCOMPARE(w.height(), TfrmAddEquipment::kRemoteHeight);

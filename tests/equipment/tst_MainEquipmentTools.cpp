@@ -2,6 +2,7 @@
 // "Set Norvane Property" giving the local link's port to the window and taking it back, and the
 // antenna tool taking the answers while it is open.
 #include "../mainwindow/MainFixture.h"
+#include "Named.h"
 
 #include "ClientSettings.h"
 #include "DeviceDispatch.h"
@@ -68,14 +69,14 @@ void TestMainEquipmentTools::addedBoosterPlacement()
     QFETCH(QString, selected);
     QFETCH(QString, request);
     QFETCH(QString, parent);
-    OperateUserName = "demo";
-    EquipmentTree *tree = m_f.w->TreeView;
+    m_f.session->OperateUserName = "demo";
+    EquipmentTree *tree = m_f.w->treeView();
     FleetModel &fleet = m_f.w->fleet();
     const QModelIndex folder = fleet.addFolder({}, -1, "North");
     fleet.addBooster(folder, -1, "Inside", "NV2", "01", "here");
     fleet.addBooster({}, -1, "Lobby", "NV1", "03", "there");
     tree->setCurrentNode(selected.isEmpty() ? QModelIndex() : QModelIndex(FindNode(tree, selected)));
-    m_f.w->lstAlertImage.setStatus("NV1", "054A:;1");
+    m_f.w->alertImages().setStatus("NV1", "054A:;1");
 
     TfrmAddEquipment *w = m_f.w->addEquipmentWindow();
     QCOMPARE(m_f.w->addEquipmentWindow(), w); // one window for the run
@@ -95,8 +96,8 @@ void TestMainEquipmentTools::addedBoosterPlacement()
     QCOMPARE(NodeData(added), QStringLiteral("NV7@00Hall*"));
     QCOMPARE(NodeImage(added), int(imgOffline));
     QCOMPARE(tree->currentNode(), QModelIndex(added));
-    QCOMPARE(OperateEquipmentCode, QStringLiteral("NV7"));
-    QCOMPARE(m_f.w->lstAlertImage.count(), 0);
+    QCOMPARE(m_f.session->OperateEquipmentCode, QStringLiteral("NV7"));
+    QCOMPARE(m_f.w->alertImages().count(), 0);
     QCOMPARE(m_f.sent.last(), QStringLiteral("*0000demo*"));
 }
 
@@ -105,14 +106,14 @@ void TestMainEquipmentTools::setNorvaneProperty()
     LocalLinkHost host;
     host.comPort = "ttyNOSUCHPORT";
     m_f.w->setHost(&host);
-    RemoteMode = false;
+    m_f.session->RemoteMode = false;
     QString title;
     QTimer::singleShot(0, m_f.w.get(), [&] {
         title = m_f.w->addEquipmentWindow()->windowTitle();
         host.calls << "window";
         m_f.w->addEquipmentWindow()->reject();
     });
-    m_f.w->miSetEquipmentProperty->trigger();
+    named<QAction>(*m_f.w, "miSetEquipmentProperty")->trigger();
     QCOMPARE(title, QStringLiteral("Norvane Property"));
     QCOMPARE(host.calls, (QStringList{"close", "window", "open ttyNOSUCHPORT"}));
     QCOMPARE(m_f.dialogs.texts("error"), QStringList{"Open ttyNOSUCHPORT fail."});
@@ -121,9 +122,9 @@ void TestMainEquipmentTools::setNorvaneProperty()
 
 void TestMainEquipmentTools::antennaTool()
 {
-    OperateEquipmentCode = "NV3";
-    OperateEquipmentName = "Dual";
-    OperateEquipmentType = "03";
+    m_f.session->OperateEquipmentCode = "NV3";
+    m_f.session->OperateEquipmentName = "Dual";
+    m_f.session->OperateEquipmentType = "03";
     QStringList shown;
     QTimer::singleShot(0, m_f.w.get(), [&] {
         TfrmRssiPosition *t = m_f.w->rssiPositionWindow();
@@ -136,7 +137,7 @@ void TestMainEquipmentTools::antennaTool()
         shown << t->pnDualStratt->findChild<QLabel *>("lblC05622")->text();
         t->reject();
     });
-    m_f.w->miRssiPosition->trigger();
+    named<QAction>(*m_f.w, "miRssiPosition")->trigger();
     QVERIFY(!m_f.w->CheckRssiPosition);
     QCOMPARE(shown, (QStringList{"Dual", "pnDualStratt", "-71dBm"}));
     QCOMPARE(m_f.sent.size(), 1);
@@ -155,10 +156,10 @@ void TestMainEquipmentTools::localLinkBaudRate()
 {
     QFETCH(QString, setting);
     QFETCH(int, baud);
-    OpenClientSettings(m_f.dir.filePath("ClientConfig.ini"));
+    OpenClientSettings(*m_f.session, m_f.dir.filePath("ClientConfig.ini"));
     if (!setting.isEmpty())
         WriteSetting("BaudRate", setting);
-    LinkLoginBackend backend(m_f.w->serverLink(), m_f.w->deviceDispatch());
+    LinkLoginBackend backend(*m_f.session, m_f.catalog, m_f.w->serverLink(), m_f.w->deviceDispatch());
     backend.createLocalCom();
     backend.OpenCom(m_f.dir.filePath("no-such-port"));
     QCOMPARE(backend.localCom()->BaudRate, baud);

@@ -1,7 +1,9 @@
 // The edit-booster and recycle-bin windows over a main window whose messages are recorded.
 #include "BoosterTextRows.h"
 #include "DeviceDispatch.h"
+#include "FakeEquipmentHost.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "ServerLink.h"
 #include "StatementDb.h"
 #include "TfrmModifyEquipment.h"
@@ -38,12 +40,13 @@ private slots:
     void init()
     {
         f.fresh();
-        edit = std::make_unique<TfrmModifyEquipment>(*f.w);
-        OperateUserName = kUser;
+        edit = std::make_unique<TfrmModifyEquipment>(f.w->equipmentHost(), f.w->serverLink(),
+                                                     f.w->deviceDispatch(), *f.session);
+        f.session->OperateUserName = kUser;
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow(kUser, "", "A'1", "Boost A", "Old Street", "03") +
                                         EquipmentListRow(kUser, "", "B2", "Boost B", "Elsewhere", "05"));
         f.sent.clear();
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("Boost A")));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), QStringLiteral("Boost A")));
     }
     void cleanup()
     {
@@ -63,7 +66,7 @@ private slots:
         });
         WhileOpen(*edit, [&] {
             QVERIFY(answered);
-            QVERIFY(f.w->CheckEquipmentProperty);
+            QVERIFY(edit->CheckEquipmentProperty);
             QCOMPARE(edit->windowTitle(), QStringLiteral("Edit booster info"));
             QCOMPARE(edit->btnModify->text(), QStringLiteral("Edit"));
             QCOMPARE(edit->edt0137->text(), QStringLiteral("00-11-22-33-44-55"));
@@ -77,12 +80,12 @@ private slots:
             QCOMPARE(edit->edt0030->text(), QStringLiteral("B3.4"));
             QVERIFY(edit->edt0137->isReadOnly());
         });
-        f.w->miModifyEquipment->trigger();
+        named<QAction>(*f.w, "miModifyEquipment")->trigger();
         const QString zeros = QStringLiteral("0");
         QCOMPARE(f.sent, QStringList{"*01A'1@02" + ("170A00" + zeros.repeated(40)) +
                                      ("1B2200" + zeros.repeated(48)) + ("173000" + zeros.repeated(40)) +
                                      ("093701" + zeros.repeated(12)) + "#Boost A*"});
-        QVERIFY(!f.w->CheckEquipmentProperty);
+        QVERIFY(!edit->CheckEquipmentProperty);
         for (QLineEdit *e :
              {edit->edt0022, edit->edt0137, edit->edt000A, edit->edt0030, edit->edtEquipmentName})
             QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
@@ -95,8 +98,8 @@ private slots:
             QCOMPARE(edit->edt0022->text(), QStringLiteral("A'1"));
             QVERIFY(edit->edt0137->text().isEmpty());
         });
-        f.w->miModifyEquipment->trigger();
-        QVERIFY(!f.w->CheckEquipmentProperty);
+        named<QAction>(*f.w, "miModifyEquipment")->trigger();
+        QVERIFY(!edit->CheckEquipmentProperty);
     }
 
     // The rows the add window is checked against too, and the edit window's own empty name.
@@ -160,13 +163,13 @@ private slots:
         edit->meoInstallAddress->setPlainText(QStringLiteral("New Street, bay 3"));
         edit->btnModify->click();
         QCOMPARE(f.sent, QStringList{"*0AO'Brien;@A'1;@New's Name;@New Street, bay 3*"});
-        const QPersistentModelIndex node = f.w->TreeView->currentNode();
+        const QPersistentModelIndex node = f.w->treeView()->currentNode();
         f.w->serverLink().dispatch({QStringLiteral("0A"), reply});
         if (!error.isEmpty()) {
             QCOMPARE(f.dialogs.texts(QStringLiteral("error")), QStringList{error});
             QCOMPARE(NodeText(node), QStringLiteral("Boost A"));
             QCOMPARE(NodeData(node), QStringLiteral("A'1@03Old Street*"));
-            QCOMPARE(OperateEquipmentName, QStringLiteral("Boost A"));
+            QCOMPARE(f.session->OperateEquipmentName, QStringLiteral("Boost A"));
             QVERIFY(edit->isVisible());
             QCOMPARE(edit->edtEquipmentName->text(), QStringLiteral("New's Name"));
             return;
@@ -175,10 +178,10 @@ private slots:
         QVERIFY(!edit->isVisible());
         QCOMPARE(NodeText(node), QStringLiteral("New's Name"));
         QCOMPARE(NodeData(node), QStringLiteral("A'1@03New Street, bay 3*"));
-        QCOMPARE(OperateEquipmentName, QStringLiteral("New's Name"));
-        QCOMPARE(OperateInstallAddress, QStringLiteral("New Street, bay 3"));
-        QCOMPARE(f.w->siteHeading(),
-                 "   Type: " + EquipmentTypeToName(3) + "   Name: New's Name   Address: New Street, bay 3");
+        QCOMPARE(f.session->OperateEquipmentName, QStringLiteral("New's Name"));
+        QCOMPARE(f.session->OperateInstallAddress, QStringLiteral("New Street, bay 3"));
+        QCOMPARE(f.w->siteHeading(), "   Type: " + f.catalog.EquipmentTypeToName(3) +
+                                         "   Name: New's Name   Address: New Street, bay 3");
         QVERIFY(edit->edtEquipmentName->text().isEmpty());
     }
 };
@@ -216,8 +219,8 @@ private slots:
     void init()
     {
         f.fresh();
-        bin = std::make_unique<TfrmRecycleEquipment>(*f.w);
-        OperateUserName = kUser;
+        bin = std::make_unique<TfrmRecycleEquipment>(f.w->equipmentHost(), f.w->serverLink(), *f.session);
+        f.session->OperateUserName = kUser;
     }
     void cleanup()
     {
@@ -236,7 +239,7 @@ private slots:
     {
         QFETCH(bool, super);
         QFETCH(QString, title);
-        SuperUser = super;
+        f.session->SuperUser = super;
         WhileOpen(*bin, [&] {
             QCOMPARE(bin->windowTitle(), title);
             QCOMPARE(f.sent, QStringList{"*0DO'Brien*"});
@@ -247,7 +250,7 @@ private slots:
             QCOMPARE(columns, (QStringList{"Booster Name", "Norvane ID Code", "Folder", "Location Address",
                                            "Delete Time", "Booster Type"}));
         });
-        f.w->miEquipmentRecycle->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle")->trigger();
     }
 
     void list_data()
@@ -268,6 +271,32 @@ private slots:
         bin->ServerCdsEquipmentRecycleBin(binRow("Old", "o", ""));
         f.w->serverLink().dispatch({QStringLiteral("0D"), payload});
         QCOMPARE(this->rows(), rows);
+    }
+
+    // The window needs no main window: its host's entry opens it, it asks and restores for the
+    // session it was given and has its host reload that account's tree.
+    void restoreOnItsHost()
+    {
+        SessionState own;
+        own.OperateUserName = QStringLiteral("bob");
+        FakeEquipmentHost host;
+        ServerLink link(own);
+        TfrmRecycleEquipment window(host, link, own);
+        QStringList askedOnOpening;
+        WhileOpen(window, [&] {
+            askedOnOpening = host.sent;
+            link.dispatch({QStringLiteral("0D"), binRow("Back", "y2", "")});
+            window.lvEquipment->setCurrentItem(window.lvEquipment->topLevelItem(0));
+            window.miRestore->trigger();
+        });
+        emit host.recycleBinRequested();
+        QCOMPARE(askedOnOpening, QStringList{"*0Dbob*"});
+        QCOMPARE(host.sent.size(), 2);
+        QVERIFY(host.sent.last().startsWith(QStringLiteral("*05")));
+        QVERIFY(host.sent.last().contains(QStringLiteral("UserName='bob'")));
+        QCOMPARE(host.treesLoaded, QStringList{"bob"});
+        QCOMPARE(window.lvEquipment->topLevelItemCount(), 0);
+        QVERIFY(f.sent.isEmpty());
     }
 
     void deleteAndRestore()
@@ -334,7 +363,7 @@ private slots:
         bin->miRestore->trigger();
         server.run(f.sent.first());
         f.w->ServerCdsLoadUserEquipment(server.listReply());
-        QCOMPARE(TreeLines(f.w->TreeView), (QStringList{"F's[8]", "  Gone[0]"}));
+        QCOMPARE(TreeLines(f.w->treeView()), (QStringList{"F's[8]", "  Gone[0]"}));
     }
 };
 

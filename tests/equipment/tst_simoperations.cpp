@@ -6,6 +6,7 @@
 #include "DeviceDispatch.h"
 #include "LinkConnect.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "ServerLink.h"
 #include "SimProcess.h"
 #include "TfrmFindPassword.h"
@@ -55,7 +56,7 @@ class TestSimOperations : public QObject
     bool reload()
     {
         QSignalSpy built(&f.w->serverLink(), &ServerLink::replyDispatched);
-        f.w->LoadUserTreeView(OperateUserName);
+        f.w->LoadUserTreeView(f.session->OperateUserName);
         return QTest::qWaitFor(
             [&] {
                 for (const QList<QVariant> &args : built)
@@ -70,15 +71,15 @@ class TestSimOperations : public QObject
         QString result;
         if (!f.login(QStringLiteral("demo"), QStringLiteral("demo"), result) || result != QLatin1String("00"))
             return false;
-        OperateUserName = QStringLiteral("demo");
-        OperatePassword = QStringLiteral("demo");
+        f.session->OperateUserName = QStringLiteral("demo");
+        f.session->OperatePassword = QStringLiteral("demo");
         return reload();
     }
     void select(const QString &text)
     {
-        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
+        const QPersistentModelIndex node = FindNode(f.w->treeView(), text);
         QVERIFY2(node.isValid(), qPrintable(text));
-        f.w->TreeView->setCurrentNode(node);
+        f.w->treeView()->setCurrentNode(node);
     }
     // Skips when the simulator refused a request of that code since the test began.
     bool refused(const QString &code) const
@@ -120,7 +121,7 @@ private slots:
                              QStringLiteral("--database"), sim->workDir.filePath(QStringLiteral("sim.db"))}),
                  qPrintable(sim->output));
         f.w->recording = false;
-        ServerPort = sim->port;
+        f.session->ServerPort = sim->port;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();
     }
@@ -135,10 +136,10 @@ private slots:
         QVERIFY(loginDemo());
         f.dialogs.textAnswers << QStringLiteral("O'Brien's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("O'Brien's")).isValid(), 10000);
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("O'Brien's")).parent().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("O'Brien's")).isValid(), 10000);
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("O'Brien's")).parent().isValid());
         QVERIFY(reload());
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("O'Brien's"))), int(imgFolder));
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("O'Brien's"))), int(imgFolder));
 
         f.dialogs.textAnswers << QStringLiteral("O'Brien's");
         f.w->miCreateFolderClick();
@@ -150,12 +151,12 @@ private slots:
     {
         // Not logged in: the simulator fails the request.
         QVERIFY(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
-        OperateUserName = QStringLiteral("demo");
+        f.session->OperateUserName = QStringLiteral("demo");
         f.dialogs.textAnswers << QStringLiteral("Nowhere");
         f.w->miCreateFolderClick();
         QTRY_COMPARE_WITH_TIMEOUT(f.dialogs.texts(QStringLiteral("error")), QStringList{"Add folder failed."},
                                   10000);
-        QVERIFY(!f.w->TreeView->hasNodes());
+        QVERIFY(!f.w->treeView()->hasNodes());
     }
 
     void deleteFolder()
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(loginDemo());
         f.dialogs.textAnswers << QStringLiteral("Empty's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("Empty's")).isValid(), 10000);
         // A folder with boosters is refused here.
         select(QStringLiteral("North Campus"));
         f.w->miDelFolderClick();
@@ -171,28 +172,28 @@ private slots:
                  QStringList{"Item have children, cannot be deleted."});
         select(QStringLiteral("Empty's"));
         f.w->miDelFolderClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Empty's")).isValid());
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-folder statement (needs the new simulator)");
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Empty's")).isValid());
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("North Campus")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Empty's")).isValid());
+        QVERIFY(FindNode(f.w->treeView(), QStringLiteral("North Campus")).isValid());
     }
 
     void deleteRestoreAndDeleteForGood()
     {
         QVERIFY(loginDemo());
-        TfrmRecycleEquipment bin(*f.w);
+        TfrmRecycleEquipment bin(f.w->equipmentHost(), f.w->serverLink(), *f.session);
         select(QStringLiteral("Library DualStratt"));
-        const QString code = OperateEquipmentCode;
+        const QString code = f.session->OperateEquipmentCode;
         f.w->miDelEquipmentClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).isValid());
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-booster statements (needs the new simulator)");
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).isValid());
 
         // In the bin, with its folder (the seed's bin holds other boosters too).
         auto rowOf = [&bin](const QString &code) -> QTreeWidgetItem * {
@@ -212,10 +213,11 @@ private slots:
             bin.miRestore->trigger();
             QVERIFY(!rowOf(code));
         });
-        f.w->miEquipmentRecycle->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle")->trigger();
         // The restore reloaded the tree: the booster is back in its old folder.
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid(), 10000);
-        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).isValid(),
+                                 10000);
+        QCOMPARE(NodeText(FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).parent()),
                  QStringLiteral("North Campus"));
 
         // Deleted again, then for good.
@@ -226,7 +228,7 @@ private slots:
             bin.lvEquipment->setCurrentItem(rowOf(code));
             bin.miDelete->trigger();
         });
-        f.w->miEquipmentRecycle2->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle2")->trigger();
         QSignalSpy replies(&f.w->serverLink(), &ServerLink::replyDispatched);
         WhileOpen(bin, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
@@ -237,9 +239,9 @@ private slots:
             QCOMPARE(bin.lvEquipment->topLevelItemCount(), others);
             QVERIFY(!rowOf(code));
         });
-        f.w->miEquipmentRecycle->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle")->trigger();
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).isValid());
         QVERIFY(!refused(QStringLiteral("05")));
     }
 
@@ -247,19 +249,19 @@ private slots:
     {
         QVERIFY(loginDemo());
         // Exchanges: the reloaded order is the order the client showed.
-        const QPersistentModelIndex top = f.w->TreeView->fleet().index(1, 0);
+        const QPersistentModelIndex top = f.w->treeView()->fleet().index(1, 0);
         const QString second = NodeText(top);
-        f.w->TreeView->setCurrentNode(top);
+        f.w->treeView()->setCurrentNode(top);
         f.w->miMoveUpClick(true);
-        QCOMPARE(NodeText(f.w->TreeView->fleet().index(0, 0)), second);
-        f.w->TreeView->setCurrentNode(f.w->TreeView->fleet().index(2, 0));
+        QCOMPARE(NodeText(f.w->treeView()->fleet().index(0, 0)), second);
+        f.w->treeView()->setCurrentNode(f.w->treeView()->fleet().index(2, 0));
         f.w->miMoveUpClick(false);
-        const QStringList shown = TreeLines(f.w->TreeView);
+        const QStringList shown = TreeLines(f.w->treeView());
         QVERIFY(served(QStringLiteral("06")));
         if (refused(QStringLiteral("06")))
             QSKIP("the simulator refuses the exchange (needs the new simulator)");
         QVERIFY(reload());
-        QStringList reloaded = TreeLines(f.w->TreeView);
+        QStringList reloaded = TreeLines(f.w->treeView());
         // Icons follow the site states: compare the texts only.
         auto texts = [](QStringList lines) {
             for (QString &l : lines)
@@ -271,15 +273,15 @@ private slots:
         // Out of and into a folder.
         select(QStringLiteral("Library DualStratt"));
         f.w->miOutofFolderClick();
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent().isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).parent().isValid());
         QVERIFY(reload());
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent().isValid());
-        const QPersistentModelIndex booster = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).parent().isValid());
+        const QPersistentModelIndex booster = FindNode(f.w->treeView(), QStringLiteral("Library DualStratt"));
         // Walk it up until a folder is its next sibling, then into it.
         QPersistentModelIndex folder;
         for (int guard = 0; guard < 40 && !folder.isValid(); ++guard) {
-            f.w->TreeView->setCurrentNode(booster);
-            const QModelIndex next = f.w->TreeView->fleet().index(booster.row() + 1, 0);
+            f.w->treeView()->setCurrentNode(booster);
+            const QModelIndex next = f.w->treeView()->fleet().index(booster.row() + 1, 0);
             if (NodeImage(next) == imgFolder)
                 folder = next;
             else
@@ -288,10 +290,10 @@ private slots:
         QVERIFY(folder.isValid());
         const QString folderName = NodeText(folder);
         f.w->miIntoFolderClick();
-        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
+        QCOMPARE(NodeText(FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).parent()),
                  folderName);
         QVERIFY(reload());
-        QCOMPARE(NodeText(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).parent()),
+        QCOMPARE(NodeText(FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).parent()),
                  folderName);
         QVERIFY(!refused(QStringLiteral("05")) && !refused(QStringLiteral("06")));
     }
@@ -300,17 +302,17 @@ private slots:
     {
         QString result;
         QVERIFY(f.login(QStringLiteral("admin"), QStringLiteral("admin"), result));
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        f.session->SuperUser = true;
+        f.session->SuperOperateUserName = QStringLiteral("admin");
         f.w->LoadAllTreeView();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("field")).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("field")).isValid(), 10000);
         select(QStringLiteral("field"));
         f.w->miSuspendClick();
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("field"))), int(imgUserSuspended));
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("field"))), int(imgUserSuspended));
         QVERIFY(simSaid(QStringLiteral("account field suspended")));
         QCOMPARE(loginElsewhere(QStringLiteral("field"), QStringLiteral("field")), QStringLiteral("03"));
         f.w->miSuspendClick();
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("field"))), int(imgUser));
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("field"))), int(imgUser));
         QVERIFY(simSaid(QStringLiteral("account field resumed")));
         QCOMPARE(loginElsewhere(QStringLiteral("field"), QStringLiteral("field")), QStringLiteral("00"));
     }
@@ -329,10 +331,10 @@ private slots:
                 return online.isValid();
             }(),
             10000);
-        f.w->TreeView->setCurrentNode(online);
-        const QString code = OperateEquipmentCode;
+        f.w->treeView()->setCurrentNode(online);
+        const QString code = f.session->OperateEquipmentCode;
         QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
-        for (QAction *entry : {f.w->miReboot, f.w->miRestoreDefault}) {
+        for (QAction *entry : {named<QAction>(*f.w, "miReboot"), named<QAction>(*f.w, "miRestoreDefault")}) {
             answers.clear();
             entry->trigger();
             QVERIFY2(answers.wait(10000), qPrintable(entry->objectName()));
@@ -344,7 +346,7 @@ private slots:
     void editNameAndAddress()
     {
         QVERIFY(loginDemo());
-        TfrmModifyEquipment edit(*f.w);
+        TfrmModifyEquipment edit(f.w->equipmentHost(), f.w->serverLink(), f.w->deviceDispatch(), *f.session);
         select(QStringLiteral("Library DualStratt"));
         WhileOpen(edit, [&] {
             QCOMPARE(edit.edtEquipmentName->text(), QStringLiteral("Library DualStratt"));
@@ -353,25 +355,25 @@ private slots:
             edit.btnModify->click();
             QTRY_VERIFY_WITH_TIMEOUT(!edit.isVisible(), 10000);
         });
-        f.w->miModifyEquipment->trigger();
+        named<QAction>(*f.w, "miModifyEquipment")->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")), QStringList{"Edit Complete."});
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library")).isValid());
+        QVERIFY(FindNode(f.w->treeView(), QStringLiteral("O'Brien's Library")).isValid());
         QVERIFY(reload());
-        const QPersistentModelIndex node = FindNode(f.w->TreeView, QStringLiteral("O'Brien's Library"));
+        const QPersistentModelIndex node = FindNode(f.w->treeView(), QStringLiteral("O'Brien's Library"));
         QVERIFY(node.isValid());
         QVERIFY2(NodeData(node).contains(QStringLiteral("1 Quay Street")), qPrintable(NodeData(node)));
 
         // The quoted name in an exchange condition.
-        f.w->TreeView->setCurrentNode(node);
+        f.w->treeView()->setCurrentNode(node);
         const bool up = node.row() > 0;
         f.w->miMoveUpClick(up);
-        const QStringList shown = TreeLines(f.w->TreeView);
+        const QStringList shown = TreeLines(f.w->treeView());
         QVERIFY(served(QStringLiteral("06")));
         if (refused(QStringLiteral("06")))
             QSKIP("the simulator refuses the exchange (needs the new simulator)");
         QVERIFY(reload());
         QCOMPARE(
-            TreeLines(f.w->TreeView).indexOf(QRegularExpression(QStringLiteral("^  O'Brien's Library.*"))),
+            TreeLines(f.w->treeView()).indexOf(QRegularExpression(QStringLiteral("^  O'Brien's Library.*"))),
             shown.indexOf(QRegularExpression(QStringLiteral("^  O'Brien's Library.*"))));
     }
 
@@ -386,16 +388,16 @@ private slots:
         QVERIFY(matches.size() >= 3);
         f.dialogs.textAnswers << QStringLiteral("a");
         f.dialogs.confirmAnswers = {true, true, false};
-        f.w->miSearchSite->trigger();
+        named<QAction>(*f.w, "miSearchSite")->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("askContinue")).size(), 3);
-        QVERIFY(NodeText(f.w->TreeView->currentNode()).contains(QLatin1Char('a')));
+        QVERIFY(NodeText(f.w->treeView()->currentNode()).contains(QLatin1Char('a')));
         QVERIFY(f.dialogs.texts(QStringLiteral("information")).isEmpty());
     }
 
     void registerThenLogIn()
     {
         QVERIFY(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));
-        TfrmRegist regist(*f.w);
+        TfrmRegist regist(f.w->accountHost(), f.w->serverLink());
         QSignalSpy registered(&regist, &TfrmRegist::registered);
         regist.show();
         regist.edtUserName->setText(QStringLiteral("O'Neil"));
@@ -412,19 +414,19 @@ private slots:
         QString result;
         QVERIFY(f.login(QStringLiteral("O'Neil"), QStringLiteral("s3cret"), result));
         QCOMPARE(result, QStringLiteral("00"));
-        OperateUserName = QStringLiteral("O'Neil");
+        f.session->OperateUserName = QStringLiteral("O'Neil");
         f.dialogs.textAnswers << QStringLiteral("Neil's");
         f.w->miCreateFolderClick();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Neil's")).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("Neil's")).isValid(), 10000);
         f.w->miDelFolderClick();
         QVERIFY(served(QStringLiteral("05")));
         if (refused(QStringLiteral("05")))
             QSKIP("the simulator refuses the delete-folder statement (needs the new simulator)");
         f.dialogs.textAnswers << QStringLiteral("Kept's");
         f.w->miCreateFolderClick();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Kept's")).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("Kept's")).isValid(), 10000);
         QVERIFY(reload());
-        QCOMPARE(TreeLines(f.w->TreeView), QStringList{"Kept's[8]"});
+        QCOMPARE(TreeLines(f.w->treeView()), QStringList{"Kept's[8]"});
         // The same name again.
         f.dialogs.calls.clear();
         regist.show();
@@ -441,7 +443,7 @@ private slots:
     void changePassword()
     {
         QVERIFY(loginDemo());
-        TfrmModifyPassword account(*f.w);
+        TfrmModifyPassword account(f.w->accountHost(), f.w->serverLink(), *f.session);
         WhileOpen(account, [&] {
             QCOMPARE(account.edtUserName->text(), QStringLiteral("demo"));
             account.edtOldPassword->setText(QStringLiteral("wrong"));
@@ -454,17 +456,17 @@ private slots:
             account.btnModifyPassword->click();
             QTRY_VERIFY_WITH_TIMEOUT(!account.isVisible(), 10000);
         });
-        f.w->miModifyPassword->trigger();
+        named<QAction>(*f.w, "miModifyPassword")->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")),
                  QStringList{"Password modified successfully."});
-        QCOMPARE(OperatePassword, QStringLiteral("n3w"));
+        QCOMPARE(f.session->OperatePassword, QStringLiteral("n3w"));
         QCOMPARE(loginElsewhere(QStringLiteral("demo"), QStringLiteral("demo")), QStringLiteral("04"));
         QCOMPARE(loginElsewhere(QStringLiteral("demo"), QStringLiteral("n3w")), QStringLiteral("00"));
     }
 
     void findPassword()
     {
-        TfrmFindPassword find(*f.w);
+        TfrmFindPassword find(f.w->accountHost(), f.w->serverLink());
         // A fresh connection for every click, as the login window makes it.
         connect(&find, &TfrmFindPassword::connectRequested, &find, [this, &find] {
             find.serverConnected(connectAndWait(f.w->serverLink(), QStringLiteral("127.0.0.1")));

@@ -20,9 +20,9 @@ class TestWirePeer : public QObject
 
     void select(const QString &text)
     {
-        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
+        const QPersistentModelIndex node = FindNode(f.w->treeView(), text);
         QVERIFY2(node.isValid(), qPrintable(text));
-        f.w->TreeView->setCurrentNode(node);
+        f.w->treeView()->setCurrentNode(node);
     }
     QStringList received() const { return peer->messages(0); }
 
@@ -32,7 +32,7 @@ private slots:
         f.fresh();
         peer = std::make_unique<ScriptedServer>();
         QVERIFY(peer->listen());
-        ServerPort = peer->port();
+        f.session->ServerPort = peer->port();
         f.w->recording = false;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();
@@ -47,7 +47,7 @@ private slots:
     void operationsOnTheWire()
     {
         const QString user = QStringLiteral("O'Brien");
-        OperateUserName = user;
+        f.session->OperateUserName = user;
         StatementDb db(f.dir.filePath(QStringLiteral("server.db")));
         db.add(user, QString(), QStringLiteral("A'1"), QStringLiteral("Ann's"), QStringLiteral("Addr"), "03");
         db.add(user, QStringLiteral("F's"));
@@ -58,8 +58,8 @@ private slots:
         db.add(QStringLiteral("other"), QString(), QStringLiteral("A'1"), QStringLiteral("Ann's"));
         peer->answer(QStringLiteral("*07O'Brien;@New's*"), {QStringLiteral("*0700New's*")});
         f.w->LoadUserTreeView(user);
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("Bob's")).isValid(), 10000);
-        QCOMPARE(TreeLines(f.w->TreeView), (QStringList{"Ann's[0]", "F's[8]", "Bob's[0]"}));
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("Bob's")).isValid(), 10000);
+        QCOMPARE(TreeLines(f.w->treeView()), (QStringList{"Ann's[0]", "F's[8]", "Bob's[0]"}));
 
         // Bob's up over the folder, then into the folder now below it.
         select(QStringLiteral("Bob's"));
@@ -70,7 +70,7 @@ private slots:
         f.w->miDelEquipmentClick();
         f.dialogs.textAnswers << QStringLiteral("New's");
         f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->TreeView, QStringLiteral("New's")).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FindNode(f.w->treeView(), QStringLiteral("New's")).isValid(), 10000);
 
         const QStringList got = received();
         const qsizetype first = got.indexOf(QRegularExpression(QStringLiteral("^\\*06.*")));
@@ -89,7 +89,7 @@ private slots:
 
         for (int i = 0; i < 3; ++i)
             db.run(ops[i]);
-        QCOMPARE(TreeLines(f.w->TreeView), (QStringList{"F's[8]", "  Bob's[0]", "New's[8]"}));
+        QCOMPARE(TreeLines(f.w->treeView()), (QStringList{"F's[8]", "  Bob's[0]", "New's[8]"}));
         QCOMPARE(db.rows(), (QStringList{"F's|B2|Bob's", "F's||", "|A'1|Ann's"}));
         QCOMPARE(db.rows(QStringLiteral("RecycleUserEquipment")), QStringList{"|A'1|Ann's"});
         // Only this account's row went to the bin.
@@ -99,7 +99,7 @@ private slots:
 
     void suspendOnTheWire()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         BuildAllTree(f.w.get(), ServerMessages::ParseAccountRows(AccountListRow("O'Brien", 0, "")), {});
         select(QStringLiteral("O'Brien"));
         f.w->miSuspendClick();

@@ -294,6 +294,110 @@ private slots:
             QCOMPARE(i.data(FleetModel::ImageRole).toInt(), int(FleetModel::ImgOnline));
         QCOMPARE(m.boosterName("A1"), QStringLiteral("Alpha"));
     }
+
+    // Accounts of one folder with one booster each, all on line in one call.
+    static QList<FleetModel::SiteState> fleetOfFolders(FleetModel &m, int folders)
+    {
+        QList<FleetRow> accounts, boosters;
+        QList<FleetModel::SiteState> states;
+        for (int f = 0; f < folders; ++f) {
+            const QString user = QStringLiteral("u%1").arg(f), code = QStringLiteral("C%1").arg(f);
+            accounts << folderRow(user, "F");
+            boosters << booster(user, "F", code, code);
+            states.append({code, {}, true});
+        }
+        m.reload(FleetModel::buildAll(accounts, boosters));
+        return states;
+    }
+
+    // The view finds every changed range among its rows: many ranges are told as one layout
+    // change instead.
+    void changedRangesOrOneLayoutSignal_data()
+    {
+        QTest::addColumn<int>("folders");
+        QTest::addColumn<int>("dataChanged");
+        QTest::addColumn<int>("layoutChanged");
+        QTest::newRow("one folder") << 1 << 1 << 0;
+        QTest::newRow("as many as told one by one") << FleetModel::kChangedRangesTold << FleetModel::kChangedRangesTold << 0;
+        QTest::newRow("one more") << FleetModel::kChangedRangesTold + 1 << 0 << 1;
+    }
+    void changedRangesOrOneLayoutSignal()
+    {
+        QFETCH(int, folders);
+        QFETCH(int, dataChanged);
+        QFETCH(int, layoutChanged);
+        FleetModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<FleetModel::SiteState> states = fleetOfFolders(m, folders);
+        QSignalSpy changed(&m, &FleetModel::dataChanged);
+        QSignalSpy layout(&m, &FleetModel::layoutChanged);
+        m.applySiteStates(states);
+        QCOMPARE(changed.size(), dataChanged);
+        QCOMPARE(layout.size(), layoutChanged);
+        const QModelIndex last = m.index(0, 0, m.index(0, 0, m.index(folders - 1, 0)));
+        QCOMPARE(last.data(FleetModel::ImageRole).toInt(), int(FleetModel::ImgOnline));
+        QCOMPARE(m.counts(), (FleetModel::Counts{folders, 0, 0, 0}));
+    }
+
+    // A reply applied in slices: the rows are told once, at the release; the data is current
+    // all the while.
+    void heldSiteStateChanges()
+    {
+        FleetModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<FleetModel::SiteState> states = fleetOfFolders(m, 3);
+        QSignalSpy changed(&m, &FleetModel::dataChanged);
+        QSignalSpy layout(&m, &FleetModel::layoutChanged);
+        QSignalSpy counts(&m, &FleetModel::countsChanged);
+        m.holdSiteStateChanges();
+        m.applySiteStates(states.mid(0, 1));
+        m.applySiteStates(states.mid(1));
+        QCOMPARE(changed.size() + layout.size() + counts.size(), 0);
+        QCOMPARE(m.indexOfCode("C2").data(FleetModel::ImageRole).toInt(), int(FleetModel::ImgOnline));
+        m.releaseSiteStateChanges();
+        QCOMPARE(layout.size(), 1);
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(changed.size(), 0);
+
+        // Nothing changed while held: nothing to tell; after the release single changes are
+        // told as before.
+        m.holdSiteStateChanges();
+        m.applySiteStates(states);
+        m.releaseSiteStateChanges();
+        QCOMPARE(layout.size(), 1);
+        QCOMPARE(counts.size(), 1);
+        m.releaseSiteStateChanges(); // not held: nothing
+        m.setOnline("C0", false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(counts.size(), 2);
+    }
+
+    // The list's type as it was sent: the node data's address starts after it.
+    void typesAsListed_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("two digits") << "03" << "A1@03Main*";
+        QTest::newRow("one digit") << "7" << "A1@7Main*";
+        QTest::newRow("lower case") << "0a" << "A1@0aMain*";
+        QTest::newRow("none") << "" << "A1@00Main*";
+    }
+    void typesAsListed()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        FleetModel m;
+        m.reload(FleetModel::buildAccount({booster("u", {}, "A1", "Alpha", type, "Main"),
+                                           booster("u", {}, "B2", "Beta", "05", "Side")}));
+        QCOMPARE(m.indexOfCode("A1").data(FleetModel::NodeDataRole).toString(), data);
+        QCOMPARE(m.indexOfCode("B2").data(FleetModel::NodeDataRole).toString(), QStringLiteral("B2@05Side*"));
+        // A reload that keeps the state takes the list's type again.
+        m.setType("A1", "14");
+        m.reload(FleetModel::buildAccount({booster("u", {}, "A1", "Alpha", type, "Main")}));
+        QCOMPARE(m.indexOfCode("A1").data(FleetModel::NodeDataRole).toString(), data);
+        QVERIFY(!m.indexOfCode("B2").isValid());
+        QCOMPARE(m.boosterCount(), 1);
+    }
 };
 
 TALVEX_TEST_CLASS(TestFleetModel)

@@ -41,9 +41,10 @@ int sampleRows(const QString &path)
 class TestHistoryRecorder : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
-    void init() { Session = SessionState(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void extract_data();
     void extract();
     void stateKeptAcrossAnswers();
@@ -85,7 +86,7 @@ void TestHistoryRecorder::extract()
     QFETCH(Samples, samples);
     QFETCH(int, state);
     QFETCH(bool, kept);
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     const HistoryAnswer a = recorder.extract("B1", objects, 1000);
     QCOMPARE(samplesOf(a), samples);
     QCOMPARE(int(a.state), state);
@@ -94,7 +95,7 @@ void TestHistoryRecorder::extract()
 
 void TestHistoryRecorder::stateKeptAcrossAnswers()
 {
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QCOMPARE(int(recorder.extract("B1", obj("0358", "01"), 1).state), 2);
     // An answer without alarm objects keeps the booster's last known alarms.
     QCOMPARE(int(recorder.extract("B1", obj("0542", "C0"), 2).state), 2);
@@ -105,14 +106,15 @@ void TestHistoryRecorder::stateKeptAcrossAnswers()
 
 void TestHistoryRecorder::recordsDispatchedAnswers()
 {
+    SessionState session;
     QTemporaryDir dir;
     const QString path = dir.filePath("History.db");
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(path));
-    DeviceDispatch dispatch;
+    DeviceDispatch dispatch(session, m_catalog);
     recorder.attach(dispatch);
-    RemoteMode = true;
-    OperateEquipmentType = "01";
+    session.RemoteMode = true;
+    session.OperateEquipmentType = "01";
     dispatch.AddToRecQueryPack("02^B7#" + obj("0542", "D0") + obj("0545", "3C"));
     // The serial link's answers come as decoded items.
     CommPackList items;
@@ -140,7 +142,7 @@ void TestHistoryRecorder::openingPrunes()
         store.write({"B1", now.addMonths(-14).toSecsSinceEpoch(), {{0x0542, -1}}, AlarmState::Normal});
         store.write({"B1", now.addMonths(-2).toSecsSinceEpoch(), {{0x0542, -2}}, AlarmState::Normal});
     }
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(path));
     recorder.flush();
     HistoryStore store;
@@ -166,7 +168,7 @@ void TestHistoryRecorder::batchWritten()
     QFETCH(int, leftPending);
     QTemporaryDir dir;
     const QString path = dir.filePath("History.db");
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(path));
     QSignalSpy failed(&recorder, &HistoryRecorder::writeFailed);
     for (int i = 0; i < answers; ++i)
@@ -185,7 +187,7 @@ void TestHistoryRecorder::writtenOnDestruction()
     QTemporaryDir dir;
     const QString path = dir.filePath("History.db");
     {
-        HistoryRecorder recorder;
+        HistoryRecorder recorder(m_catalog);
         QVERIFY(recorder.open(path));
         for (int i = 0; i < 3; ++i)
             recorder.record(QStringLiteral("B%1").arg(i), obj("0542", "F6"));
@@ -198,7 +200,7 @@ void TestHistoryRecorder::readerSeesPendingAnswers()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("History.db");
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(path));
     HistoryStore reader;
     reader.open(path);
@@ -217,7 +219,7 @@ void TestHistoryRecorder::alarmStatesKeepTheirOrder()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("History.db");
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(path));
     // Raised, cleared and raised again within the same second: the last answer's state is the
     // one kept, as when every answer had its own transaction.

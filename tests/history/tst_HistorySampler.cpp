@@ -35,8 +35,11 @@ struct Sent {
 
 // A logged-in link to the simulator with the demo account's on-line boosters.
 struct SimSession {
+    explicit SimSession(const Catalog &catalog) : dispatch(session, catalog) {}
+
     SimProcess sim;
-    ServerLink link{"UTF-8"};
+    SessionState session;
+    ServerLink link{session, "UTF-8"};
     DeviceDispatch dispatch;
     Targets targets;
     QList<Sent> sent;
@@ -49,8 +52,8 @@ struct SimSession {
             *why = sim.output;
             return false;
         }
-        ServerPort = sim.port;
-        RemoteMode = true;
+        session.ServerPort = sim.port;
+        session.RemoteMode = true;
         link.timRecPackage->setInterval(5);
         dispatch.attachTo(link);
         clock.start();
@@ -69,7 +72,7 @@ struct SimSession {
         link.SendText(Login("demo", "demo").text);
         if (!QTest::qWaitFor([&] { return !logins.isEmpty(); }, 10000))
             return false;
-        OperateUserName = "demo";
+        session.OperateUserName = "demo";
         link.SendText(EquipmentList("demo").text);
         link.SendText(StatusRequest("demo", false).text);
         if (!QTest::qWaitFor([&] { return !rows.isEmpty() && states.has_value(); }, 10000))
@@ -97,9 +100,10 @@ struct SimSession {
 class TestHistorySampler : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
-    void init() { Session = SessionState(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void sampleDictate();
     void whenSamplingRuns_data();
     void whenSamplingRuns();
@@ -110,15 +114,15 @@ private slots:
 void TestHistorySampler::sampleDictate()
 {
     // Eighteen distinct codes of the report, each a 4-byte query object, code low byte first.
-    const QString d = HistorySampler::sampleDictate();
+    const QString d = HistorySampler::sampleDictate(m_catalog);
     QCOMPARE(d.size(), 18 * 8);
     QVERIFY(d.startsWith("04410500"));
     QVERIFY(d.contains("04450500"));
     QVERIFY(d.endsWith("04850500"));
     // A type's alarm parameters follow, each once.
-    const QString alarms = lstTypeParameterString.value("01").section(';', 0, 0);
+    const QString alarms = m_catalog.lstTypeParameterString.value("01").section(';', 0, 0);
     QVERIFY(!alarms.isEmpty());
-    const QString withAlarms = HistorySampler::sampleDictate("01");
+    const QString withAlarms = HistorySampler::sampleDictate(m_catalog, "01");
     QCOMPARE(withAlarms.size(), d.size() + 8 * alarms.count(':'));
     QVERIFY(withAlarms.startsWith(d));
 }
@@ -144,9 +148,10 @@ void TestHistorySampler::whenSamplingRuns()
     QFETCH(bool, superUser);
     QFETCH(bool, allowSuperUser);
     QFETCH(bool, runs);
-    DeviceDispatch dispatch;
+    SessionState session;
+    DeviceDispatch dispatch(session, m_catalog);
     Targets targets;
-    HistorySampler sampler(dispatch, targets);
+    HistorySampler sampler(m_catalog, dispatch, targets);
     sampler.configure(minutes, 60);
     sampler.sessionStarted(remote, superUser, allowSuperUser);
     QCOMPARE(sampler.timSample.isActive(), runs);
@@ -158,13 +163,13 @@ void TestHistorySampler::whenSamplingRuns()
 
 void TestHistorySampler::operatorQueryOvertakes()
 {
-    SimSession s;
+    SimSession s(m_catalog);
     SESSION_UP(s);
     QTemporaryDir dir;
-    HistoryRecorder recorder;
+    HistoryRecorder recorder(m_catalog);
     QVERIFY(recorder.open(dir.filePath("History.db")));
     recorder.attach(s.dispatch);
-    HistorySampler sampler(s.dispatch, s.targets);
+    HistorySampler sampler(m_catalog, s.dispatch, s.targets);
     sampler.configure(60, 600, 60000); // 100 ms apart
 
     // Every background query must find no operator command waiting.
@@ -181,9 +186,9 @@ void TestHistorySampler::operatorQueryOvertakes()
 
     // The operator asks the last booster in the queue: out at once, before the queue.
     const SampleTarget &mine = s.targets.online.last();
-    OperateEquipmentCode = mine.code;
-    OperateEquipmentName = mine.name;
-    OperateEquipmentType = "01";
+    s.session.OperateEquipmentCode = mine.code;
+    s.session.OperateEquipmentName = mine.name;
+    s.session.OperateEquipmentType = "01";
     const QString operatorDictate = "0403000004020100";
     s.operatorText = DeviceRelay(mine.code, "02", operatorDictate, mine.name).text;
     const qsizetype before = s.sent.size();
@@ -210,9 +215,9 @@ void TestHistorySampler::operatorQueryOvertakes()
 
 void TestHistorySampler::rateLimitHolds()
 {
-    SimSession s;
+    SimSession s(m_catalog);
     SESSION_UP(s);
-    HistorySampler sampler(s.dispatch, s.targets);
+    HistorySampler sampler(m_catalog, s.dispatch, s.targets);
     const int spacing = 150;
     sampler.configure(60, 4, 4 * spacing); // four boosters per shortened minute
     sampler.sampleRound();

@@ -76,12 +76,15 @@ const QString kAnswerObjects = QStringLiteral("0403000304020105"); // 0003 = 03,
 class TestDeviceDispatch : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void init();
     void split_data();
     void split();
     void remoteThreePieceSet();
+    void sessionsKeepApart();
     void newCommandReplacesPendingPieces();
     void localDeliveryIsPaced();
     void remoteSendsAreLogged_data();
@@ -99,6 +102,8 @@ private slots:
     void cacheIsBounded();
 
 private:
+    // Made anew for every test function, before the dispatch that reads it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<DeviceDispatch> d;
     QStringList sent;
     QList<LogLine> log;
@@ -109,11 +114,12 @@ private:
 
 void TestDeviceDispatch::init()
 {
-    Session = SessionState();
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateEquipmentType = "03";
-    d = std::make_unique<DeviceDispatch>();
+    d.reset();
+    session = std::make_unique<SessionState>();
+    session->OperateEquipmentCode = "A100";
+    session->OperateEquipmentName = "Lobby";
+    session->OperateEquipmentType = "03";
+    d = std::make_unique<DeviceDispatch>(*session, m_catalog);
     sent.clear();
     log.clear();
     icons.clear();
@@ -172,7 +178,7 @@ void TestDeviceDispatch::split()
 
 void TestDeviceDispatch::remoteThreePieceSet()
 {
-    MaxPackageLen = 50;
+    session->MaxPackageLen = 50;
     d->SendDataToAdd("03", twentyObjects());
     const QStringList pieces = DeviceDispatch::SplitDictate(twentyObjects(), 50);
     QCOMPARE(pieces.size(), 3);
@@ -202,9 +208,29 @@ void TestDeviceDispatch::remoteThreePieceSet()
     QCOMPARE(d->lstSendData["A100"].RecRecord, 3);
 }
 
+// Two dispatches on sessions of their own: each sends to its own selected booster, in pieces of
+// its own frame limit.
+void TestDeviceDispatch::sessionsKeepApart()
+{
+    SessionState other;
+    other.OperateEquipmentCode = "B200";
+    other.OperateEquipmentName = "Roof";
+    other.MaxPackageLen = 50;
+    DeviceDispatch second(other, m_catalog);
+    QStringList sentBySecond;
+    connect(&second, &DeviceDispatch::serverTextReady, this, [&](const QString &t) { sentBySecond << t; });
+    d->SendDataToAdd("03", twentyObjects());
+    second.SendDataToAdd("03", twentyObjects());
+    QCOMPARE(sent, QStringList{"*01A100@03" + twentyObjects() + "#Lobby*"});
+    const QStringList pieces = DeviceDispatch::SplitDictate(twentyObjects(), 50);
+    QCOMPARE(sentBySecond, QStringList{"*01B200@03" + pieces[0] + "#Roof*"});
+    QVERIFY(d->awaitingAnswer("A100") && !d->awaitingAnswer("B200"));
+    QVERIFY(second.awaitingAnswer("B200") && !second.awaitingAnswer("A100"));
+}
+
 void TestDeviceDispatch::newCommandReplacesPendingPieces()
 {
-    MaxPackageLen = 50;
+    session->MaxPackageLen = 50;
     d->SendDataToAdd("02", twentyObjects());
     d->SendDataToAdd("02", "04020101");
     QCOMPARE(sent.size(), 2);
@@ -218,8 +244,8 @@ void TestDeviceDispatch::newCommandReplacesPendingPieces()
 
 void TestDeviceDispatch::localDeliveryIsPaced()
 {
-    RemoteMode = false;
-    MaxPackageLen = 50;
+    session->RemoteMode = false;
+    session->MaxPackageLen = 50;
     struct RecordingCom : TLocalCom {
         using TLocalCom::TLocalCom;
         void SendToEquipment(const QString &flag, const QString &piece) override
@@ -232,13 +258,13 @@ void TestDeviceDispatch::localDeliveryIsPaced()
         QStringList sends;
         QList<qint64> at;
         QElapsedTimer clock;
-    } com(std::make_unique<FakeSerialPort>());
+    } com(*session, m_catalog, std::make_unique<FakeSerialPort>());
     com.clock.start();
-    OperateEquipmentCode = "A100"; // as identified on the link
+    session->OperateEquipmentCode = "A100"; // as identified on the link
     d->setLocalCom(&com);
     QCOMPARE(DeviceDispatch::LocalPieceSpacingMs, 1100); // 800 + 300 ms for the booster's answer
     const QScopedValueRollback<int> spacing(DeviceDispatch::LocalPieceSpacingMs, 100);
-    DictateTest = true; // the serial link writes its own lines
+    session->DictateTest = true; // the serial link writes its own lines
 
     // The first piece goes at once; the others follow while the event loop runs.
     d->SendDataToAdd("03", twentyObjects());
@@ -330,7 +356,7 @@ void TestDeviceDispatch::remoteSendsAreLogged()
     if (!answeredBy.isEmpty())
         d->NetPackageShow(relay(answeredBy, MakeWireFrame({.cmd = "02", .objects = kAnswerObjects})));
     log.clear();
-    DictateTest = diagnostic;
+    session->DictateTest = diagnostic;
     d->SendDataToAdd("02", objects);
     QCOMPARE(sent, QStringList{"*01A100@02" + objects + "#Lobby*"});
     QStringList got;
@@ -339,14 +365,14 @@ void TestDeviceDispatch::remoteSendsAreLogged()
         QCOMPARE(l.colour, LogColour::Normal);
     }
     QCOMPARE(got, line.isEmpty() ? QStringList{} : QStringList{line});
-    QCOMPARE(HandPackFlagNumber, line.isEmpty() ? 0 : 1);
+    QCOMPARE(session->HandPackFlagNumber, line.isEmpty() ? 0 : 1);
 }
 
 // Each piece of a multi-piece command is logged when it goes out, not when it is queued.
 void TestDeviceDispatch::queuedPiecesAreLogged()
 {
-    DictateTest = true;
-    MaxPackageLen = 50;
+    session->DictateTest = true;
+    session->MaxPackageLen = 50;
     const QStringList pieces = DeviceDispatch::SplitDictate(twentyObjects(), 50);
     auto sentLines = [this] {
         QStringList out;
@@ -397,9 +423,9 @@ void TestDeviceDispatch::relayedFrameChecks_data()
     row("NP flag 80 on an answer refused", {.cmd = "02", .objects = kAnswerObjects, .np = "80"},
         {"R:NP interact flag error(error code:0x80)"}, false);
     row("response 01 logged, still used", {.cmd = "02", .objects = kAnswerObjects, .response = "01"},
-        {"R:Response error:" + GetResponseFlag("01")}, true);
+        {"R:Response error:" + m_catalog.GetResponseFlag("01")}, true);
     row("response 02 refused", {.cmd = "02", .objects = kAnswerObjects, .response = "02"},
-        {"R:Response error:" + GetResponseFlag("02")}, false);
+        {"R:Response error:" + m_catalog.GetResponseFlag("02")}, false);
     row("report",
         {.cmd = "01", .objects = "04410101" + kAnswerObjects, .serial = 0x8005, .np = "80", .response = "FF"},
         {}, true);
@@ -447,7 +473,7 @@ void TestDeviceDispatch::relayedFrameChecks()
 
 void TestDeviceDispatch::answerForAnotherBooster()
 {
-    OperateEquipmentCode = "B200"; // B is selected, A answers
+    session->OperateEquipmentCode = "B200"; // B is selected, A answers
     pages.tab = 2;
     FrameFields fields{.cmd = "02", .objects = kAnswerObjects};
     d->NetPackageShow(relay("A100", MakeWireFrame(fields)));
@@ -490,7 +516,7 @@ void TestDeviceDispatch::unreadableRelayIsDropped()
     QFETCH(QStringList, developerLines);
     QFETCH(QStringList, logLines);
     QSignalSpy accepted(d.get(), &DeviceDispatch::answerAccepted);
-    MaxPackageLen = 50;
+    session->MaxPackageLen = 50;
     d->SendDataToAdd("03", twentyObjects()); // three pieces: two wait for answers
     QCOMPARE(sent.size(), 1);
     log.clear();
@@ -549,7 +575,7 @@ void TestDeviceDispatch::routingOrder()
 
 void TestDeviceDispatch::type20PageSwitch()
 {
-    OperateEquipmentType = "14";
+    session->OperateEquipmentType = "14";
     // 0102 with an error, then RF Type = 01, then 0003 with an error: the switch stops the walk.
     d->AddToRecQueryPack("02^A100#04021105041F030104031003");
     QCOMPARE(pages.switches, QStringList{"01"});

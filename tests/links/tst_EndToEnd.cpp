@@ -45,9 +45,10 @@ struct Pages : IPageAnswerSink {
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
-    void init() { Session = SessionState(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void loginListAndRelay_data();
     void loginListAndRelay();
     void reloginAfterDrop();
@@ -64,13 +65,14 @@ void TestEndToEnd::loginListAndRelay_data()
 void TestEndToEnd::loginListAndRelay()
 {
     QFETCH(QStringList, simArgs);
+    SessionState session;
     Sim sim;
     START_SIM(sim, simArgs);
-    ServerPort = sim.port;
+    session.ServerPort = sim.port;
 
-    ServerLink link("UTF-8");
+    ServerLink link(session, "UTF-8");
     link.timRecPackage->setInterval(5);
-    DeviceDispatch dispatch;
+    DeviceDispatch dispatch(session, m_catalog);
     dispatch.attachTo(link);
     Pages pages;
     dispatch.setPageSink(&pages);
@@ -88,7 +90,7 @@ void TestEndToEnd::loginListAndRelay()
     link.SendText(Login("demo", "demo").text);
     QTRY_COMPARE_WITH_TIMEOUT(logins.size(), 2, 10000);
     QVERIFY(!IsLoginFailure(ParseLoginResult(logins[1])));
-    OperateUserName = "demo";
+    session.OperateUserName = "demo";
 
     link.SendText(EquipmentList("demo").text);
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), 10000);
@@ -104,9 +106,9 @@ void TestEndToEnd::loginListAndRelay()
                         [&](const SiteState &s) { return s.equipmentCode == booster->EquipmentCode; }));
 
     // A query of the booster's type and number, relayed and answered.
-    OperateEquipmentCode = booster->EquipmentCode;
-    OperateEquipmentName = booster->EquipmentName;
-    OperateEquipmentType = booster->EquipmentType;
+    session.OperateEquipmentCode = booster->EquipmentCode;
+    session.OperateEquipmentName = booster->EquipmentName;
+    session.OperateEquipmentType = booster->EquipmentType;
     QSignalSpy accepted(&dispatch, &DeviceDispatch::answerAccepted);
     dispatch.SendDataToAdd("02", "0403000004020100");
     QVERIFY(accepted.wait(10000));
@@ -117,11 +119,12 @@ void TestEndToEnd::loginListAndRelay()
 
 void TestEndToEnd::reloginAfterDrop()
 {
+    SessionState session;
     Sim sim;
     START_SIM(sim, (QStringList{"--drop-after", "2", "--site-interval", "0"}));
-    ServerPort = sim.port;
+    session.ServerPort = sim.port;
 
-    ServerLink link("UTF-8");
+    ServerLink link(session, "UTF-8");
     link.timRecPackage->setInterval(5);
     link.timTryConnect->setInterval(100);
     int lists = 0;
@@ -137,8 +140,8 @@ void TestEndToEnd::reloginAfterDrop()
 
     QVERIFY(connectAndWait(link, "127.0.0.1"));
     link.timRecPackage->start();
-    OperateUserName = "demo";
-    OperatePassword = "demo";
+    session.OperateUserName = "demo";
+    session.OperatePassword = "demo";
     link.SendText(Login("demo", "demo").text);
     link.SendText(EquipmentList("demo").text);
     QTRY_COMPARE_WITH_TIMEOUT(lists, 1, 10000);
@@ -155,6 +158,7 @@ void TestEndToEnd::reloginAfterDrop()
 
 void TestEndToEnd::serialLink()
 {
+    SessionState session;
     Sim sim;
     QTemporaryDir ptyDir;
     const QString path = ptyDir.filePath("booster");
@@ -164,7 +168,7 @@ void TestEndToEnd::serialLink()
     QStringList identified;
     QStringList answers;
     QList<int> opened;
-    TLocalCom com;
+    TLocalCom com(session, m_catalog);
     QObject::connect(&com, &TLocalCom::RecQueryPack, [&](const QString &code, const CommPackList &items) {
         QStringList codes;
         for (const auto &i : items)
@@ -181,19 +185,19 @@ void TestEndToEnd::serialLink()
     QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 1, 10000);
     QVERIFY(identified[0].startsWith("03 "));
     QVERIFY(identified[0].size() > 3);
-    QCOMPARE(OperateEquipmentType, QStringLiteral("03"));
-    QCOMPARE(MaxPackageLen, 250);
+    QCOMPARE(session.OperateEquipmentType, QStringLiteral("03"));
+    QCOMPARE(session.MaxPackageLen, 250);
 
     // Identification queries still on the line may be answered first; ours follows.
     com.SendToEquipment("02", "0403000004020100");
-    QTRY_VERIFY_WITH_TIMEOUT(answers.contains(OperateEquipmentCode + ":0003,0102"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.contains(session.OperateEquipmentCode + ":0003,0102"), 10000);
 
     // The simulator goes away with its pseudo-terminal: the booster is withdrawn.
     sim.process.terminate();
     QVERIFY(sim.process.waitForFinished(10000));
     QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 2, 10000);
     QCOMPARE(identified[1], QStringLiteral("00 "));
-    QCOMPARE(OperateEquipmentCode, QString());
+    QCOMPARE(session.OperateEquipmentCode, QString());
     QVERIFY(com.CheckGetEquipmentProperty);
     QVERIFY(com.timGetProperty->isActive());
     QVERIFY(!com.FComm().isOpen()); // reopened by the identification query once the line is back

@@ -48,8 +48,10 @@ Q_DECLARE_METATYPE(FrameFields)
 class TestLocalCom : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void init();
     void identificationFrameIsSound();
     void openWaitsThenReports();
@@ -81,6 +83,8 @@ private:
     void identify();
 
     FakeSerialPort *port = nullptr;
+    // Made anew for every test function, before the link that reads it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<TLocalCom> link;
     QStringList events;
     QStringList logLines;
@@ -90,7 +94,8 @@ private:
 
 void TestLocalCom::init()
 {
-    Session = SessionState();
+    link.reset();
+    session = std::make_unique<SessionState>();
     events.clear();
     logLines.clear();
     redLines.clear();
@@ -102,7 +107,7 @@ void TestLocalCom::makeLink()
 {
     auto fake = std::make_unique<FakeSerialPort>();
     port = fake.get();
-    link = std::make_unique<TLocalCom>(std::move(fake));
+    link = std::make_unique<TLocalCom>(*session, m_catalog, std::move(fake));
     connect(link.get(), &TLocalCom::CommInfoHint, this, [this](const QString &text, int colour) {
         if (colour == LogColour::Red) {
             redLines << text;
@@ -145,8 +150,8 @@ void TestLocalCom::identificationFrameIsSound()
     const QString f = TLocalCom::IdentificationFrame;
     QCOMPARE(f.size(), 59 * 2);
     QCOMPARE(GetCRC16(f.mid(2, f.size() - 8)), QStringLiteral("8048"));
-    QCOMPARE(OperateEquipmentType, QStringLiteral("00"));
-    QCOMPARE(OperateEquipmentCode, QStringLiteral("00"));
+    QCOMPARE(session->OperateEquipmentType, QStringLiteral("00"));
+    QCOMPARE(session->OperateEquipmentCode, QStringLiteral("00"));
     QCOMPARE(link->OperateSiteNumber, QStringLiteral("00"));
     QCOMPARE(link->timGetProperty->interval(), 2000);
     QVERIFY(!link->timGetProperty->isActive());
@@ -162,7 +167,7 @@ void TestLocalCom::openWaitsThenReports()
     QVERIFY(link->openWaitTimer->isActive());
     QCOMPARE(link->openWaitTimer->interval(), 1800);
     QVERIFY(link->timGetProperty->isActive());
-    QCOMPARE(MaxPackageLen, 250);
+    QCOMPARE(session->MaxPackageLen, 250);
     QSignalSpy opened(link.get(), &TLocalCom::ChannelOpen);
     QVERIFY(opened.wait(5000));
     QCOMPARE(events, QStringList{"open 0"});
@@ -184,7 +189,7 @@ void TestLocalCom::openFailure()
     link->OpenCom("COM3");
     QCOMPARE(events, QStringList{"open 1"});
     QVERIFY(!link->timGetProperty->isActive());
-    QCOMPARE(MaxPackageLen, 500);
+    QCOMPARE(session->MaxPackageLen, 500);
 }
 
 void TestLocalCom::identification()
@@ -193,8 +198,8 @@ void TestLocalCom::identification()
     events.clear();
     port->receive(wire({.cmd = "02", .objects = identObjects()}));
     QCOMPARE(events, QStringList{"equipment 03 LOCAL-0001"});
-    QCOMPARE(OperateEquipmentCode, QStringLiteral("LOCAL-0001"));
-    QCOMPARE(OperateEquipmentType, QStringLiteral("03"));
+    QCOMPARE(session->OperateEquipmentCode, QStringLiteral("LOCAL-0001"));
+    QCOMPARE(session->OperateEquipmentType, QStringLiteral("03"));
     QCOMPARE(link->OperateEquipmentNumber, QStringLiteral("05"));
     QCOMPARE(link->OperateSiteNumber, QStringLiteral("12345678"));
     QVERIFY(!link->timGetProperty->isActive());
@@ -232,8 +237,8 @@ void TestLocalCom::commandIsSentAndLogged()
     const QString sentTrue = ReceiveTransFormat(BytesToHex(port->writes[0]));
     QCOMPARE(logLines.size(), 1);
     QCOMPARE(logLines[0], "Client->Equipment (StationNo.:0x" + link->OperateSiteNumber +
-                              "  EquipmentNo.:5  SerialId:" + QString::number(HandPackFlagNumber) + ")\r" +
-                              sentTrue);
+                              "  EquipmentNo.:5  SerialId:" + QString::number(session->HandPackFlagNumber) +
+                              ")\r" + sentTrue);
     QVERIFY(sentTrue.contains("04020100"));
 }
 
@@ -248,13 +253,13 @@ void TestLocalCom::commandWithBadHexWritesNothing()
 void TestLocalCom::reportIsConfirmed()
 {
     identify();
-    const int counter = HandPackFlagNumber;
+    const int counter = session->HandPackFlagNumber;
     port->receive(wire({.cmd = "01", .objects = "04410101", .serial = 0x8005, .np = "80", .response = "FF"}));
     QCOMPARE(port->writes.size(), 1);
     const QString confirm = ReceiveTransFormat(BytesToHex(port->writes[0]));
     const QString inside = confirm.mid(2, confirm.size() - 8);
     QVERIFY2(inside.endsWith("058000010100"), qPrintable(confirm));
-    QCOMPARE(HandPackFlagNumber, counter);
+    QCOMPARE(session->HandPackFlagNumber, counter);
     QCOMPARE(logLines.size(), 1);
     QVERIFY(logLines[0].startsWith("Client->Equipment (StationNo.:0x"));
     QVERIFY(logLines[0].contains("SerialId:" + QString::number(counter) + ")"));
@@ -273,13 +278,14 @@ void TestLocalCom::answerIsRoutedAndLogged()
     const FrameFields fields{.cmd = "02", .objects = "0403000304020105", .np = "01", .response = "02"};
     QSignalSpy flagErrors(link.get(), &TLocalCom::answerFlagError);
     port->receive(wire(fields));
-    QCOMPARE(answers, QStringList{OperateEquipmentCode + ":0003,0102"});
+    QCOMPARE(answers, QStringList{session->OperateEquipmentCode + ":0003,0102"});
     QCOMPARE(flagErrors.size(), 1);
-    QCOMPARE(flagErrors[0].at(0).toString(), OperateEquipmentCode);
-    QCOMPARE(flagErrors[0].at(1).toString(), "Answer symbol error:" + GetResponseFlag("02"));
+    QCOMPARE(flagErrors[0].at(0).toString(), session->OperateEquipmentCode);
+    QCOMPARE(flagErrors[0].at(1).toString(), "Answer symbol error:" + m_catalog.GetResponseFlag("02"));
     QCOMPARE(logLines.size(), 1);
     QCOMPARE(logLines[0], "Equipment->Client (StationNo.:0x12345678  EquipmentNo.:1  SerialId:1)\r" +
-                              BytesToHex(wire(fields)) + "  Answer symbol error:" + GetResponseFlag("02"));
+                              BytesToHex(wire(fields)) +
+                              "  Answer symbol error:" + m_catalog.GetResponseFlag("02"));
 
     logLines.clear();
     port->receive(wire({.cmd = "03", .objects = "04020107"}));
@@ -485,7 +491,7 @@ void TestLocalCom::twoAnswersInOneChunkReachThePage()
             shown << values.join(',') + (hideList.isEmpty() ? "" : " hide " + hideList);
         }
     } pages;
-    DeviceDispatch dispatch;
+    DeviceDispatch dispatch(*session, m_catalog);
     dispatch.setPageSink(&pages);
     identify();
     onAnswer([&dispatch](const QString &code, const CommPackList &items) { dispatch.OnRecQueryPack(code, items); });
@@ -503,8 +509,8 @@ void TestLocalCom::hangUpRestartsIdentification()
     identify();
     port->hangUp();
     QCOMPARE(events, QStringList{"equipment 00 "});
-    QCOMPARE(OperateEquipmentType, QStringLiteral("00"));
-    QCOMPARE(OperateEquipmentCode, QString());
+    QCOMPARE(session->OperateEquipmentType, QStringLiteral("00"));
+    QCOMPARE(session->OperateEquipmentCode, QString());
     QVERIFY(link->CheckGetEquipmentProperty);
     QVERIFY(link->timGetProperty->isActive());
 
@@ -570,7 +576,7 @@ void TestLocalCom::wrongCheckUnitOverPseudoTerminal()
     QStringList shown;
     QStringList red;
     bool identified = false;
-    TLocalCom real(std::move(adapter));
+    TLocalCom real(*session, m_catalog, std::move(adapter));
     connect(&real, &TLocalCom::CommInfoHint, this, [&](const QString &text, int colour) {
         if (colour == LogColour::Red)
             red << text;

@@ -59,7 +59,6 @@ class TestServerLink : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
     void repeatedDropsBackOff();
     void dispatchByCode_data();
     void dispatchByCode();
@@ -86,11 +85,6 @@ private slots:
     void wireEncodingAcrossReads();
 };
 
-void TestServerLink::init()
-{
-    Session = SessionState();
-}
-
 void TestServerLink::dispatchByCode_data()
 {
     QTest::addColumn<QString>("text");
@@ -108,7 +102,8 @@ void TestServerLink::dispatchByCode()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, calls);
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     link.registerHandler(0x0A, rec.handler("0A"));
@@ -140,7 +135,8 @@ void TestServerLink::splitAcrossReads()
 {
     QFETCH(QStringList, pieces);
     QFETCH(QStringList, after);
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     link.registerHandler(0x12, rec.handler("12"));
@@ -166,11 +162,12 @@ void TestServerLink::burstInOneWrite()
 {
     QFETCH(int, sliceMs);
     QFETCH(bool, onePerSlice);
+    SessionState session;
     constexpr int kBurst = 1000;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    OperateUserName = "demo";
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    session.OperateUserName = "demo";
+    ServerLink link(session);
     link.replySliceMs = sliceMs;
     QVERIFY(connectAndWait(link, "127.0.0.1"));
     QTRY_VERIFY(peer.last());
@@ -224,9 +221,10 @@ void TestServerLink::nestedLoopHoldsLaterReplies_data()
 void TestServerLink::nestedLoopHoldsLaterReplies()
 {
     QFETCH(int, sliceMs);
+    SessionState session;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    ServerLink link(session);
     link.replySliceMs = sliceMs;
     link.timRecPackage->setInterval(1);
     link.timRecPackage->start();
@@ -307,10 +305,11 @@ void TestServerLink::receiveBound()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, handled);
     QFETCH(int, droppedChars);
+    SessionState session;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    RemoteMode = true;
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    session.RemoteMode = true;
+    ServerLink link(session);
     link.maxPending = 1000;
     link.maxListPending = 5000;
     link.timTryConnect->setInterval(20);
@@ -364,7 +363,8 @@ void TestServerLink::batchHandler()
     QFETCH(QString, text);
     QFETCH(int, sliceMs);
     QFETCH(QStringList, calls);
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     link.replySliceMs = sliceMs;
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
@@ -390,7 +390,8 @@ void TestServerLink::batchHandler()
 
 void TestServerLink::heldBatchWaitsForRelease()
 {
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     QStringList calls;
     link.registerBatchHandler(
         0x12,
@@ -422,7 +423,8 @@ void TestServerLink::heldBatchWaitsForRelease()
 
 void TestServerLink::handlerFailureDropsOnlyItsReply()
 {
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     Recorder rec;
     link.registerHandler(0x07, [](const QString &) { throw EConvertError(QStringLiteral("bad reply")); });
     link.registerHandler(0x09, rec.handler("09"));
@@ -447,7 +449,8 @@ void TestServerLink::noticesAreLogged()
 {
     QFETCH(QString, reply);
     QFETCH(QString, line);
-    ServerLink link;
+    SessionState session;
+    ServerLink link(session);
     QList<QPair<QString, int>> lines;
     QObject::connect(&link, &ServerLink::logLine, [&](const QString &t, int c) { lines.append({t, c}); });
     link.appendReceived(reply);
@@ -459,9 +462,10 @@ void TestServerLink::noticesAreLogged()
 
 void TestServerLink::connectAndSend()
 {
+    SessionState session;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    ServerLink link(session);
     Recorder rec;
     link.registerHandler(0x09, rec.handler("09"));
     QStringList log;
@@ -481,12 +485,13 @@ void TestServerLink::connectAndSend()
 
 void TestServerLink::connectFailsFast()
 {
+    SessionState session;
     // A port nobody listens on: refused at once, the wait ends without using all its polls.
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    ServerPort = probe.serverPort();
+    session.ServerPort = probe.serverPort();
     probe.close();
-    ServerLink link;
+    ServerLink link(session);
     link.connectPollMs = 2000;
     QElapsedTimer t;
     t.start();
@@ -517,14 +522,15 @@ void TestServerLink::reloginAfterDrop_data()
 
 void TestServerLink::repeatedDropsBackOff()
 {
+    SessionState session;
     // A server that closes every connection soon after it is made.
     Peer peer;
     connect(&peer.server, &QTcpServer::newConnection, &peer.server, [&peer] {
         QTimer::singleShot(5, &peer.server, [&peer] { peer.last()->disconnectFromHost(); });
     });
-    ServerPort = peer.server.serverPort();
-    RemoteMode = true;
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    session.RemoteMode = true;
+    ServerLink link(session);
     link.timTryConnect->setInterval(20);
     link.backoff = ReconnectBackoff(10, 80, 60000);
     QStringList red;
@@ -557,15 +563,16 @@ void TestServerLink::reloginAfterDrop()
     QFETCH(QString, result);
     QFETCH(QString, reload);
     QFETCH(bool, superAfter);
+    SessionState session;
 
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    OperateUserName = "demo";
-    OperatePassword = "pw";
-    SuperUser = super;
-    SuperOperateUserName = "admin";
+    session.ServerPort = peer.server.serverPort();
+    session.OperateUserName = "demo";
+    session.OperatePassword = "pw";
+    session.SuperUser = super;
+    session.SuperOperateUserName = "admin";
 
-    ServerLink link;
+    ServerLink link(session);
     link.timTryConnect->setInterval(20);
     link.timRecPackage->setInterval(10);
     link.timRecPackage->start();
@@ -597,7 +604,7 @@ void TestServerLink::reloginAfterDrop()
         QTRY_COMPARE(peer.lastText(), relogin + reload);
         QCOMPARE(link.attemptCount(), 0);
     }
-    QCOMPARE(SuperUser, superAfter);
+    QCOMPARE(session.SuperUser, superAfter);
     QCOMPARE(reLoggedIn.size(), reload.isEmpty() ? 0 : 1);
     // One drop, one line: the new connection was made at the first attempt.
     QCOMPARE(dropped.size(), 1);
@@ -609,9 +616,10 @@ void TestServerLink::reloginAfterDrop()
 
 void TestServerLink::offlineAfterSecondFailedAttempt()
 {
+    SessionState session;
     auto peer = std::make_unique<Peer>();
-    ServerPort = peer->server.serverPort();
-    ServerLink link;
+    session.ServerPort = peer->server.serverPort();
+    ServerLink link(session);
     link.timTryConnect->setInterval(20);
     int lost = 0;
     int attemptsAtLoss = -1;
@@ -649,9 +657,10 @@ void TestServerLink::offlineAfterSecondFailedAttempt()
 
 void TestServerLink::keepAlive()
 {
+    SessionState session;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    ServerLink link;
+    session.ServerPort = peer.server.serverPort();
+    ServerLink link(session);
     QCOMPARE(link.timKeepConnect->objectName(), QStringLiteral("timKeepConnect"));
     QCOMPARE(link.timKeepConnect->interval(), 100000);
     QCOMPARE(link.timRecPackage->interval(), 300);
@@ -666,9 +675,10 @@ void TestServerLink::keepAlive()
 
 void TestServerLink::wireEncodingAcrossReads()
 {
+    SessionState session;
     Peer peer;
-    ServerPort = peer.server.serverPort();
-    ServerLink link("UTF-8");
+    session.ServerPort = peer.server.serverPort();
+    ServerLink link(session, "UTF-8");
     QCOMPARE(link.wireEncoding(), QStringLiteral("UTF-8"));
     QVERIFY(!link.setWireEncoding("no-such-encoding"));
     QVERIFY(link.setWireEncoding("UTF-8"));

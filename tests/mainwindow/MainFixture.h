@@ -1,5 +1,5 @@
 #pragma once
-// Shared set-up of the main window tests: the shipped catalog, answered dialogs, a main window
+// Shared set-up of the main window tests: a shipped catalog of their own, answered dialogs, a main window
 // whose server messages are recorded instead of sent, and its host.
 
 #include "Catalog.h"
@@ -24,7 +24,10 @@
 class RecordingMain : public TfrmMain
 {
 public:
-    explicit RecordingMain(QStringList &sent) : m_sent(sent) {}
+    RecordingMain(SessionState &session, const Catalog &catalog, QStringList &sent)
+        : TfrmMain(session, catalog), m_sent(sent)
+    {
+    }
     bool recording = true;
     void SendServerText(const QString &text) override
     {
@@ -56,23 +59,26 @@ struct FixtureHost : IMainHost {
 
 struct MainFixture {
     QTemporaryDir dir;
+    Catalog catalog = ShippedCatalog();
     RecordingDialogs dialogs;
     FixtureHost host;
     QStringList sent;
+    // The window's session; made anew with the window.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<RecordingMain> w;
 
     // A fresh window and session for every test function.
     void fresh()
     {
-        Session = SessionState();
+        w.reset();
+        session = std::make_unique<SessionState>();
         dialogs.calls.clear();
         dialogs.confirmAnswers.clear();
         dialogs.textAnswers.clear();
         Dialogs::setInstance(&dialogs);
-        loadShippedCatalog();
         sent.clear();
         host = FixtureHost();
-        w = std::make_unique<RecordingMain>(sent);
+        w = std::make_unique<RecordingMain>(*session, catalog, sent);
         w->setHost(&host);
     }
     void release()

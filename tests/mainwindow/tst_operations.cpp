@@ -2,6 +2,7 @@
 // statements do to a server's tables.
 #include "DeviceDispatch.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "ServerLink.h"
 #include "StatementDb.h"
 
@@ -33,7 +34,7 @@ class TestOperations : public QObject
     // Boost A, F1 (Boost B), F'2, Plain, Boost D: in the tree and in the server's table.
     void loadTree()
     {
-        OperateUserName = kUser;
+        f.session->OperateUserName = kUser;
         struct Row {
             const char *folder, *code, *name;
         };
@@ -54,17 +55,18 @@ class TestOperations : public QObject
     QString treeReply; // the list reply loadTree gave
     void select(const QString &text)
     {
-        const QPersistentModelIndex node = FindNode(f.w->TreeView, text);
+        const QPersistentModelIndex node = FindNode(f.w->treeView(), text);
         QVERIFY2(node.isValid(), qPrintable(text));
-        f.w->TreeView->setCurrentNode(node);
+        f.w->treeView()->setCurrentNode(node);
     }
     // The tree the server's rows give after a reload.
     QStringList reloadedTree()
     {
         QStringList sent;
-        RecordingMain other(sent);
+        SessionState session;
+        RecordingMain other(session, f.catalog, sent);
         other.ServerCdsLoadUserEquipment(server->listReply());
-        return TreeLines(other.TreeView);
+        return TreeLines(other.treeView());
     }
 
 private slots:
@@ -110,14 +112,14 @@ private slots:
         QFETCH(QString, condition);
         QFETCH(QStringList, tree);
         select(selected);
-        const QPersistentModelIndex node = f.w->TreeView->currentNode();
-        f.w->TreeView->setNodeExpanded(node, true);
-        (up ? f.w->miMoveUp : f.w->miMoveDown)->trigger();
+        const QPersistentModelIndex node = f.w->treeView()->currentNode();
+        f.w->treeView()->setNodeExpanded(node, true);
+        (up ? named<QAction>(*f.w, "miMoveUp") : named<QAction>(*f.w, "miMoveDown"))->trigger();
         QCOMPARE(f.sent, QStringList{"*06" + condition + "*"});
-        QCOMPARE(TreeLines(f.w->TreeView), tree);
-        QCOMPARE(f.w->TreeView->currentNode(), QModelIndex(node));
+        QCOMPARE(TreeLines(f.w->treeView()), tree);
+        QCOMPARE(f.w->treeView()->currentNode(), QModelIndex(node));
         if (node.model()->rowCount(node) > 0)
-            QVERIFY(f.w->TreeView->isNodeExpanded(node));
+            QVERIFY(f.w->treeView()->isNodeExpanded(node));
         // The server's order after the exchange is the order the tree shows.
         server->run(f.sent.first());
         QCOMPARE(reloadedTree(), tree);
@@ -135,25 +137,25 @@ private slots:
     void moveOutAndInto()
     {
         select(QStringLiteral("Boost B"));
-        f.w->miOutofFolder->trigger();
+        named<QAction>(*f.w, "miOutofFolder")->trigger();
         QCOMPARE(f.sent.last(), QStringLiteral("*05update UserEquipment set FolderClassify='' where "
                                                "UserName='O''Brien' and EquipmentCode='B''2'*"));
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"Boost A[0]", "F1[8]", "F'2[8]", "Plain[0]", "Boost D[0]", "Boost B[0]"}));
-        QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Boost B"));
-        QCOMPARE(OperateEquipmentCode, QStringLiteral("B'2"));
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("B'2")).size(), 1);
+        QCOMPARE(NodeText(f.w->treeView()->currentNode()), QStringLiteral("Boost B"));
+        QCOMPARE(f.session->OperateEquipmentCode, QStringLiteral("B'2"));
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("B'2")).size(), 1);
         server->run(f.sent.last());
 
         select(QStringLiteral("Plain"));
         f.w->miMoveUpClick(true); // Plain above F'2: its next sibling is now the folder
         select(QStringLiteral("Plain"));
-        f.w->miIntoFolder->trigger();
+        named<QAction>(*f.w, "miIntoFolder")->trigger();
         QCOMPARE(f.sent.last(), QStringLiteral("*05update UserEquipment set FolderClassify='F''2' where "
                                                "UserName='O''Brien' and EquipmentCode='C3'*"));
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"Boost A[0]", "F1[8]", "F'2[8]", "  Plain[0]", "Boost D[0]", "Boost B[0]"}));
-        QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("Plain"));
+        QCOMPARE(NodeText(f.w->treeView()->currentNode()), QStringLiteral("Plain"));
         server->run(f.sent[f.sent.size() - 2]);
         server->run(f.sent.last());
         QCOMPARE(server->rows(), (QStringList{"|A1|Boost A", "F1||", "|B'2|Boost B", "F'2|C3|Plain", "F'2||",
@@ -162,19 +164,19 @@ private slots:
 
     void moveOutInTheAllAccountsView()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         const QList<TUserEquipmentField> boosters =
             ServerMessages::ParseEquipmentRows(EquipmentListRow("ann", "F", "X1", "Inner", "Addr", "03"));
         BuildAllTree(f.w.get(), 
             ServerMessages::ParseAccountRows(AccountListRow("ann", 0, "F") +
                                              AccountListRow("bob", 0, "", "Other", "Y2", "03")),
             boosters);
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"ann[6]", "  F[8]", "    Inner[0]", "bob[6]", "  Other[0]"}));
         select(QStringLiteral("Inner"));
-        QCOMPARE(OperateUserName, QStringLiteral("ann"));
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("ann"));
         f.w->miOutofFolderClick();
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"ann[6]", "  F[8]", "  Inner[0]", "bob[6]", "  Other[0]"}));
         QCOMPARE(f.sent.last(),
                  QStringLiteral("*05update UserEquipment set FolderClassify='' where UserName='ann' and "
@@ -207,17 +209,17 @@ private slots:
         if (button)
             f.w->findChild<QPushButton *>(QStringLiteral("btnCreateFolder"))->click();
         else
-            f.w->miCreateFolder->trigger();
+            named<QAction>(*f.w, "miCreateFolder")->trigger();
         QCOMPARE(f.dialogs.calls.first().title, QStringLiteral("Folder"));
         QCOMPARE(f.dialogs.calls.first().text, QStringLiteral("Please input folder name:"));
         QCOMPARE(f.sent, QStringList{"*07O'Brien;@New's*"});
         QCOMPARE(f.w->kFolderTag, button ? 1 : 0);
         f.w->serverLink().dispatch({QStringLiteral("07"), reply});
-        QCOMPARE(TreeLines(f.w->TreeView), tree);
+        QCOMPARE(TreeLines(f.w->treeView()), tree);
         QCOMPARE(f.dialogs.texts(QStringLiteral("error")),
                  error.isEmpty() ? QStringList() : QStringList{error});
         if (error.isEmpty())
-            QCOMPARE(NodeText(f.w->TreeView->currentNode()), QStringLiteral("New's"));
+            QCOMPARE(NodeText(f.w->treeView()->currentNode()), QStringLiteral("New's"));
     }
 
     void refusedTexts_data()
@@ -261,7 +263,7 @@ private slots:
     {
         // With children: asked, then refused without a request.
         select(QStringLiteral("F1"));
-        QTest::keyRelease(f.w->TreeView, Qt::Key_Delete);
+        QTest::keyRelease(f.w->treeView(), Qt::Key_Delete);
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")), QStringList{"Do you want to delete F1?"});
         QCOMPARE(f.dialogs.texts(QStringLiteral("error")),
                  QStringList{"Item have children, cannot be deleted."});
@@ -269,14 +271,14 @@ private slots:
         // No: nothing.
         select(QStringLiteral("F'2"));
         f.dialogs.confirmAnswers << false;
-        f.w->miDelFolder->trigger();
+        named<QAction>(*f.w, "miDelFolder")->trigger();
         QVERIFY(f.sent.isEmpty());
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("F'2")).isValid());
+        QVERIFY(FindNode(f.w->treeView(), QStringLiteral("F'2")).isValid());
         // Yes on the empty folder.
-        f.w->miDelFolder->trigger();
+        named<QAction>(*f.w, "miDelFolder")->trigger();
         QCOMPARE(f.sent, QStringList{"*05delete from UserEquipment where UserName='O''Brien' and "
                                      "FolderClassify='F''2'*"});
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("F'2")).isValid());
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("F'2")).isValid());
         server->run(f.sent.last());
         QCOMPARE(server->rows(),
                  (QStringList{"|A1|Boost A", "F1||", "F1|B'2|Boost B", "|C3|Plain", "|D4|Boost D"}));
@@ -285,11 +287,11 @@ private slots:
     void deleteBooster()
     {
         select(QStringLiteral("Boost B"));
-        f.w->lstAlertImage.setStatus(QStringLiteral("B'2"), QStringLiteral("054A:;0"));
+        f.w->alertImages().setStatus(QStringLiteral("B'2"), QStringLiteral("054A:;0"));
         f.dialogs.confirmAnswers << false;
-        QTest::keyRelease(f.w->TreeView, Qt::Key_Delete);
+        QTest::keyRelease(f.w->treeView(), Qt::Key_Delete);
         QVERIFY(f.sent.isEmpty());
-        QTest::keyRelease(f.w->TreeView, Qt::Key_Delete);
+        QTest::keyRelease(f.w->treeView(), Qt::Key_Delete);
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
                  (QStringList{"Do you want to delete Boost B?", "Do you want to delete Boost B?"}));
         QCOMPARE(f.sent.size(), 1);
@@ -307,8 +309,8 @@ private slots:
                      .hasMatch(),
                  qPrintable(statements[1]));
         QCOMPARE(statements[2], "delete from UserEquipment" + where);
-        QVERIFY(!FindNode(f.w->TreeView, QStringLiteral("Boost B")).isValid());
-        QVERIFY(!f.w->lstAlertImage.contains(QStringLiteral("B'2")));
+        QVERIFY(!FindNode(f.w->treeView(), QStringLiteral("Boost B")).isValid());
+        QVERIFY(!f.w->alertImages().contains(QStringLiteral("B'2")));
 
         server->run(f.sent.first());
         QCOMPARE(server->rows(), (QStringList{"|A1|Boost A", "F1||", "F'2||", "|C3|Plain", "|D4|Boost D"}));
@@ -323,10 +325,10 @@ private slots:
     {
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow(kUser, "", "A1", "Only", "Addr", "03"));
         select(QStringLiteral("Only"));
-        f.w->pnSite->show();
+        named<QFrame>(*f.w, "pnSite")->show();
         f.w->miDelEquipmentClick();
-        QVERIFY(!f.w->TreeView->hasNodes());
-        QVERIFY(f.w->pnSite->isHidden());
+        QVERIFY(!f.w->treeView()->hasNodes());
+        QVERIFY(named<QFrame>(*f.w, "pnSite")->isHidden());
     }
 
     void search_data()
@@ -360,42 +362,42 @@ private slots:
         select(QStringLiteral("Boost A"));
         f.dialogs.textAnswers << text;
         f.dialogs.confirmAnswers = answers;
-        QTest::keyClick(f.w->TreeView, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(f.w->treeView(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(f.dialogs.calls.first().title, QStringLiteral("Search Booster"));
         QCOMPARE(f.dialogs.calls.first().text, QStringLiteral("Booster Name:"));
         QCOMPARE(f.dialogs.texts(QStringLiteral("askContinue")),
                  QStringList(asked, QStringLiteral("The Next?")));
-        QCOMPARE(NodeText(f.w->TreeView->currentNode()), endsOn);
+        QCOMPARE(NodeText(f.w->treeView()->currentNode()), endsOn);
         QCOMPARE(f.dialogs.texts(QStringLiteral("information")),
                  information.isEmpty() ? QStringList() : QStringList{information});
     }
 
     void suspend()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         BuildAllTree(f.w.get(), 
             ServerMessages::ParseAccountRows(AccountListRow("demo", 0, "") + AccountListRow("paused", 1, "")),
             {});
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("paused")));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), QStringLiteral("paused")));
         f.w->PopupMenu1Popup();
-        QVERIFY(f.w->miSuspend->isChecked());
-        f.w->miSuspend->trigger();
+        QVERIFY(named<QAction>(*f.w, "miSuspend")->isChecked());
+        named<QAction>(*f.w, "miSuspend")->trigger();
         QCOMPARE(f.sent, QStringList{"*0200paused*"});
         QVERIFY(f.dialogs.texts(QStringLiteral("confirm")).isEmpty());
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("paused"))), int(imgUser));
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("paused"))), int(imgUser));
 
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, QStringLiteral("demo")));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), QStringLiteral("demo")));
         f.w->PopupMenu1Popup();
-        QVERIFY(!f.w->miSuspend->isChecked());
+        QVERIFY(!named<QAction>(*f.w, "miSuspend")->isChecked());
         f.dialogs.confirmAnswers << false << true;
-        f.w->miSuspend->trigger();
+        named<QAction>(*f.w, "miSuspend")->trigger();
         QCOMPARE(f.sent.size(), 1);
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("demo"))), int(imgUser));
-        f.w->miSuspend->trigger();
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("demo"))), int(imgUser));
+        named<QAction>(*f.w, "miSuspend")->trigger();
         QCOMPARE(f.dialogs.texts(QStringLiteral("confirm")),
                  (QStringList{"Do you want to suspend this user?", "Do you want to suspend this user?"}));
         QCOMPARE(f.sent.last(), QStringLiteral("*0201demo*"));
-        QCOMPARE(NodeImage(FindNode(f.w->TreeView, QStringLiteral("demo"))), int(imgUserSuspended));
+        QCOMPARE(NodeImage(FindNode(f.w->treeView(), QStringLiteral("demo"))), int(imgUserSuspended));
     }
 
     void maintenanceCommands_data()
@@ -427,10 +429,10 @@ private slots:
 
     void refreshAndRestart()
     {
-        f.w->miRefreshLoad->trigger();
+        named<QAction>(*f.w, "miRefreshLoad")->trigger();
         QCOMPARE(f.sent, QStringList{"*10O'Brien*"});
-        f.w->miRestartComputer->setVisible(true);
-        f.w->miRestartComputer->trigger();
+        named<QAction>(*f.w, "miRestartComputer")->setVisible(true);
+        named<QAction>(*f.w, "miRestartComputer")->trigger();
         QCOMPARE(lastOf(f.sent, "50"), QStringLiteral("*5001*"));
         f.w->serverLink().dispatch({QStringLiteral("50"), QStringLiteral("00")});
         QVERIFY(f.dialogs.calls.isEmpty());
@@ -445,10 +447,10 @@ private slots:
         QSignalSpy edit(f.w.get(), &TfrmMain::modifyEquipmentRequested);
         QSignalSpy bin(f.w.get(), &TfrmMain::recycleBinRequested);
         QSignalSpy account(f.w.get(), &TfrmMain::modifyUserInfoRequested);
-        f.w->miModifyEquipment->trigger();
-        f.w->miEquipmentRecycle->trigger();
-        f.w->miEquipmentRecycle2->trigger();
-        f.w->miModifyPassword->trigger();
+        named<QAction>(*f.w, "miModifyEquipment")->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle")->trigger();
+        named<QAction>(*f.w, "miEquipmentRecycle2")->trigger();
+        named<QAction>(*f.w, "miModifyPassword")->trigger();
         QCOMPARE(edit.size(), 1);
         QCOMPARE(bin.size(), 2);
         QCOMPARE(account.size(), 1);

@@ -11,13 +11,13 @@
 namespace
 {
 // The query of every alarm parameter in a register entry's code cells ("054A:0354:;01").
-QString AlarmQuery(const QString &status)
+QString AlarmQuery(const Catalog &catalog, const QString &status)
 {
     QString objects;
     for (const QString &code :
          status.section(QLatin1Char(';'), 0, 0).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        const auto it = lstParamProperty.constFind(code);
-        if (it == lstParamProperty.constEnd())
+        const auto it = catalog.lstParamProperty.constFind(code);
+        if (it == catalog.lstParamProperty.constEnd())
             continue;
         const int len = it->Len.toInt(nullptr, 16);
         objects += it->Len + code.mid(2, 2) + code.left(2) + QString(2 * qMax(0, len - 3), QLatin1Char('0'));
@@ -48,7 +48,7 @@ private slots:
     {
         f.fresh();
         f.w->recording = false; // through the real connection
-        ServerPort = port;
+        f.session->ServerPort = port;
         f.w->serverLink().timRecPackage->setInterval(5);
         f.w->serverLink().timRecPackage->start();
     }
@@ -59,17 +59,17 @@ private slots:
         QString result;
         QVERIFY(f.login(QStringLiteral("demo"), QStringLiteral("demo"), result));
         QCOMPARE(result, QStringLiteral("00"));
-        OperateUserName = QStringLiteral("demo");
-        f.w->LoadUserTreeView(OperateUserName);
-        QTRY_VERIFY_WITH_TIMEOUT(f.w->TreeView->hasNodes(), 10000);
-        const QStringList lines = TreeLines(f.w->TreeView);
+        f.session->OperateUserName = QStringLiteral("demo");
+        f.w->LoadUserTreeView(f.session->OperateUserName);
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->treeView()->hasNodes(), 10000);
+        const QStringList lines = TreeLines(f.w->treeView());
         QVERIFY2(lines.contains(QStringLiteral("North Campus[8]")), qPrintable(lines.join('|')));
-        const QPersistentModelIndex library = FindNode(f.w->TreeView, QStringLiteral("Library DualStratt"));
+        const QPersistentModelIndex library = FindNode(f.w->treeView(), QStringLiteral("Library DualStratt"));
         QVERIFY(library.isValid());
         QCOMPARE(NodeText(library.parent()), QStringLiteral("North Campus"));
         QCOMPARE(NodeData(library).left(14), QStringLiteral("NV03-100103@03"));
         // The first node was selected and the status request answered with site states.
-        QCOMPARE(OperateEquipmentCode, QStringLiteral("NV01-100101"));
+        QCOMPARE(f.session->OperateEquipmentCode, QStringLiteral("NV01-100101"));
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QString &code : f.w->fleet().codes())
@@ -89,10 +89,10 @@ private slots:
                                QStringLiteral("0.2"), QStringLiteral("--alarm-fraction"), QStringLiteral("1"),
                                QStringLiteral("--database"), f.dir.filePath(QStringLiteral("sim.db"))}),
                  qPrintable(alarms.output));
-        ServerPort = alarms.port;
+        f.session->ServerPort = alarms.port;
         QString result;
         QVERIFY(f.login(QStringLiteral("demo"), QStringLiteral("demo"), result));
-        OperateUserName = QStringLiteral("demo");
+        f.session->OperateUserName = QStringLiteral("demo");
 
         // Every site-state reply, with the icon of the watched booster right after it.
         QString watched;
@@ -100,40 +100,42 @@ private slots:
         f.w->serverLink().registerHandler(0x12, [&](const QString &body) {
             f.w->SiteLineState(body);
             if (!watched.isEmpty())
-                iconsAfterSiteState << NodesOfCode(f.w->TreeView, watched).value(0).data(FleetModel::ImageRole).toInt();
+                iconsAfterSiteState
+                    << NodesOfCode(f.w->treeView(), watched).value(0).data(FleetModel::ImageRole).toInt();
         });
-        f.w->LoadUserTreeView(OperateUserName);
-        QTRY_VERIFY_WITH_TIMEOUT(f.w->lstAlertImage.count() > 0, 10000);
+        f.w->LoadUserTreeView(f.session->OperateUserName);
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->alertImages().count() > 0, 10000);
 
         QSignalSpy answers(&f.w->deviceDispatch(), &DeviceDispatch::answerAccepted);
         auto askAlarms = [&](const QString &code) {
             answers.clear();
             f.w->deviceDispatch().SendDataToAdd(QStringLiteral("02"),
-                                                AlarmQuery(f.w->lstAlertImage.status(code)));
+                                                AlarmQuery(f.catalog, f.w->alertImages().status(code)));
             return answers.wait(10000);
         };
         // The first booster whose answer reports an alarm among its register's codes.
         const QList<QString> codes = f.w->fleet().codes();
         for (const QString &code : codes) {
-            const QPersistentModelIndex node = NodesOfCode(f.w->TreeView, code).value(0);
-            if (!f.w->lstAlertImage.contains(code) || node.data(FleetModel::ImageRole).toInt() != imgOnline)
+            const QPersistentModelIndex node = NodesOfCode(f.w->treeView(), code).value(0);
+            if (!f.w->alertImages().contains(code) || node.data(FleetModel::ImageRole).toInt() != imgOnline)
                 continue;
-            f.w->TreeView->setCurrentNode(node);
+            f.w->treeView()->setCurrentNode(node);
             QVERIFY(askAlarms(code));
-            if (f.w->lstAlertImage.inAlarm(code)) {
+            if (f.w->alertImages().inAlarm(code)) {
                 watched = code;
                 break;
             }
         }
         QVERIFY2(!watched.isEmpty(), "no booster of the account answers with an alarm");
-        QCOMPARE(NodesOfCode(f.w->TreeView, watched).value(0).data(FleetModel::ImageRole).toInt(), int(imgAlarm));
+        QCOMPARE(NodesOfCode(f.w->treeView(), watched).value(0).data(FleetModel::ImageRole).toInt(),
+                 int(imgAlarm));
 
         QTRY_VERIFY_WITH_TIMEOUT(iconsAfterSiteState.size() >= 3, 10000);
         QVERIFY(askAlarms(watched)); // the same digits again
         const qsizetype seen = iconsAfterSiteState.size();
         QTRY_VERIFY_WITH_TIMEOUT(iconsAfterSiteState.size() >= seen + 3, 10000);
         QCOMPARE(iconsAfterSiteState, QList<int>(iconsAfterSiteState.size(), int(imgAlarm)));
-        QVERIFY(f.w->lstAlertImage.inAlarm(watched));
+        QVERIFY(f.w->alertImages().inAlarm(watched));
     }
 
     void superUser()
@@ -141,16 +143,16 @@ private slots:
         QString result;
         QVERIFY(f.login(QStringLiteral("admin"), QStringLiteral("admin"), result));
         QCOMPARE(result, QStringLiteral("10"));
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        f.session->SuperUser = true;
+        f.session->SuperOperateUserName = QStringLiteral("admin");
         f.w->LoadAllTreeView();
-        QTRY_VERIFY_WITH_TIMEOUT(f.w->TreeView->hasNodes(), 10000);
-        const QPersistentModelIndex demo = FindNode(f.w->TreeView, QStringLiteral("demo"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->treeView()->hasNodes(), 10000);
+        const QPersistentModelIndex demo = FindNode(f.w->treeView(), QStringLiteral("demo"));
         QVERIFY(demo.isValid());
         QVERIFY(!demo.parent().isValid());
         QCOMPARE(NodeImage(demo), int(imgUser));
-        QVERIFY(FindNode(f.w->TreeView, QStringLiteral("Library DualStratt")).isValid());
-        const QPersistentModelIndex paused = FindNode(f.w->TreeView, QStringLiteral("paused"));
+        QVERIFY(FindNode(f.w->treeView(), QStringLiteral("Library DualStratt")).isValid());
+        const QPersistentModelIndex paused = FindNode(f.w->treeView(), QStringLiteral("paused"));
         QVERIFY(paused.isValid());
         QCOMPARE(NodeImage(paused), int(imgUserSuspended));
     }

@@ -1,5 +1,6 @@
 #include "DeviceDispatch.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "RoundLamp.h"
 #include "ServerLink.h"
 
@@ -22,13 +23,13 @@ class TestSiteState : public QObject
     // Boosters A100 (type 03) and B200 (type 05) at the top, C300 in folder F.
     void loadTree()
     {
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A100", "Alpha", "Main street 5", "03") +
                                         EquipmentListRow("u", "", "B200", "Bravo", "Addr", "05") +
                                         EquipmentListRow("u", "F", "", "") +
                                         EquipmentListRow("u", "F", "C300", "Charlie", "Addr", "01"));
     }
-    QPersistentModelIndex node(const char *text) { return FindNode(f.w->TreeView, text); }
+    QPersistentModelIndex node(const char *text) { return FindNode(f.w->treeView(), text); }
 
 private slots:
     void init()
@@ -38,32 +39,32 @@ private slots:
         connect(f.w.get(), &TfrmMain::selectedSiteState, this,
                 [this](const SelectedSiteItem &s) { reactions << s; });
         // A short alarm string for type 03: two alarm codes.
-        lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
+        f.catalog.lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
         loadTree();
     }
     void cleanup()
     {
         f.release();
-        loadShippedCatalog();
+        f.catalog = ShippedCatalog();
     }
 
     void onlineAndOffline()
     {
-        MaxPackageLen = 123;
+        f.session->MaxPackageLen = 123;
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@05&00,#500"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
         QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgOnlineSel));
         QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOffline)); // not listed: unchanged
-        QCOMPARE(MaxPackageLen, 500);
+        QCOMPARE(f.session->MaxPackageLen, 500);
         f.w->SiteLineState(QStringLiteral("A100@03&00,C300@01&01,#250"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOnline));
-        QCOMPARE(MaxPackageLen, 250);
+        QCOMPARE(f.session->MaxPackageLen, 250);
         // Without "#" there is no item and no frame length.
         f.w->SiteLineState(QStringLiteral("A100@03&01"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
-        QCOMPARE(MaxPackageLen, 250);
+        QCOMPARE(f.session->MaxPackageLen, 250);
     }
 
     void typeTopBitCleared()
@@ -72,7 +73,7 @@ private slots:
         f.w->SiteLineState(QStringLiteral("A100@83&01,B200@86&01,#500"));
         QCOMPARE(NodeData(node("Alpha")), QStringLiteral("A100@03Main street 5*01")); // same type: kept
         QCOMPARE(NodeData(node("Bravo")), QStringLiteral("B200@06Addr*"));
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;00"));
         f.w->fleet().setClassSuffix(node("Alpha"), QStringLiteral("01"));
         f.w->SiteLineState(QStringLiteral("A100@94&01,#500"));
         QCOMPARE(NodeData(node("Alpha")), QStringLiteral("A100@14Main street 5*")); // suffix dropped
@@ -82,36 +83,36 @@ private slots:
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@05&01,X999@03&01,#500"));
         // Type 05 has an alarm string in the catalog; X999 is not in the tree but registered.
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
-        QVERIFY(f.w->lstAlertImage.contains("X999"));
-        lstTypeParameterString.remove(QStringLiteral("05"));
-        f.w->lstAlertImage.remove("B200");
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QVERIFY(f.w->alertImages().contains("X999"));
+        f.catalog.lstTypeParameterString.remove(QStringLiteral("05"));
+        f.w->alertImages().remove("B200");
         f.w->SiteLineState(QStringLiteral("B200@05&01,#500"));
-        QVERIFY(!f.w->lstAlertImage.contains("B200")); // no alarm string: no entry
+        QVERIFY(!f.w->alertImages().contains("B200")); // no alarm string: no entry
 
         f.w->TreeIconCheckShow("A100", "0354:1;");
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;01"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgAlarmSel));
         // An on-line report keeps the digits and with them the alarm icon.
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;01"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), int(imgAlarmSel));
         f.w->TreeIconCheckShow("A100", "054A:1;");
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgAlarm));
         f.w->TreeIconCheckShow("A100", "054A:0;0354:0;");
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;00"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
 
         // Off line deletes the entry; on line again starts with all digits "0".
         f.w->TreeIconCheckShow("A100", "0354:1;");
         f.w->SiteLineState(QStringLiteral("A100@03&00,#500"));
-        QVERIFY(!f.w->lstAlertImage.contains("A100"));
+        QVERIFY(!f.w->alertImages().contains("A100"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;00"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;00"));
     }
 
     void alarmSummaries_data()
@@ -138,7 +139,7 @@ private slots:
         QFETCH(int, image);
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         f.w->TreeIconCheckShow("A100", summary);
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(f.w->alertImages().entry("A100"), entry);
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
     }
 
@@ -186,7 +187,7 @@ private slots:
         }
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
         QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), image + 1);
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(f.w->alertImages().entry("A100"), entry);
         QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), int(imgOnline)); // others untouched
     }
 
@@ -241,13 +242,55 @@ private slots:
                                                     sliced ? 0 : std::numeric_limits<qsizetype>::max());
         f.w->SiteLineState(reply);
         QTRY_VERIFY(!f.w->serverLink().isHolding());
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(f.w->alertImages().entry("A100"), entry);
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), image);
         QCOMPARE(node("Alpha").data(FleetModel::SelectedImageRole).toInt(), image + 1);
         if (twoNodes)
             QCOMPARE(node("Alpha 2").data(FleetModel::ImageRole).toInt(), image);
         QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(),
                  reply.contains(QLatin1String("B200")) ? int(imgOnline) : int(imgOffline));
+    }
+
+    // A large reply over an empty register fills it the same way whatever happens to the
+    // register or the catalog while the reply is being read.
+    void firstFill_data()
+    {
+        QTest::addColumn<QString>("touch");
+        for (const char *t : {"nothing", "entry added", "register cleared", "catalog changed"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void firstFill()
+    {
+        QFETCH(QString, touch);
+        const QString reply =
+            QStringLiteral("A100@03&01,X999@03&00,B200@05&01,X999@03&01,C300@01&01,Y1@03&01,"
+                           "Y1@03&00,#500");
+        const auto touched = [&] {
+            if (touch == QLatin1String("entry added"))
+                f.w->alertImages().setStatus(QStringLiteral("Z9"), QStringLiteral("054A:;1"));
+            else if (touch == QLatin1String("register cleared"))
+                f.w->alertImages().clear();
+            else if (touch == QLatin1String("catalog changed"))
+                f.catalog.lstTypeParameterString.insert(QStringLiteral("01"), QStringLiteral("0111:;0"));
+        };
+        const QHash<QString, QString> before = f.catalog.lstTypeParameterString;
+        QCOMPARE(f.w->alertImages().count(), 0);
+        // What the reply makes when read on the GUI thread after the same change.
+        touched();
+        f.w->SiteLineState(reply);
+        const QStringList expected = f.w->alertImages().entries();
+        QVERIFY(expected.contains(QStringLiteral("A100#054A:0354:;00")));
+        QVERIFY(!expected.join(QLatin1Char(',')).contains(QLatin1String("Y1#")));
+        f.w->alertImages().clear();
+        f.catalog.lstTypeParameterString = before;
+
+        const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars, 0);
+        f.w->SiteLineState(reply);
+        QVERIFY(f.w->serverLink().isHolding());
+        touched();
+        QTRY_VERIFY(!f.w->serverLink().isHolding());
+        QCOMPARE(f.w->alertImages().entries(), expected);
+        QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOnline));
     }
 
     // A booster that stays in alarm is no change for the shown page; coming on line is.
@@ -272,7 +315,7 @@ private slots:
         f.w->fleet().setOnline("A100", false); // shown off line by a lost link
         f.w->TreeIconCheckShow("A100", "0354:1;");
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), QStringLiteral("A100#054A:0354:;01"));
+        QCOMPARE(f.w->alertImages().entry("A100"), QStringLiteral("A100#054A:0354:;01"));
     }
 
     // The dispatch's summary reaches the tree through the hook.
@@ -286,7 +329,7 @@ private slots:
     void selectedBoosterReaction()
     {
         // The first node (Alpha) is selected after loading.
-        QCOMPARE(OperateEquipmentCode, QStringLiteral("A100"));
+        QCOMPARE(f.session->OperateEquipmentCode, QStringLiteral("A100"));
         f.w->SiteLineState(QStringLiteral("B200@05&01,#500"));
         QVERIFY(reactions.isEmpty()); // selected booster not listed
         f.w->SiteLineState(QStringLiteral("B200@05&01,A100@83&01,A100@04&00,#500"));
@@ -300,7 +343,7 @@ private slots:
         QCOMPARE(s.Node, node("Alpha"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOnline));
         // A folder selected: no reaction.
-        f.w->TreeView->setCurrentNode(node("F"));
+        f.w->treeView()->setCurrentNode(node("F"));
         f.w->SiteLineState(QStringLiteral("A100@03&01,#500"));
         QCOMPARE(reactions.size(), 1);
     }
@@ -353,11 +396,11 @@ private slots:
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), images[0]);
         QCOMPARE(node("Bravo").data(FleetModel::ImageRole).toInt(), images[1]);
         QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), images[2]);
-        QCOMPARE(f.w->lstAlertImage.entry("A100"), entry);
+        QCOMPARE(f.w->alertImages().entry("A100"), entry);
         const FleetBooster *a = f.w->fleet().booster(QStringLiteral("A100"));
         QVERIFY(a);
         QCOMPARE(a->online, images[0] != imgOffline);
-        QCOMPARE(MaxPackageLen, maxPackageLen);
+        QCOMPARE(f.session->MaxPackageLen, maxPackageLen);
         QCOMPARE(this->reactions.size(), reactions);
     }
 
@@ -365,7 +408,7 @@ private slots:
     {
         f.w->SiteLineState(QStringLiteral("A100@03&01,B200@ZZ&01,#400"));
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
-        QVERIFY(!f.w->lstAlertImage.contains("A100"));
+        QVERIFY(!f.w->alertImages().contains("A100"));
     }
 
     void connectionLostShowsOffline()
@@ -373,12 +416,12 @@ private slots:
         QSignalSpy offline(f.w.get(), &TfrmMain::showOffline);
         f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
-        f.w->timRepeatQuery->start();
+        named<QTimer>(*f.w, "timRepeatQuery")->start();
         emit f.w->serverLink().connectionLost();
         QCOMPARE(node("Alpha").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(node("Charlie").data(FleetModel::ImageRole).toInt(), int(imgOffline));
         QCOMPARE(offline.size(), 1);
-        QVERIFY(!f.w->timRepeatQuery->isActive());
+        QVERIFY(!named<QTimer>(*f.w, "timRepeatQuery")->isActive());
     }
 
     void alarmFlashPhases()
@@ -391,18 +434,18 @@ private slots:
             return out;
         };
         f.w->setTypeFormCount(20);
-        OperateEquipmentType = QStringLiteral("03");
+        f.session->OperateEquipmentType = QStringLiteral("03");
         f.w->timAlarmFlashTimer();
         f.w->timAlarmFlashTimer();
         f.w->timAlarmFlashTimer();
         QCOMPARE(phases(), (QList<bool>{true, false, true}));
         // No page type, or the test panel in place of the page area: nothing, phase kept.
-        OperateEquipmentType = QStringLiteral("15");
+        f.session->OperateEquipmentType = QStringLiteral("15");
         f.w->timAlarmFlashTimer();
-        OperateEquipmentType = QStringLiteral("14");
-        f.w->pnParam1->hide();
+        f.session->OperateEquipmentType = QStringLiteral("14");
+        named<QFrame>(*f.w, "pnParam1")->hide();
         f.w->timAlarmFlashTimer();
-        f.w->pnParam1->show();
+        named<QFrame>(*f.w, "pnParam1")->show();
         f.w->timAlarmFlashTimer();
         QCOMPARE(phases(), (QList<bool>{true, false, true, false}));
     }
@@ -454,21 +497,21 @@ private slots:
 
     void alarmFlashMenu()
     {
-        QAction *flash = f.w->miAlarmFlash;
+        QAction *flash = named<QAction>(*f.w, "miAlarmFlash");
         flash->trigger();
         QVERIFY(flash->isChecked());
-        QVERIFY(f.w->timAlarmFlash->isActive());
-        QCOMPARE(f.w->timAlarmFlash->interval(), 900);
+        QVERIFY(named<QTimer>(*f.w, "timAlarmFlash")->isActive());
+        QCOMPARE(named<QTimer>(*f.w, "timAlarmFlash")->interval(), 900);
         flash->trigger();
-        QVERIFY(!f.w->timAlarmFlash->isActive());
+        QVERIFY(!named<QTimer>(*f.w, "timAlarmFlash")->isActive());
         QCOMPARE(f.host.written, (QStringList{"AlarmFlash=1", "AlarmFlash=0"}));
 
         f.host.settings.insert(QStringLiteral("AlarmFlash"), QStringLiteral("2"));
         f.w->LoadSettings();
         QVERIFY(flash->isChecked());
-        QVERIFY(!f.w->timAlarmFlash->isActive()); // started with the window
+        QVERIFY(!named<QTimer>(*f.w, "timAlarmFlash")->isActive()); // started with the window
         f.w->FormShow();
-        QVERIFY(f.w->timAlarmFlash->isActive());
+        QVERIFY(named<QTimer>(*f.w, "timAlarmFlash")->isActive());
     }
 
     void repeatInterval_data()
@@ -489,15 +532,15 @@ private slots:
         QFETCH(int, interval);
         QFETCH(QString, caption);
         f.dialogs.textAnswers = answers;
-        QAction *item = f.w->miIntervalTime;
+        QAction *item = named<QAction>(*f.w, "miIntervalTime");
         QVERIFY(!item->isVisible());
-        f.w->miOpenQuery->trigger();
+        named<QAction>(*f.w, "miOpenQuery")->trigger();
         QVERIFY(item->isVisible());
         item->trigger();
         QCOMPARE(f.dialogs.texts("textInput"), QStringList{"Please input interval time(seconds):"});
-        QCOMPARE(f.w->timRepeatQuery->interval(), interval);
+        QCOMPARE(named<QTimer>(*f.w, "timRepeatQuery")->interval(), interval);
         QCOMPARE(item->text(), caption);
-        f.w->miOpenQuery->trigger();
+        named<QAction>(*f.w, "miOpenQuery")->trigger();
         QVERIFY(!item->isVisible());
     }
 
@@ -506,31 +549,31 @@ private slots:
         QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 0); // "Open" not ticked
-        f.w->miOpenQuery->trigger();
+        named<QAction>(*f.w, "miOpenQuery")->trigger();
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 1);
-        f.w->pnParam1->hide(); // test panel in its place
+        named<QFrame>(*f.w, "pnParam1")->hide(); // test panel in its place
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 1);
         // Through the real timer, shortened.
-        f.w->pnParam1->show();
-        f.w->timRepeatQuery->setInterval(10);
-        f.w->timRepeatQuery->start();
+        named<QFrame>(*f.w, "pnParam1")->show();
+        named<QTimer>(*f.w, "timRepeatQuery")->setInterval(10);
+        named<QTimer>(*f.w, "timRepeatQuery")->start();
         QTRY_VERIFY(refreshes.size() >= 2);
     }
 
     void clickGuard()
     {
         QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
-        f.w->timIntervalClick->setInterval(5);
-        f.w->timIntervalClick->start();
-        QTRY_VERIFY(!f.w->timIntervalClick->isActive()); // stops at its first tick
-        f.w->timIntervalClick->setInterval(100000);
-        f.w->timIntervalClick->start();
+        named<QTimer>(*f.w, "timIntervalClick")->setInterval(5);
+        named<QTimer>(*f.w, "timIntervalClick")->start();
+        QTRY_VERIFY(!named<QTimer>(*f.w, "timIntervalClick")->isActive()); // stops at its first tick
+        named<QTimer>(*f.w, "timIntervalClick")->setInterval(100000);
+        named<QTimer>(*f.w, "timIntervalClick")->start();
         emit f.w->deviceDispatch().lastSetAnswered();
-        QVERIFY(!f.w->timIntervalClick->isActive());
+        QVERIFY(!named<QTimer>(*f.w, "timIntervalClick")->isActive());
         QCOMPARE(refreshes.size(), 1);
-        f.w->pnParam1->hide();
+        named<QFrame>(*f.w, "pnParam1")->hide();
         emit f.w->deviceDispatch().lastSetAnswered();
         QCOMPARE(refreshes.size(), 1);
     }

@@ -1,5 +1,6 @@
 #include "FleetTreeDelegate.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "ServerLink.h"
 
 #include <QAction>
@@ -106,29 +107,29 @@ private slots:
     {
         QFETCH(QString, body);
         QFETCH(QStringList, tree);
-        OperateUserName = QStringLiteral("u");
-        f.w->pnSite->show();
+        f.session->OperateUserName = QStringLiteral("u");
+        named<QFrame>(*f.w, "pnSite")->show();
         feed(QStringLiteral("*10") + body + QStringLiteral("*"));
-        QCOMPARE(TreeLines(f.w->TreeView), tree);
+        QCOMPARE(TreeLines(f.w->treeView()), tree);
         QCOMPARE(f.sent, QStringList{"*0000u*"});
         if (tree.isEmpty()) {
-            QVERIFY(f.w->pnSite->isHidden());
+            QVERIFY(named<QFrame>(*f.w, "pnSite")->isHidden());
             QVERIFY(selections.isEmpty());
             return;
         }
         // The first node is selected and its selection handled.
-        QCOMPARE(f.w->TreeView->currentNode(), f.w->TreeView->fleet().index(0, 0));
-        const bool firstIsBooster = IsBoosterNode(f.w->TreeView->fleet().index(0, 0));
-        QCOMPARE(f.w->pnSite->isHidden(), !firstIsBooster);
+        QCOMPARE(f.w->treeView()->currentNode(), f.w->treeView()->fleet().index(0, 0));
+        const bool firstIsBooster = IsBoosterNode(f.w->treeView()->fleet().index(0, 0));
+        QCOMPARE(named<QFrame>(*f.w, "pnSite")->isHidden(), !firstIsBooster);
         QCOMPARE(selections.size(), firstIsBooster ? 1 : 0);
     }
 
     void boosterNodeData()
     {
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         feed(QStringLiteral("*10") + EquipmentListRow("u", "", "A1", "Alpha", "Main street 5", "05") +
              QStringLiteral("*"));
-        const QPersistentModelIndex alpha = FindNode(f.w->TreeView, QStringLiteral("Alpha"));
+        const QPersistentModelIndex alpha = FindNode(f.w->treeView(), QStringLiteral("Alpha"));
         QCOMPARE(NodeData(alpha), QStringLiteral("A1@05Main street 5*"));
         QCOMPARE(NodeImage(alpha), int(imgOffline));
         QCOMPARE(alpha.data(FleetModel::SelectedImageRole).toInt(), int(imgOfflineSel));
@@ -163,12 +164,12 @@ private slots:
         }
         QCOMPARE(NodeData(node), data);
         QCOMPARE(NodeImage(node), image);
-        f.w->TreeView->setCurrentNode(node);
-        QCOMPARE(OperateEquipmentCode, fields[0]);
-        QCOMPARE(OperateEquipmentType, fields[1]);
-        QCOMPARE(OperateInstallAddress, fields[2]);
-        QCOMPARE(OperateEquipmentName, QStringLiteral("Site"));
-        QVERIFY(!f.w->pnSite->isHidden());
+        f.w->treeView()->setCurrentNode(node);
+        QCOMPARE(f.session->OperateEquipmentCode, fields[0]);
+        QCOMPARE(f.session->OperateEquipmentType, fields[1]);
+        QCOMPARE(f.session->OperateInstallAddress, fields[2]);
+        QCOMPARE(f.session->OperateEquipmentName, QStringLiteral("Site"));
+        QVERIFY(!named<QFrame>(*f.w, "pnSite")->isHidden());
         QCOMPARE(selections.size(), 1);
         const BoosterSelection &s = selections.first();
         QCOMPARE(QStringList({s.Code, s.Type, s.Address, s.ClassSuffix}), fields);
@@ -178,8 +179,8 @@ private slots:
 
     void allAccounts()
     {
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        f.session->SuperUser = true;
+        f.session->SuperOperateUserName = QStringLiteral("admin");
         feed(QStringLiteral("*1501") + EquipmentListRow("u1", "F", "B2", "Beta", "Addr", "03") +
              EquipmentListRow("u2", "F", "D4", "Delta", "Addr", "03") +
              EquipmentListRow("u1", "G", "E5", "Eps", "Addr", "03") + QStringLiteral("*"));
@@ -188,56 +189,56 @@ private slots:
         feed(QStringLiteral("*1502") + AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
              AccountListRow("u1", 0, "F") + AccountListRow("u2", 1, "", "Gamma", "C3", "05") +
              QStringLiteral("*"));
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"u1[6]", "  Alpha[0]", "  F[8]", "    Beta[0]", "u2[7]", "  Gamma[0]"}));
-        QCOMPARE(NodeData(FindNode(f.w->TreeView, "Gamma")), QStringLiteral("C3@05*"));
+        QCOMPARE(NodeData(FindNode(f.w->treeView(), "Gamma")), QStringLiteral("C3@05*"));
         QCOMPARE(f.sent.last(), QStringLiteral("*0001admin*"));
         // The first node (account u1) is selected: operated account u1, no booster.
-        QCOMPARE(OperateUserName, QStringLiteral("u1"));
-        QVERIFY(f.w->pnSite->isHidden());
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("u1"));
+        QVERIFY(named<QFrame>(*f.w, "pnSite")->isHidden());
 
         // A booster of u1, then a folder-less account node of u2.
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Beta"));
-        QCOMPARE(OperateUserName, QStringLiteral("u1"));
-        QCOMPARE(OperateEquipmentCode, QStringLiteral("B2"));
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
-        QCOMPARE(OperateUserName, QStringLiteral("u2"));
-        QVERIFY(OperateEquipmentCode.isEmpty());
-        QVERIFY(f.w->pnSite->isHidden());
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "Beta"));
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("u1"));
+        QCOMPARE(f.session->OperateEquipmentCode, QStringLiteral("B2"));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "u2"));
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("u2"));
+        QVERIFY(f.session->OperateEquipmentCode.isEmpty());
+        QVERIFY(named<QFrame>(*f.w, "pnSite")->isHidden());
     }
 
     void folderOfOtherAccountMakesItOperated()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1(EquipmentListRow("u2", "Nest", "D4", "Delta", "Addr", "03"));
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
                                             AccountListRow("u2", 0, "Nest"));
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Alpha"));
-        QCOMPARE(OperateUserName, QStringLiteral("u1"));
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "Nest"));
-        QCOMPARE(OperateUserName, QStringLiteral("u2"));
-        QVERIFY(OperateEquipmentCode.isEmpty());
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "Alpha"));
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("u1"));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "Nest"));
+        QCOMPARE(f.session->OperateUserName, QStringLiteral("u2"));
+        QVERIFY(f.session->OperateEquipmentCode.isEmpty());
     }
 
     void superUserRefreshesOneAccount()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1({});
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "", "Alpha", "A1", "03") +
                                             AccountListRow("u2", 0, "", "Gamma", "C3", "05"));
-        f.w->lstAlertImage.setEntry(QStringLiteral("C3"), QStringLiteral("C3#0354:;0"));
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
-        OperateUserName = QStringLiteral("u2");
+        f.w->alertImages().setEntry(QStringLiteral("C3"), QStringLiteral("C3#0354:;0"));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "u2"));
+        f.session->OperateUserName = QStringLiteral("u2");
         f.sent.clear();
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u2", "", "C9", "Omega", "Addr", "03") +
                                         EquipmentListRow("u2", "K", "", ""));
-        QCOMPARE(TreeLines(f.w->TreeView),
+        QCOMPARE(TreeLines(f.w->treeView()),
                  (QStringList{"u1[6]", "  Alpha[0]", "u2[6]", "  Omega[0]", "  K[8]"}));
-        QCOMPARE(f.w->lstAlertImage.count(), 0);
+        QCOMPARE(f.w->alertImages().count(), 0);
         // Selecting the first node made its account the operated one before the status request.
         QCOMPARE(f.sent, QStringList{"*0000u1*"});
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("C3")).size(), 0);
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("C9")).size(), 1);
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("C3")).size(), 0);
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("C9")).size(), 1);
     }
 
     void iconsAndGreyText()
@@ -278,12 +279,12 @@ private slots:
         // Shown first: showing starts the session, whose scope starts the fleet afresh.
         f.w->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(
             EquipmentListRow("u", "", "A1", longName, "Addr", "03") +
             EquipmentListRow("u", "North Campus Folder", "", "") +
             EquipmentListRow("u", "North Campus Folder", "B2", "Beta", "Addr", "03"));
-        EquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->treeView();
         for (const QString &name : {longName, QStringLiteral("North Campus Folder"), QStringLiteral("Beta")})
             QCOMPARE(FleetTreeDelegate::toolTip(FindNode(tree, name)), name);
         const QPersistentModelIndex beta = FindNode(tree, "Beta");
@@ -303,11 +304,11 @@ private slots:
     // Other windows edit the tree through the fleet; the nodes of each code follow.
     void indexFollowsEdits()
     {
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "", "B2", "Beta", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
-        EquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->treeView();
         const QPersistentModelIndex beta = FindNode(tree, "Beta");
         const QPersistentModelIndex folder = FindNode(tree, "F");
         FleetModel &fleet = f.w->fleet();
@@ -332,13 +333,14 @@ private slots:
     {
         // Shown first: showing starts the session, whose scope starts the fleet afresh.
         f.w->show();
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", ""));
         QStringList triggered;
-        for (QAction *a : {f.w->miSearchSite, f.w->miDelEquipment, f.w->miDelFolder})
+        for (QAction *a : {named<QAction>(*f.w, "miSearchSite"), named<QAction>(*f.w, "miDelEquipment"),
+                           named<QAction>(*f.w, "miDelFolder")})
             connect(a, &QAction::triggered, this, [&triggered, a] { triggered << a->objectName(); });
-        EquipmentTree *tree = f.w->TreeView;
+        EquipmentTree *tree = f.w->treeView();
         const QPersistentModelIndex folder = FindNode(tree, "F");
         QVERIFY(folder.isValid());
         // Right button selects the node under the pointer.
@@ -364,13 +366,13 @@ private slots:
     void largeRepliesKeepTheirOrder()
     {
         QFETCH(qsizetype, offThreadChars);
-        SuperUser = true;
-        SuperOperateUserName = QStringLiteral("admin");
+        f.session->SuperUser = true;
+        f.session->SuperOperateUserName = QStringLiteral("admin");
         f.sent.clear();
         // What the tree showed when each reply's handler had finished with it.
         QStringList seen;
         connect(&f.w->serverLink(), &ServerLink::replyDispatched, this, [&](const QString &code) {
-            seen << code + QLatin1Char(' ') + TreeLines(f.w->TreeView).join(QLatin1Char(','));
+            seen << code + QLatin1Char(' ') + TreeLines(f.w->treeView()).join(QLatin1Char(','));
         });
         // A previous tree, replaced by the new one.
         f.w->ServerCdsLoadAllUserEquipment1({});
@@ -392,9 +394,9 @@ private slots:
         const QString built = QStringLiteral("u1[6],  Alpha[0],u2[7],  Nest[8],    Delta[0],    Echo[0]");
         QCOMPARE(seen, (QStringList{QStringLiteral("15 ") + before, QStringLiteral("15 ") + built,
                                     QStringLiteral("12 ") + shown, QStringLiteral("21 ") + shown}));
-        QCOMPARE(TreeLines(f.w->TreeView).join(QLatin1Char(',')), shown);
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("Z9")).size(), 0);
-        QCOMPARE(NodeData(FindNode(f.w->TreeView, "Delta")), QStringLiteral("D4@03Addr*"));
+        QCOMPARE(TreeLines(f.w->treeView()).join(QLatin1Char(',')), shown);
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("Z9")).size(), 0);
+        QCOMPARE(NodeData(FindNode(f.w->treeView(), "Delta")), QStringLiteral("D4@03Addr*"));
         QCOMPARE(f.sent, (QStringList{ServerMessages::AllAccountsList(2).text,
                                       ServerMessages::StatusRequest(QStringLiteral("admin"), true).text}));
     }
@@ -405,13 +407,13 @@ private slots:
     void oneAccountOffThread()
     {
         QFETCH(qsizetype, offThreadChars);
-        SuperUser = false;
-        OperateUserName = QStringLiteral("u");
+        f.session->SuperUser = false;
+        f.session->OperateUserName = QStringLiteral("u");
         f.sent.clear();
         const QScopedValueRollback<qsizetype> limit(EquipmentTree::offThreadChars, offThreadChars);
         QStringList seen;
         connect(&f.w->serverLink(), &ServerLink::replyDispatched, this, [&](const QString &code) {
-            seen << code + QLatin1Char(' ') + TreeLines(f.w->TreeView).join(QLatin1Char(','));
+            seen << code + QLatin1Char(' ') + TreeLines(f.w->treeView()).join(QLatin1Char(','));
         });
         f.w->serverLink().appendReceived(
             QStringLiteral("*10") + EquipmentListRow("u", "North", "B2", "Beta", "Quay", "05") +
@@ -434,7 +436,7 @@ private slots:
     // all there.
     void manyAccountsReplaced()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         const auto accounts = [](const QString &prefix, int count) {
             QString rows;
             for (int i = 0; i < count; ++i)
@@ -444,19 +446,19 @@ private slots:
         };
         f.w->ServerCdsLoadAllUserEquipment1({});
         f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("a"), 300));
-        QCOMPARE(f.w->TreeView->fleet().rowCount(), 300);
+        QCOMPARE(f.w->treeView()->fleet().rowCount(), 300);
         QCOMPARE(f.w->fleet().codes().size(), 300);
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "B7"));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "B7"));
         f.w->ServerCdsLoadAllUserEquipment2(accounts(QStringLiteral("z"), 200));
-        QCOMPARE(f.w->TreeView->fleet().rowCount(), 200);
+        QCOMPARE(f.w->treeView()->fleet().rowCount(), 200);
         QCOMPARE(f.w->fleet().codes().size(), 200);
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("aC7")).size(), 0);
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("zC7")).size(), 1);
-        QCOMPARE(f.w->TreeView->currentNode(), f.w->TreeView->fleet().index(0, 0));
-        QCOMPARE(TreeLines(f.w->TreeView).mid(0, 2), (QStringList{"z0[6]", "  B0[0]"}));
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("aC7")).size(), 0);
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("zC7")).size(), 1);
+        QCOMPARE(f.w->treeView()->currentNode(), f.w->treeView()->fleet().index(0, 0));
+        QCOMPARE(TreeLines(f.w->treeView()).mid(0, 2), (QStringList{"z0[6]", "  B0[0]"}));
         // Nodes changed after the swap keep the index right.
-        f.w->fleet().removeNode(FindNode(f.w->TreeView, "B5"));
-        QCOMPARE(NodesOfCode(f.w->TreeView, QStringLiteral("zC5")).size(), 0);
+        f.w->fleet().removeNode(FindNode(f.w->treeView(), "B5"));
+        QCOMPARE(NodesOfCode(f.w->treeView(), QStringLiteral("zC5")).size(), 0);
         QCOMPARE(f.w->fleet().codes().size(), 199);
     }
 
@@ -503,6 +505,32 @@ private slots:
         };
         QCOMPARE(boosters(ReadEquipmentRows(body)), boosters(ServerMessages::ParseEquipmentRows(body)));
         QCOMPARE(accounts(ReadAccountRows(body)), accounts(ServerMessages::ParseAccountRows(body)));
+        // The same rows read into one block of characters, as the tree is built from them.
+        const auto listed = [](const FleetList &list, const QList<FleetList::Field> &fields) {
+            QStringList out;
+            for (qsizetype r = 0; r < list.size(); ++r) {
+                QStringList row;
+                for (const FleetList::Field f : fields)
+                    row << list.field(r, f).toString();
+                out << row.join(QLatin1Char('|')) + QLatin1Char('|') + QString::number(list.suspended(r));
+            }
+            return out;
+        };
+        QStringList parsedBoosters, parsedAccounts;
+        for (const auto &r : ServerMessages::ParseEquipmentRows(body))
+            parsedBoosters << QStringList{r.UserName,       r.FolderClassify, r.EquipmentCode, r.EquipmentName,
+                                          r.InstallAddress, r.AddTime,        r.EquipmentType, QStringLiteral("0")}
+                                  .join(QLatin1Char('|'));
+        for (const auto &r : ServerMessages::ParseAccountRows(body))
+            parsedAccounts << QStringList{r.UserName,      r.FolderClassify, r.EquipmentName, r.EquipmentCode,
+                                          r.EquipmentType, r.InstallAddress, QString::number(r.UseState != 0)}
+                                  .join(QLatin1Char('|'));
+        QCOMPARE(listed(ReadEquipmentList(body), {FleetList::Account, FleetList::Folder, FleetList::Code, FleetList::Name,
+                                                  FleetList::Address, FleetList::AddTime, FleetList::Type}),
+                 parsedBoosters);
+        QCOMPARE(listed(ReadAccountList(body), {FleetList::Account, FleetList::Folder, FleetList::Name, FleetList::Code,
+                                                FleetList::Type, FleetList::Address}),
+                 parsedAccounts);
 
         const SiteStateList read = ReadSiteStates(body);
         const auto parsed = ServerMessages::ParseSiteStates(body);
@@ -518,6 +546,28 @@ private slots:
                                QString::number(s.online);
         QCOMPARE(readItems, parsedItems);
         QCOMPARE(read.maxPackageLen, parsed->maxPackageLen);
+
+        // Read in parts of whole items (as a large reply is, on several threads): the same items.
+        const SiteStateItems whole = ScanSiteStates(body);
+        const QStringView items = QStringView(body).left(SiteStateFrameOf(body).itemsEnd);
+        for (const int parts : {2, 3, 50}) {
+            const QList<QStringView> cut = SplitSiteStateItems(items, parts);
+            QVERIFY(cut.size() <= parts);
+            QList<SiteStateItem> inParts;
+            qsizetype covered = 0;
+            for (const QStringView part : cut) {
+                QCOMPARE(part.data(), items.data() + covered); // the parts follow each other
+                covered += part.size();
+                ScanSiteStateItems(part, inParts);
+            }
+            QCOMPARE(covered, items.size());
+            QCOMPARE(inParts.size(), whole.items.size());
+            for (qsizetype i = 0; i < inParts.size(); ++i) {
+                QCOMPARE(inParts[i].code, whole.items[i].code);
+                QCOMPARE(inParts[i].type, whole.items[i].type);
+                QCOMPARE(inParts[i].online, whole.items[i].online);
+            }
+        }
     }
 };
 

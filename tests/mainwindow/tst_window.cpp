@@ -1,5 +1,6 @@
 #include "FrameCodec.h"
 #include "MainFixture.h"
+#include "Named.h"
 #include "ServerLink.h"
 #include "TfrmResolve.h"
 
@@ -23,7 +24,7 @@ class TestWindow : public QObject
 
     QColor blockColour(int block)
     {
-        const QTextBlock b = f.w->mmoCommInfo->document()->findBlockByNumber(block);
+        const QTextBlock b = named<QTextEdit>(*f.w, "mmoCommInfo")->document()->findBlockByNumber(block);
         return b.begin().fragment().charFormat().foreground().color();
     }
     QStringList visibleItems(QMenu *menu)
@@ -37,44 +38,42 @@ class TestWindow : public QObject
 
 private slots:
     void init() { f.fresh(); }
-    void cleanup()
-    {
-        f.release();
-        if (lstParamProperty.isEmpty())
-            loadShippedCatalog();
-    }
+    void cleanup() { f.release(); }
 
     void creation()
     {
-        MaxPackageLen = 77;
-        OperateEquipmentType = QStringLiteral("05");
-        TfrmMain w;
-        QCOMPARE(MaxPackageLen, 500);
-        QCOMPARE(OperateEquipmentType, QStringLiteral("00"));
+        f.session->MaxPackageLen = 77;
+        f.session->OperateEquipmentType = QStringLiteral("05");
+        TfrmMain w(*f.session, f.catalog);
+        QCOMPARE(f.session->MaxPackageLen, 500);
+        QCOMPARE(f.session->OperateEquipmentType, QStringLiteral("00"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Talvex网管客户端"));
-        for (QTimer *t : {w.timRepeatQuery, w.timAlarmFlash, w.timIntervalClick, w.serverLink().timRecPackage,
+        for (QTimer *t : {named<QTimer>(w, "timRepeatQuery"), named<QTimer>(w, "timAlarmFlash"),
+                          named<QTimer>(w, "timIntervalClick"), w.serverLink().timRecPackage,
                           w.serverLink().timKeepConnect, w.serverLink().timTryConnect})
             QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
-        QCOMPARE(w.timRepeatQuery->interval(), 60000);
-        QCOMPARE(w.timIntervalClick->interval(), 1500);
-        QVERIFY(w.pnSite->isHidden());
-        QVERIFY(w.Panel4->isHidden());
-        QVERIFY(w.pnSendRecHint->isHidden());
-        QVERIFY(w.pnParam2->isHidden());
-        QVERIFY(!w.pnParam1->isHidden());
-        QCOMPARE(w.pnEquipmenAddress->height(), 32);
+        QCOMPARE(named<QTimer>(w, "timRepeatQuery")->interval(), 60000);
+        QCOMPARE(named<QTimer>(w, "timIntervalClick")->interval(), 1500);
+        QVERIFY(named<QFrame>(w, "pnSite")->isHidden());
+        QVERIFY(named<QFrame>(w, "Panel4")->isHidden());
+        QVERIFY(named<QFrame>(w, "pnSendRecHint")->isHidden());
+        QVERIFY(named<QFrame>(w, "pnParam2")->isHidden());
+        QVERIFY(!named<QFrame>(w, "pnParam1")->isHidden());
+        QCOMPARE(named<QLabel>(w, "pnEquipmenAddress")->height(), 32);
         for (QAction *a :
-             {w.miTestParameter2, w.miRegisterOperate->menuAction(), w.miEquipmentRecycle, w.miRouter,
-              w.miSetEquipmentProperty, w.miRestartComputer, w.miIntervalTime, w.miReport})
+             {named<QAction>(w, "miTestParameter2"), named<QMenu>(w, "miRegisterOperate")->menuAction(),
+              named<QAction>(w, "miEquipmentRecycle"), named<QAction>(w, "miRouter"),
+              named<QAction>(w, "miSetEquipmentProperty"), named<QAction>(w, "miRestartComputer"),
+              named<QAction>(w, "miIntervalTime"), named<QAction>(w, "miReport")})
             QVERIFY2(!a->isVisible(), qPrintable(a->objectName()));
         QStringList tools;
-        for (QAction *a : w.miTool->actions())
+        for (QAction *a : named<QMenu>(w, "miTool")->actions())
             tools << a->objectName();
         QCOMPARE(tools, (QStringList{"miTestParameter2", "miRegisterOperate", "miEquipmentRecycle",
                                      "miRepeatQuery", "miAlarmFlash", "miRouter", "miChangeUser",
                                      "miSetEquipmentProperty", "miRestartComputer", "miAlarms", "miExit"}));
-        QCOMPARE(controlTag(w.miMoveUp), 1);
-        QCOMPARE(controlTag(w.miMoveDown), 2);
+        QCOMPARE(controlTag(named<QAction>(w, "miMoveUp")), 1);
+        QCOMPARE(controlTag(named<QAction>(w, "miMoveDown")), 2);
         QCOMPARE(controlTag(w.findChild<QPushButton *>("btnCreateFolder")), 1);
     }
 
@@ -114,8 +113,8 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, caption);
-        SoftWareVerNumber = QStringLiteral("V2.3");
-        auto *testPanelQuery = new QPushButton(f.w->pnParam2);
+        f.session->SoftWareVerNumber = QStringLiteral("V2.3");
+        auto *testPanelQuery = new QPushButton(named<QFrame>(*f.w, "pnParam2"));
         testPanelQuery->setObjectName(QStringLiteral("btnQueryParam"));
         f.w->MainWindowTextDisplay();
         QCOMPARE(f.w->windowTitle(), QStringLiteral("Norvane Remote Monitoring and Control System(V2.3)"));
@@ -135,7 +134,7 @@ private slots:
         connect(f.w.get(), &TfrmMain::loadTypeFormRequested, &receiver, [&] { order << "pages"; });
         connect(f.w.get(), &TfrmMain::showLoginRequested, &receiver, [&] {
             order << "login";
-            OperateUserName = QStringLiteral("demo");
+            f.session->OperateUserName = QStringLiteral("demo");
         });
         f.host.serverAddress = QStringLiteral("10.0.0.5");
         f.w->show();
@@ -145,64 +144,64 @@ private slots:
         QCOMPARE(f.w->statusText().size(),
                  QStringLiteral(" Server Address:10.0.0.5   UserName:demo   LoginTime:").size() + 19);
         QCOMPARE(f.sent, QStringList{"*10demo*"});
-        QVERIFY(f.w->miRegisterOperate->menuAction()->isVisible());
-        QVERIFY(f.w->miEquipmentRecycle->isVisible());
-        QVERIFY(!f.w->pnAddBooster->isHidden());
-        QVERIFY(!f.w->TreeView->isHidden());
-        QCOMPARE(f.w->timIntervalClick->interval(), 1500);
+        QVERIFY(named<QMenu>(*f.w, "miRegisterOperate")->menuAction()->isVisible());
+        QVERIFY(named<QAction>(*f.w, "miEquipmentRecycle")->isVisible());
+        QVERIFY(!named<QFrame>(*f.w, "pnAddBooster")->isHidden());
+        QVERIFY(!f.w->treeView()->isHidden());
+        QCOMPARE(named<QTimer>(*f.w, "timIntervalClick")->interval(), 1500);
         QVERIFY(f.w->serverLink().timKeepConnect->isActive());
-        QCOMPARE(f.w->Splitter1->sizes().first(), 167);
+        QCOMPARE(named<QSplitter>(*f.w, "Splitter1")->sizes().first(), 167);
 
         // Showing again (Change User) registers the pages once only and logs in again.
         f.dialogs.confirmAnswers = {false};
-        f.w->miChangeUser->trigger();
+        named<QAction>(*f.w, "miChangeUser")->trigger();
         QCOMPARE(order.size(), 2);
         connect(f.w.get(), &TfrmMain::changeUserRequested, &receiver, [&] { focus = true; });
-        f.w->pnSite->show();
-        f.w->miChangeUser->trigger();
+        named<QFrame>(*f.w, "pnSite")->show();
+        named<QAction>(*f.w, "miChangeUser")->trigger();
         QCOMPARE(f.dialogs.texts("confirm"),
                  QStringList(2, QStringLiteral("Do you want to quit of the current user and log in again?")));
         QVERIFY(focus);
         QCOMPARE(order, (QStringList{"pages", "login", "login"}));
-        QVERIFY(f.w->pnSite->isHidden());
+        QVERIFY(named<QFrame>(*f.w, "pnSite")->isHidden());
         QVERIFY(!f.w->isHidden());
     }
 
     void showRemoteSuperUser()
     {
-        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] {
-            SuperUser = true;
-            OperateUserName = QStringLiteral("admin");
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [this] {
+            f.session->SuperUser = true;
+            f.session->OperateUserName = QStringLiteral("admin");
         });
         f.w->show();
         QVERIFY(f.w->statusText().contains(QStringLiteral("   UserName:SuperUser   LoginTime:")));
-        QVERIFY(f.w->pnAddBooster->isHidden());
-        QVERIFY(!f.w->miModifyPassword->isVisible());
+        QVERIFY(named<QFrame>(*f.w, "pnAddBooster")->isHidden());
+        QVERIFY(!named<QAction>(*f.w, "miModifyPassword")->isVisible());
         QCOMPARE(f.sent, QStringList{"*1501*"});
     }
 
     void showLocal()
     {
-        auto *query = new QPushButton(f.w->pnParam2);
+        auto *query = new QPushButton(named<QFrame>(*f.w, "pnParam2"));
         query->setObjectName(QStringLiteral("btnQueryParam"));
         query->setEnabled(false);
-        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [] { RemoteMode = false; });
+        connect(f.w.get(), &TfrmMain::showLoginRequested, this, [this] { f.session->RemoteMode = false; });
         f.host.comPort = QStringLiteral("ttyUSB0");
         f.w->show();
         QVERIFY(f.w->statusText().startsWith(QStringLiteral(" Local:ttyUSB0   LoginTime:")));
-        QVERIFY(f.w->TreeView->isHidden());
-        QVERIFY(!f.w->pnSite->isHidden());
-        QVERIFY(f.w->miSetEquipmentProperty->isVisible());
+        QVERIFY(f.w->treeView()->isHidden());
+        QVERIFY(!named<QFrame>(*f.w, "pnSite")->isHidden());
+        QVERIFY(named<QAction>(*f.w, "miSetEquipmentProperty")->isVisible());
         QVERIFY(query->isEnabled());
-        QCOMPARE(f.w->timIntervalClick->interval(), 300);
+        QCOMPARE(named<QTimer>(*f.w, "timIntervalClick")->interval(), 300);
         QVERIFY(!f.w->serverLink().timKeepConnect->isActive());
-        QCOMPARE(f.w->Splitter1->sizes().first(), 5);
+        QCOMPARE(named<QSplitter>(*f.w, "Splitter1")->sizes().first(), 5);
         QVERIFY(f.sent.isEmpty());
         // Diagnostic mode shows "Test Parameter" of the main menu in local mode.
         f.w->Panel3DblClick();
-        QVERIFY(f.w->miTestParameter2->isVisible());
+        QVERIFY(named<QAction>(*f.w, "miTestParameter2")->isVisible());
         f.w->Panel3DblClick();
-        QVERIFY(!f.w->miTestParameter2->isVisible());
+        QVERIFY(!named<QAction>(*f.w, "miTestParameter2")->isVisible());
     }
 
     // Sessions one after another in one run ("remote" ordinary account, "super", "local"; "diag"
@@ -252,19 +251,20 @@ private slots:
             if (step == QLatin1String("diag")) {
                 f.w->Panel3DblClick();
             } else {
-                RemoteMode = step != QLatin1String("local");
-                SuperUser = step == QLatin1String("super");
-                OperateUserName = QStringLiteral("demo");
+                f.session->RemoteMode = step != QLatin1String("local");
+                f.session->SuperUser = step == QLatin1String("super");
+                f.session->OperateUserName = QStringLiteral("demo");
                 // Entries a session may reveal by itself; the next one must not inherit them.
-                f.w->miRestartComputer->setVisible(true);
+                named<QAction>(*f.w, "miRestartComputer")->setVisible(true);
                 f.w->ArrangeForMode();
             }
-            QCOMPARE(visibleItems(f.w->miTool), tools[i]);
-            QCOMPARE(visibleItems(f.w->miRegisterOperate), accounts[i]);
+            QCOMPARE(visibleItems(named<QMenu>(*f.w, "miTool")), tools[i]);
+            QCOMPARE(visibleItems(named<QMenu>(*f.w, "miRegisterOperate")), accounts[i]);
             if (step != QLatin1String("diag"))
-                QCOMPARE(visibleItems(f.w->PopupMenu1), QStringList{}); // chosen when it opens
+                QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu1")),
+                         QStringList{}); // chosen when it opens
             f.w->PopupMenu1Popup();
-            QCOMPARE(visibleItems(f.w->PopupMenu1), tree[i]);
+            QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu1")), tree[i]);
         }
     }
 
@@ -275,11 +275,11 @@ private slots:
         f.dialogs.confirmAnswers = {false};
         QVERIFY(!f.w->close());
         QCOMPARE(released.size(), 0);
-        QVERIFY(!lstParamProperty.isEmpty());
+        QVERIFY(!f.catalog.lstParamProperty.isEmpty());
         f.dialogs.confirmAnswers = {true};
         QVERIFY(f.w->close());
         QCOMPARE(released.size(), 1);
-        QVERIFY(lstParamProperty.isEmpty());
+        QVERIFY(!f.catalog.lstParamProperty.isEmpty()); // the client's, not the window's to empty
         QCOMPARE(f.dialogs.texts("confirm"), QStringList(2, QStringLiteral("Exit Software?")));
     }
 
@@ -287,24 +287,24 @@ private slots:
     {
         f.w->CommInfoHint(QStringLiteral("before"));
         QCOMPARE(f.w->logLineCount(), 0); // off: nothing is written
-        QTest::mouseDClick(f.w->Panel3, Qt::LeftButton);
-        QVERIFY(DictateTest);
-        QVERIFY(!f.w->Panel4->isHidden());
-        QVERIFY(!f.w->Splitter3->handle(1)->isHidden());
+        QTest::mouseDClick(named<QFrame>(*f.w, "Panel3"), Qt::LeftButton);
+        QVERIFY(f.session->DictateTest);
+        QVERIFY(!named<QFrame>(*f.w, "Panel4")->isHidden());
+        QVERIFY(!named<QSplitter>(*f.w, "Splitter3")->handle(1)->isHidden());
         f.w->CommInfoHint(QStringLiteral("kept"));
-        QTest::mouseDClick(f.w->Panel3, Qt::LeftButton);
-        QVERIFY(!DictateTest);
-        QVERIFY(f.w->Panel4->isHidden());
-        QVERIFY(f.w->Splitter3->handle(1)->isHidden());
+        QTest::mouseDClick(named<QFrame>(*f.w, "Panel3"), Qt::LeftButton);
+        QVERIFY(!f.session->DictateTest);
+        QVERIFY(named<QFrame>(*f.w, "Panel4")->isHidden());
+        QVERIFY(named<QSplitter>(*f.w, "Splitter3")->handle(1)->isHidden());
         QCOMPARE(f.w->logLineCount(), 1); // hidden, not cleared
-        QTest::mouseDClick(f.w->Panel5, Qt::LeftButton);
+        QTest::mouseDClick(named<QFrame>(*f.w, "Panel5"), Qt::LeftButton);
         QCOMPARE(f.dialogs.texts("information"), QStringList{QCoreApplication::applicationFilePath()});
         QCOMPARE(f.dialogs.calls.last().title, QStringLiteral("File Path"));
     }
 
     void logColours()
     {
-        DictateTest = true;
+        f.session->DictateTest = true;
         f.w->CommInfoHint(QStringLiteral("one"));
         f.w->CommInfoHint(QStringLiteral("two"), Qt::white);
         f.w->CommInfoHint(QStringLiteral("error"), Qt::red);
@@ -319,75 +319,82 @@ private slots:
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY2(blockColour(i) == expected[i],
                      qPrintable(QString::number(i) + " " + blockColour(i).name()));
-        const QString first = f.w->mmoCommInfo->document()->findBlockByNumber(0).text();
+        const QString first = named<QTextEdit>(*f.w, "mmoCommInfo")->document()->findBlockByNumber(0).text();
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d->one$")).match(first).hasMatch());
-        QCOMPARE(f.w->mmoCommInfo->document()->findBlockByNumber(6).text(), QStringLiteral("six"));
+        QCOMPARE(named<QTextEdit>(*f.w, "mmoCommInfo")->document()->findBlockByNumber(6).text(),
+                 QStringLiteral("six"));
     }
 
     void logLimit()
     {
-        DictateTest = true;
+        f.session->DictateTest = true;
         for (int i = 0; i < 1001; ++i)
             f.w->CommInfoHint(QString::number(i));
         QCOMPARE(f.w->logLineCount(), 1001);
         f.w->CommInfoHint(QStringLiteral("fresh"));
         QCOMPARE(f.w->logLineCount(), 1);
-        QVERIFY(
-            f.w->mmoCommInfo->document()->findBlockByNumber(0).text().endsWith(QStringLiteral("->fresh")));
+        QVERIFY(named<QTextEdit>(*f.w, "mmoCommInfo")
+                    ->document()
+                    ->findBlockByNumber(0)
+                    .text()
+                    .endsWith(QStringLiteral("->fresh")));
         QCOMPARE(blockColour(0), QColor(Qt::blue));
     }
 
     void linksLogThroughWindow()
     {
-        DictateTest = true;
+        f.session->DictateTest = true;
         f.w->serverLink().appendReceived(QStringLiteral("*21Server maintenance at noon*"));
         f.w->serverLink().timRecPackageTimer();
         QCOMPARE(f.w->logLineCount(), 1);
-        QVERIFY(f.w->mmoCommInfo->toPlainText().endsWith(QStringLiteral("->Server maintenance at noon")));
+        QVERIFY(named<QTextEdit>(*f.w, "mmoCommInfo")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("->Server maintenance at noon")));
     }
 
     void logMenu()
     {
-        DictateTest = true;
+        f.session->DictateTest = true;
         f.w->PopupMenu2Popup();
-        QVERIFY(visibleItems(f.w->PopupMenu2).isEmpty());
+        QVERIFY(visibleItems(named<QMenu>(*f.w, "PopupMenu2")).isEmpty());
         const QString frame = QStringLiteral("7E030178563412FF0100800102FF040300001B2200000000000000000000000"
                                              "000000000000000000000000000070101000000"
                                              "000402010048807E");
         f.w->CommInfoHint(QStringLiteral("   "));
         f.w->CommInfoHint(frame);
         f.w->PopupMenu2Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu2), (QStringList{"miCommClearInfo", "miCommExportCsv"}));
+        QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu2")),
+                 (QStringList{"miCommClearInfo", "miCommExportCsv"}));
 
         // Only blanks selected: nothing opens.
         bool opened = false;
         auto watch = [&] {
-            QTimer::singleShot(0, f.w->frmResolve, [&] {
-                opened = !f.w->frmResolve->isHidden();
-                f.w->frmResolve->close();
+            QTimer::singleShot(0, named<TfrmResolve>(*f.w, "frmResolve"), [&] {
+                opened = !named<TfrmResolve>(*f.w, "frmResolve")->isHidden();
+                named<TfrmResolve>(*f.w, "frmResolve")->close();
             });
         };
-        QTextCursor c(f.w->mmoCommInfo->document()->findBlockByNumber(0));
+        QTextCursor c(named<QTextEdit>(*f.w, "mmoCommInfo")->document()->findBlockByNumber(0));
         c.movePosition(QTextCursor::EndOfBlock);
         c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
-        f.w->mmoCommInfo->setTextCursor(c);
+        named<QTextEdit>(*f.w, "mmoCommInfo")->setTextCursor(c);
         f.w->PopupMenu2Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu2),
+        QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu2")),
                  (QStringList{"miCommResolverPack", "miCommClearInfo", "miCommExportCsv"}));
-        f.w->miCommResolverPack->trigger();
+        named<QAction>(*f.w, "miCommResolverPack")->trigger();
         QVERIFY(!opened);
 
         // The frame selected: the resolver opens with it.
-        QTextCursor fc(f.w->mmoCommInfo->document()->findBlockByNumber(1));
+        QTextCursor fc(named<QTextEdit>(*f.w, "mmoCommInfo")->document()->findBlockByNumber(1));
         fc.movePosition(QTextCursor::EndOfBlock);
         fc.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, frame.size());
-        f.w->mmoCommInfo->setTextCursor(fc);
+        named<QTextEdit>(*f.w, "mmoCommInfo")->setTextCursor(fc);
         watch();
-        f.w->miCommResolverPack->trigger();
+        named<QAction>(*f.w, "miCommResolverPack")->trigger();
         QVERIFY(opened);
-        QCOMPARE(f.w->frmResolve->mmoResolvePack->toPlainText(), frame);
+        QCOMPARE(named<TfrmResolve>(*f.w, "frmResolve")->mmoResolvePack->toPlainText(), frame);
 
-        f.w->miCommClearInfo->trigger();
+        named<QAction>(*f.w, "miCommClearInfo")->trigger();
         QCOMPARE(f.w->logLineCount(), 0);
     }
 
@@ -427,35 +434,36 @@ private slots:
         QFETCH(bool, diagnostic);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, disabled);
-        OperateUserName = QStringLiteral("u");
+        f.session->OperateUserName = QStringLiteral("u");
         f.w->ServerCdsLoadUserEquipment(EquipmentListRow("u", "", "A1", "Alpha", "Addr", "03") +
                                         EquipmentListRow("u", "", "B2", "Bravo", "Addr", "03") +
                                         EquipmentListRow("u", "F", "", "") +
                                         EquipmentListRow("u", "F", "C3", "Charlie", "Addr", "03"));
-        DictateTest = diagnostic;
-        f.w->TreeView->setCurrentNode(select.isEmpty() ? QPersistentModelIndex() : FindNode(f.w->TreeView, select));
+        f.session->DictateTest = diagnostic;
+        f.w->treeView()->setCurrentNode(select.isEmpty() ? QPersistentModelIndex()
+                                                         : FindNode(f.w->treeView(), select));
         f.w->PopupMenu1Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu1), shown);
+        QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu1")), shown);
         for (const QString &name : shown)
             QCOMPARE(f.w->findChild<QAction *>(name)->isEnabled(), !disabled.contains(name));
     }
 
     void accountMenu()
     {
-        SuperUser = true;
+        f.session->SuperUser = true;
         f.w->ServerCdsLoadAllUserEquipment1({});
         f.w->ServerCdsLoadAllUserEquipment2(AccountListRow("u1", 0, "F") + AccountListRow("u2", 3, "G"));
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u1"));
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "u1"));
         f.w->PopupMenu1Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu1),
+        QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu1")),
                  (QStringList{"miAddEquipment", "miCreateFolder", "miSearchSite", "miEquipmentRecycle2",
                               "miSuspend"}));
-        QVERIFY(!f.w->miSuspend->isChecked());
-        f.w->TreeView->setCurrentNode(FindNode(f.w->TreeView, "u2"));
+        QVERIFY(!named<QAction>(*f.w, "miSuspend")->isChecked());
+        f.w->treeView()->setCurrentNode(FindNode(f.w->treeView(), "u2"));
         f.w->PopupMenu1Popup();
-        QCOMPARE(visibleItems(f.w->PopupMenu1),
+        QCOMPARE(visibleItems(named<QMenu>(*f.w, "PopupMenu1")),
                  (QStringList{"miSearchSite", "miEquipmentRecycle2", "miSuspend"}));
-        QVERIFY(f.w->miSuspend->isChecked());
+        QVERIFY(named<QAction>(*f.w, "miSuspend")->isChecked());
     }
 };
 

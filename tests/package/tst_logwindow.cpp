@@ -1,6 +1,8 @@
 // The main window's log leaving the window: "Save as pcapng…" and the --log-file copy.
 
+#include "Catalog.h"
 #include "LogCapture.h"
+#include "Named.h"
 #include "PublicU.h"
 #include "TestRegistry.h"
 #include "TfrmMain.h"
@@ -47,28 +49,30 @@ QList<QPair<QByteArray, QString>> packets(const QByteArray &file)
 class TestLogWindow : public QObject
 {
     Q_OBJECT
+    const Catalog m_catalog; // empty: nothing here reads catalog names
+
 private slots:
     void cleanup()
     {
-        DictateTest = false;
         TfrmMain::setCommLogFile(QString());
     }
 
     void savePcapng()
     {
-        TfrmMain w;
-        DictateTest = true;
+        SessionState session;
+        TfrmMain w(session, m_catalog);
+        session.DictateTest = true;
         w.CommInfoHint(QStringLiteral("Server Connected"));
         w.PopupMenu2Popup();
-        QVERIFY(!w.miCommSavePcapng->isVisible()); // no frame logged yet
+        QVERIFY(!named<QAction>(w, "miCommSavePcapng")->isVisible()); // no frame logged yet
 
         w.CommInfoHint(QStringLiteral("Client->Server (Norvane ID Code:A1  StationNo.:0x12345678)\r") +
                        kQuery);
         w.CommInfoHint(QStringLiteral("Receive (Equipment:Roof)\r") + kQuery +
                        QStringLiteral("  Check code error"));
         w.PopupMenu2Popup();
-        QVERIFY(w.miCommSavePcapng->isVisible());
-        QCOMPARE(w.miCommSavePcapng->text(), QStringLiteral("Save as pcapng…"));
+        QVERIFY(named<QAction>(w, "miCommSavePcapng")->isVisible());
+        QCOMPARE(named<QAction>(w, "miCommSavePcapng")->text(), QStringLiteral("Save as pcapng…"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("log.pcapng"));
@@ -90,17 +94,18 @@ private slots:
     // The file takes every line with its date, also while the pane is off.
     void logFileWhilePaneOff()
     {
+        SessionState session;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("comm.log"));
         TfrmMain::setCommLogFile(path);
-        TfrmMain w;
-        DictateTest = false;
+        TfrmMain w(session, m_catalog);
+        session.DictateTest = false;
         // The same line goes to the talvex.comm category when it is switched on.
         QLoggingCategory::setFilterRules(QStringLiteral("talvex.comm.info=true"));
         QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("Receive (Equipment:Roof) ") + kQuery));
         w.CommInfoHint(QStringLiteral("Receive (Equipment:Roof)\r") + kQuery);
         QLoggingCategory::setFilterRules(QString());
-        QVERIFY(w.mmoCommInfo->document()->isEmpty());
+        QVERIFY(named<QTextEdit>(w, "mmoCommInfo")->document()->isEmpty());
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());

@@ -35,10 +35,10 @@ QString codesOf(const QString &d)
     return out.join(QLatin1Char(' '));
 }
 
-QString refreshCodes(QWidget *root)
+QString refreshCodes(const Catalog &catalog, QWidget *root)
 {
     QString d;
-    EParameterSum(root, d);
+    EParameterSum(catalog, root, d);
     return codesOf(d);
 }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <vector>
 
+class Catalog;
 class DevicePage;
 
 // Puts a page's root panel into a shown window for the scope (focus and geometry need one).
@@ -29,7 +30,7 @@ private:
 // The codes of an object list, in order ("0470 054B ...").
 QString codesOf(const QString &dictate);
 // Query list of a page root (EParameterSum) as codes.
-QString refreshCodes(QWidget *root);
+QString refreshCodes(const Catalog &catalog, QWidget *root);
 
 // Reply items: code, display text, alert level, error text.
 struct ItemRow {

@@ -32,8 +32,8 @@ const QString kSpacingMessage = "each channel interval must 2 times greater than
 
 void FrequencyPageTest::initTestCase()
 {
-    loadShippedCatalog();
-    m_page = std::make_unique<TfrmDIFrequency>();
+    m_catalog = ShippedCatalog();
+    m_page = std::make_unique<TfrmDIFrequency>(m_catalog);
     connect(m_page.get(), &DevicePage::queryRequested, this, [this](int entry) {
         m_messages.append({QStringLiteral("query"), entry});
     });
@@ -197,14 +197,12 @@ void FrequencyPageTest::defaultValues700Apply()
     QCOMPARE(controlText(m_page->component("cbo02F2")), QString("ON"));
     m_page->btnSet2->click();
     QCOMPARE(m_messages, (QList<QPair<QString, int>>{{"set", 18}}));
-    OperateEquipmentType = "13";
     QString dictate;
-    QVERIFY(BParameterSum(m_page->pnParam1, dictate));
+    QVERIFY(BParameterSum(m_catalog, m_page->pnParam1, QStringLiteral("13"), dictate));
     const QStringList codes = codesOf(dictate).split(' ');
     QCOMPARE(codes.size(), 32 + 32 + 64 + 4 + 1);
     QCOMPARE(codes.first(), QString("0200"));
     QVERIFY(codes.contains("02F4") && codes.contains("02F0") && !codes.contains("0280"));
-    OperateEquipmentType = "00";
 }
 
 void FrequencyPageTest::typingRules()
@@ -253,7 +251,7 @@ void FrequencyPageTest::rfOffsetToggle()
     QVERIFY(!m_page->pnPowerOffset->isHidden());
     QCOMPARE(th->text(), QString());
     QVERIFY(!isEdited(th));
-    QVERIFY(refreshCodes(m_page->pnParam1).contains("0450 0460 0451 0461"));
+    QVERIFY(refreshCodes(m_catalog, m_page->pnParam1).contains("0450 0460 0451 0461"));
     QApplication::sendEvent(m_page->Label74, &e);
     QVERIFY(m_page->pnPowerOffset->isHidden());
 }

@@ -74,8 +74,8 @@ void doubleClick(QWidget *w)
 
 void PageCatalogueTest::initTestCase()
 {
-    loadShippedCatalog();
-    m_registry = std::make_unique<PageRegistry>();
+    m_catalog = ShippedCatalog();
+    m_registry = std::make_unique<PageRegistry>(m_catalog);
     m_registry->LoadTypeForm();
 }
 
@@ -169,14 +169,14 @@ void PageCatalogueTest::refreshQuery()
 {
     QFETCH(int, entry);
     QFETCH(QString, codes);
-    QCOMPARE(refreshCodes(m_registry->page(entry)->pnParam1), codes);
+    QCOMPARE(refreshCodes(m_catalog, m_registry->page(entry)->pnParam1), codes);
 }
 
 void PageCatalogueTest::queryObjects()
 {
     // Objects carry the catalog length, the code low byte first and Len - 3 zero bytes.
     QString d;
-    EParameterSum(m_registry->page(17)->pnParam1, d);
+    EParameterSum(m_catalog, m_registry->page(17)->pnParam1, d);
     QVERIFY(d.startsWith("04700400"
                          "044D0500"));
     QVERIFY(d.endsWith("170A00" + QString(40, '0') + "04090300"));
@@ -246,12 +246,12 @@ void PageCatalogueTest::offsetColumn()
     QFETCH(int, entry);
     QFETCH(QString, codes);
     DevicePage *page = m_registry->page(entry);
-    const QString closed = refreshCodes(page->pnParam1);
+    const QString closed = refreshCodes(m_catalog, page->pnParam1);
     doubleClick(page->Label74);
-    QCOMPARE(refreshCodes(page->pnParam1), codes);
+    QCOMPARE(refreshCodes(m_catalog, page->pnParam1), codes);
     // A second double-click returns the page to its previous layout.
     doubleClick(page->Label74);
-    QCOMPARE(refreshCodes(page->pnParam1), closed);
+    QCOMPARE(refreshCodes(m_catalog, page->pnParam1), closed);
 }
 
 void PageCatalogueTest::solvanOffsetClears()
@@ -284,11 +284,11 @@ void PageCatalogueTest::hiddenBandRow()
     QCOMPARE(chk->text(), QString("LTE-V"));
     chk->click();
     QVERIFY(page->component("pn3")->isHidden());
-    QCOMPARE(refreshCodes(page->pnParam1),
+    QCOMPARE(refreshCodes(m_catalog, page->pnParam1),
              join({S0U, S0D, S1U, S1D, S3U, S3D, S4U, S4D, S5U, S5D, S6U, S6D, "000A 0308 0170 0309"}));
     chk->click();
     QVERIFY(!page->component("pn3")->isHidden());
-    QVERIFY(refreshCodes(page->pnParam1).contains(S2U));
+    QVERIFY(refreshCodes(m_catalog, page->pnParam1).contains(S2U));
 }
 
 void PageCatalogueTest::gridStructure_data()
@@ -343,7 +343,8 @@ void PageCatalogueTest::boundControlsMatchCatalog()
     for (const auto &page : m_registry->pages()) {
         for (QWidget *w : boundControls(page->pnParam1)) {
             const QString name = w->objectName();
-            QVERIFY2(lstParamProperty.contains(name.mid(3, 4)), qPrintable(page->objectName() + " " + name));
+            QVERIFY2(m_catalog.lstParamProperty.contains(name.mid(3, 4)),
+                     qPrintable(page->objectName() + " " + name));
             if (name.size() > 7 && !name.endsWith("Caption")) {
                 if (auto *e = qobject_cast<QLineEdit *>(w))
                     QVERIFY2(e->isReadOnly() || name.endsWith('a'), qPrintable(name));
@@ -399,20 +400,20 @@ void PageCatalogueTest::difStructure()
     tabs->setCurrentIndex(1);
     QString expected = difBandTab().replace(QRegularExpression("\\b02"), "06");
     expected.replace(" 06F1 06F2 06F3 06F4 06F5 06F6", "");
-    QCOMPARE(refreshCodes(dif->pnParam1), expected);
+    QCOMPARE(refreshCodes(m_catalog, dif->pnParam1), expected);
     QVERIFY(!dif->btnDefaultValue->isHidden());
 
     // RF State: the PublicPADouble table without Operation Power and Current Status.
     tabs->setCurrentIndex(3);
     QVERIFY(dif->btnDefaultValue->isHidden());
-    QCOMPARE(refreshCodes(dif->pnParam1), join({S1U, S1D, S2D, "000A 030E 0317 031D 031E 0318"}));
+    QCOMPARE(refreshCodes(m_catalog, dif->pnParam1), join({S1U, S1D, S2D, "000A 030E 0317 031D 031E 0318"}));
 
     // Revealing DIF State and bringing it forward queries its fourteen codes only.
     doubleClick(dif->lblShowDIF);
     QVERIFY(tabs->isTabVisible(2));
     tabs->setCurrentIndex(2);
     QVERIFY(dif->btnDefaultValue->isHidden()); // tab 3 left it as it was
-    QCOMPARE(refreshCodes(dif->pnParam1),
+    QCOMPARE(refreshCodes(m_catalog, dif->pnParam1),
              QString("02E0 02E1 02E2 02E3 02E4 02E5 02E6 06E0 06E1 06E2 06E3 06E4 06E5 06E6"));
     doubleClick(dif->lblShowDIF);
     QVERIFY(!tabs->isTabVisible(2));

@@ -7,6 +7,7 @@
 #include "DeviceDispatch.h"
 #include "DevicePage.h"
 #include "EquipmentTree.h"
+#include "Named.h"
 #include "PageController.h"
 #include "PageState.h"
 #include "ParameterCollect.h"
@@ -38,16 +39,17 @@ namespace
 class RecordingMain : public TfrmMain
 {
 public:
+    using TfrmMain::TfrmMain;
     QStringList sent;
     void SendServerText(const QString &text) override { sent << text; }
 };
 
 // The booster "Lobby" (code A100) of the given type as the selected one.
-BoosterSelection SelectLobby(const QString &type, const QString &address = {})
+BoosterSelection SelectLobby(SessionState &session, const QString &type, const QString &address = {})
 {
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateEquipmentType = type;
+    session.OperateEquipmentCode = "A100";
+    session.OperateEquipmentName = "Lobby";
+    session.OperateEquipmentType = type;
     BoosterSelection booster;
     booster.Code = "A100";
     booster.Name = "Lobby";
@@ -61,29 +63,24 @@ BoosterSelection SelectLobby(const QString &type, const QString &address = {})
 
 void PageControllerTest::initTestCase()
 {
-    loadShippedCatalog();
-}
-
-void PageControllerTest::init()
-{
-    Session = SessionState();
-    loadShippedCatalog(); // a main window empties the catalog when it goes
+    m_catalog = ShippedCatalog();
 }
 
 void PageControllerTest::pagesInMainWindow()
 {
-    TfrmMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    TfrmMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     QCOMPARE(main.typeFormCount(), 0);
     emit main.loadTypeFormRequested();
     QCOMPARE(main.typeFormCount(), 20);
     for (DevicePage *page : pages.registry().lstTypeForm) {
-        QCOMPARE(page->pnParam1->parentWidget(), main.pnParam1);
+        QCOMPARE(page->pnParam1->parentWidget(), named<QFrame>(main, "pnParam1"));
         QVERIFY(page->pnParam1->isHidden());
     }
-    QVERIFY(main.pnParam2->findChild<QPushButton *>("btnQueryParam"));
-    QVERIFY(main.pnParam2->findChild<QLineEdit *>("edtParameterCode"));
+    QVERIFY(named<QFrame>(main, "pnParam2")->findChild<QPushButton *>("btnQueryParam"));
+    QVERIFY(named<QFrame>(main, "pnParam2")->findChild<QLineEdit *>("edtParameterCode"));
     // A shown page fills the page area.
     main.resize(1400, 900);
     main.show();
@@ -91,21 +88,22 @@ void PageControllerTest::pagesInMainWindow()
     pages.flows().OnComEquipmentWin("11", "N-1");
     DevicePage *page = pages.registry().page(16);
     QVERIFY(!page->pnParam1->isHidden());
-    QTRY_COMPARE(page->pnParam1->size(), main.pnParam1->size());
+    QTRY_COMPARE(page->pnParam1->size(), named<QFrame>(main, "pnParam1")->size());
     QCOMPARE(main.siteHeading(), QString("   Type: Stratt8   Norvane ID Code: N-1"));
 }
 
 void PageControllerTest::pageAreaScrollsWidePages()
 {
-    TfrmMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    TfrmMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
     main.resize(900, 700);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.pnSite->show(); // as after a login
-    QScrollBar *bar = main.sbPageArea->horizontalScrollBar();
+    named<QFrame>(main, "pnSite")->show(); // as after a login
+    QScrollBar *bar = named<QScrollArea>(main, "sbPageArea")->horizontalScrollBar();
 
     // A flat page placed by hand is wider than this window: the page area scrolls it.
     pages.flows().OnComEquipmentWin("08", "N-2");
@@ -118,15 +116,15 @@ void PageControllerTest::pageAreaScrollsWidePages()
     DevicePage *corva7 = pages.registry().page(6);
     QVERIFY(corva7->pnPowerOffset->isHidden());
     const QRect offset = corva7->pnPowerOffset->geometry();
-    const int closed = main.pnParam1->minimumWidth();
+    const int closed = named<QFrame>(main, "pnParam1")->minimumWidth();
     QVERIFY(closed > 0 && closed < offset.right());
     QVERIFY(corva7->Label74->geometry().right() < closed); // the toggle stays in reach
     corva7->Label74DblClick();
     QVERIFY(!corva7->pnPowerOffset->isHidden());
-    QVERIFY(main.pnParam1->minimumWidth() > offset.right());
+    QVERIFY(named<QFrame>(main, "pnParam1")->minimumWidth() > offset.right());
     QVERIFY(corva7->Label74->x() > offset.right());
     corva7->Label74DblClick();
-    QCOMPARE(main.pnParam1->minimumWidth(), closed);
+    QCOMPARE(named<QFrame>(main, "pnParam1")->minimumWidth(), closed);
 
     // A grid page scrolls its own rows and fills the area: no outer scrolling.
     pages.flows().OnComEquipmentWin("01", "N-3");
@@ -145,14 +143,15 @@ void PageControllerTest::pageButtonsStayReachable_data()
 void PageControllerTest::pageButtonsStayReachable()
 {
     QFETCH(QSize, size);
-    TfrmMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    TfrmMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
     main.resize(size);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.pnSite->show();
+    named<QFrame>(main, "pnSite")->show();
 
     for (int type = 1; type <= 20; ++type) {
         const QString hex = QString("%1").arg(type, 2, 16, QChar('0')).toUpper();
@@ -164,43 +163,47 @@ void PageControllerTest::pageButtonsStayReachable()
         for (QPushButton *b : {page->btnQuery2, page->btnSet2}) {
             QVERIFY2(b->isVisible(), qPrintable(hex + " " + b->objectName()));
             // Outside the scrolled area and inside the window, whatever its size.
-            QVERIFY(!main.sbPageArea->isAncestorOf(b));
+            QVERIFY(!named<QScrollArea>(main, "sbPageArea")->isAncestorOf(b));
             const QRect at(b->mapTo(&main, QPoint(0, 0)), b->size());
             QVERIFY2(main.rect().contains(at), qPrintable(hex + " " + b->objectName()));
         }
         // Only the page in front shows its buttons.
         int shown = 0;
-        for (QPushButton *b : main.pnPageButtons->findChildren<QPushButton *>("btnQuery2"))
+        for (QPushButton *b : named<QFrame>(main, "pnPageButtons")->findChildren<QPushButton *>("btnQuery2"))
             shown += b->isVisible();
         QCOMPARE(shown, 1);
     }
 
     // The page area takes the window's height: it ends where the button bar starts.
-    const int areaBottom = main.sbPageArea->mapTo(&main, QPoint(0, main.sbPageArea->height())).y();
-    QVERIFY(qAbs(areaBottom - main.pnPageButtons->mapTo(&main, QPoint(0, 0)).y()) <= 2);
-    QVERIFY(main.pnPageButtons->mapTo(&main, QPoint(0, main.pnPageButtons->height())).y() <=
-            main.statusBar()->mapTo(&main, QPoint(0, 0)).y());
+    const int areaBottom = named<QScrollArea>(main, "sbPageArea")
+                               ->mapTo(&main, QPoint(0, named<QScrollArea>(main, "sbPageArea")->height()))
+                               .y();
+    QVERIFY(qAbs(areaBottom - named<QFrame>(main, "pnPageButtons")->mapTo(&main, QPoint(0, 0)).y()) <= 2);
+    QVERIFY(named<QFrame>(main, "pnPageButtons")
+                ->mapTo(&main, QPoint(0, named<QFrame>(main, "pnPageButtons")->height()))
+                .y() <= main.statusBar()->mapTo(&main, QPoint(0, 0)).y());
 }
 
 void PageControllerTest::refreshReachesTheServer()
 {
-    RecordingMain main;
+    SessionState session;
+    RecordingMain main(session, m_catalog);
     QStringList &texts = main.sent;
-    PageController pages;
-    pages.attach(main);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
-    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
+    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
     QCOMPARE(texts.size(), 1);
     QString dictate;
-    EParameterSum(pages.registry().page(2)->pnParam1, dictate);
+    EParameterSum(m_catalog, pages.registry().page(2)->pnParam1, dictate);
     QVERIFY(dictate.startsWith("04740400"));
     QCOMPARE(texts[0], "*01A100@02" + dictate + "#Lobby*");
-    QVERIFY(main.timIntervalClick->isActive());
-    QVERIFY(main.timRepeatQuery->isActive());
+    QVERIFY(named<QTimer>(main, "timIntervalClick")->isActive());
+    QVERIFY(named<QTimer>(main, "timRepeatQuery")->isActive());
     // The click guard holds back a second refresh.
     pages.registry().page(2)->btnQuery2->click();
     QCOMPARE(texts.size(), 1);
-    main.timIntervalClick->stop();
+    named<QTimer>(main, "timIntervalClick")->stop();
     pages.registry().page(2)->component<QLineEdit>("edt0474")->setText("6");
     pages.registry().page(2)->btnSet2->click();
     QCOMPARE(texts.size(), 2);
@@ -209,13 +212,15 @@ void PageControllerTest::refreshReachesTheServer()
 
 void PageControllerTest::editedInfoStaysInTheHeading()
 {
-    RecordingMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    RecordingMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
-    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
+    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
     emit main.equipmentInfoChanged("03", "New's Name", "Dock 4, bay 3");
-    const QString edited = PageFlows::TypeHeading("03") + "   Name: New's Name   Address: Dock 4, bay 3";
+    const QString edited =
+        PageFlows::TypeHeading(m_catalog, "03") + "   Name: New's Name   Address: Dock 4, bay 3";
     QCOMPARE(main.siteHeading(), edited);
     // A note added later rebuilds the heading from the edited text, not the one of the selection.
     pages.flows().NoAnswer("A100");
@@ -225,12 +230,13 @@ void PageControllerTest::editedInfoStaysInTheHeading()
 
 void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 {
-    RecordingMain main;
+    SessionState session;
+    RecordingMain main(session, m_catalog);
     QStringList &texts = main.sent;
-    PageController pages;
-    pages.attach(main);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
-    SelectLobby("03");
+    SelectLobby(session, "03");
     const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
     QDateTime now;
     ReplyCache &cache = main.deviceDispatch().lstHistoryQueryPack;
@@ -242,12 +248,12 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
         cache.append("A100#", "04740407");
         now = received.addSecs(ageS);
         texts.clear();
-        main.timIntervalClick->stop();
+        named<QTimer>(main, "timIntervalClick")->stop();
         pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
         return texts.size() == 1 && texts[0].startsWith("*01A100@02");
     };
-    main.timRepeatQuery->setInterval(10000);
-    QAction *open = main.miOpenQuery;
+    named<QTimer>(main, "timRepeatQuery")->setInterval(10000);
+    QAction *open = named<QAction>(main, "miOpenQuery");
     QVERIFY(open && !open->isChecked());
     QVERIFY(!queriedAfter(30)); // automatic refresh off: a minute counts, not its interval
     QCOMPARE(pages.registry().page(2)->component<QLineEdit>("edt0474")->text(), QString("7"));
@@ -259,28 +265,29 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
 
 void PageControllerTest::answersAndTestPanel()
 {
-    RecordingMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    RecordingMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
-    OperateEquipmentCode = "A100";
-    OperateEquipmentType = "03";
+    session.OperateEquipmentCode = "A100";
+    session.OperateEquipmentType = "03";
     pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", false);
     DevicePage *page = pages.registry().page(2);
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}, {"0170", "1", 0, "bad"}}));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     // The test panel takes answers while it shows; the page does not change meanwhile.
-    main.miTestParameter->trigger();
-    QVERIFY(!main.pnParam2->isHidden());
-    QVERIFY(main.pnParam1->isHidden());
+    named<QAction>(main, "miTestParameter")->trigger();
+    QVERIFY(!named<QFrame>(main, "pnParam2")->isHidden());
+    QVERIFY(named<QFrame>(main, "pnParam1")->isHidden());
     TestParamPanel *panel = pages.testPanel();
     panel->edtParameterCode->setText("0474");
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "9"}}));
     QCOMPARE(panel->lblQueryValue->text(), QString("9  "));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     panel->SpeedButton1->click();
-    QVERIFY(main.pnParam2->isHidden());
-    QVERIFY(!main.pnParam1->isHidden());
+    QVERIFY(named<QFrame>(main, "pnParam2")->isHidden());
+    QVERIFY(!named<QFrame>(main, "pnParam1")->isHidden());
     // The repeat tick and the answer to a set's last piece refresh the page in front.
     main.sent.clear();
     emit main.refreshShowingPageRequested();
@@ -301,7 +308,7 @@ void PageControllerTest::answersAndTestPanel()
     QVERIFY(!page->btnQuery2->isEnabled());
     QVERIFY(!panel->btnQueryParam->isEnabled());
     // The hidden restart item appears after six double-clicks and hides again when chosen.
-    QAction *restart = main.miRestartComputer;
+    QAction *restart = named<QAction>(main, "miRestartComputer");
     QVERIFY(restart && !restart->isVisible());
     for (int i = 0; i < 6; ++i)
         panel->lblShowRestartDblClick();
@@ -312,6 +319,7 @@ void PageControllerTest::answersAndTestPanel()
 
 void PageControllerTest::pageStates()
 {
+    SessionState session;
     const int waitDelay = PageState::WaitingNoteDelayMs;
     const int answerTimeout = DeviceDispatch::AnswerTimeoutMs;
     const auto restore = qScopeGuard([=] {
@@ -320,18 +328,18 @@ void PageControllerTest::pageStates()
     });
     PageState::WaitingNoteDelayMs = 20;
     DeviceDispatch::AnswerTimeoutMs = 150;
-    RecordingMain main;
-    PageController pages;
-    pages.attach(main);
+    RecordingMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
     DevicePage *page = pages.registry().page(2);
-    const QString heading = PageFlows::TypeHeading("03") + "   Name: Lobby   Address: Hall 2";
+    const QString heading = PageFlows::TypeHeading(m_catalog, "03") + "   Name: Lobby   Address: Hall 2";
     const auto noteIs = [&](const QString &start) { return main.siteHeading().startsWith(heading + start); };
 
     // Selected on line with nothing cached: the refresh goes out, the heading says it waits, and
     // then that nothing came.
-    emit main.boosterSelected(SelectLobby("03", "Hall 2"));
-    OperateInstallAddress = "Hall 2"; // as the main window's selection leaves it
+    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
+    session.OperateInstallAddress = "Hall 2"; // as the main window's selection leaves it
     QCOMPARE(main.sent.size(), 1);
     QTRY_VERIFY2(noteIs("   Waiting for the booster's answer\u2026"), qPrintable(main.siteHeading()));
     QTRY_VERIFY2(noteIs("   No answer from the booster since "), qPrintable(main.siteHeading()));
@@ -358,7 +366,7 @@ void PageControllerTest::pageStates()
     QVERIFY(!page->btnQuery2->isEnabled());
 
     // Back on line (its node still off line): asked again at once.
-    main.timIntervalClick->stop();
+    named<QTimer>(main, "timIntervalClick")->stop();
     item.Online = true;
     item.NodeImage = imgOffline;
     pages.selectedSiteState(item.Type, item.Online, item.NodeType, item.NodeImage == imgOnline);
@@ -377,14 +385,15 @@ void PageControllerTest::pageStates()
 
 void PageControllerTest::type20NodeSuffix()
 {
-    RecordingMain main;
-    PageController pages;
-    pages.attach(main);
+    SessionState session;
+    RecordingMain main(session, m_catalog);
+    PageController pages(session, m_catalog);
+    pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     emit main.loadTypeFormRequested();
     const QPersistentModelIndex node = main.fleet().addBooster({}, -1, "Lobby", "A100", "14", "Hall 2");
-    main.TreeView->setCurrentNode(node);
-    OperateEquipmentCode = "A100";
-    OperateEquipmentType = "14";
+    main.treeView()->setCurrentNode(node);
+    session.OperateEquipmentCode = "A100";
+    session.OperateEquipmentType = "14";
     pages.registry().hideAll();
     pages.showPageRoot(pages.registry().page(19)->pnParam1);
     // RF Type 01 on the ClassA page: the ClassB page shows the whole answer, the node remembers.
@@ -401,14 +410,15 @@ void PageControllerTest::type20NodeSuffix()
 
 void PageControllerTest::mainWindowOutlivesPages()
 {
-    RecordingMain main;
+    SessionState session;
+    RecordingMain main(session, m_catalog);
     {
-        PageController pages;
-        pages.attach(main);
+        PageController pages(session, m_catalog);
+        pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
         emit main.loadTypeFormRequested();
     }
     // What the main window hands on now reaches nobody: nothing is asked of the booster.
-    emit main.boosterSelected(SelectLobby("03"));
+    emit main.boosterSelected(SelectLobby(session, "03"));
     emit main.queryPageRequested(2);
     emit main.setPageRequested(2);
     emit main.refreshShowingPageRequested();

@@ -42,8 +42,8 @@ QStringList shownRootsOf(PageRegistry &reg)
 
 void PageFlowsTest::initTestCase()
 {
-    loadShippedCatalog();
-    m_registry = std::make_unique<PageRegistry>();
+    m_catalog = ShippedCatalog();
+    m_registry = std::make_unique<PageRegistry>(m_catalog);
     m_registry->LoadTypeForm();
     // The pages' requests go to the flows of the running test, as the main window hands them on.
     for (const auto &page : m_registry->pages()) {
@@ -62,12 +62,13 @@ void PageFlowsTest::cleanupTestCase()
 
 void PageFlowsTest::init()
 {
-    Session = SessionState();
-    OperateEquipmentCode = "A100";
-    OperateEquipmentName = "Lobby";
-    OperateInstallAddress = "Hall 2";
+    m_flows.reset();
+    m_session = std::make_unique<SessionState>();
+    m_session->OperateEquipmentCode = "A100";
+    m_session->OperateEquipmentName = "Lobby";
+    m_session->OperateInstallAddress = "Hall 2";
     m_host = std::make_unique<FakeHost>();
-    m_flows = std::make_unique<PageFlows>(*m_registry, *m_host);
+    m_flows = std::make_unique<PageFlows>(*m_session, m_catalog, *m_registry, *m_host);
     m_host->onRoute = [this](const QString &, const CommPackList &items) {
         m_flows->showAnswer(items, HidePanelList(items));
     };
@@ -93,7 +94,7 @@ void PageFlowsTest::refresh()
     page->btnQuery2->click();
     QCOMPARE(m_host->sent.size(), 1);
     QCOMPARE(m_host->sent[0].flag, QString("02"));
-    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(page->pnParam1));
+    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(m_catalog, page->pnParam1));
     QVERIFY(m_host->sent[0].dictate.startsWith("046E0400"
                                                "043B0500"));
     // The page was cleared, the booster's cache entry dropped, the timers restarted.
@@ -104,7 +105,7 @@ void PageFlowsTest::refresh()
     QCOMPARE(m_host->keepAliveRestarts, 1);
     QCOMPARE(m_host->repeatRestarts, QList<bool>{true});
     // Local mode has no keep-alive.
-    RemoteMode = false;
+    m_session->RemoteMode = false;
     m_flows->CheckOperateEquipment(16);
     QCOMPARE(m_host->keepAliveRestarts, 1);
     QCOMPARE(m_host->guardStarts, 2);
@@ -173,7 +174,7 @@ void PageFlowsTest::applyEditedOnly()
     QFETCH(bool, openOffset);
     QFETCH(QStringList, edits);
     QFETCH(QString, dictate);
-    OperateEquipmentType = type;
+    m_session->OperateEquipmentType = type;
     DevicePage *page = m_registry->page(entry);
     if (openOffset)
         page->Label74DblClick();
@@ -214,7 +215,7 @@ void PageFlowsTest::applyEditedOnly()
 void PageFlowsTest::applyRangeRefusal()
 {
     // One box out of range stops the whole apply; the other edits keep their marks.
-    OperateEquipmentType = "13";
+    m_session->OperateEquipmentType = "13";
     auto *dif = qobject_cast<TfrmDIFrequency *>(m_registry->page(18));
     QWidget host;
     const RootOnScreen onScreen(dif, &host);
@@ -303,7 +304,7 @@ void PageFlowsTest::selectBooster()
 void PageFlowsTest::selectBoosterReplaysCache()
 {
     // The cached answers are shown at once and nothing is sent.
-    OperateEquipmentType = "11";
+    m_session->OperateEquipmentType = "11";
     m_host->cache.append("A100#", "0470040C");
     m_host->cache.append("A100#", "0471040E");
     m_host->cache.append("B200#", "0470040F");
@@ -341,7 +342,7 @@ void PageFlowsTest::replayOrQuery()
     QFETCH(int, ageS);
     QFETCH(bool, online);
     QFETCH(bool, query);
-    OperateEquipmentType = "11";
+    m_session->OperateEquipmentType = "11";
     m_host->autoRefresh = autoRefresh;
     m_host->autoRefreshMs = intervalS * 1000;
     const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
@@ -373,7 +374,7 @@ void PageFlowsTest::replayOrQuery()
 
 void PageFlowsTest::valuesHeading()
 {
-    OperateEquipmentType = "11";
+    m_session->OperateEquipmentType = "11";
     QDateTime now(QDate(2024, 5, 6), QTime(23, 59, 58));
     m_host->cache.setClock([&now] { return now; });
     const QString heading = "   Type: Stratt8   Name: Lobby   Address: Hall 2";
@@ -406,14 +407,14 @@ void PageFlowsTest::valuesHeading()
     QCOMPARE(m_host->heading,
              QString("   Type: Stratt8   Name: Dock   Address: Pier   Off line since 00:00:01"));
     m_flows->showAnswer(makeItems({{"0470", "7"}}), QString());
-    RemoteMode = false;
+    m_session->RemoteMode = false;
     m_flows->OnComEquipmentWin("11", "N-1");
     QCOMPARE(m_host->heading, QString("   Type: Stratt8   Norvane ID Code: N-1"));
 }
 
 void PageFlowsTest::notCurrent()
 {
-    OperateEquipmentType = "03";
+    m_session->OperateEquipmentType = "03";
     QDateTime now(QDate(2024, 5, 6), QTime(10, 0, 0));
     m_host->cache.setClock([&now] { return now; });
     // No page in front: nothing to mark.
@@ -487,7 +488,7 @@ void PageFlowsTest::waitingForAnswers()
     QFETCH(bool, apply);
     QFETCH(bool, answeredWhileSent);
     QFETCH(PageState::State, state);
-    OperateEquipmentType = "03";
+    m_session->OperateEquipmentType = "03";
     m_host->testPanel = true; // the selection sends nothing itself
     m_flows->BoosterSelected("A100", "Lobby", "03", "Hall 2", "", true);
     QVERIFY(m_host->sent.isEmpty());
@@ -521,7 +522,7 @@ void PageFlowsTest::waitingForAnswers()
 void PageFlowsTest::selectType20()
 {
     // ClassB known: entry 15 is shown; only the answers of that page are replayed.
-    OperateEquipmentType = "14";
+    m_session->OperateEquipmentType = "14";
     DevicePage *classB = m_registry->page(15);
     DevicePage *classA = m_registry->page(19);
     classB->component<QLineEdit>("edt0473")->setText("stale");
@@ -558,7 +559,7 @@ void PageFlowsTest::selectBadType()
 
 void PageFlowsTest::serialIdentification()
 {
-    RemoteMode = false;
+    m_session->RemoteMode = false;
     DevicePage *page = m_registry->page(18);
     page->btnQuery2->setEnabled(false);
     m_flows->OnComEquipmentWin("14", "N-1");
@@ -570,7 +571,7 @@ void PageFlowsTest::serialIdentification()
     // The identified booster is asked for the page's values once, as a refresh asks.
     QCOMPARE(m_host->sent.size(), 1);
     QCOMPARE(m_host->sent[0].flag, QString("02"));
-    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(page->pnParam1));
+    QCOMPARE(codesOf(m_host->sent[0].dictate), refreshCodes(m_catalog, page->pnParam1));
     QCOMPARE(m_host->guardStarts, 1);
     QCOMPARE(m_host->repeatRestarts, (QList<bool>{false, true, true}));
 
@@ -578,7 +579,7 @@ void PageFlowsTest::serialIdentification()
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"2"});
     QVERIFY(m_registry->page(2)->btnSet2->isEnabled());
     QCOMPARE(m_host->sent.size(), 2);
-    QCOMPARE(codesOf(m_host->sent[1].dictate), refreshCodes(m_registry->page(2)->pnParam1));
+    QCOMPARE(codesOf(m_host->sent[1].dictate), refreshCodes(m_catalog, m_registry->page(2)->pnParam1));
 
     // Lost again (hang-up): no page, nothing asked. The test panel in front takes no page query.
     m_flows->OnComEquipmentWin("00", "");
@@ -654,10 +655,10 @@ void PageFlowsTest::anotherBoosterClearsEveryBox()
     QFETCH(QString, typeA);
     QFETCH(QString, typeB);
     QFETCH(bool, local);
-    RemoteMode = !local;
+    m_session->RemoteMode = !local;
     auto select = [&](const QString &code, const QString &type) {
-        OperateEquipmentCode = code;
-        OperateEquipmentType = type;
+        m_session->OperateEquipmentCode = code;
+        m_session->OperateEquipmentType = type;
         if (local)
             m_flows->OnComEquipmentWin(type, code);
         else
@@ -687,7 +688,7 @@ void PageFlowsTest::siteStates()
     DevicePage *page = m_registry->page(16);
     // On line, same type, node was on line: just shown.
     m_flows->SelectedSiteState("11", true, "11", true);
-    QCOMPARE(OperateEquipmentType, QString("11"));
+    QCOMPARE(m_session->OperateEquipmentType, QString("11"));
     QCOMPARE(m_host->heading, QString("   Type: Stratt8   Name: Lobby   Address: Hall 2"));
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"16"});
     QVERIFY(m_host->sent.isEmpty());
@@ -709,7 +710,7 @@ void PageFlowsTest::siteStates()
     // A type beyond the registry hides the pages and changes nothing else.
     m_flows->SelectedSiteState("15", true, "15", true);
     QVERIFY(shownRootsOf(*m_registry).isEmpty());
-    QCOMPARE(OperateEquipmentType, QString("11"));
+    QCOMPARE(m_session->OperateEquipmentType, QString("11"));
 }
 
 void PageFlowsTest::siteStateType20()
@@ -730,7 +731,7 @@ void PageFlowsTest::siteStateType20()
 
 void PageFlowsTest::type20Switch()
 {
-    OperateEquipmentType = "14";
+    m_session->OperateEquipmentType = "14";
     DevicePage *classA = m_registry->page(19);
     m_host->showPageRoot(classA->pnParam1);
     // RF Type "01" on the ClassA page: the ClassB page takes over and shows the answer.
@@ -746,7 +747,7 @@ void PageFlowsTest::type20Switch()
     QCOMPARE(shownRootsOf(*m_registry), QStringList({"18", "19"}));
     QCOMPARE(m_host->suffixes, (QStringList{"01", "00"}));
     // Local mode switches pages but has no tree node to rewrite.
-    RemoteMode = false;
+    m_session->RemoteMode = false;
     m_flows->type20PageSwitch("01");
     QCOMPARE(shownRootsOf(*m_registry), QStringList{"15"});
     QCOMPARE(m_host->suffixes.size(), 2);

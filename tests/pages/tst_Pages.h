@@ -1,8 +1,10 @@
 #pragma once
 // The test classes of the pages layer; tst_pages.cpp registers them.
 
+#include "Catalog.h"
 #include "PageFlows.h"
 #include "PageRegistry.h"
+#include "PublicU.h"
 #include "TestParamPanel.h"
 #include "TestSupport.h"
 #include "TfrmDIFrequency.h"
@@ -15,6 +17,8 @@
 class PageCatalogueTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -41,6 +45,8 @@ private:
 class ValueDisplayTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -68,6 +74,8 @@ private:
 class PageFlowsTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -101,6 +109,8 @@ private slots:
 
 private:
     std::unique_ptr<PageRegistry> m_registry;
+    // Made anew for every test function, before the flows that read it.
+    std::unique_ptr<SessionState> m_session;
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<PageFlows> m_flows;
 };
@@ -108,6 +118,8 @@ private:
 class FrequencyPageTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -133,6 +145,8 @@ private:
 class TestParamPanelTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void init();
@@ -153,9 +167,10 @@ private:
 class PageControllerTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
-    void init();
     void pagesInMainWindow();
     void pageAreaScrollsWidePages();
     void pageButtonsStayReachable_data();
@@ -187,6 +202,8 @@ private:
 class RangeRefusalTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -199,6 +216,8 @@ private slots:
 
 private:
     std::unique_ptr<PageRegistry> m_registry;
+    // Made anew for every test function, before the flows that read it.
+    std::unique_ptr<SessionState> m_session;
     std::unique_ptr<FakeHost> m_host;
     std::unique_ptr<PageFlows> m_flows;
 };

@@ -29,8 +29,8 @@ const QString kRange = QStringLiteral("Out of range, range:");
 
 void RangeRefusalTest::initTestCase()
 {
-    loadShippedCatalog();
-    m_registry = std::make_unique<PageRegistry>();
+    m_catalog = ShippedCatalog();
+    m_registry = std::make_unique<PageRegistry>(m_catalog);
     m_registry->LoadTypeForm();
     // Apply goes to the flows of the running test, as the main window hands it on.
     for (const auto &page : m_registry->pages())
@@ -46,10 +46,11 @@ void RangeRefusalTest::cleanupTestCase()
 
 void RangeRefusalTest::init()
 {
-    Session = SessionState();
-    OperateEquipmentCode = "A100";
+    m_flows.reset();
+    m_session = std::make_unique<SessionState>();
+    m_session->OperateEquipmentCode = "A100";
     m_host = std::make_unique<FakeHost>();
-    m_flows = std::make_unique<PageFlows>(*m_registry, *m_host);
+    m_flows = std::make_unique<PageFlows>(*m_session, m_catalog, *m_registry, *m_host);
     dialogs().calls.clear();
 }
 
@@ -107,7 +108,7 @@ void RangeRefusalTest::pageApply()
     QFETCH(QString, object);
     QFETCH(QString, bad);
     QFETCH(QString, range);
-    OperateEquipmentType = type;
+    m_session->OperateEquipmentType = type;
     DevicePage *page = m_registry->page(entry);
     if (tab >= 0) {
         page->PageControl1->setCurrentIndex(tab);
@@ -158,7 +159,7 @@ void RangeRefusalTest::testPanel()
     QFETCH(QString, object);
     QFETCH(QString, range);
     QFrame frame;
-    TestParamPanel panel(&frame);
+    TestParamPanel panel(m_catalog, &frame);
     QList<QPair<QString, QString>> sent;
     panel.sendDataToAdd = [&sent](const QString &flag, const QString &d) { sent.append({flag, d}); };
     panel.edtParameterCode->setText(code);

@@ -26,13 +26,13 @@ RecordingDialogs &dialogs()
 
 void TestParamPanelTest::initTestCase()
 {
-    loadShippedCatalog();
+    m_catalog = ShippedCatalog();
 }
 
 void TestParamPanelTest::init()
 {
     m_frame = std::make_unique<QFrame>();
-    m_panel = std::make_unique<TestParamPanel>(m_frame.get());
+    m_panel = std::make_unique<TestParamPanel>(m_catalog, m_frame.get());
     m_panel->sendDataToAdd = [this](const QString &flag, const QString &d) { m_sent.append({flag, d}); };
     m_sent.clear();
     dialogs().calls.clear();

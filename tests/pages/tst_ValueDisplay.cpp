@@ -53,8 +53,8 @@ QColor levelColour(int level)
 
 void ValueDisplayTest::initTestCase()
 {
-    loadShippedCatalog();
-    m_registry = std::make_unique<PageRegistry>();
+    m_catalog = ShippedCatalog();
+    m_registry = std::make_unique<PageRegistry>(m_catalog);
     m_registry->LoadTypeForm();
 }
 
@@ -121,7 +121,7 @@ void ValueDisplayTest::copiesShowTheirCode()
         QCOMPARE(lamp->penColor(), QColor(255, 0, 0));
     }
     QCOMPARE(controlText(page->component("lbl0374ff")), QString("Alert"));
-    QCOMPARE(refreshCodes(page->pnParam1).count("0374"), 1);
+    QCOMPARE(refreshCodes(m_catalog, page->pnParam1).count("0374"), 1);
     // A one-letter copy is displayed and queried again (FPublic's PS800 uplink).
     DevicePage *pub = m_registry->page(7);
     WindowValueShow(pub->pnParam1, makeItems({{"0470", "12"}}), QString());
@@ -151,7 +151,7 @@ void ValueDisplayTest::errorHidesPanel()
     // The panel stays hidden for the rest of the run and leaves the query.
     WindowValueShow(page->pnParam1, makeItems({{"0170", "1"}}), QString());
     QVERIFY(page->component("pn0170")->isHidden());
-    QVERIFY(!refreshCodes(page->pnParam1).contains("0170"));
+    QVERIFY(!refreshCodes(m_catalog, page->pnParam1).contains("0170"));
     UsualTextClear(page->pnParam1, false);
     QVERIFY(page->component("pn0170")->isHidden());
     page->component("pn0170")->show(); // leave the shared page as built

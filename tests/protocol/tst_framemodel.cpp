@@ -5,13 +5,15 @@
 #include "TLocalBase.h"
 
 #include <QTest>
+#include <vector>
 
 class TestFrameModel : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
-    void init();
     void splitIdentificationFrame();
     void siteNumber_data();
     void siteNumber();
@@ -21,6 +23,7 @@ private slots:
     void composeCounter_data();
     void composeCounter();
     void composeConfirmation();
+    void composeCounterPerSession();
     void composeRefusesNonHex();
     void resolveIdentificationObjects();
     void resolveFaults_data();
@@ -29,6 +32,9 @@ private slots:
     void resolveOtherTypeCode();
     void searchNameAndContent();
     void resolveFollowsCatalogChanges();
+    void catalogsKeptApart_data();
+    void catalogsKeptApart();
+    void catalogReplacedInPlace();
     void repeatFollowsValueTables_data();
     void repeatFollowsValueTables();
     void repeatTextsStandAlone();
@@ -63,17 +69,12 @@ QString identificationObjects()
 void TestFrameModel::initTestCase()
 {
     QString error;
-    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
-}
-
-void TestFrameModel::init()
-{
-    Session = SessionState();
+    QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
 }
 
 void TestFrameModel::splitIdentificationFrame()
 {
-    const TOnePackRecord r = ResolveOnePackRecord(kIdentificationFrame);
+    const TOnePackRecord r = ResolveOnePackRecord(m_catalog, kIdentificationFrame);
     QCOMPARE(r.StartFlag, QStringLiteral("7E"));
     QCOMPARE(r.AgreementType, QStringLiteral("03"));
     QCOMPARE(r.ChildType, QStringLiteral("01"));
@@ -92,10 +93,10 @@ void TestFrameModel::splitIdentificationFrame()
     QCOMPARE(int(r.CheckCode[0]), 0x48);
     QCOMPARE(int(r.CheckCode[1]), 0x80);
     QCOMPARE(r.EndFlag, QStringLiteral("7E"));
-    QVERIFY(CheckFrame(r).crcOk);
+    QVERIFY(CheckFrame(m_catalog, r).crcOk);
 
     QStringList codes;
-    for (const auto &item : ResolveCommPack(r.ObjStr, QStringLiteral("01")))
+    for (const auto &item : ResolveCommPack(m_catalog, r.ObjStr, QStringLiteral("01")))
         codes << item.ParamCode();
     QCOMPARE(codes, (QStringList{"0003", "0022", "0101", "0102"}));
 }
@@ -118,9 +119,10 @@ void TestFrameModel::siteNumber()
 {
     QFETCH(QString, siteBytes);
     QFETCH(QString, siteNum);
-    const TOnePackRecord r = ResolveOnePackRecord(frameOf("0101" + siteBytes + "0101000001020000"));
+    const TOnePackRecord r =
+        ResolveOnePackRecord(m_catalog, frameOf("0101" + siteBytes + "0101000001020000"));
     QCOMPARE(r.SiteNum, siteNum);
-    QVERIFY(CheckFrame(r).crcOk);
+    QVERIFY(CheckFrame(m_catalog, r).crcOk);
 }
 
 void TestFrameModel::splitStopsAtFault_data()
@@ -144,7 +146,7 @@ void TestFrameModel::splitStopsAtFault()
 {
     QFETCH(QString, frame);
     QFETCH(QString, lastFilled);
-    const TOnePackRecord r = ResolveOnePackRecord(frame);
+    const TOnePackRecord r = ResolveOnePackRecord(m_catalog, frame);
     const QList<QPair<QString, bool>> filled = {
         {"StartFlag", !r.StartFlag.isEmpty()},
         {"AgreementType", !r.AgreementType.isEmpty()},
@@ -169,21 +171,22 @@ void TestFrameModel::splitStopsAtFault()
             last = name;
     }
     QCOMPARE(last, lastFilled);
-    QVERIFY(!CheckFrame(r).crcOk);
+    QVERIFY(!CheckFrame(m_catalog, r).crcOk);
 }
 
 void TestFrameModel::composeQuery()
 {
-    TLocalBase composer;
+    SessionState session;
+    TLocalBase composer(session);
     composer.OperateSiteNumber = QStringLiteral("12345678");
     composer.OperateEquipmentNumber = QStringLiteral("01");
     const QString frame = composer.CombinationDataPackage(QStringLiteral("02"), QStringLiteral("04030000"));
     QCOMPARE(frame, frameOf(QStringLiteral("010178563412010100800102FF04030000")));
-    QCOMPARE(HandPackFlagNumber, 1);
+    QCOMPARE(session.HandPackFlagNumber, 1);
 
     // What the booster would see: a clean command frame.
-    const TOnePackRecord r = ResolveOnePackRecord(frame);
-    const FrameChecks checks = CheckFrame(r);
+    const TOnePackRecord r = ResolveOnePackRecord(m_catalog, frame);
+    const FrameChecks checks = CheckFrame(m_catalog, r);
     QVERIFY(checks.crcOk);
     QVERIFY(checks.serialOk);
     QCOMPARE(r.SiteNum, QStringLiteral("12345678"));
@@ -208,32 +211,53 @@ void TestFrameModel::composeCounter()
     QFETCH(int, before);
     QFETCH(QString, serialField);
     QFETCH(int, after);
-    TLocalBase composer;
+    SessionState session;
+    TLocalBase composer(session);
     composer.OperateSiteNumber = QStringLiteral("1");
     composer.OperateEquipmentNumber = QStringLiteral("00");
-    HandPackFlagNumber = before;
+    session.HandPackFlagNumber = before;
     const QString frame = composer.CombinationDataPackage(QStringLiteral("03"), QString());
     QCOMPARE(frame.mid(16, 4), serialField);
-    QCOMPARE(HandPackFlagNumber, after);
+    QCOMPARE(session.HandPackFlagNumber, after);
 }
 
 void TestFrameModel::composeConfirmation()
 {
-    TLocalBase composer;
+    SessionState session;
+    TLocalBase composer(session);
     composer.OperateSiteNumber = QStringLiteral("12345678");
     composer.OperateEquipmentNumber = QStringLiteral("01");
-    HandPackFlagNumber = 41;
+    session.HandPackFlagNumber = 41;
     const QString frame = composer.CombinationDataPackage(QStringLiteral("01"), QStringLiteral("0180"));
     QCOMPARE(frame, frameOf(QStringLiteral("01017856341201018000010100")));
-    QCOMPARE(HandPackFlagNumber, 41);
-    const TOnePackRecord r = ResolveOnePackRecord(frame);
+    QCOMPARE(session.HandPackFlagNumber, 41);
+    const TOnePackRecord r = ResolveOnePackRecord(m_catalog, frame);
     QCOMPARE(r.SerialId, 0x8001);
     QCOMPARE(r.OperateFlag, QStringLiteral("01"));
 }
 
+// The serial number runs on per session: composers of one session share it, another session
+// counts on its own.
+void TestFrameModel::composeCounterPerSession()
+{
+    SessionState first, second;
+    TLocalBase a(first), b(first), c(second);
+    for (TLocalBase *composer : {&a, &b, &c}) {
+        composer->OperateSiteNumber = QStringLiteral("1");
+        composer->OperateEquipmentNumber = QStringLiteral("00");
+    }
+    first.HandPackFlagNumber = 6;
+    QCOMPARE(a.CombinationDataPackage("02", QString()).mid(16, 4), QStringLiteral("0700"));
+    QCOMPARE(b.CombinationDataPackage("02", QString()).mid(16, 4), QStringLiteral("0800"));
+    QCOMPARE(c.CombinationDataPackage("02", QString()).mid(16, 4), QStringLiteral("0100"));
+    QCOMPARE(first.HandPackFlagNumber, 8);
+    QCOMPARE(second.HandPackFlagNumber, 1);
+}
+
 void TestFrameModel::composeRefusesNonHex()
 {
-    TLocalBase composer;
+    SessionState session;
+    TLocalBase composer(session);
     composer.OperateSiteNumber = QStringLiteral("12345678");
     composer.OperateEquipmentNumber = QStringLiteral("0Z");
     QVERIFY_THROWS_EXCEPTION(EConvertError, composer.CombinationDataPackage("02", "040300"));
@@ -244,7 +268,7 @@ void TestFrameModel::resolveIdentificationObjects()
     const QString objects = QStringLiteral("04030005") + QStringLiteral("1B2200") + QStringLiteral("4142") +
                             QString(44, QLatin1Char('0')) + QStringLiteral("07010178563412") +
                             QStringLiteral("04020107");
-    const CommPackList items = ResolveCommPack(objects, QStringLiteral("01"));
+    const CommPackList items = ResolveCommPack(m_catalog, objects, QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(4));
     const TCommPackInfo &type = items[0];
     QCOMPARE(type.Value(), QStringLiteral("04030005"));
@@ -297,17 +321,18 @@ void TestFrameModel::resolveFaults()
     QFETCH(QString, objects);
     QFETCH(QStringList, codes);
     QStringList got;
-    for (const auto &item : ResolveCommPack(objects, QStringLiteral("01")))
+    for (const auto &item : ResolveCommPack(m_catalog, objects, QStringLiteral("01")))
         got << item.ParamCode();
     QCOMPARE(got, codes);
 }
 
 void TestFrameModel::resolveErrorDigit()
 {
-    const CommPackList items = ResolveCommPack(QStringLiteral("07013178563412"), QStringLiteral("01"));
+    const CommPackList items =
+        ResolveCommPack(m_catalog, QStringLiteral("07013178563412"), QStringLiteral("01"));
     QCOMPARE(items.size(), size_t(1));
     QCOMPARE(items[0].ParamCode(), QStringLiteral("0101"));
-    QCOMPARE(items[0].ErrorHint(), GetCommError(QStringLiteral("3")));
+    QCOMPARE(items[0].ErrorHint(), m_catalog.GetCommError(QStringLiteral("3")));
     QVERIFY(!items[0].ErrorHint().isEmpty());
     QCOMPARE(items[0].DestContent(), QStringLiteral("12345678!"));
     QCOMPARE(items[0].Value(), QStringLiteral("07013178563412"));
@@ -318,10 +343,10 @@ void TestFrameModel::resolveOtherTypeCode()
     // 0170 is named for types 01, 02 and 11 only.
     const QString objects = QStringLiteral("04700101") + QStringLiteral("04030005");
     QStringList forOther;
-    for (const auto &item : ResolveCommPack(objects, QStringLiteral("03")))
+    for (const auto &item : ResolveCommPack(m_catalog, objects, QStringLiteral("03")))
         forOther << item.ParamCode();
     QCOMPARE(forOther, QStringList{"0003"});
-    const CommPackList forOwn = ResolveCommPack(objects, QStringLiteral("11"));
+    const CommPackList forOwn = ResolveCommPack(m_catalog, objects, QStringLiteral("11"));
     QCOMPARE(forOwn.size(), size_t(2));
     QCOMPARE(forOwn[0].Name(), QStringLiteral("VoLTE"));
 }
@@ -330,10 +355,10 @@ void TestFrameModel::searchNameAndContent()
 {
     uint8_t alert = 9;
     QString dest, name;
-    SearchNameAndContent("01", "0101", "78563412", alert, dest, name);
+    SearchNameAndContent(m_catalog, "01", "0101", "78563412", alert, dest, name);
     QCOMPARE(name, QStringLiteral("Station No."));
     QCOMPARE(dest, QStringLiteral("12345678"));
-    SearchNameAndContent("01", "FFFF", "78563412", alert, dest, name);
+    SearchNameAndContent(m_catalog, "01", "FFFF", "78563412", alert, dest, name);
     QCOMPARE(name, QString());
     QCOMPARE(dest, QStringLiteral("78563412"));
     QCOMPARE(ParamNameForType("01*02*:A Name;&12*:B Name;&", "12"), QStringLiteral("B Name"));
@@ -343,42 +368,97 @@ void TestFrameModel::searchNameAndContent()
 
 void TestFrameModel::resolveFollowsCatalogChanges()
 {
-    const auto params = lstParamProperty;
-    const auto factors = lstProportionalNameParam;
-    const auto firstName = [] {
-        const CommPackList items = ResolveCommPack(QStringLiteral("07010178563412"), QStringLiteral("01"));
+    const auto params = m_catalog.lstParamProperty;
+    const auto factors = m_catalog.lstProportionalNameParam;
+    const auto firstName = [this] {
+        const CommPackList items =
+            ResolveCommPack(m_catalog, QStringLiteral("07010178563412"), QStringLiteral("01"));
         return items.empty() ? QString() : items[0].Name() + QLatin1Char('=') + items[0].DestContent();
     };
     QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
 
-    lstParamProperty[QStringLiteral("0101")].ParamName = QStringLiteral("01*:Site Number;&");
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamName = QStringLiteral("01*:Site Number;&");
     QCOMPARE(firstName(), QStringLiteral("Site Number=12345678"));
-    lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("19");
-    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("61");
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("19");
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("61");
     QCOMPARE(firstName(), QStringLiteral("Site Number=30541989.6"));
-    lstProportionalNameParam[QStringLiteral("61")] = QStringLiteral("1000");
+    m_catalog.lstProportionalNameParam[QStringLiteral("61")] = QStringLiteral("1000");
     QCOMPARE(firstName(), QStringLiteral("Site Number=305419.896"));
-    lstProportionalNameParam.remove(QStringLiteral("61"));
+    m_catalog.lstProportionalNameParam.remove(QStringLiteral("61"));
     QCOMPARE(firstName(), QString()); // the conversion fails: nothing resolves
 
-    lstParamProperty = params;
-    lstProportionalNameParam = factors;
+    m_catalog.lstParamProperty = params;
+    m_catalog.lstProportionalNameParam = factors;
     QCOMPARE(firstName(), QStringLiteral("Station No.=12345678"));
 }
 
 namespace
 {
 
+// Name and error hint of station number 0101 (error digit 1) resolved with catalog.
+QString stationItem(const Catalog &catalog)
+{
+    const CommPackList items =
+        ResolveCommPack(catalog, QStringLiteral("07011178563412"), QStringLiteral("01"));
+    return items.empty() ? QString() : items[0].Name() + QLatin1Char('|') + items[0].ErrorHint();
+}
+
+} // namespace
+
+void TestFrameModel::catalogsKeptApart_data()
+{
+    QTest::addColumn<int>("catalogs");
+    QTest::newRow("two") << 2;
+    QTest::newRow("more than are cached at once") << 6;
+}
+
+void TestFrameModel::catalogsKeptApart()
+{
+    QFETCH(int, catalogs);
+    // Each names the station number and error 1 its own way; taken in turn, none answers with
+    // what another one said.
+    std::vector<Catalog> all;
+    for (int i = 0; i < catalogs; ++i) {
+        Catalog c = ShippedCatalog();
+        c.lstParamProperty[QStringLiteral("0101")].ParamName = QStringLiteral("01*:Site %1;&").arg(i);
+        c.lstCommError[QStringLiteral("1")] = QStringLiteral("Fault %1").arg(i);
+        all.push_back(std::move(c));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < catalogs; ++i)
+            QCOMPARE(stationItem(all[size_t(i)]), QStringLiteral("Site %1|Fault %1").arg(i));
+        QCOMPARE(stationItem(m_catalog),
+                 QStringLiteral("Station No.|") + m_catalog.GetCommError(QStringLiteral("1")));
+    }
+}
+
+// One object given another catalog's content, as a program that loads again does.
+void TestFrameModel::catalogReplacedInPlace()
+{
+    Catalog catalog = ShippedCatalog();
+    const QString shipped = stationItem(catalog);
+    QVERIFY(shipped.startsWith(QStringLiteral("Station No.|")));
+    Catalog renamed = ShippedCatalog();
+    renamed.lstParamProperty[QStringLiteral("0101")].ParamName = QStringLiteral("01*:Site Number;&");
+    catalog = std::move(renamed);
+    QCOMPARE(stationItem(catalog), QStringLiteral("Site Number|") + shipped.section(QLatin1Char('|'), 1));
+    catalog = ShippedCatalog();
+    QCOMPARE(stationItem(catalog), shipped);
+}
+
+namespace
+{
+
 // Puts text into the catalog table that the display or hint of 0101's value 02 comes from.
-void setTableText(const QString &table, const QString &text)
+void setTableText(Catalog &catalog, const QString &table, const QString &text)
 {
     if (table == QLatin1String("value names"))
-        lstCodeNameParam[QStringLiteral("0101")] =
+        catalog.lstCodeNameParam[QStringLiteral("0101")] =
             QStringList{QStringLiteral("1#Off"), QStringLiteral("2#") + text};
     else if (table == QLatin1String("equipment types"))
-        lstEquipmentType = QStringList{QStringLiteral("1#Other"), QStringLiteral("2#") + text};
+        catalog.lstEquipmentType = QStringList{QStringLiteral("1#Other"), QStringLiteral("2#") + text};
     else
-        lstCommError[QStringLiteral("3")] = text;
+        catalog.lstCommError[QStringLiteral("3")] = text;
 }
 
 } // namespace
@@ -410,47 +490,47 @@ void TestFrameModel::repeatFollowsValueTables()
     QFETCH(QString, paramType);
     QFETCH(QString, object);
     QFETCH(QString, shown);
-    const auto params = lstParamProperty;
-    const auto names = lstCodeNameParam;
-    const auto types = lstEquipmentType;
-    const auto errors = lstCommError;
-    lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
-    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
+    const auto params = m_catalog.lstParamProperty;
+    const auto names = m_catalog.lstCodeNameParam;
+    const auto types = m_catalog.lstEquipmentType;
+    const auto errors = m_catalog.lstCommError;
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
     const auto shownNow = [&] {
-        const CommPackList items = ResolveCommPack(object, QStringLiteral("01"));
+        const CommPackList items = ResolveCommPack(m_catalog, object, QStringLiteral("01"));
         return items.size() == 1 ? items[0].DestContent() + items[0].ErrorHint() : QStringLiteral("none");
     };
     for (const QString &text : {QStringLiteral("First"), QStringLiteral("Second")}) {
-        setTableText(table, text);
+        setTableText(m_catalog, table, text);
         QCOMPARE(shownNow(), shown.arg(text));
         QCOMPARE(shownNow(), shown.arg(text));
     }
-    lstParamProperty = params;
-    lstCodeNameParam = names;
-    lstEquipmentType = types;
-    lstCommError = errors;
+    m_catalog.lstParamProperty = params;
+    m_catalog.lstCodeNameParam = names;
+    m_catalog.lstEquipmentType = types;
+    m_catalog.lstCommError = errors;
 }
 
 // Named values shown by their own name as they change from answer to answer, unnamed ones empty,
 // the value as the alert level; lower-case digits name the same value.
 void TestFrameModel::valueNamesFollowTheValue()
 {
-    const auto params = lstParamProperty;
-    const auto names = lstCodeNameParam;
-    lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("31");
-    lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
-    lstCodeNameParam[QStringLiteral("0101")] =
+    const auto params = m_catalog.lstParamProperty;
+    const auto names = m_catalog.lstCodeNameParam;
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamType = QStringLiteral("31");
+    m_catalog.lstParamProperty[QStringLiteral("0101")].ParamUnit = QStringLiteral("00");
+    m_catalog.lstCodeNameParam[QStringLiteral("0101")] =
         QStringList{QStringLiteral("1#Off"), QStringLiteral("2#On"), QStringLiteral("171#Auto")};
     QStringList shown;
     for (const char *value : {"01", "02", "03", "01", "ab", "AB", "02"}) {
         const CommPackList items =
-            ResolveCommPack(QStringLiteral("040101") + QLatin1String(value), QStringLiteral("01"));
+            ResolveCommPack(m_catalog, QStringLiteral("040101") + QLatin1String(value), QStringLiteral("01"));
         QCOMPARE(items.size(), size_t(1));
         shown << items[0].DestContent() + QLatin1Char('/') + QString::number(items[0].AlertLevel());
     }
     QCOMPARE(shown, (QStringList{"Off/1", "On/2", "/3", "Off/1", "Auto/171", "Auto/171", "On/2"}));
-    lstParamProperty = params;
-    lstCodeNameParam = names;
+    m_catalog.lstParamProperty = params;
+    m_catalog.lstCodeNameParam = names;
 }
 
 // Texts handed out for a repeated object are the caller's: changing them changes no later
@@ -460,7 +540,7 @@ void TestFrameModel::repeatTextsStandAlone()
     const QString object = QStringLiteral("07010178563412");
     QString source;
     {
-        const CommPackList first = ResolveCommPack(object, QStringLiteral("01"));
+        const CommPackList first = ResolveCommPack(m_catalog, object, QStringLiteral("01"));
         QCOMPARE(first.size(), size_t(1));
         for (QString changed :
              {first[0].Value(), first[0].DestContent(), first[0].Name(), first[0].SourceContent()})
@@ -473,7 +553,7 @@ void TestFrameModel::repeatTextsStandAlone()
     source.append(QStringLiteral("9A"));
     QCOMPARE(source, QStringLiteral("785634129A"));
 
-    const CommPackList again = ResolveCommPack(object, QStringLiteral("01"));
+    const CommPackList again = ResolveCommPack(m_catalog, object, QStringLiteral("01"));
     QCOMPARE(again.size(), size_t(1));
     QCOMPARE(again[0].Value(), object);
     QCOMPARE(again[0].SourceContent(), QStringLiteral("78563412"));
@@ -500,10 +580,10 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
 {
     QFETCH(QString, paramType);
     QFETCH(QString, unit);
-    const auto params = lstParamProperty;
+    const auto params = m_catalog.lstParamProperty;
     if (!paramType.isEmpty()) {
-        lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
-        lstParamProperty[QStringLiteral("0101")].ParamUnit = unit;
+        m_catalog.lstParamProperty[QStringLiteral("0101")].ParamType = paramType;
+        m_catalog.lstParamProperty[QStringLiteral("0101")].ParamUnit = unit;
     }
     const auto textsOf = [](const TCommPackInfo &r) {
         return QStringList{r.Value(), r.SourceContent(), r.DestContent(), r.Name(), r.ParamCode(), r.Len()};
@@ -517,7 +597,7 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
     QStringList first, second, secondWas;
     {
         const CommPackList items =
-            ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
+            ResolveCommPack(m_catalog, QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
         QCOMPARE(items.size(), size_t(2));
         first = textsOf(items[0]);
         second = textsOf(items[1]);
@@ -529,7 +609,7 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
     // Later answers with other values move the resolver's memory off this answer's texts.
     for (const QString &later :
          {QStringLiteral("0701010000000107010100000002"), QStringLiteral("070101000000FF")})
-        QVERIFY(!ResolveCommPack(later, QStringLiteral("01")).empty());
+        QVERIFY(!ResolveCommPack(m_catalog, later, QStringLiteral("01")).empty());
     for (QString &t : first)
         t.append(QStringLiteral("XYZ"));
     QCOMPARE(second, secondWas);
@@ -540,11 +620,11 @@ void TestFrameModel::recordTextsOfOneAnswerStandAlone()
     QCOMPARE(second[1], QStringLiteral("21436587"));
 
     const CommPackList again =
-        ResolveCommPack(QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
+        ResolveCommPack(m_catalog, QStringLiteral("0701017856341207010121436587"), QStringLiteral("01"));
     QCOMPARE(again.size(), size_t(2));
     QCOMPARE(textsOf(again[1]), secondWas);
     QCOMPARE(again[0].Value(), QStringLiteral("07010178563412"));
-    lstParamProperty = params;
+    m_catalog.lstParamProperty = params;
 }
 
 // A record or list copied out keeps its texts once the list it came from is gone, and adding to
@@ -563,7 +643,7 @@ void TestFrameModel::copiesOutliveTheirList()
     QStringList keptWas, firstWas;
     {
         const CommPackList items =
-            ResolveCommPack(QStringLiteral("0701017856341207011121436587"), QStringLiteral("01"));
+            ResolveCommPack(m_catalog, QStringLiteral("0701017856341207011121436587"), QStringLiteral("01"));
         QCOMPARE(items.size(), size_t(2));
         kept = items[1];
         keptWas = textsOf(items[1]);
@@ -573,14 +653,15 @@ void TestFrameModel::copiesOutliveTheirList()
     // Answers of the same size take the memory a list gave back.
     {
         const CommPackList items =
-            ResolveCommPack(QStringLiteral("0701010000000107010100000002"), QStringLiteral("01"));
+            ResolveCommPack(m_catalog, QStringLiteral("0701010000000107010100000002"), QStringLiteral("01"));
         QCOMPARE(items.size(), size_t(2));
         copy = items;
         firstWas = textsOf(items[0]);
     }
     for (int i = 0; i < 4; ++i)
         QVERIFY(
-            !ResolveCommPack(QStringLiteral("0701010000000307010100000004"), QStringLiteral("01")).empty());
+            !ResolveCommPack(m_catalog, QStringLiteral("0701010000000307010100000004"), QStringLiteral("01"))
+                 .empty());
     QCOMPARE(textsOf(kept), keptWas);
     QCOMPARE(textsOf(copy[0]), firstWas);
 
@@ -686,7 +767,7 @@ void TestFrameModel::frameChecks()
     QFETCH(bool, npFlagOk);
     QFETCH(bool, responseOk);
     QFETCH(QString, responseName);
-    const FrameChecks c = CheckFrame(ResolveOnePackRecord(frame));
+    const FrameChecks c = CheckFrame(m_catalog, ResolveOnePackRecord(m_catalog, frame));
     QCOMPARE(c.crcOk, crcOk);
     QCOMPARE(c.serialOk, serialOk);
     QCOMPARE(c.npFlagOk, npFlagOk);

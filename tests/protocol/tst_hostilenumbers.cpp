@@ -9,6 +9,8 @@
 class TestHostileNumbers : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     QHash<QString, QString> m_factors;
 
 private slots:
@@ -27,13 +29,13 @@ private slots:
 void TestHostileNumbers::initTestCase()
 {
     QString error;
-    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
-    m_factors = lstProportionalNameParam;
+    QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
+    m_factors = m_catalog.lstProportionalNameParam;
 }
 
 void TestHostileNumbers::cleanup()
 {
-    lstProportionalNameParam = m_factors;
+    m_catalog.lstProportionalNameParam = m_factors;
 }
 
 // decimals -1: the text is refused with EConvertError.
@@ -103,17 +105,18 @@ void TestHostileNumbers::scaledThroughCatalog()
     QFETCH(QString, factor);
     QFETCH(QString, display);
     QFETCH(QString, typed);
-    lstProportionalNameParam[QStringLiteral("61")] = factor;
+    m_catalog.lstProportionalNameParam[QStringLiteral("61")] = factor;
     uint8_t alert = 0;
     try {
-        QCOMPARE(FromAscToNormal(QStringLiteral("0000"), QStringLiteral("01000000"), 0x19, alert,
+        QCOMPARE(FromAscToNormal(m_catalog, QStringLiteral("0000"), QStringLiteral("01000000"), 0x19, alert,
                                  QStringLiteral("61")),
                  display);
     } catch (const EConvertError &e) {
         QVERIFY2(display.isEmpty(), qPrintable(e.text()));
     }
     try {
-        QCOMPARE(FromNormalToASC(QStringLiteral("0000"), QStringLiteral("1"), 0x19, QStringLiteral("61"), 4),
+        QCOMPARE(FromNormalToASC(m_catalog, QStringLiteral("0000"), QStringLiteral("1"), 0x19,
+                                 QStringLiteral("61"), 4),
                  typed);
     } catch (const EConvertError &e) {
         QVERIFY2(typed.isEmpty(), qPrintable(e.text()));
@@ -141,7 +144,7 @@ void TestHostileNumbers::valueLength()
     QFETCH(int, digits);
     try {
         const QString value =
-            FromNormalToASC(QStringLiteral("0000"), QStringLiteral("A"), 0x21, QString(), len);
+            FromNormalToASC(m_catalog, QStringLiteral("0000"), QStringLiteral("A"), 0x21, QString(), len);
         QCOMPARE(int(value.size()), digits);
         if (digits > 0)
             QVERIFY(value.startsWith(QLatin1String("41")));
@@ -178,7 +181,7 @@ void TestHostileNumbers::typedFloat()
 {
     QFETCH(QString, text);
     QFETCH(QString, value);
-    QCOMPARE(FromNormalToASC(QStringLiteral("0000"), text, 0x71, QString(), 4), value);
+    QCOMPARE(FromNormalToASC(m_catalog, QStringLiteral("0000"), text, 0x71, QString(), 4), value);
 }
 
 TALVEX_TEST_CLASS(TestHostileNumbers)

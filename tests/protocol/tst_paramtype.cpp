@@ -8,6 +8,8 @@
 class TestParamType : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void catalogTypesHaveRows();
@@ -18,15 +20,16 @@ private slots:
 void TestParamType::initTestCase()
 {
     QString error;
-    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
 }
 
 // A catalog type without a row would show its values as raw hex; a length that disagrees with
 // the row's size would convert the wrong bytes.
 void TestParamType::catalogTypesHaveRows()
 {
-    QVERIFY(!lstParamProperty.isEmpty());
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
+    QVERIFY(!m_catalog.lstParamProperty.isEmpty());
+    for (auto it = m_catalog.lstParamProperty.constBegin(); it != m_catalog.lstParamProperty.constEnd();
+         ++it) {
         const QString where = it.key() + QStringLiteral(" type ") + it->ParamType;
         bool ok = false;
         const int code = it->ParamType.toInt(&ok, 16);
@@ -60,10 +63,11 @@ void TestParamType::pickListRoundTrips()
     const QStringList names = TypedValueNames(type);
     const QString code = QStringLiteral("0000");
     for (int i = 0; i < names.size(); ++i) {
-        const QString value = FromNormalToASC(code, names[i], type, QStringLiteral("00"), 1);
+        const QString value = FromNormalToASC(m_catalog, code, names[i], type, QStringLiteral("00"), 1);
         QCOMPARE(value, QStringLiteral("0%1").arg(i));
         uint8_t alert = 0xFF;
-        QCOMPARE(FromAscToNormal(code, value, type, alert, QStringLiteral("00")).trimmed(), names[i]);
+        QCOMPARE(FromAscToNormal(m_catalog, code, value, type, alert, QStringLiteral("00")).trimmed(),
+                 names[i]);
         QCOMPARE(alert, paramTypeInfo(type).states[size_t(i)].alert);
     }
 }

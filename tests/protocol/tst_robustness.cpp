@@ -35,13 +35,13 @@ QString noisyHex(QRandomGenerator &rng, int maxChars)
 }
 
 // An object list whose length bytes mostly fit, with codes the catalog knows.
-QString objectList(QRandomGenerator &rng, const QStringList &codes)
+QString objectList(const Catalog &catalog, QRandomGenerator &rng, const QStringList &codes)
 {
     QString out;
     const int count = int(rng.bounded(12));
     for (int i = 0; i < count; ++i) {
         const QString code = codes[int(rng.bounded(codes.size()))];
-        int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+        int len = catalog.lstParamProperty.value(code).Len.toInt(nullptr, 16);
         if (rng.bounded(8) == 0)
             len = int(rng.bounded(256)); // a wrong length byte
         QString obj = QStringLiteral("%1").arg(len, 2, 16, QLatin1Char('0')).toUpper();
@@ -59,14 +59,16 @@ QString objectList(QRandomGenerator &rng, const QStringList &codes)
 class TestRobustness : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     QStringList codes;
 
 private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
-        codes = lstParamProperty.keys();
+        QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
+        codes = m_catalog.lstParamProperty.keys();
         codes.sort();
     }
 
@@ -95,26 +97,26 @@ private:
             const QString type =
                 QStringLiteral("%1").arg(rng.bounded(0x16), 2, 16, QLatin1Char('0')).toUpper();
             const QString junk = noisyHex(rng, 120);
-            const QString objects = objectList(rng, codes);
+            const QString objects = objectList(m_catalog, rng, codes);
             const QString frame = QStringLiteral("7E0101785634120100008001") + QStringLiteral("0200") +
                                   objects + noisyHex(rng, 6) + QStringLiteral("7E");
             for (const QString &text : {junk, frame, frame.left(int(rng.bounded(frame.size() + 1)))}) {
-                const TOnePackRecord r = ResolveOnePackRecord(text);
-                Q_UNUSED(CheckFrame(r));
+                const TOnePackRecord r = ResolveOnePackRecord(m_catalog, text);
+                Q_UNUSED(CheckFrame(m_catalog, r));
                 const QString unescaped = ReceiveTransFormat(text);
                 QVERIFY(unescaped.size() <= text.size());
-                const FrameAnalysis a = AnalyseFrame(text);
+                const FrameAnalysis a = AnalyseFrame(m_catalog, text);
                 QVERIFY(a.Error.isEmpty() || a.MapPackageStr.isEmpty());
                 Q_UNUSED(AnalysisLines(a.Roots));
             }
             for (const QString &list : {objects, junk}) {
-                const CommPackList items = ResolveCommPack(list, type);
+                const CommPackList items = ResolveCommPack(m_catalog, list, type);
                 for (const auto &item : items) {
                     QVERIFY(!item.Name().isEmpty());
                     QCOMPARE(item.ParamCode().size(), 4);
                     QVERIFY(list.contains(item.Value()));
                 }
-                const std::vector<ObjectRow> rows = ObjectTable(list, type, rng.bounded(2) == 1);
+                const std::vector<ObjectRow> rows = ObjectTable(m_catalog, list, type, rng.bounded(2) == 1);
                 QCOMPARE(rows.size(), items.size() + 1);
             }
         }
@@ -134,19 +136,20 @@ private:
             const QString value = noisyHex(rng, 20);
             try {
                 uint8_t alert = 0;
-                Q_UNUSED(FromAscToNormal(code, value, type, alert, unit));
+                Q_UNUSED(FromAscToNormal(m_catalog, code, value, type, alert, unit));
             } catch (const EConvertError &) {
             }
             const QString typed =
                 rng.bounded(2) ? QString::number(double(int(rng.generate())) / 1000.0) : noisyHex(rng, 24);
             try {
-                const QString hex = FromNormalToASC(code, typed, type, unit, int(rng.bounded(10)));
+                const QString hex = FromNormalToASC(m_catalog, code, typed, type, unit, int(rng.bounded(10)));
                 QVERIFY(hex.size() < 64);
             } catch (const EConvertError &) {
             }
             QString hint;
             try {
-                Q_UNUSED(AnalysisParameterHint(lstParameterHint1, QStringLiteral("0200"), 0x13, hint, typed));
+                Q_UNUSED(AnalysisParameterHint(m_catalog.lstParameterHint1, QStringLiteral("0200"), 0x13,
+                                               hint, typed));
             } catch (const EConvertError &) {
             }
             try {

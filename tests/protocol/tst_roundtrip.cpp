@@ -10,6 +10,8 @@
 class TestRoundTrip : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void everyCatalogParameter_data();
@@ -22,7 +24,7 @@ namespace
 {
 
 // Sample values of a type over len bytes; empty when the type has no sample set here.
-QStringList samples(const QString &code, int type, int len)
+QStringList samples(const Catalog &catalog, const QString &code, int type, int len)
 {
     const auto fill = [len](const char *bytePattern) {
         QString v;
@@ -65,7 +67,7 @@ QStringList samples(const QString &code, int type, int len)
         return {"001122AABBCC"};
     case 0x31: {
         QStringList values;
-        for (const QString &entry : lstCodeNameParam.value(code))
+        for (const QString &entry : catalog.lstCodeNameParam.value(code))
             values << QStringLiteral("%1")
                           .arg(entry.section(QLatin1Char('#'), 0, 0).toInt(), 2, 16, QLatin1Char('0'))
                           .toUpper();
@@ -81,13 +83,13 @@ QStringList samples(const QString &code, int type, int len)
 void TestRoundTrip::initTestCase()
 {
     QString error;
-    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
 }
 
 void TestRoundTrip::everyCatalogParameter_data()
 {
     QTest::addColumn<QString>("code");
-    QStringList codes = lstParamProperty.keys();
+    QStringList codes = m_catalog.lstParamProperty.keys();
     std::sort(codes.begin(), codes.end());
     for (const QString &code : codes)
         QTest::newRow(qPrintable(code)) << code;
@@ -96,39 +98,42 @@ void TestRoundTrip::everyCatalogParameter_data()
 void TestRoundTrip::everyCatalogParameter()
 {
     QFETCH(QString, code);
-    const TParameterRecord rec = lstParamProperty.value(code);
+    const TParameterRecord rec = m_catalog.lstParamProperty.value(code);
     bool ok = false;
     const int type = rec.ParamType.toInt(&ok, 16);
     QVERIFY(ok);
     const int len = rec.Len.toInt(&ok, 16) - 3;
     QVERIFY(ok && len > 0);
-    if (type == 0x31 && lstCodeNameParam.value(code).isEmpty()) {
+    if (type == 0x31 && m_catalog.lstCodeNameParam.value(code).isEmpty()) {
         // No enumeration: nothing to show, and no text to type.
         uint8_t alert = 0;
-        QCOMPARE(FromAscToNormal(code, QStringLiteral("01"), type, alert, rec.ParamUnit), QString());
+        QCOMPARE(FromAscToNormal(m_catalog, code, QStringLiteral("01"), type, alert, rec.ParamUnit),
+                 QString());
         QCOMPARE(int(alert), 1);
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FromNormalToASC(code, QString(), type, rec.ParamUnit, len));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 FromNormalToASC(m_catalog, code, QString(), type, rec.ParamUnit, len));
         return;
     }
-    const QStringList values = samples(code, type, len);
+    const QStringList values = samples(m_catalog, code, type, len);
     QVERIFY2(!values.isEmpty(), qPrintable(QStringLiteral("no samples for type %1").arg(rec.ParamType)));
 
     const bool scaled = IsScaledUnit(rec.ParamUnit);
-    if (scaled && GetProportional(rec.ParamUnit).isEmpty()) {
+    if (scaled && m_catalog.GetProportional(rec.ParamUnit).isEmpty()) {
         uint8_t alert = 0;
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FromAscToNormal(code, values[0], type, alert, rec.ParamUnit));
         QVERIFY_THROWS_EXCEPTION(EConvertError,
-                                 FromNormalToASC(code, QStringLiteral("1"), type, rec.ParamUnit, len));
+                                 FromAscToNormal(m_catalog, code, values[0], type, alert, rec.ParamUnit));
+        QVERIFY_THROWS_EXCEPTION(
+            EConvertError, FromNormalToASC(m_catalog, code, QStringLiteral("1"), type, rec.ParamUnit, len));
         return;
     }
     for (const QString &value : values) {
         uint8_t alert = 0;
-        const QString text = FromAscToNormal(code, value, type, alert, rec.ParamUnit);
-        const QString back = FromNormalToASC(code, text, type, rec.ParamUnit, len);
+        const QString text = FromAscToNormal(m_catalog, code, value, type, alert, rec.ParamUnit);
+        const QString back = FromNormalToASC(m_catalog, code, text, type, rec.ParamUnit, len);
         if (type == 0x31) {
             // Two entries may share a name: the first one's number comes back.
             uint8_t again = 0;
-            QCOMPARE(FromAscToNormal(code, back, type, again, rec.ParamUnit), text);
+            QCOMPARE(FromAscToNormal(m_catalog, code, back, type, again, rec.ParamUnit), text);
         } else {
             QCOMPARE(back, value);
         }
@@ -165,7 +170,7 @@ void TestRoundTrip::scaledTypedNumbers()
     QFETCH(int, len);
     QFETCH(QString, typed);
     QFETCH(QString, value);
-    QCOMPARE(FromNormalToASC(QStringLiteral("0200"), typed, type, unit, len), value);
+    QCOMPARE(FromNormalToASC(m_catalog, QStringLiteral("0200"), typed, type, unit, len), value);
 }
 
 TALVEX_TEST_CLASS(TestRoundTrip)

@@ -8,6 +8,8 @@
 class TestValueConvert : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void toDisplay_data();
@@ -37,14 +39,14 @@ private slots:
 void TestValueConvert::initTestCase()
 {
     QString error;
-    QVERIFY2(loadShippedCatalog(&error), qPrintable(error));
+    QVERIFY2(loadShippedCatalog(m_catalog, &error), qPrintable(error));
 }
 
 // Enumerated parameter of the shipped catalog used below: its first entry.
-static QString firstEnumCode()
+static QString firstEnumCode(const Catalog &catalog)
 {
-    for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it) {
-        if (it->ParamType == QLatin1String("31") && !lstCodeNameParam.value(it.key()).isEmpty())
+    for (auto it = catalog.lstParamProperty.constBegin(); it != catalog.lstParamProperty.constEnd(); ++it) {
+        if (it->ParamType == QLatin1String("31") && !catalog.lstCodeNameParam.value(it.key()).isEmpty())
             return it.key();
     }
     return QString();
@@ -161,7 +163,7 @@ void TestValueConvert::toDisplay_data()
                             << "001122AABBCC"
                             << "00-11-22-AA-BB-CC" << 0;
     QTest::newRow("30 equipment type") << 0x30 << "00"
-                                       << "01" << EquipmentTypeToName(1) << 0;
+                                       << "01" << m_catalog.EquipmentTypeToName(1) << 0;
     QTest::newRow("30 unnamed type is empty") << 0x30 << "00"
                                               << "FE"
                                               << "" << 0;
@@ -190,7 +192,7 @@ void TestValueConvert::toDisplay()
     QFETCH(QString, text);
     QFETCH(int, alert);
     uint8_t level = 99;
-    QCOMPARE(FromAscToNormal(QStringLiteral("0000"), value, type, level, unit), text);
+    QCOMPARE(FromAscToNormal(m_catalog, QStringLiteral("0000"), value, type, level, unit), text);
     QCOMPARE(int(level), alert);
 }
 
@@ -260,9 +262,10 @@ void TestValueConvert::toValue_data()
                                       << "0A0000FF";
     QTest::newRow("24 mac") << 0x24 << "00" << 6 << "00-11-22-AA-BB-CC"
                             << "001122AABBCC";
-    QTest::newRow("30 equipment type") << 0x30 << "00" << 1 << EquipmentTypeToName(1) << "01";
+    QTest::newRow("30 equipment type") << 0x30 << "00" << 1 << m_catalog.EquipmentTypeToName(1) << "01";
     // Booster names repeat under type + 128; the entry first in table order wins.
-    QTest::newRow("30 first entry of a shared name") << 0x30 << "00" << 1 << EquipmentTypeToName(130) << "82";
+    QTest::newRow("30 first entry of a shared name")
+        << 0x30 << "00" << 1 << m_catalog.EquipmentTypeToName(130) << "82";
     QTest::newRow("30 unknown name") << 0x30 << "00" << 1 << "no such booster"
                                      << "00";
     QTest::newRow("71 float") << 0x71 << "00" << 4 << "1.1"
@@ -282,7 +285,7 @@ void TestValueConvert::toValue()
     QFETCH(int, len);
     QFETCH(QString, text);
     QFETCH(QString, value);
-    QCOMPARE(FromNormalToASC(QStringLiteral("0000"), text, type, unit, len), value);
+    QCOMPARE(FromNormalToASC(m_catalog, QStringLiteral("0000"), text, type, unit, len), value);
 }
 
 void TestValueConvert::refused_data()
@@ -293,7 +296,7 @@ void TestValueConvert::refused_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("input");
 
-    const QString enumCode = firstEnumCode();
+    const QString enumCode = firstEnumCode(m_catalog);
     QTest::newRow("value not hex") << true << "0000" << 0x12 << "00"
                                    << "G1";
     QTest::newRow("empty number value") << true << "0000" << 0x16 << "00"
@@ -341,9 +344,9 @@ void TestValueConvert::refused()
     QFETCH(QString, input);
     uint8_t level = 0;
     if (toDisplay)
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FromAscToNormal(code, input, type, level, unit));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, FromAscToNormal(m_catalog, code, input, type, level, unit));
     else
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FromNormalToASC(code, input, type, unit, 4));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, FromNormalToASC(m_catalog, code, input, type, unit, 4));
 }
 
 void TestValueConvert::integerRange_data()
@@ -402,11 +405,11 @@ void TestValueConvert::integerRange()
     QFETCH(QString, value);
     QFETCH(QString, range);
     if (!value.isEmpty()) {
-        QCOMPARE(FromNormalToASC(QStringLiteral("0000"), text, type, unit, len), value);
+        QCOMPARE(FromNormalToASC(m_catalog, QStringLiteral("0000"), text, type, unit, len), value);
         return;
     }
     try {
-        const QString sent = FromNormalToASC(QStringLiteral("0000"), text, type, unit, len);
+        const QString sent = FromNormalToASC(m_catalog, QStringLiteral("0000"), text, type, unit, len);
         QFAIL(qPrintable(QStringLiteral("converted to %1").arg(sent)));
     } catch (const EConvertError &e) {
         QCOMPARE(e.text(), QStringLiteral("Out of range, range:") + range);
@@ -584,9 +587,9 @@ void TestValueConvert::parameterHintRefusesNonNumbers()
     QString content;
     QVERIFY_THROWS_EXCEPTION(EConvertError, AnalysisParameterHint(rules, "0200", 19, content, "abc"));
     // The shipped rules, as loaded from the catalog.
-    QVERIFY(!lstParameterHint1.empty());
-    QVERIFY(!AnalysisParameterHint(lstParameterHint1, "021F", 19, content, "770"));
-    QVERIFY(AnalysisParameterHint(lstParameterHint1, "021F", 19, content, "780"));
+    QVERIFY(!m_catalog.lstParameterHint1.empty());
+    QVERIFY(!AnalysisParameterHint(m_catalog.lstParameterHint1, "021F", 19, content, "770"));
+    QVERIFY(AnalysisParameterHint(m_catalog.lstParameterHint1, "021F", 19, content, "780"));
     QCOMPARE(content, QStringLiteral("Out of range, range:769 to 775"));
 }
 
@@ -648,14 +651,15 @@ void TestValueConvert::appendDisplayAsValueToDisplay()
                              "00000080"};
     for (int type = 0; type < 0x100; ++type) {
         for (const QString &unit : {QStringLiteral("00"), QStringLiteral("61"), QStringLiteral("6Z")}) {
-            const UnitScaling scale = UnitScale(unit);
+            const UnitScaling scale = UnitScale(m_catalog, unit);
             for (const QString &value : values) {
                 const QString where =
                     QStringLiteral("type %1 unit %2 value '%3'").arg(type, 0, 16).arg(unit, value);
                 QString expected;
                 uint8_t expectedAlert = 0;
                 try {
-                    expected = ValueToDisplay(QStringLiteral("0101"), value, type, expectedAlert, scale);
+                    expected =
+                        ValueToDisplay(m_catalog, QStringLiteral("0101"), value, type, expectedAlert, scale);
                 } catch (const EConvertError &e) {
                     expected = QStringLiteral("error: ") + e.text();
                 }
@@ -664,7 +668,7 @@ void TestValueConvert::appendDisplayAsValueToDisplay()
                 uint8_t alert = 0;
                 try {
                     TextWriter writer(out, 8);
-                    AppendDisplay(writer, QStringLiteral("0101"), value, type, alert, scale);
+                    AppendDisplay(m_catalog, writer, QStringLiteral("0101"), value, type, alert, scale);
                     writer.finish();
                     QVERIFY2(out.startsWith(QLatin1String("pre")), qPrintable(where));
                     got = out.mid(3);

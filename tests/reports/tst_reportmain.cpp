@@ -1,8 +1,10 @@
 // The report as the main window offers it: the history file named by the settings, the tree
 // menu's entry for a booster with recorded values, and the window opened for that booster.
+#include "Catalog.h"
 #include "EquipmentTree.h"
 #include "HistoryStore.h"
 #include "IMainHost.h"
+#include "Named.h"
 #include "PublicU.h"
 #include "TestRegistry.h"
 #include "TfrmMain.h"
@@ -30,6 +32,7 @@ struct Host : IMainHost {
 class QuietMain : public TfrmMain
 {
 public:
+    using TfrmMain::TfrmMain;
     void SendServerText(const QString &) override {}
 };
 
@@ -44,13 +47,15 @@ QPersistentModelIndex booster(TfrmMain &w, const QString &name, const QString &c
 class TestReportFromMain : public QObject
 {
     Q_OBJECT
+    const Catalog m_catalog; // empty: nothing here reads catalog names
+
 private slots:
-    void init() { Session = SessionState(); }
     void entryAndWindow();
 };
 
 void TestReportFromMain::entryAndWindow()
 {
+    SessionState session;
     QTemporaryDir dir;
     const QString path = dir.filePath("named.db");
     {
@@ -63,10 +68,10 @@ void TestReportFromMain::entryAndWindow()
     Host host;
     host.settings["HistoryFile"] = path;
     host.settings["HistorySampleMinutes"] = "0";
-    QuietMain w;
+    QuietMain w(session, m_catalog);
     w.setHost(&host);
-    RemoteMode = true;
-    OperateUserName = "demo";
+    session.RemoteMode = true;
+    session.OperateUserName = "demo";
     // The session starts once the login window has closed.
     emit w.showLoginRequested();
     QTRY_VERIFY(w.history() != nullptr);
@@ -74,24 +79,26 @@ void TestReportFromMain::entryAndWindow()
     const QPersistentModelIndex withHistory = booster(w, "Hall", "Q1");
     const QPersistentModelIndex without = booster(w, "Yard", "Q2");
     for (auto [node, offered] : {std::pair{without, false}, std::pair{withHistory, true}}) {
-        w.TreeView->setCurrentNode(node);
-        w.miReport->setVisible(false);
-        emit w.PopupMenu1->aboutToShow();
-        QCOMPARE(w.miReport->isVisible(), offered);
+        w.treeView()->setCurrentNode(node);
+        named<QAction>(w, "miReport")->setVisible(false);
+        emit named<QMenu>(w, "PopupMenu1")->aboutToShow();
+        QCOMPARE(named<QAction>(w, "miReport")->isVisible(), offered);
     }
 
-    OperateEquipmentCode = "Q1";
-    OperateEquipmentName = "Hall";
+    session.OperateEquipmentCode = "Q1";
+    session.OperateEquipmentName = "Hall";
     bool shown = false;
     QString name;
     QList<QPointF> points;
     QTimer::singleShot(0, &w, [&] {
-        shown = w.frmReport->isVisible();
-        name = w.frmReport->lblName->text();
-        points = w.frmReport->lineSegments(1, 1).value(0)->points();
-        w.frmReport->reject();
+        auto *report = w.findChild<TfrmReport *>();
+        QVERIFY(report);
+        shown = report->isVisible();
+        name = report->lblName->text();
+        points = report->lineSegments(1, 1).value(0)->points();
+        report->reject();
     });
-    w.miReport->trigger();
+    named<QAction>(w, "miReport")->trigger();
     QVERIFY(shown);
     QCOMPARE(name, QString("User Name:demo    Booster:Hall"));
     QCOMPARE(points, (QList<QPointF>{{0.5, -44}}));

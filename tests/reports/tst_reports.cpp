@@ -71,7 +71,6 @@ class TestReport : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Session = SessionState(); }
     void layout();
     void parseData_data();
     void parseData();
@@ -89,7 +88,8 @@ private slots:
 
 void TestReport::layout()
 {
-    TfrmReport w;
+    SessionState session;
+    TfrmReport w(session);
     QCOMPARE(w.windowTitle(), QString("Report"));
     QStringList months;
     for (int i = 0; i < w.cboMonth->count(); ++i)
@@ -139,8 +139,8 @@ void TestReport::layout()
         QCOMPARE(g->horizontalHeaderItem(1)->text(), QString("Name"));
         QCOMPARE(g->horizontalHeaderItem(3)->text(), QString("Value"));
     }
-    OperateUserName = "demo";
-    OperateEquipmentName = "Hall 3";
+    session.OperateUserName = "demo";
+    session.OperateEquipmentName = "Hall 3";
     w.ReportWindowTextDisplay();
     QCOMPARE(w.lblName->text(), QString("User Name:demo    Booster:Hall 3"));
 }
@@ -197,7 +197,8 @@ void TestReport::parseData()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, labels);
     QFETCH(QList<int>, emptyTabs);
-    TfrmReport w;
+    SessionState session;
+    TfrmReport w(session);
     w.showMonth({}, {});
     w.ParseData(code, samples);
     QCOMPARE(pointsOf(w, tab, chart), points);
@@ -212,7 +213,8 @@ void TestReport::parseData()
 
 void TestReport::gapsBreakTheLine()
 {
-    TfrmReport w;
+    SessionState session;
+    TfrmReport w(session);
     w.showMonth({"0542:CE----CCCB"}, {4, 0, 0});
     // Two pieces of line: the half days between are neither drawn nor zero.
     const QList<QLineSeries *> pieces = w.lineSegments(1, 1);
@@ -245,7 +247,8 @@ void TestReport::fewPointsShowMarkers()
 {
     QFETCH(QString, samples);
     QFETCH(QList<bool>, marked);
-    TfrmReport w;
+    SessionState session;
+    TfrmReport w(session);
     w.showMonth({"0542:" + samples}, {1, 0, 0});
     for (int tab : {1, 2}) {
         QList<bool> shown;
@@ -261,6 +264,7 @@ void TestReport::fewPointsShowMarkers()
 
 void TestReport::oneSampleIsDrawn()
 {
+    SessionState session;
     // What the operator sees: the chart of a month with one sample has the series' blue in it.
     auto bluePixels = [](TfrmReport &w) {
         QChartView *view = w.chartView(1, 1);
@@ -272,7 +276,7 @@ void TestReport::oneSampleIsDrawn()
                 n += image.pixelColor(x, y) == QColor(0, 0, 255);
         return n;
     };
-    TfrmReport w;
+    TfrmReport w(session);
     w.showMonth({}, {});
     QCOMPARE(bluePixels(w), 0);
     w.showMonth({"0542:C4"}, {1, 0, 0});
@@ -300,7 +304,8 @@ void TestReport::monthFor()
 
 void TestReport::monthChangeClears()
 {
-    TfrmReport w;
+    SessionState session;
+    TfrmReport w(session);
     w.showMonth({"0542:F6F7F8", "0581:01"}, {3, 2, 1});
     QCOMPARE(w.grid(1)->rowCount(), 3);
     QCOMPARE(pieValues(w, 3), (QList<double>{3, 2, 1}));
@@ -319,6 +324,7 @@ void TestReport::monthChangeClears()
 
 void TestReport::filledFromHistory()
 {
+    SessionState session;
     QTemporaryDir dir;
     HistoryStore store;
     store.open(dir.filePath("History.db"));
@@ -333,7 +339,7 @@ void TestReport::filledFromHistory()
     answers.append({"B9", at(1, 15), {{0x0542, -20}}, AlarmState::Normal}); // another booster
     store.writeAll(answers);
 
-    TfrmReport w;
+    TfrmReport w(session);
     w.setHistory(&store);
     w.setBooster("A1");
     w.cboMonth->setCurrentIndex(today.month() % 12); // another month first
@@ -350,6 +356,7 @@ void TestReport::filledFromHistory()
 
 void TestReport::filledFromSimulatorHistory()
 {
+    SessionState session;
     if (!QFileInfo(SimProcess::program()).isExecutable())
         QSKIP("talvex-sim is not built");
     QTemporaryDir dir;
@@ -372,7 +379,7 @@ void TestReport::filledFromSimulatorHistory()
     const QDate day = QDateTime::fromSecsSinceEpoch(last).date();
     const HistoryMonth month = store.month(booster, day.year(), day.month());
 
-    TfrmReport w;
+    TfrmReport w(session);
     w.setHistory(&store);
     w.setBooster(booster);
     w.cboMonth->setCurrentIndex(day.month() == 1 ? 1 : 0);
@@ -396,6 +403,7 @@ void TestReport::filledFromSimulatorHistory()
 
 void TestReport::exportPdfAndCsv()
 {
+    SessionState session;
     QTemporaryDir dir;
     HistoryStore store;
     store.open(dir.filePath("History.db"));
@@ -411,7 +419,7 @@ void TestReport::exportPdfAndCsv()
         expected.append({"A,1", "0575", "PCS Gain Downlink", time, QString::number(60 + d)});
     }
     store.writeAll(answers);
-    TfrmReport w;
+    TfrmReport w(session);
     w.setHistory(&store);
     w.setBooster("A,1");
     w.cboMonthChange();

@@ -1,6 +1,8 @@
 // The main window's way to the router page window: hidden entries that diagnostic mode shows.
 
+#include "Catalog.h"
 #include "IMainHost.h"
+#include "Named.h"
 #include "PublicU.h"
 #include "RecordingDialogs.h"
 #include "TestRegistry.h"
@@ -27,52 +29,52 @@ struct DefaultsHost : IMainHost {
 class TestRouterMenu : public QObject
 {
     Q_OBJECT
+    const Catalog m_catalog; // empty: nothing here reads catalog names
+
     RecordingDialogs dialogs;
     DefaultsHost host;
 
 private slots:
-    void init()
-    {
-        Session = SessionState();
-        Dialogs::setInstance(&dialogs);
-    }
+    void init() { Dialogs::setInstance(&dialogs); }
     void cleanup() { Dialogs::setInstance(nullptr); }
 
     void diagnosticModeShowsTheEntries()
     {
-        TfrmMain w;
+        SessionState session;
+        TfrmMain w(session, m_catalog);
         w.setHost(&host);
         w.show();
         w.arrangeMenus();
-        emit w.miTool->aboutToShow();
-        QVERIFY(!w.miRouter->isVisible());
-        QVERIFY(!w.miReport->isVisible());
+        emit named<QMenu>(w, "miTool")->aboutToShow();
+        QVERIFY(!named<QAction>(w, "miRouter")->isVisible());
+        QVERIFY(!named<QAction>(w, "miReport")->isVisible());
 
-        QTest::mouseDClick(w.Panel3, Qt::LeftButton);
-        QVERIFY(DictateTest);
+        QTest::mouseDClick(named<QFrame>(w, "Panel3"), Qt::LeftButton);
+        QVERIFY(session.DictateTest);
         // Opened from the menu bar, as the operator does.
-        const QRect tools = w.menuBar()->actionGeometry(w.miTool->menuAction());
+        const QRect tools = w.menuBar()->actionGeometry(named<QMenu>(w, "miTool")->menuAction());
         QTest::mouseClick(w.menuBar(), Qt::LeftButton, {}, tools.center());
-        QTRY_VERIFY(w.miTool->isVisible());
-        QVERIFY(w.miRouter->isVisible());
-        QVERIFY(w.miTool->actionGeometry(w.miRouter).height() > 0);
-        w.miTool->hide();
-        QCOMPARE(w.miRouter->text(), QStringLiteral("Router Operate"));
+        QTRY_VERIFY(named<QMenu>(w, "miTool")->isVisible());
+        QVERIFY(named<QAction>(w, "miRouter")->isVisible());
+        QVERIFY(named<QMenu>(w, "miTool")->actionGeometry(named<QAction>(w, "miRouter")).height() > 0);
+        named<QMenu>(w, "miTool")->hide();
+        QCOMPARE(named<QAction>(w, "miRouter")->text(), QStringLiteral("Router Operate"));
         // The tree's menu decides its entries first; diagnostic mode adds the report after that.
         w.PopupMenu1Popup();
-        emit w.PopupMenu1->aboutToShow();
-        QVERIFY(w.miReport->isVisible());
+        emit named<QMenu>(w, "PopupMenu1")->aboutToShow();
+        QVERIFY(named<QAction>(w, "miReport")->isVisible());
 
-        QTest::mouseDClick(w.Panel3, Qt::LeftButton);
-        QVERIFY(!DictateTest);
-        emit w.miTool->aboutToShow();
-        QVERIFY(!w.miRouter->isVisible());
-        QVERIFY(!w.miReport->isVisible());
+        QTest::mouseDClick(named<QFrame>(w, "Panel3"), Qt::LeftButton);
+        QVERIFY(!session.DictateTest);
+        emit named<QMenu>(w, "miTool")->aboutToShow();
+        QVERIFY(!named<QAction>(w, "miRouter")->isVisible());
+        QVERIFY(!named<QAction>(w, "miReport")->isVisible());
     }
 
     void routerEntryOpensThePageWindow()
     {
-        TfrmMain w;
+        SessionState session;
+        TfrmMain w(session, m_catalog);
         w.setHost(&host);
         QString shown;
         // The window is modal: look at it from inside its own event loop, then close it.
@@ -82,17 +84,17 @@ private slots:
                 modal->close();
             }
         });
-        w.miRouter->trigger();
+        named<QAction>(w, "miRouter")->trigger();
         QCOMPARE(shown, QStringLiteral("Router Operate"));
-        QVERIFY(w.frmRouterOperate);
-        TfrmRouterOperate *first = w.frmRouterOperate;
+        auto *first = w.findChild<TfrmRouterOperate *>();
+        QVERIFY(first);
         QTimer::singleShot(0, &w, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        w.miRouter->trigger();
+        named<QAction>(w, "miRouter")->trigger();
         // Made once, kept for the run.
-        QCOMPARE(w.frmRouterOperate, first);
+        QCOMPARE(w.findChildren<TfrmRouterOperate *>(), QList<TfrmRouterOperate *>{first});
     }
 };
 

@@ -13,7 +13,7 @@ struct FakeLoginState {
     int connects = 0;
     int closes = 0;
     QStringList connectAddresses;
-    QList<int> connectPorts; // ServerPort at each connect
+    QList<int> connectPorts; // the session's ServerPort at each connect
     QString openHost;
     QStringList sent;
     std::function<void(const QString &)> loginReply;
@@ -37,6 +37,8 @@ class FakeLoginBackend : public LoginBackend, public FakeLoginState
 {
 public:
     void reset() { static_cast<FakeLoginState &>(*this) = FakeLoginState(); }
+    // The session whose port each connect records; the test sets it with the window's.
+    const SessionState *session = nullptr;
 
     void setReplyTimerEnabled(bool enabled) override { replyTimer = enabled; }
     bool serverOpen() const override { return open; }
@@ -45,7 +47,7 @@ public:
     {
         ++connects;
         connectAddresses << address;
-        connectPorts << ServerPort;
+        connectPorts << (session ? session->ServerPort : 0);
         openHost = address;
         connecting = true;
         if (!connectHangs)

@@ -53,6 +53,8 @@ class TestLogin : public QObject
     QTemporaryDir dir;
     RecordingDialogs dialogs;
     FakeLoginBackend backend;
+    // Made anew for every test function, with the window that reads it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<TfrmLogin> login;
     int exits = 0;
 
@@ -63,11 +65,11 @@ class TestLogin : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        OpenClientSettings(iniPath());
+        OpenClientSettings(*session, iniPath());
     }
     TfrmLogin &make()
     {
-        login = std::make_unique<TfrmLogin>(backend);
+        login = std::make_unique<TfrmLogin>(*session, backend);
         login->exitProgram = [this] { ++exits; };
         return *login;
     }
@@ -80,14 +82,16 @@ class TestLogin : public QObject
 private slots:
     void init()
     {
-        Session = SessionState();
-        DefaultDomainName = "demo.norvane.example";
-        SoftWareVerNumber = "2.1.7";
+        login.reset();
+        session = std::make_unique<SessionState>();
+        session->DefaultDomainName = "demo.norvane.example";
+        session->SoftWareVerNumber = "2.1.7";
         QFile::remove(iniPath());
-        OpenClientSettings(iniPath());
+        OpenClientSettings(*session, iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
         backend.reset();
+        backend.session = session.get();
         exits = 0;
     }
     void cleanup()
@@ -100,7 +104,7 @@ private slots:
     void firstRunShowsEverythingForRemote()
     {
         TfrmLogin &w = make();
-        QVERIFY(RemoteMode);
+        QVERIFY(session->RemoteMode);
         QVERIFY(w.rdoRemote->isChecked());
         QCOMPARE(w.edtServerIp->text(), QString("demo.norvane.example"));
         QCOMPARE(w.edtUserName->text(), QString());
@@ -129,7 +133,7 @@ private slots:
         QCOMPARE(shownControls(w), RemoteFull);
         // Local from there: the serial port replaces the account boxes and the address.
         w.rdoLocal->click();
-        QVERIFY(!RemoteMode);
+        QVERIFY(!session->RemoteMode);
         QVERIFY(!backend.replyTimer);
         QCOMPARE(shownControls(w), QStringList({"lblCom", "cboCom", "rdoRemote", "rdoLocal", "btnLogin",
                                                 "btnExit", "btnConfig"}));
@@ -156,7 +160,7 @@ private slots:
         QFETCH(bool, remote);
         writeIni(ini);
         TfrmLogin &w = make();
-        QCOMPARE(RemoteMode, remote);
+        QCOMPARE(session->RemoteMode, remote);
         QCOMPARE(w.rdoRemote->isChecked(), remote);
         QCOMPARE(w.rdoLocal->isChecked(), !remote);
         QCOMPARE(backend.replyTimer, remote);
@@ -242,7 +246,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, port);
         writeIni("[Set]\nServerPort=6000\n");
-        ServerPort = ReadSettingInt("ServerPort", 5212);
+        session->ServerPort = ReadSettingInt("ServerPort", 5212);
         TfrmLogin &w = make();
         w.edtServerIp->setText(address);
         w.edtUserName->setText("alice");
@@ -251,7 +255,7 @@ private slots:
         QCOMPARE(backend.connectPorts, QList<int>({port}));
         answer("00");
         QVERIFY(w.isHidden());
-        QCOMPARE(ServerPort, port);
+        QCOMPARE(session->ServerPort, port);
         ClientConfig saved(iniPath());
         QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), port);
         // The text is kept as typed (the settings file drops the blanks around a value).
@@ -290,7 +294,7 @@ private slots:
         QCOMPARE(dialogs.calls[0].text, message);
         QCOMPARE(backend.connects, 0);
         QVERIFY(backend.sent.isEmpty());
-        QCOMPARE(ServerPort, 5212);
+        QCOMPARE(session->ServerPort, 5212);
         QVERIFY(w.btnLogin->isEnabled());
         QVERIFY(w.btnExit->isEnabled());
         QVERIFY(!w.edtServerIp->isHidden());
@@ -325,7 +329,7 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(int, portAfter);
         TfrmLogin &w = make();
-        ServerPort = 5212;
+        session->ServerPort = 5212;
         w.edtServerIp->setText(address);
         if (busy) {
             backend.connectHangs = true;
@@ -347,7 +351,7 @@ private slots:
         QCOMPARE(backend.connects, connects);
         QVERIFY(!w.connectingFresh());
         if (!busy)
-            QCOMPARE(ServerPort, portAfter);
+            QCOMPARE(session->ServerPort, portAfter);
     }
 
     void registrationConnectsToTypedPort()
@@ -422,7 +426,7 @@ private slots:
         // A typed port that found no server is not kept for the next bare host.
         w.edtServerIp->setText("demo.norvane.example:7000");
         w.btnLogin->click();
-        QCOMPARE(ServerPort, 5212);
+        QCOMPARE(session->ServerPort, 5212);
         w.edtServerIp->setText("demo.norvane.example");
         w.btnLogin->click();
         QCOMPARE(backend.connectPorts, QList<int>({5212, 7000, 5212}));
@@ -466,7 +470,7 @@ private slots:
         QVERIFY(!w.timLoginReply->isActive());
         QCOMPARE(w.lblLoadHint->text(), QString());
         QVERIFY(!w.isHidden());
-        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(session->OperateUserName, QString());
         QCOMPARE(w.edtPassword->text(), QString("pw"));
         // Only "unknown user" brings back the mode controls for a stored user.
         QCOMPARE(shownControls(w), result == "02" ? RemoteFull : RemoteShort);
@@ -493,8 +497,8 @@ private slots:
         QFETCH(QString, result);
         QFETCH(bool, super);
         writeIni("; mine\n[Set]\nServerPort=junk\nAlarmFlash=2\n[Other]\nk=v\n");
-        ServerPort = ReadSettingInt("ServerPort", 5212);
-        SuperOperateUserName = "earlier";
+        session->ServerPort = ReadSettingInt("ServerPort", 5212);
+        session->SuperOperateUserName = "earlier";
         TfrmLogin &w = make();
         w.show();
         w.edtUserName->setText("carol");
@@ -502,10 +506,10 @@ private slots:
         w.btnLogin->click();
         answer(result);
         QVERIFY(dialogs.calls.isEmpty());
-        QCOMPARE(SuperUser, super);
-        QCOMPARE(OperateUserName, QString("carol"));
-        QCOMPARE(OperatePassword, QString("secret"));
-        QCOMPARE(SuperOperateUserName, QString(super ? "carol" : "earlier"));
+        QCOMPARE(session->SuperUser, super);
+        QCOMPARE(session->OperateUserName, QString("carol"));
+        QCOMPARE(session->OperatePassword, QString("secret"));
+        QCOMPARE(session->SuperOperateUserName, QString(super ? "carol" : "earlier"));
         QCOMPARE(backend.catalogLoads, 1);
         QCOMPARE(w.edtPassword->text(), QString());
         QVERIFY(w.isHidden());
@@ -564,7 +568,7 @@ private slots:
         answer("00");
         answer("04");
         QVERIFY(!w.isHidden());
-        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(session->OperateUserName, QString());
         QCOMPARE(dialogs.calls.size(), 1);
         QVERIFY(w.btnLogin->isEnabled());
 
@@ -575,7 +579,7 @@ private slots:
         QCOMPARE(backend.sent.size(), 2);
         answer("00");
         QVERIFY(w.isHidden());
-        QCOMPARE(OperateUserName, QString("alice"));
+        QCOMPARE(session->OperateUserName, QString("alice"));
         QCOMPARE(dialogs.calls.size(), 1);
     }
 
@@ -630,7 +634,7 @@ private slots:
         backend.finishConnect(true);
         answer("00");
         QVERIFY(!w.isHidden());
-        QCOMPARE(OperateUserName, QString());
+        QCOMPARE(session->OperateUserName, QString());
         QCOMPARE(registrations, 0);
         QCOMPARE(backend.sent.size(), connectAnswers ? 1 : 0);
         QVERIFY(dialogs.calls.isEmpty());
@@ -776,7 +780,7 @@ private slots:
     void logoFollowsCanvasSelect()
     {
         QFETCH(int, canvas);
-        CanvasSelect = canvas;
+        session->CanvasSelect = canvas;
         backend.logoPosition = "192 52 25 45";
         TfrmLogin &w = make();
         w.show();

@@ -1,4 +1,5 @@
 // Login flows against a running talvex-sim: the real server link, serial link and data module.
+#include "Catalog.h"
 #include "ClientSettings.h"
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
@@ -9,7 +10,6 @@
 #include "SessionTests.h"
 #include "SimProcess.h"
 #include "TLocalCom.h"
-#include "TdmNet.h"
 #include "TfrmLogin.h"
 #include "TlsConfig.h"
 
@@ -48,12 +48,15 @@ public:
 class TestLoginServer : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
     SimProcess sim;
     QTemporaryDir dir;
     QString serialPath;
     RecordingDialogs dialogs;
     QStringList logLines;
 
+    // Made anew for every test function, before the links and the window that read it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<ServerLink> link;
     std::unique_ptr<DeviceDispatch> dispatch;
     std::unique_ptr<CountingBackend> backend;
@@ -67,16 +70,16 @@ class TestLoginServer : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ini);
         f.close();
-        OpenClientSettings(iniPath());
-        ServerPort = sim.port;
+        OpenClientSettings(*session, iniPath());
+        session->ServerPort = sim.port;
         ExtraComPorts = {serialPath};
-        link = std::make_unique<ServerLink>();
-        dispatch = std::make_unique<DeviceDispatch>();
+        link = std::make_unique<ServerLink>(*session);
+        dispatch = std::make_unique<DeviceDispatch>(*session, m_catalog);
         dispatch->attachTo(*link);
-        backend = std::make_unique<CountingBackend>(*link, *dispatch);
+        backend = std::make_unique<CountingBackend>(*session, m_catalog, *link, *dispatch);
         connect(backend.get(), &LinkLoginBackend::logLine, this,
                 [this](const QString &text, int) { logLines << text; });
-        login = std::make_unique<TfrmLogin>(*backend);
+        login = std::make_unique<TfrmLogin>(*session, *backend);
         login->exitProgram = [] {};
         login->show();
     }
@@ -86,12 +89,12 @@ private slots:
     {
         serialPath = dir.filePath("ttyNV0");
         QVERIFY2(sim.start({"--serial", serialPath}), qPrintable(sim.output));
-        QVERIFY(dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
+        QVERIFY(m_catalog.dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
     }
     void init()
     {
-        Session = SessionState();
-        DefaultDomainName = "127.0.0.1";
+        session = std::make_unique<SessionState>();
+        session->DefaultDomainName = "127.0.0.1";
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
         logLines.clear();
@@ -165,11 +168,11 @@ private slots:
         if (kind.isEmpty()) {
             QVERIFY(dialogs.calls.isEmpty());
             QVERIFY(login->isHidden());
-            QCOMPARE(SuperUser, super);
-            QCOMPARE(OperateUserName, user);
-            QCOMPARE(OperatePassword, password);
-            QCOMPARE(SuperOperateUserName, super ? user : QString());
-            QVERIFY(!lstParamProperty.isEmpty());
+            QCOMPARE(session->SuperUser, super);
+            QCOMPARE(session->OperateUserName, user);
+            QCOMPARE(session->OperatePassword, password);
+            QCOMPARE(session->SuperOperateUserName, super ? user : QString());
+            QVERIFY(!m_catalog.lstParamProperty.isEmpty());
             ClientConfig saved(iniPath());
             QCOMPARE(saved.ReadString("Set", "UserName", ""), user);
             QCOMPARE(saved.ReadString("Set", "ServerIp", ""), QString("127.0.0.1"));
@@ -182,7 +185,7 @@ private slots:
             QVERIFY(!login->isHidden());
             QVERIFY(login->btnLogin->isEnabled());
             QVERIFY(login->btnExit->isEnabled());
-            QCOMPARE(OperateUserName, QString());
+            QCOMPARE(session->OperateUserName, QString());
             QCOMPARE(backend->catalogLoads, 0);
             const bool revealed = message.startsWith("The username does not exist");
             QCOMPARE(!login->rdoRemote->isHidden(), revealed);
@@ -194,7 +197,7 @@ private slots:
     void unreachableServer()
     {
         makeWindow("[Set]\nServerIp=127.0.0.1\n");
-        ServerPort = 1; // nothing listens there
+        session->ServerPort = 1; // nothing listens there
         link->connectPolls = 5;
         login->edtUserName->setText("demo");
         login->btnLogin->click();
@@ -209,7 +212,7 @@ private slots:
     void portTypedWithTheAddress()
     {
         makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
-        ServerPort = 1; // the stored port leads nowhere; the typed one is the server's
+        session->ServerPort = 1; // the stored port leads nowhere; the typed one is the server's
         const QString typed = QString("127.0.0.1:%1").arg(sim.port);
         login->edtServerIp->setText(typed);
         login->edtPassword->setText("demo");
@@ -218,7 +221,7 @@ private slots:
         QVERIFY(link->isConnected());
         QCOMPARE(link->ClientSocket->peerPort(), quint16(sim.port));
         QVERIFY(dialogs.calls.isEmpty());
-        QCOMPARE(ServerPort, sim.port);
+        QCOMPARE(session->ServerPort, sim.port);
         ClientConfig saved(iniPath());
         QCOMPARE(saved.ReadInteger("Set", "ServerPort", 0), sim.port);
         QCOMPARE(saved.ReadString("Set", "ServerIp", ""), typed);
@@ -230,7 +233,7 @@ private slots:
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
-        ServerPort = silent.serverPort();
+        session->ServerPort = silent.serverPort();
         LoginReplyTimeout timeout(300);
         login->edtPassword->setText("demo");
         login->btnLogin->click();
@@ -259,7 +262,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(request += second->readAll(), QByteArray("*09demo;@demo*"), 5000);
         second->write("*0900*");
         QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
-        QCOMPARE(OperateUserName, QString("demo"));
+        QCOMPARE(session->OperateUserName, QString("demo"));
         QCOMPARE(dialogs.calls.size(), 1);
     }
 
@@ -269,7 +272,7 @@ private slots:
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
-        ServerPort = silent.serverPort();
+        session->ServerPort = silent.serverPort();
         login->edtPassword->setText("demo");
         login->btnLogin->click();
         QVERIFY(!login->btnCancel->isHidden());
@@ -300,7 +303,7 @@ private slots:
         QTcpServer mute;
         QVERIFY(mute.listen(QHostAddress::LocalHost));
         makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
-        ServerPort = mute.serverPort();
+        session->ServerPort = mute.serverPort();
         ServerTls.useTls = true;
         const auto plain = qScopeGuard([] { ServerTls = TlsSettings(); });
         login->btnLogin->click();
@@ -320,7 +323,7 @@ private slots:
     void localLoginOverSerial()
     {
         makeWindow("[Set]\nRemoteMode=0\nUserName=demo\n");
-        QVERIFY(!RemoteMode);
+        QVERIFY(!session->RemoteMode);
         QVERIFY(!link->timRecPackage->isActive());
         QString identifiedType, identifiedCode;
         connect(backend.get(), &LinkLoginBackend::ComEquipmentWin, this, [&](const QString &type, const QString &code) {
@@ -346,11 +349,11 @@ private slots:
         QVERIFY(!login->isHidden());
         QTRY_VERIFY(login->isHidden());
         QCOMPARE(ClientConfig(iniPath()).ReadString("Set", "ComName", ""), serialPath);
-        QCOMPARE(MaxPackageLen, 250);
+        QCOMPARE(session->MaxPackageLen, 250);
         // The simulator's booster answers the identification query.
         QTRY_VERIFY_WITH_TIMEOUT(!identifiedCode.isEmpty(), 15000);
-        QCOMPARE(identifiedType, OperateEquipmentType);
-        QCOMPARE(identifiedCode, OperateEquipmentCode);
+        QCOMPARE(identifiedType, session->OperateEquipmentType);
+        QCOMPARE(identifiedCode, session->OperateEquipmentCode);
         QVERIFY(identifiedType != "00");
 
         // Second local login of the run: same link, no catalog reload, stored port offered.
@@ -373,7 +376,7 @@ private slots:
         login->btnLogin->click();
         QVERIFY(!backend->localCom()->FComm().isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(login->isHidden(), 10000);
-        QCOMPARE(OperateUserName, QString("demo"));
+        QCOMPARE(session->OperateUserName, QString("demo"));
     }
 };
 

@@ -1,11 +1,15 @@
 // The login logo's editing: the unlock gesture and its password, the picture stored through
 // the exclusive-or file and the sizing frame.
 
+#include "Catalog.h"
 #include "ClientSettings.h"
+#include "DeviceDispatch.h"
 #include "FakeLoginBackend.h"
+#include "LinkLoginBackend.h"
 #include "LoginLogo.h"
 #include "LogoPassword.h"
 #include "PublicU.h"
+#include "ServerLink.h"
 #include "SessionTests.h"
 #include "TSizerControl.h"
 
@@ -22,12 +26,14 @@ class TestLoginLogo : public QObject
     QTemporaryDir dir;
     RecordingDialogs dialogs;
     FakeLoginBackend backend;
+    // Made anew for every test function, with the window that reads it.
+    std::unique_ptr<SessionState> session;
     std::unique_ptr<TfrmLogin> login;
 
     QString iniPath() const { return dir.filePath("ClientConfig.ini"); }
     TfrmLogin &make()
     {
-        login = std::make_unique<TfrmLogin>(backend);
+        login = std::make_unique<TfrmLogin>(*session, backend);
         login->exitProgram = [] {};
         login->LogoFolder = dir.path();
         login->show();
@@ -47,14 +53,16 @@ class TestLoginLogo : public QObject
 private slots:
     void init()
     {
-        Session = SessionState();
-        CanvasSelect = 1;
+        login.reset();
+        session = std::make_unique<SessionState>();
+        session->CanvasSelect = 1;
         FileExtName.clear();
         QFile::remove(iniPath());
-        OpenClientSettings(iniPath());
+        OpenClientSettings(*session, iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
         backend.reset();
+        backend.session = session.get();
     }
     void cleanup()
     {
@@ -114,11 +122,11 @@ private slots:
         QVERIFY(QByteArray::fromHex(key).toHex() == key);
         QCOMPARE(LogoKeySetting(), key);
         ReleaseClientSettings();
-        OpenClientSettings(iniPath());
+        OpenClientSettings(*session, iniPath());
         QCOMPARE(ReadSetting("LogoKey", QString()).toUtf8(), key);
         // Another installation gets a key of its own.
         QFile::remove(iniPath());
-        OpenClientSettings(iniPath());
+        OpenClientSettings(*session, iniPath());
         QVERIFY(LogoKeySetting() != key);
     }
 
@@ -277,6 +285,27 @@ private slots:
                                                 .arg(logo.height())
                                                 .arg(logo.top())
                                                 .arg(logo.left()));
+    }
+
+    // The client's backend keeps the position in its catalog's store; before that store is
+    // open it reads nothing and writes nothing.
+    void positionInTheCatalogsStore()
+    {
+        SessionState session;
+        Catalog catalog;
+        ServerLink link(session);
+        DeviceDispatch dispatch(session, catalog);
+        LinkLoginBackend client(session, catalog, link, dispatch);
+        QCOMPARE(client.readLogoPosition(), QString());
+        client.writeLogoPosition("1 2 3 4");
+        const QString path = dir.filePath("LocalData.db");
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(catalog.dmNet.DataModuleCreate(path));
+        QCOMPARE(client.readLogoPosition(), QStringLiteral("192 52 25 45")); // the seed's
+        client.writeLogoPosition("10 20 30 40");
+        TdmNet other;
+        QVERIFY(other.DataModuleCreate(path));
+        QCOMPARE(other.ReadNormalParam("LogoPosition"), QStringLiteral("10 20 30 40"));
     }
 
     void aSecondFrameEndsTheFirst()

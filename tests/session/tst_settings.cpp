@@ -1,3 +1,4 @@
+#include "Catalog.h"
 #include "ClientConfig.h"
 #include "ClientPaths.h"
 #include "PublicU.h"
@@ -32,6 +33,8 @@ void writeAll(const QString &path, const QByteArray &data)
 class TestSettings : public QObject
 {
     Q_OBJECT
+    const Catalog m_catalog; // empty: nothing here reads catalog names
+
     QTemporaryDir dir;
     QString path() const { return dir.filePath("ClientConfig.ini"); }
 
@@ -145,13 +148,12 @@ private slots:
                 return ini.ReadString("Set", key, def);
             }
         } host(ini);
-        TfrmMain main;
+        SessionState session;
+        TfrmMain main(session, m_catalog);
         main.setHost(&host);
-        const int previousPort = ServerPort;
-        ServerPort = 0;
+        session.ServerPort = 0;
         main.LoadSettings();
-        QCOMPARE(ServerPort, expected);
-        ServerPort = previousPort;
+        QCOMPARE(session.ServerPort, expected);
     }
 
     void sectionsAndKeysIgnoreCase()

@@ -1,18 +1,20 @@
 // The main window wired to the session against a running talvex-sim: first showing leads
 // through the login window, Change User leads through it again.
+#include "Catalog.h"
 #include "ClientSession.h"
 #include "ClientSettings.h"
 #include "Dialogs.h"
 #include "EquipmentTree.h"
+#include "Named.h"
 #include "PublicU.h"
 #include "ServerLink.h"
 #include "SessionTests.h"
 #include "SimProcess.h"
-#include "TdmNet.h"
 #include "TfrmMain.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,17 +49,16 @@ class TestStartup : public QObject
     QTemporaryDir dir;
     RecordingDialogs dialogs;
 
+    // The session's catalog from the store in the test's folder (made by the first call), as the
+    // program opens its data module right after making the session.
+    bool openStore(ClientSession &session)
+    {
+        return session.catalog().dmNet.DataModuleCreate(dir.filePath("LocalData.db"));
+    }
+
 private slots:
-    void initTestCase()
-    {
-        QVERIFY2(sim.start(), qPrintable(sim.output));
-        QVERIFY(dmNet.DataModuleCreate(dir.filePath("LocalData.db")));
-    }
-    void init()
-    {
-        Session = SessionState();
-        Dialogs::setInstance(&dialogs);
-    }
+    void initTestCase() { QVERIFY2(sim.start(), qPrintable(sim.output)); }
+    void init() { Dialogs::setInstance(&dialogs); }
     void cleanup()
     {
         Dialogs::setInstance(nullptr);
@@ -72,11 +73,17 @@ private slots:
                       .arg(sim.port)
                       .toUtf8());
         ini.close();
-        OpenClientSettings(ini.fileName());
-        QCOMPARE(ServerPort, sim.port);
+        // The program's order: the session's values and catalog, the data module, the settings,
+        // the main window on them.
+        ClientSession session;
+        SessionState &state = session.state();
+        QVERIFY(openStore(session));
+        OpenClientSettings(state, ini.fileName());
+        QCOMPARE(state.ServerPort, sim.port);
 
-        TfrmMain main;
-        ClientSession session(main);
+        TfrmMain main(state, session.catalog());
+        QCOMPARE(&main.session(), &state);
+        session.attach(main);
         TfrmLogin &login = session.login();
         QWidget *firstCaret = nullptr;
         whenLoginShows(login, [&] {
@@ -87,11 +94,11 @@ private slots:
         main.show(); // returns once the login window closed
         QVERIFY(login.isHidden());
         QCOMPARE(firstCaret, login.edtPassword);
-        QCOMPARE(OperateUserName, QString("demo"));
-        QVERIFY(!SuperUser);
+        QCOMPARE(state.OperateUserName, QString("demo"));
+        QVERIFY(!state.SuperUser);
         QVERIFY(main.statusText().startsWith(" Server Address:127.0.0.1   UserName:demo   LoginTime:"));
         QVERIFY(main.serverLink().timKeepConnect->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(main.TreeView->fleet().rowCount() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main.treeView()->fleet().rowCount() > 0, 10000);
 
         QWidget *secondCaret = nullptr;
         whenLoginShows(login, [&] {
@@ -104,10 +111,10 @@ private slots:
         main.miChangeUserClick();
         QVERIFY(login.FocusUserName);
         QCOMPARE(secondCaret, login.edtUserName);
-        QVERIFY(SuperUser);
-        QCOMPARE(SuperOperateUserName, QString("admin"));
+        QVERIFY(state.SuperUser);
+        QCOMPARE(state.SuperOperateUserName, QString("admin"));
         QVERIFY(main.statusText().contains("   UserName:SuperUser   LoginTime:"));
-        QVERIFY(main.pnAddBooster->isHidden());
+        QVERIFY(named<QFrame>(main, "pnAddBooster")->isHidden());
         QCOMPARE(ClientConfig(ini.fileName()).ReadString("Set", "UserName", ""), QString("admin"));
     }
 
@@ -116,9 +123,11 @@ private slots:
     void loginExitEndsTheEventLoop()
     {
         dialogs = RecordingDialogs();
-        OpenClientSettings(dir.filePath("ClientConfig.ini"));
-        TfrmMain main;
-        ClientSession session(main);
+        ClientSession session;
+        QVERIFY(openStore(session));
+        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        TfrmMain main(session.state(), session.catalog());
+        session.attach(main);
         TfrmLogin &login = session.login();
         bool clicked = false;
         whenLoginShows(login, [&] {
@@ -137,21 +146,51 @@ private slots:
         QCOMPARE(dialogs.texts("confirm"), QStringList{"Exit Software?"});
     }
 
-    void mainWindowOutlivesSession()
+    // Closing the main window, once confirmed, releases the run's settings through the session.
+    void closingReleasesTheSettings()
     {
-        OpenClientSettings(dir.filePath("ClientConfig.ini"));
-        TfrmMain main;
+        dialogs = RecordingDialogs();
+        ClientSession session;
+        QVERIFY(openStore(session));
+        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        TfrmMain main(session.state(), session.catalog());
+        session.attach(main);
+        dialogs.confirmAnswers = {false};
+        QVERIFY(!main.close());
+        QVERIFY(FParamIni);
+        dialogs.confirmAnswers = {true};
+        QVERIFY(main.close());
+        QVERIFY(!FParamIni);
+    }
+
+    // The program makes the session first, so its main window goes first: the login window and
+    // its backend, which lean on the window's links, go with the window.
+    void sessionOutlivesMainWindow()
+    {
+        ClientSession session;
+        QVERIFY(openStore(session));
+        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        QPointer<TfrmLogin> login;
         {
-            ClientSession session(main);
+            TfrmMain main(session.state(), session.catalog());
+            session.attach(main);
             QCOMPARE(main.host(), &session);
+            login = &session.login();
+            login->edtServerIp->setText("10.0.0.9");
+            QCOMPARE(session.loginServerAddress(), QString("10.0.0.9"));
         }
-        QCOMPARE(main.host(), nullptr);
-        // No login window is left to show or to ask for its texts.
-        emit main.showLoginRequested();
-        emit main.changeUserRequested();
-        RemoteMode = false;
-        main.ArrangeForMode();
-        QVERIFY(main.statusText().startsWith(" Local:   LoginTime:"));
+        QVERIFY(login.isNull());
+        // Nothing is left to show or to ask for its texts.
+        QCOMPARE(session.loginServerAddress(), QString());
+        QCOMPARE(session.loginComPort(), QString());
+        session.runLogin();
+        session.changeUser();
+        session.closeLocalCom();
+
+        // A second window can take the session on.
+        TfrmMain again(session.state(), session.catalog());
+        session.attach(again);
+        QCOMPARE(again.host(), &session);
     }
 };
 

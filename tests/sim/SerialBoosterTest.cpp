@@ -96,8 +96,10 @@ const QString kQuery = withFlags(body("78563412", "0100", "02", "1B2200" + QStri
 class SerialBoosterTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
-    void initTestCase() { loadShippedCatalog(); }
+    void initTestCase() { m_catalog = ShippedCatalog(); }
     void faults_data();
     void faults();
     void antennaLevels();
@@ -139,7 +141,7 @@ void SerialBoosterTest::faults()
     const QByteArray bytes = line.all();
     const qsizetype start = bytes.indexOf('\x7E');
     const QByteArray frame = bytes.mid(start, bytes.indexOf('\x7E', start + 1) - start + 1);
-    const TOnePackRecord r = ResolveOnePackRecord(ReceiveTransFormat(BytesToHex(frame)));
+    const TOnePackRecord r = ResolveOnePackRecord(m_catalog, ReceiveTransFormat(BytesToHex(frame)));
     QCOMPARE(r.CrcCheckHex, QStringLiteral("%1%2")
                                 .arg(r.CheckCode[1], 2, 16, QLatin1Char('0'))
                                 .arg(r.CheckCode[0], 2, 16, QLatin1Char('0'))
@@ -157,7 +159,7 @@ void SerialBoosterTest::faults()
 void SerialBoosterTest::antennaLevels()
 {
     SimLog::setQuiet(true);
-    VirtualBooster b(QStringLiteral("NV01-ANT"), 1, 1, 0.0);
+    VirtualBooster b(m_catalog, QStringLiteral("NV01-ANT"), 1, 1, 0.0);
     const QString bands[] = {"0542", "0562", "0572", "0582"};
     QString query;
     for (const QString &c : bands)
@@ -165,8 +167,8 @@ void SerialBoosterTest::antennaLevels()
     QList<QList<int>> byPosition;
     for (int measure = 0; measure < 6; ++measure) {
         const QString answer = b.answer(b.commandFrame("02", query, uint16_t(measure)));
-        const TOnePackRecord r = ResolveOnePackRecord(answer);
-        CommPackList items = ResolveCommPack(r.ObjStr, "01");
+        const TOnePackRecord r = ResolveOnePackRecord(m_catalog, answer);
+        CommPackList items = ResolveCommPack(m_catalog, r.ObjStr, "01");
         QList<int> levels;
         for (const auto &i : items) {
             QVERIFY2(i.ErrorHint().isEmpty(), qPrintable(i.ParamCode() + " " + i.ErrorHint()));
@@ -195,7 +197,7 @@ void SerialBoosterTest::antennaLevels()
 void SerialBoosterTest::propertySet()
 {
     SimLog::setQuiet(true);
-    VirtualBooster b(QStringLiteral("NV01-PROP"), 1, 1, 0.0);
+    VirtualBooster b(m_catalog, QStringLiteral("NV01-PROP"), 1, 1, 0.0);
     // Station No., Control Center Port, IP Access.
     const QString query = withFlags(body("78563412", "0100", "02",
                                          "07010100000000"
@@ -203,7 +205,7 @@ void SerialBoosterTest::propertySet()
                                          "04380100"));
     auto values = [&](const QString &answer) {
         QStringList out;
-        const TOnePackRecord r = ResolveOnePackRecord(answer);
+        const TOnePackRecord r = ResolveOnePackRecord(m_catalog, answer);
         for (qsizetype pos = 0; pos + 6 <= r.ObjStr.size();) {
             const int len = r.ObjStr.mid(pos, 2).toInt(nullptr, 16);
             out << r.ObjStr.mid(pos + 2, 4) + "=" + r.ObjStr.mid(pos + 6, 2 * len - 6);
@@ -221,14 +223,14 @@ void SerialBoosterTest::propertySet()
                                        "0531017017"
                                        "04380100"));
     const QString applied = b.answer(set);
-    QCOMPARE(ResolveOnePackRecord(applied).OperateFlag, QStringLiteral("03"));
-    QCOMPARE(ResolveOnePackRecord(applied).ResponseFlag, QStringLiteral("00"));
+    QCOMPARE(ResolveOnePackRecord(m_catalog, applied).OperateFlag, QStringLiteral("03"));
+    QCOMPARE(ResolveOnePackRecord(m_catalog, applied).ResponseFlag, QStringLiteral("00"));
     QCOMPARE(values(b.answer(query)), (QStringList{"0101=18134509", "3101=7017", "3801=00"}));
 
     // A bad check code changes nothing and is answered with the check-code error.
     QString broken = withFlags(body("18134509", "0300", "03", "0531017117"));
     broken.replace(broken.size() - 6, 2, broken.mid(broken.size() - 6, 2) == "00" ? "01" : "00");
-    const TOnePackRecord refused = ResolveOnePackRecord(b.answer(broken));
+    const TOnePackRecord refused = ResolveOnePackRecord(m_catalog, b.answer(broken));
     QCOMPARE(refused.ResponseFlag, QStringLiteral("04"));
     QCOMPARE(refused.ObjStr, QString());
     QCOMPARE(values(b.answer(query))[1], QStringLiteral("3101=7017"));

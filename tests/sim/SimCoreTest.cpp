@@ -13,7 +13,6 @@
 #include "SimSeed.h"
 #include "SimStore.h"
 #include "SqliteDb.h"
-#include "TdmNet.h"
 #include "TestRegistry.h"
 #include "ValueConvert.h"
 #include "VirtualBooster.h"
@@ -32,9 +31,9 @@ QString object(const QString &code, const QString &value)
 }
 
 // A query object for a catalog code: full length, zero value.
-QString queryObject(const QString &code)
+QString queryObject(const Catalog &catalog, const QString &code)
 {
-    const int len = lstParamProperty.value(code).Len.toInt(nullptr, 16);
+    const int len = catalog.lstParamProperty.value(code).Len.toInt(nullptr, 16);
     return object(code, QString(2 * (len - 3), QLatin1Char('0')));
 }
 
@@ -84,11 +83,11 @@ struct Answer {
     QMap<QString, QPair<QString, int>> objects;
 };
 
-Answer split(const QString &frame)
+Answer split(const Catalog &catalog, const QString &frame)
 {
     Answer a;
-    a.record = ResolveOnePackRecord(frame);
-    a.checks = CheckFrame(a.record);
+    a.record = ResolveOnePackRecord(catalog, frame);
+    a.checks = CheckFrame(catalog, a.record);
     const QByteArray b = HexToBytes(a.record.ObjStr);
     for (qsizetype pos = 0; pos + 3 <= b.size();) {
         const int len = quint8(b[pos]);
@@ -108,8 +107,8 @@ void SimCoreTest::initTestCase()
 {
     SimLog::setQuiet(true);
     QVERIFY(m_dir.isValid());
-    loadShippedCatalog();
-    QVERIFY(lstParamProperty.size() > 600);
+    m_catalog = ShippedCatalog();
+    QVERIFY(m_catalog.lstParamProperty.size() > 600);
 }
 
 void SimCoreTest::init()
@@ -693,7 +692,7 @@ void SimCoreTest::probeInputs()
 {
     QFETCH(QString, input);
     QFETCH(bool, ownUnchanged);
-    BoosterFleet fleet{FleetOptions{}};
+    BoosterFleet fleet{m_catalog, FleetOptions{}};
     RequestHandler handler(*m_store, fleet);
     SimSession s;
     QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
@@ -724,7 +723,7 @@ void SimCoreTest::clientComposedTexts()
 {
     // The client's own composers, with quotes in every name, run through the handler.
     namespace SM = ServerMessages;
-    BoosterFleet fleet{FleetOptions{}};
+    BoosterFleet fleet{m_catalog, FleetOptions{}};
     RequestHandler handler(*m_store, fleet);
     SimSession s;
     const QString user = QStringLiteral("O'Brien's");
@@ -800,7 +799,7 @@ void SimCoreTest::clientComposedTexts()
 
 void SimCoreTest::accountOperations()
 {
-    BoosterFleet fleet{FleetOptions{}};
+    BoosterFleet fleet{m_catalog, FleetOptions{}};
     RequestHandler handler(*m_store, fleet);
     RecordedSessions sessions;
     handler.setSessionControl(&sessions);
@@ -860,12 +859,13 @@ void SimCoreTest::accountOperations()
 
 void SimCoreTest::boosterQuery()
 {
-    VirtualBooster b(QStringLiteral("NV19-TEST"), 19, 1, 0.0);
-    const QString objects = queryObject("0003") + queryObject("0022") + queryObject("0200") +
-                            queryObject("0544") + queryObject("0410") + queryObject("0340");
+    VirtualBooster b(m_catalog, QStringLiteral("NV19-TEST"), 19, 1, 0.0);
+    const QString objects = queryObject(m_catalog, "0003") + queryObject(m_catalog, "0022") +
+                            queryObject(m_catalog, "0200") + queryObject(m_catalog, "0544") +
+                            queryObject(m_catalog, "0410") + queryObject(m_catalog, "0340");
     const QString frame = b.answer(b.commandFrame("02", objects, 7));
     QVERIFY(!frame.isEmpty());
-    const Answer a = split(frame);
+    const Answer a = split(m_catalog, frame);
     QVERIFY(a.checks.crcOk);
     QCOMPARE(a.record.NPEachFlag, QStringLiteral("00"));
     QCOMPARE(a.record.ResponseFlag, QStringLiteral("00"));
@@ -873,7 +873,7 @@ void SimCoreTest::boosterQuery()
     QVERIFY(a.record.SerialId >= 0 && a.record.SerialId <= 0x7FFF);
     QCOMPARE(a.record.SiteNum, b.siteNumber());
 
-    CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("13"));
+    CommPackList items = ResolveCommPack(m_catalog, a.record.ObjStr, QStringLiteral("13"));
     QMap<QString, QString> shown;
     for (const auto &i : items)
         shown.insert(i.ParamCode(), i.DestContent());
@@ -888,7 +888,7 @@ void SimCoreTest::boosterQuery()
     QVERIFY(!shown.contains("0340"));
 
     // Serial numbers are the booster's own and move on.
-    const Answer again = split(b.answer(b.commandFrame("02", queryObject("0003"), 8)));
+    const Answer again = split(m_catalog, b.answer(b.commandFrame("02", queryObject(m_catalog, "0003"), 8)));
     QCOMPARE(again.record.SerialId, (a.record.SerialId + 1) & 0x7FFF);
 }
 
@@ -932,9 +932,9 @@ void SimCoreTest::boosterSet()
     QFETCH(QString, code);
     QFETCH(QString, value);
     QFETCH(int, error);
-    VirtualBooster b(QStringLiteral("NV19-SET"), 19, 1, 0.0);
+    VirtualBooster b(m_catalog, QStringLiteral("NV19-SET"), 19, 1, 0.0);
     const QString before = b.value(code);
-    const Answer a = split(b.answer(b.commandFrame("03", object(code, value), 3)));
+    const Answer a = split(m_catalog, b.answer(b.commandFrame("03", object(code, value), 3)));
     QVERIFY(a.checks.crcOk);
     QCOMPARE(a.record.OperateFlag, QStringLiteral("03"));
     QCOMPARE(a.record.ResponseFlag, QStringLiteral("00"));
@@ -943,7 +943,7 @@ void SimCoreTest::boosterSet()
     if (error == 0) {
         QCOMPARE(a.objects.value(code).first, object(code, value)); // echoed
         QCOMPARE(b.value(code), value);
-        const Answer q = split(b.answer(b.commandFrame("02", queryObject(code), 4)));
+        const Answer q = split(m_catalog, b.answer(b.commandFrame("02", queryObject(m_catalog, code), 4)));
         QCOMPARE(q.objects.value(code).first, object(code, value)); // and kept
     } else {
         QCOMPARE(b.value(code), before); // not applied
@@ -954,12 +954,13 @@ void SimCoreTest::everyType()
 {
     for (int type = 1; type <= 20; ++type) {
         const QString typeHex = QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper();
-        VirtualBooster b(QStringLiteral("NV-EVERY-%1").arg(type), type, 5, 0.0);
+        VirtualBooster b(m_catalog, QStringLiteral("NV-EVERY-%1").arg(type), type, 5, 0.0);
         QVERIFY(b.parameterCount() > 20);
         QCOMPARE(b.alarmCount(), 0);
         // Query every parameter the catalog names for the type, frame by frame.
         QStringList codes;
-        for (auto it = lstParamProperty.constBegin(); it != lstParamProperty.constEnd(); ++it)
+        for (auto it = m_catalog.lstParamProperty.constBegin(); it != m_catalog.lstParamProperty.constEnd();
+             ++it)
             if (!ParamNameForType(it->ParamName, typeHex).isEmpty() && it.key() != QLatin1String("05A6") &&
                 it.key() != QLatin1String("05A7")) // unit without a factor: the client cannot show these
                 codes << it.key();
@@ -968,10 +969,10 @@ void SimCoreTest::everyType()
         for (qsizetype i = 0; i < codes.size(); i += 40) {
             QString objects;
             for (const QString &c : codes.mid(i, 40))
-                objects += queryObject(c);
-            const Answer a = split(b.answer(b.commandFrame("02", objects, 1)));
+                objects += queryObject(m_catalog, c);
+            const Answer a = split(m_catalog, b.answer(b.commandFrame("02", objects, 1)));
             QVERIFY(a.checks.crcOk);
-            CommPackList items = ResolveCommPack(a.record.ObjStr, typeHex);
+            CommPackList items = ResolveCommPack(m_catalog, a.record.ObjStr, typeHex);
             for (const auto &item : items) {
                 QVERIFY2(!item.Name().isEmpty() && item.ErrorHint().isEmpty(), qPrintable(item.ParamCode()));
                 ++resolved;
@@ -983,10 +984,11 @@ void SimCoreTest::everyType()
     // A seeded share of boosters starts in alarm, the same every run.
     int alarmed = 0;
     for (int i = 0; i < 200; ++i)
-        alarmed += VirtualBooster(QStringLiteral("NV-A-%1").arg(i), 1 + i % 20, 9, 0.25).alarmCount() > 0;
+        alarmed +=
+            VirtualBooster(m_catalog, QStringLiteral("NV-A-%1").arg(i), 1 + i % 20, 9, 0.25).alarmCount() > 0;
     QVERIFY2(alarmed > 20 && alarmed < 90, qPrintable(QString::number(alarmed)));
-    QCOMPARE(VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"),
-             VirtualBooster("NV-A-7", 8, 9, 0.25).value("0350"));
+    QCOMPARE(VirtualBooster(m_catalog, "NV-A-7", 8, 9, 0.25).value("0350"),
+             VirtualBooster(m_catalog, "NV-A-7", 8, 9, 0.25).value("0350"));
 }
 
 namespace
@@ -1002,9 +1004,10 @@ double minimumSpacing(const QString &bandwidth)
 
 QString shown(const VirtualBooster &b, const QString &code)
 {
-    const TParameterRecord rec = lstParamProperty.value(code);
+    const TParameterRecord rec = b.catalog().lstParamProperty.value(code);
     uint8_t alert = 0;
-    return FromAscToNormal(code, b.value(code), rec.ParamType.toInt(nullptr, 16), alert, rec.ParamUnit);
+    return FromAscToNormal(b.catalog(), code, b.value(code), rec.ParamType.toInt(nullptr, 16), alert,
+                           rec.ParamUnit);
 }
 
 } // namespace
@@ -1015,7 +1018,7 @@ void SimCoreTest::channelSpacing()
     for (int type = 1; type <= 20; ++type) {
         const QString typeHex = QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper();
         for (quint64 seed : {1ull, 2ull, 77ull}) {
-            const VirtualBooster b(QStringLiteral("NV-CH-%1").arg(type), type, seed, 0.0);
+            const VirtualBooster b(m_catalog, QStringLiteral("NV-CH-%1").arg(type), type, seed, 0.0);
             for (int band : {0x0200, 0x0600}) {
                 QList<double> mhz;
                 for (int c = 0; c < 32; ++c) {
@@ -1025,7 +1028,7 @@ void SimCoreTest::channelSpacing()
                         continue;
                     const QString text = shown(b, code);
                     QString hint;
-                    QVERIFY2(!AnalysisParameterHint(lstParameterHint1, code, type, hint, text),
+                    QVERIFY2(!AnalysisParameterHint(m_catalog.lstParameterHint1, code, type, hint, text),
                              qPrintable(code + QLatin1Char(' ') + text));
                     mhz << text.left(10).toDouble();
                 }
@@ -1054,7 +1057,9 @@ void SimCoreTest::channelSpacing()
     QCOMPARE(channelised, (QList<int>{19, 20}));
 
     // The same seed and code give the same channels; the seed moves them.
-    const auto first = [](quint64 seed) { return VirtualBooster("NV-CH-X", 19, seed, 0.0).value("0200"); };
+    const auto first = [this](quint64 seed) {
+        return VirtualBooster(m_catalog, "NV-CH-X", 19, seed, 0.0).value("0200");
+    };
     QCOMPARE(first(3), first(3));
     QSet<QString> starts;
     for (quint64 seed = 1; seed <= 8; ++seed)
@@ -1068,12 +1073,12 @@ void SimCoreTest::identification()
     const QString query = QStringLiteral("7E030178563412FF0100800102FF040300001B22000000000000000000000000000"
                                          "00000000000000000000000070101000000000402"
                                          "010048807E");
-    VirtualBooster b(QStringLiteral("NV04-900001"), 4, 1, 0.0);
-    const Answer a = split(b.answer(query));
+    VirtualBooster b(m_catalog, QStringLiteral("NV04-900001"), 4, 1, 0.0);
+    const Answer a = split(m_catalog, b.answer(query));
     QVERIFY(a.checks.crcOk);
     QCOMPARE(a.record.AgreementType, QStringLiteral("03"));
     QCOMPARE(a.record.NPEachFlag, QStringLiteral("00"));
-    CommPackList items = ResolveCommPack(a.record.ObjStr, QStringLiteral("01"));
+    CommPackList items = ResolveCommPack(m_catalog, a.record.ObjStr, QStringLiteral("01"));
     QMap<QString, QString> shown, raw;
     for (const auto &i : items) {
         shown.insert(i.ParamCode(), i.DestContent());
@@ -1085,16 +1090,16 @@ void SimCoreTest::identification()
     QCOMPARE(raw.value("0102"), QStringLiteral("01"));
 
     // Addressed to another station: no answer.
-    QString other = b.commandFrame("02", queryObject("0003"), 1);
+    QString other = b.commandFrame("02", queryObject(m_catalog, "0003"), 1);
     other.replace(6, 8, QStringLiteral("01020304"));
     QVERIFY(b.answer(other).isEmpty());
 }
 
 void SimCoreTest::report()
 {
-    VirtualBooster b(QStringLiteral("NV08-REP"), 8, 1, 0.0);
+    VirtualBooster b(m_catalog, QStringLiteral("NV08-REP"), 8, 1, 0.0);
     QString serialField;
-    const Answer a = split(b.report(0x01, &serialField));
+    const Answer a = split(m_catalog, b.report(0x01, &serialField));
     QVERIFY(a.checks.crcOk && a.checks.isReport && a.checks.serialOk && a.checks.npFlagOk &&
             a.checks.responseOk);
     QVERIFY(a.record.SerialId >= 0x8000 && a.record.SerialId <= 0x8FFF);
@@ -1114,7 +1119,7 @@ void SimCoreTest::report()
             changed += b.value(b.statusCodes().at(i)) != before.at(i);
         QCOMPARE(changed, 1);
     }
-    const Answer next = split(b.report(0x01));
+    const Answer next = split(m_catalog, b.report(0x01));
     QCOMPARE(next.record.SerialId, a.record.SerialId + 1);
 }
 
@@ -1123,11 +1128,11 @@ void SimCoreTest::handlerRelay()
     FleetOptions fo;
     fo.alarmFraction = 0;
     fo.silentCode = QStringLiteral("NV02-100102");
-    BoosterFleet fleet(fo);
+    BoosterFleet fleet(m_catalog, fo);
     RequestHandler handler(*m_store, fleet);
     SimSession s;
     const QString relay =
-        QStringLiteral("NV01-100101@02") + queryObject("0003") + QStringLiteral("#Lobby Stratt5");
+        QStringLiteral("NV01-100101@02") + queryObject(m_catalog, "0003") + QStringLiteral("#Lobby Stratt5");
     // Not logged in: refused.
     QVERIFY(handler.handle(s, {"01", relay}).isEmpty());
     QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
@@ -1137,14 +1142,14 @@ void SimCoreTest::handlerRelay()
     QVERIFY(body.startsWith(QLatin1String("NV01-100101@10.20.")));
     const QString frame = body.section(QLatin1Char('^'), 1).section(QLatin1Char('#'), 0, 0);
     QCOMPARE(body.section(QLatin1Char('#'), 1), QStringLiteral("Lobby Stratt5"));
-    const Answer a = split(ReceiveTransFormat(frame));
+    const Answer a = split(m_catalog, ReceiveTransFormat(frame));
     QVERIFY(a.checks.crcOk);
     QCOMPARE(a.objects.value("0003").first, object("0003", "01"));
     // Another account's booster, a silent one and an off-line one do not answer.
-    QVERIFY(handler.handle(s, {"01", "NV09-300301@02" + queryObject("0003") + "#x"}).isEmpty());
-    QVERIFY(handler.handle(s, {"01", "NV02-100102@02" + queryObject("0003") + "#x"}).isEmpty());
+    QVERIFY(handler.handle(s, {"01", "NV09-300301@02" + queryObject(m_catalog, "0003") + "#x"}).isEmpty());
+    QVERIFY(handler.handle(s, {"01", "NV02-100102@02" + queryObject(m_catalog, "0003") + "#x"}).isEmpty());
     fleet.setOnline("NV03-100103", false);
-    QVERIFY(handler.handle(s, {"01", "NV03-100103@02" + queryObject("0003") + "#x"}).isEmpty());
+    QVERIFY(handler.handle(s, {"01", "NV03-100103@02" + queryObject(m_catalog, "0003") + "#x"}).isEmpty());
     // Site states list the account's boosters with their state and the frame limit.
     const QStringList states = handler.handle(s, {"00", "00demo"});
     QCOMPARE(states.size(), 1);
@@ -1158,7 +1163,7 @@ void SimCoreTest::handlerRelay()
 void SimCoreTest::relayObjectLists_data()
 {
     // Query objects of type 01's output power code, one byte each: 8 digits an object.
-    const QString one = queryObject("0003");
+    const QString one = queryObject(m_catalog, "0003");
     const QString many = one.repeated(5001);
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("objects");
@@ -1179,7 +1184,7 @@ void SimCoreTest::relayObjectLists()
     QFETCH(bool, answered);
     FleetOptions fo;
     fo.alarmFraction = 0;
-    BoosterFleet fleet(fo);
+    BoosterFleet fleet(m_catalog, fo);
     RequestHandler handler(*m_store, fleet);
     SimSession s;
     QCOMPARE(handler.handle(s, {"09", "demo;@demo"}), QStringList({"*0900*"}));
@@ -1189,7 +1194,7 @@ void SimCoreTest::relayObjectLists()
     if (!answered)
         return;
     const QString frame = replies.first().section(QLatin1Char('^'), 1).section(QLatin1Char('#'), 0, 0);
-    const Answer a = split(ReceiveTransFormat(frame));
+    const Answer a = split(m_catalog, ReceiveTransFormat(frame));
     QVERIFY(a.checks.crcOk);
     // Every object answered: a one-byte value for each one-byte query.
     QCOMPARE(a.record.ObjStr.size(), objects.size());

@@ -5,11 +5,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "Catalog.h"
 #include "SimStore.h"
 
 class SimCoreTest : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
 private slots:
     void initTestCase();
     void init();

@@ -1001,6 +1001,7 @@ void SimServerTest::loginTimeout()
 
 void SimServerTest::loginBesideIdleCrowd()
 {
+    SessionState session;
     // More connections than the simulator takes (256 by default), none of which logs in, all of
     // them sending keep-alives: the client's own login code still gets in, at once.
     SimProcess sim;
@@ -1016,8 +1017,8 @@ void SimServerTest::loginBesideIdleCrowd()
     QVERIFY2(sim.waitForLine(QStringLiteral("not logged in, makes room for a new connection")),
              qPrintable(sim.output.right(2000)));
 
-    ServerPort = sim.port;
-    ServerLink link(QStringLiteral("UTF-8"));
+    session.ServerPort = sim.port;
+    ServerLink link(session, QStringLiteral("UTF-8"));
     link.timRecPackage->setInterval(5);
     QStringList logins;
     QList<ServerMessages::EquipmentRow> rows;

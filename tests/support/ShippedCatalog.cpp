@@ -1,24 +1,25 @@
 #include "ShippedCatalog.h"
 
-#include "Catalog.h"
-#include "TdmNet.h"
-
 #include <QTemporaryDir>
 
-void loadShippedCatalog()
+QString ShippedCatalogPath()
 {
-    if (!lstParamProperty.isEmpty())
-        return;
     static QTemporaryDir dir;
     if (!dir.isValid())
         throw ECatalogError(QStringLiteral("no temporary folder: ") + dir.errorString());
-    LoadCatalogFile(dir.filePath(QStringLiteral("LocalData.db")));
+    return dir.filePath(QStringLiteral("LocalData.db"));
 }
 
-bool loadShippedCatalog(QString *error)
+Catalog ShippedCatalog()
+{
+    // The first load makes the store from the seed; later ones open it.
+    return LoadCatalogFile(ShippedCatalogPath());
+}
+
+bool loadShippedCatalog(Catalog &catalog, QString *error)
 {
     try {
-        loadShippedCatalog();
+        catalog = ShippedCatalog();
     } catch (const ECatalogError &e) {
         *error = e.text();
         return false;

@@ -1,11 +1,15 @@
 #pragma once
 // The shipped catalog for the tests: the seed made into a LocalData.db in a temporary folder of
-// the program and loaded into the containers.
+// the program (once), and catalogs loaded from it.
+
+#include "Catalog.h"
 
 #include <QString>
 
-// Loads it when the containers are empty: once per program, and again after a test (or a main
-// window going away) emptied them. Throws ECatalogError when the store cannot be made.
-void loadShippedCatalog();
-// The same; false, with the reason in error, instead of the exception.
-bool loadShippedCatalog(QString *error);
+// Where that store is (made by the first ShippedCatalog()); throws ECatalogError without a
+// temporary folder.
+QString ShippedCatalogPath();
+// A catalog of its own, loaded from that store. Throws ECatalogError.
+Catalog ShippedCatalog();
+// Loads it into catalog; false, with the reason in error, instead of the exception.
+bool loadShippedCatalog(Catalog &catalog, QString *error);

@@ -1,5 +1,6 @@
 // The antenna position tool: the best-position evaluation as one table of cases, and the window
 // around it (panels by type, Measure, answers routed to it, Compare's texts and marks).
+#include "Catalog.h"
 #include "Controls.h"
 #include "DeviceDispatch.h"
 #include "PublicU.h"
@@ -204,11 +205,13 @@ void TestRssiPosition::measureAndCompare()
 
 void TestRssiPosition::routedAnswers()
 {
+    SessionState session;
     TfrmRssiPosition w;
     bool check = false;
     w.routed = [&] { return check; };
     w.prepare("B", 4);
-    DeviceDispatch dispatch;
+    const Catalog catalog; // routing decoded items reads no catalog
+    DeviceDispatch dispatch(session, catalog);
     dispatch.setAnswerConsumer(AnswerRole::Antenna, &w);
     CommPackList items;
     items.append({.ParamCode = "0562", .DestContent = "-77"});

@@ -47,7 +47,10 @@ QStringList childTexts(const QTreeWidgetItem *item)
 class TestTools : public QObject
 {
     Q_OBJECT
+    Catalog m_catalog; // the test's own
+
     RecordingDialogs dialogs;
+    SessionState session;
 
     // Runs a modal window's exec and closes it from the event loop once it is up.
     void closeWhenShown(QDialog *d)
@@ -58,19 +61,17 @@ class TestTools : public QObject
 private slots:
     void initTestCase()
     {
-        loadShippedCatalog();
+        // The windows only read it: the booster type the object table decodes with.
+        session.OperateEquipmentType = QStringLiteral("01");
+        m_catalog = ShippedCatalog();
         Dialogs::setInstance(&dialogs);
     }
     void cleanupTestCase() { Dialogs::setInstance(nullptr); }
-    void init()
-    {
-        dialogs.calls.clear();
-        OperateEquipmentType = QStringLiteral("01");
-    }
+    void init() { dialogs.calls.clear(); }
 
     void captionsOnShow()
     {
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         QCOMPARE(w.windowTitle(), QStringLiteral("解析协议包"));
         w.TreeView->addTopLevelItem(new QTreeWidgetItem(QStringList{"left over"}));
         w.btnMapPack->setEnabled(true);
@@ -101,7 +102,7 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(QStringList, children);
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(QStringLiteral("  ") + kIdentFrame + QStringLiteral("\n"));
         w.btnResolvePack->click();
@@ -126,7 +127,7 @@ private slots:
         QString bad = kIdentFrame;
         bad.replace(bad.size() - 10, 2, QStringLiteral("05"));
         const QString reference = GetCRC16(bad.mid(2, bad.size() - 8));
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(bad);
         w.btnResolvePack->click();
@@ -153,7 +154,7 @@ private slots:
         QFETCH(QString, serial);
         QFETCH(QString, node);
         QFETCH(bool, ok);
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(frameOf(QStringLiteral("01017856341201") + serial + "000101" + "00"));
         w.btnResolvePack->click();
@@ -210,7 +211,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, objects);
         QFETCH(QString, error);
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(text);
         w.btnResolvePack->click();
@@ -249,7 +250,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, error);
         QFETCH(int, layers);
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(kIdentFrame);
         w.btnResolvePack->click();
@@ -263,7 +264,7 @@ private slots:
 
     void dataBodyOpensWithObjects()
     {
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         w.mmoResolvePack->setPlainText(kIdentFrame);
         w.btnResolvePack->click();
@@ -305,7 +306,7 @@ private slots:
         QFETCH(int, keyValue);
         QFETCH(QStringList, codes);
         QFETCH(QStringList, objectColumn);
-        TfrmMapDataResolve w;
+        TfrmMapDataResolve w(session, m_catalog);
         w.show();
         QCOMPARE(w.cell(0, 1), QStringLiteral("        Monitor Object"));
         QCOMPARE(w.cell(0, 5), QStringLiteral("      Content"));
@@ -351,7 +352,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, designed);
         QFETCH(int, pointSize);
-        TfrmMapDataResolve w;
+        TfrmMapDataResolve w(session, m_catalog);
         if (pointSize > 0) {
             QFont f = w.StringGrid->font();
             f.setPointSize(pointSize);
@@ -370,7 +371,7 @@ private slots:
 
     void describeParameter()
     {
-        TfrmMapDataResolve w;
+        TfrmMapDataResolve w(session, m_catalog);
         w.show();
         w.mmoMapPack->setPlainText(QStringLiteral("04030003") + QStringLiteral("0937010A0B0C0D0E0F"));
         w.TeThemeButton1->click();
@@ -394,7 +395,7 @@ private slots:
 
     void escReleaseCloses()
     {
-        TfrmResolve w;
+        TfrmResolve w(session, m_catalog);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTest::keyPress(w.mmoResolvePack, Qt::Key_Escape);
@@ -402,7 +403,7 @@ private slots:
         QTest::keyRelease(w.mmoResolvePack, Qt::Key_Escape);
         QVERIFY(w.isHidden());
 
-        TfrmMapDataResolve m;
+        TfrmMapDataResolve m(session, m_catalog);
         m.show();
         QTest::keyPress(m.StringGrid, Qt::Key_Escape);
         QVERIFY(!m.isHidden());

@@ -10,7 +10,9 @@
 #include "WindowAccess.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -253,6 +255,73 @@ private slots:
         QTRY_VERIFY(!label->elided());
         QVERIFY(label->toolTip().isEmpty());
         QVERIFY(!button->iconOnly());
+    }
+
+    // An assistive tool's press on a menu entry returns before the entry's handler runs, even
+    // when the handler holds a modal window open; what the tool reads is the menu's own.
+    void menuEntryPressReturnsFirst()
+    {
+        QWidget window;
+        QMenu menu(&window);
+        QAction *ask = menu.addAction(QStringLiteral("&Change && Log In"));
+        ask->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+        QAction *off = menu.addAction(QStringLiteral("Off"));
+        off->setEnabled(false);
+        menu.addSeparator();
+        QMenu *sub = menu.addMenu(QStringLiteral("More"));
+        sub->addAction(QStringLiteral("Inner"));
+        bool dialogWasOpen = false;
+        connect(ask, &QAction::triggered, &window, [&] {
+            QDialog modal(&window);
+            QTimer::singleShot(0, &modal, [&] {
+                dialogWasOpen = modal.isVisible();
+                modal.accept();
+            });
+            modal.exec();
+        });
+        QSignalSpy asked(ask, &QAction::triggered);
+        QSignalSpy offTriggered(off, &QAction::triggered);
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&menu);
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 4);
+        QAccessibleInterface *entry = list->child(0);
+        QVERIFY(entry);
+        QCOMPARE(entry->object(), ask);
+        QCOMPARE(entry->role(), QAccessible::MenuItem);
+        QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Change & Log In"));
+        QCOMPARE(entry->text(QAccessible::Accelerator),
+                 QKeySequence(Qt::CTRL | Qt::Key_L).toString(QKeySequence::NativeText));
+        QCOMPARE(entry->parent()->object(), &menu);
+        QCOMPARE(list->indexOfChild(entry), 0);
+        // The menu is closed: its entries are off screen, not gone; a hidden entry is invisible.
+        QVERIFY(!entry->state().invisible);
+        QVERIFY(entry->state().offscreen);
+        off->setVisible(false);
+        QVERIFY(list->child(1)->state().invisible);
+        off->setVisible(true);
+        QAccessibleActionInterface *press = entry->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+        // A disabled entry does nothing; pressed first, anything it queued would run first.
+        QAccessibleInterface *disabled = list->child(1);
+        QVERIFY(disabled->state().disabled);
+        QVERIFY(disabled->actionInterface()->actionNames().isEmpty());
+        disabled->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(asked.count(), 0);
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(dialogWasOpen);
+        QCOMPARE(offTriggered.count(), 0);
+
+        QCOMPARE(list->child(2)->role(), QAccessible::Separator);
+        QAccessibleInterface *more = list->child(3);
+        QCOMPARE(more->childCount(), 1);
+        QCOMPARE(more->child(0)->object(), sub);
+        QCOMPARE(more->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::showMenuAction()});
     }
 
     // The list comes from the actions as they are when it opens.

@@ -7,7 +7,8 @@
 // the hash, stay small. Callers may work out a code's hash beforehand (on another thread) and
 // pass it in.
 //
-// Pointers to values last until the next insertion or erasure.
+// Pointers to values last until the next insertion or erasure; entry numbers until the next
+// erasure.
 
 #include <QHashFunctions>
 #include <QString>
@@ -58,11 +59,44 @@ public:
     // The value of the code, made (default) when absent; added says which.
     T &findOrInsert(QStringView code, size_t hash, bool *added = nullptr)
     {
+        return m_entries[size_t(entryMade(code, hash, added))].value;
+    }
+    T &findOrInsert(QStringView code, bool *added = nullptr) { return findOrInsert(code, hashOf(code), added); }
+
+    // Brings the slot a code with this hash is looked for first into the cache, for a caller
+    // that knows the next codes ahead (at a million codes nearly every slot read misses).
+    void prefetch(size_t hash) const
+    {
+        if (!m_slots.empty())
+            prefetchAt(m_slots.data() + (hash & (m_slots.size() - 1)));
+    }
+    // The same for the entry the slot names, once the slot itself is at hand.
+    void prefetchEntry(size_t hash) const
+    {
+        if (m_slots.empty())
+            return;
+        const uint64_t slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot != kEmpty && slot != kErased)
+            prefetchAt(m_entries.data() + (uint32_t(slot) - 1));
+    }
+
+    // Entries by number (0 ... entryCount() - 1, erased ones included until the next squeeze).
+    qsizetype entryCount() const { return qsizetype(m_entries.size()); }
+    qsizetype entryOf(QStringView code, size_t hash) const { return findEntry(code, hash); }
+    QStringView keyAt(qsizetype entry) const { return keyOf(m_entries[size_t(entry)]); }
+    size_t hashAt(qsizetype entry) const { return m_entries[size_t(entry)].hash; }
+    T &valueAt(qsizetype entry) { return m_entries[size_t(entry)].value; }
+    const T &valueAt(qsizetype entry) const { return m_entries[size_t(entry)].value; }
+    bool liveAt(qsizetype entry) const { return m_entries[size_t(entry)].live; }
+
+    // The number of the code's entry, made (default) when absent.
+    qsizetype entryMade(QStringView code, size_t hash, bool *added = nullptr)
+    {
         const qsizetype at = findEntry(code, hash);
         if (added)
             *added = at < 0;
         if (at >= 0)
-            return m_entries[size_t(at)].value;
+            return at;
         // Erased entries (and their codes) are squeezed out once they outnumber the live ones.
         if (m_dead > 64 && m_dead >= m_live)
             compact();
@@ -72,9 +106,8 @@ public:
         m_chars.insert(m_chars.end(), code.utf16(), code.utf16() + code.size());
         place(hash, m_entries.size() - 1);
         ++m_live;
-        return m_entries.back().value;
+        return qsizetype(m_entries.size()) - 1;
     }
-    T &findOrInsert(QStringView code, bool *added = nullptr) { return findOrInsert(code, hashOf(code), added); }
 
     bool erase(QStringView code, size_t hash)
     {
@@ -113,6 +146,18 @@ private:
         bool live;
         T value;
     };
+
+    // GCC 12 drops __builtin_prefetch on these addresses; the instruction itself stays.
+    template <typename P> static void prefetchAt(const P *p)
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char *>(p)));
+#elif defined(__GNUC__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
+#endif
+    }
 
     static constexpr uint64_t kEmpty = 0;
     static constexpr uint64_t kErased = ~uint64_t(0);
