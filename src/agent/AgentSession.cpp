@@ -125,7 +125,7 @@ bool AgentSession::start(QString *error)
 
 void AgentSession::applyLinkLogin()
 {
-    ServerTls = m_options.tls;
+    m_session.ServerTls = m_options.tls;
     m_session.ServerPort = m_options.serverPort;
     m_session.RemoteMode = true;
     m_session.OperateUserName = m_options.user;

@@ -117,11 +117,12 @@ int main(int argc, char **argv)
     LoadStartupSettings(catalog.dmNet, state);
 
     // The settings file opens with the main window, before the windows that read it.
-    OpenClientSettings(state, options.config);
+    ClientSettings &settings = session.settings();
+    settings.open(state, options.config);
     if (!options.server.host.isEmpty()) {
-        FParamIni->setOverride(SettingsSection, QStringLiteral("ServerIp"), options.server.host);
+        settings.file()->setOverride(SettingsSection, QStringLiteral("ServerIp"), options.server.host);
         if (options.server.port != 0) {
-            FParamIni->setOverride(SettingsSection, QStringLiteral("ServerPort"),
+            settings.file()->setOverride(SettingsSection, QStringLiteral("ServerPort"),
                                    QString::number(options.server.port));
             state.ServerPort = options.server.port;
         }

@@ -238,6 +238,13 @@ private:
 
 // The values of one session, each default written once; a new session starts from
 // SessionState(). Whoever owns one hands references to the parts that read or set it.
+// The optional encryption of the server link, as the settings file gives it.
+struct TlsSettings {
+    bool useTls = false; // "UseTls"
+    QString caFile;      // "TlsCaFile": PEM of the authorities to trust; empty: the system's store
+    QString pinSha256;   // "TlsPinSha256": SHA-256 of the server certificate (DER), hex
+};
+
 struct SessionState {
     bool RemoteMode = true;
     int ServerPort = 5212;
@@ -258,6 +265,12 @@ struct SessionState {
     QString ServerPortStr;
     int CanvasSelect = 0;
     QString DefaultDomainName;
+    QString ApplicationTitle; // set with the main window's texts (the task-bar text)
+
+    // From the settings file: port paths offered beside the machine's own ("ExtraComPorts",
+    // pseudo-terminals ...), and the link's encryption, read at every connect.
+    QStringList ExtraComPorts;
+    TlsSettings ServerTls;
 
     // The name the session logged in with: the super user's own, not the account operated.
     const QString &LoginName() const { return SuperUser ? SuperOperateUserName : OperateUserName; }

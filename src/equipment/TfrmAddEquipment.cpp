@@ -132,7 +132,7 @@ TfrmAddEquipment::TfrmAddEquipment(SessionState &session, const Catalog &catalog
     cboServerPort->setMaxVisibleItems(qMax(1, cboServerPort->count()));
     if (link)
         link->registerHandler(0x08, [this](const QString &payload) { ServerCdsAddEquipment(payload); });
-    comPortWatcher = new ComPortWatcher(this);
+    comPortWatcher = new ComPortWatcher([this] { return GetComPortList(m_session.ExtraComPorts); }, this);
     comPortWatcher->watch(this);
     connect(comPortWatcher, &ComPortWatcher::portsChanged, this, &TfrmAddEquipment::refreshPortList);
 }
@@ -329,7 +329,7 @@ void TfrmAddEquipment::AddEquipmentWindowTextDisplay()
         pnNetwork->move(6, 40);
         setFixedHeight(kRemoteHeight);
         cboCom->clear();
-        cboCom->addItems(GetComPortList());
+        cboCom->addItems(GetComPortList(m_session.ExtraComPorts));
         cboCom->addItem(kClose);
         cboCom->setCurrentIndex(-1);
         cboCom->setEditText(QString());

@@ -10,10 +10,11 @@
 #include <windows.h>
 #endif
 
-QStringList GetComPortList()
+QStringList GetComPortList(const QStringList &extra)
 {
     QStringList names;
 #ifdef Q_OS_WIN
+    Q_UNUSED(extra)
     // The registry API, not QSettings: the value names there ("\Device\Serial0") hold
     // backslashes, which QSettings takes for group separators.
     HKEY key = nullptr;
@@ -43,7 +44,7 @@ QStringList GetComPortList()
 #else
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names << info.portName();
-    names << ExtraComPorts;
+    names << extra;
 #endif
     for (QString &name : names)
         name = name.trimmed();
@@ -65,7 +66,8 @@ QString SerialPortSystemName(const QString &name)
 #endif
 }
 
-ComPortWatcher::ComPortWatcher(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+ComPortWatcher::ComPortWatcher(std::function<QStringList()> lister, QObject *parent)
+    : QObject(parent), lister(std::move(lister)), m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("timComPorts"));
     m_timer->setInterval(kPollMs);

@@ -8,11 +8,9 @@
 
 class QTimer;
 
-// Further port names (pseudo-terminals, ...) listed in setting "ExtraComPorts".
-inline QStringList ExtraComPorts;
-
-// Port names sorted ignoring case, each trimmed.
-QStringList GetComPortList();
+// The machine's port names and extra (pseudo-terminals, ... from setting "ExtraComPorts"),
+// sorted ignoring case, each trimmed.
+QStringList GetComPortList(const QStringList &extra);
 
 // The name to open a port by.
 QString SerialPortSystemName(const QString &name);
@@ -25,10 +23,10 @@ class ComPortWatcher : public QObject
 public:
     static constexpr int kPollMs = 2000;
 
-    explicit ComPortWatcher(QObject *parent = nullptr);
+    // lister: the list to poll.
+    explicit ComPortWatcher(std::function<QStringList()> lister, QObject *parent = nullptr);
 
-    // The list to poll (default GetComPortList); tests give their own.
-    std::function<QStringList()> lister = [] { return GetComPortList(); };
+    std::function<QStringList()> lister;
     QTimer *timer() const { return m_timer; }
 
     // Polls while the widget shows: the first list is read when it shows.

@@ -170,7 +170,7 @@ void ServerLink::writeLog(const QString &text, int colour)
 bool ServerLink::openSocket()
 {
     m_refusal.clear();
-    const TlsSettings tls = ServerTls;
+    const TlsSettings tls = m_session.ServerTls;
     QSslConfiguration configuration;
     QString error;
     if (tls.useTls && !TlsConfig::clientConfiguration(tls, configuration, &error)) {

@@ -5,21 +5,14 @@
 // Verification is never relaxed: a certificate that fails the chain, the host name or the pin
 // ends the attempt before anything is sent.
 
+#include "PublicU.h"
+
 #include <QList>
 #include <QSslConfiguration>
 #include <QString>
 
 class QSslCertificate;
 class QSslError;
-
-struct TlsSettings {
-    bool useTls = false; // "UseTls"
-    QString caFile;      // "TlsCaFile": PEM of the authorities to trust; empty: the system's store
-    QString pinSha256;   // "TlsPinSha256": SHA-256 of the server certificate (DER), hex
-};
-
-// Applied from the settings file when it is opened; read at every connect.
-inline TlsSettings ServerTls;
 
 namespace TlsConfig
 {

@@ -608,7 +608,7 @@ void TfrmMain::LoadSettings()
 
 void TfrmMain::MainWindowTextDisplay()
 {
-    ApplicationTitle = kProductTitle;
+    m_session.ApplicationTitle = kProductTitle;
     setWindowTitle(kProductTitle + QLatin1Char('(') + m_session.SoftWareVerNumber + QLatin1Char(')'));
     const std::pair<QAction *, const char *> captions[] = {
         {miTool->menuAction(), "Tools"},

@@ -45,9 +45,6 @@ class MainEquipmentHost;
 class MainPageWindow;
 struct SessionState;
 
-// The application title set with the main window's texts (the task-bar text).
-inline QString ApplicationTitle;
-
 class TfrmMain : public QMainWindow, public ISessionWindow
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "ClientSession.h"
 
-#include "ClientSettings.h"
 #include "ISessionWindow.h"
 #include "ServerLink.h"
 
@@ -23,9 +22,10 @@ void ClientSession::attach(ISessionWindow &window)
     // The main window's settings must be read before the login window reads its own.
     window.setHost(this);
     window.LoadSettings();
-    window.serverLink().setWireEncoding(ReadSetting(QStringLiteral("WireEncoding"), QString()));
-    m_backend = std::make_unique<LinkLoginBackend>(m_state, m_catalog, window.serverLink(), window.deviceDispatch());
-    m_login = std::make_unique<TfrmLogin>(m_state, *m_backend);
+    window.serverLink().setWireEncoding(m_settings.read(QStringLiteral("WireEncoding"), QString()));
+    m_backend = std::make_unique<LinkLoginBackend>(m_state, m_catalog, m_settings, window.serverLink(),
+                                                   window.deviceDispatch());
+    m_login = std::make_unique<TfrmLogin>(m_state, *m_backend, m_settings);
 
     QObject::connect(m_backend.get(), &LinkLoginBackend::logLine, m_backend.get(),
                      [&window](const QString &text, int colour) {
@@ -45,12 +45,12 @@ void ClientSession::attach(ISessionWindow &window)
 
 QString ClientSession::readSetting(const QString &key, const QString &def) const
 {
-    return ReadSetting(key, def);
+    return m_settings.read(key, def);
 }
 
 void ClientSession::writeSetting(const QString &key, const QString &value)
 {
-    WriteSetting(key, value);
+    m_settings.write(key, value);
 }
 
 QString ClientSession::loginServerAddress() const
@@ -89,7 +89,7 @@ void ClientSession::changeUser()
 
 void ClientSession::releaseSettings()
 {
-    ReleaseClientSettings();
+    m_settings.release();
 }
 
 void ClientSession::mainWindowGone()

@@ -5,6 +5,7 @@
 // links, Change User.
 
 #include "Catalog.h"
+#include "ClientSettings.h"
 #include "IMainHost.h"
 #include "LinkLoginBackend.h"
 #include "PublicU.h"
@@ -20,12 +21,13 @@ public:
     ClientSession();
     ~ClientSession() override;
 
-    // The one set of session values and the one catalog of the run; made before the windows that
-    // take them.
+    // The one set of session values, the one catalog and the one settings file of the run; made
+    // before the windows that take them.
     SessionState &state() { return m_state; }
     Catalog &catalog() { return m_catalog; }
+    ClientSettings &settings() { return m_settings; }
 
-    // Becomes the window's host, reads its settings (FParamIni must be open, OpenClientSettings)
+    // Becomes the window's host, reads its settings (settings() must be open)
     // and makes the login window over its links. One window at a time: a second attach is ignored
     // until the first window has gone (mainWindowGone), taking the login window and its backend.
     void attach(ISessionWindow &window);
@@ -49,6 +51,7 @@ public:
 private:
     SessionState m_state;
     Catalog m_catalog;
+    ClientSettings m_settings;
     ISessionWindow *m_window = nullptr;
     std::unique_ptr<LinkLoginBackend> m_backend;
     std::unique_ptr<TfrmLogin> m_login;

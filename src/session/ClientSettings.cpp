@@ -1,65 +1,58 @@
 #include "ClientSettings.h"
 
 #include "ClientPaths.h"
-#include "ComPortList.h"
 #include "PublicU.h"
-#include "TlsConfig.h"
 
-void OpenClientSettings(SessionState &session, const QString &path)
+void ClientSettings::open(SessionState &session, const QString &path)
 {
-    FParamIni = std::make_unique<ClientConfig>(
-        path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini")) : path);
-    session.ServerPort = ReadSettingInt(QStringLiteral("ServerPort"), 5212);
-    ExtraComPorts = ReadExtraComPorts();
-    ServerTls = ReadTlsSettings();
+    m_ini = std::make_unique<ClientConfig>(path.isEmpty() ? ClientFilePath(QStringLiteral("ClientConfig.ini"))
+                                                          : path);
+    session.ServerPort = readInt(QStringLiteral("ServerPort"), 5212);
+    session.ExtraComPorts = extraComPorts();
+    session.ServerTls = tls();
 }
 
-void ReleaseClientSettings()
+QString ClientSettings::read(const QString &key, const QString &defaultValue) const
 {
-    FParamIni.reset();
+    return m_ini ? m_ini->ReadString(SettingsSection, key, defaultValue) : defaultValue;
 }
 
-QString ReadSetting(const QString &key, const QString &defaultValue)
+int ClientSettings::readInt(const QString &key, int defaultValue) const
 {
-    return FParamIni ? FParamIni->ReadString(SettingsSection, key, defaultValue) : defaultValue;
+    return m_ini ? m_ini->ReadInteger(SettingsSection, key, defaultValue) : defaultValue;
 }
 
-int ReadSettingInt(const QString &key, int defaultValue)
+bool ClientSettings::readBool(const QString &key, bool defaultValue) const
 {
-    return FParamIni ? FParamIni->ReadInteger(SettingsSection, key, defaultValue) : defaultValue;
+    return m_ini ? m_ini->ReadBool(SettingsSection, key, defaultValue) : defaultValue;
 }
 
-bool ReadSettingBool(const QString &key, bool defaultValue)
+void ClientSettings::write(const QString &key, const QString &value)
 {
-    return FParamIni ? FParamIni->ReadBool(SettingsSection, key, defaultValue) : defaultValue;
+    if (m_ini)
+        m_ini->WriteString(SettingsSection, key, value);
 }
 
-void WriteSetting(const QString &key, const QString &value)
+void ClientSettings::writeInt(const QString &key, int value)
 {
-    if (FParamIni)
-        FParamIni->WriteString(SettingsSection, key, value);
+    if (m_ini)
+        m_ini->WriteInteger(SettingsSection, key, value);
 }
 
-void WriteSettingInt(const QString &key, int value)
-{
-    if (FParamIni)
-        FParamIni->WriteInteger(SettingsSection, key, value);
-}
-
-QStringList ReadExtraComPorts()
+QStringList ClientSettings::extraComPorts() const
 {
     QStringList ports;
-    for (const QString &p : ReadSetting(QStringLiteral("ExtraComPorts"), QString()).split(QLatin1Char(';')))
+    for (const QString &p : read(QStringLiteral("ExtraComPorts"), QString()).split(QLatin1Char(';')))
         if (!p.trimmed().isEmpty())
             ports << p.trimmed();
     return ports;
 }
 
-TlsSettings ReadTlsSettings()
+TlsSettings ClientSettings::tls() const
 {
     TlsSettings tls;
-    tls.useTls = ReadSettingBool(QStringLiteral("UseTls"), false);
-    tls.caFile = ReadSetting(QStringLiteral("TlsCaFile"), QString()).trimmed();
-    tls.pinSha256 = ReadSetting(QStringLiteral("TlsPinSha256"), QString()).trimmed();
+    tls.useTls = readBool(QStringLiteral("UseTls"), false);
+    tls.caFile = read(QStringLiteral("TlsCaFile"), QString()).trimmed();
+    tls.pinSha256 = read(QStringLiteral("TlsPinSha256"), QString()).trimmed();
     return tls;
 }

@@ -14,9 +14,10 @@ namespace
 const QString LogoPositionItem = QStringLiteral("LogoPosition");
 }
 
-LinkLoginBackend::LinkLoginBackend(SessionState &session, Catalog &catalog, ServerLink &link,
-                                   DeviceDispatch &dispatch)
-    : m_replugTimer(new QTimer), m_session(session), m_catalog(catalog), m_link(link), m_dispatch(dispatch)
+LinkLoginBackend::LinkLoginBackend(SessionState &session, Catalog &catalog, const ClientSettings &settings,
+                                   ServerLink &link, DeviceDispatch &dispatch)
+    : m_replugTimer(new QTimer), m_session(session), m_settings(settings), m_catalog(catalog), m_link(link),
+      m_dispatch(dispatch)
 {
     m_replugTimer->setObjectName(QStringLiteral("timReplug"));
     m_replugTimer->setInterval(kReplugPollMs);
@@ -109,7 +110,7 @@ void LinkLoginBackend::OpenCom(const QString &port)
 {
     if (!m_localCom)
         return;
-    m_localCom->BaudRate = ReadSettingInt(QStringLiteral("BaudRate"), TLocalCom::kDefaultBaudRate);
+    m_localCom->BaudRate = m_settings.readInt(QStringLiteral("BaudRate"), TLocalCom::kDefaultBaudRate);
     m_comPort = port;
     m_localCom->OpenCom(port);
 }
@@ -161,7 +162,7 @@ void LinkLoginBackend::LoadLocalParameterList()
 
 QStringList LinkLoginBackend::GetComPortList()
 {
-    return ::GetComPortList();
+    return ::GetComPortList(m_session.ExtraComPorts);
 }
 
 QString LinkLoginBackend::readLogoPosition()

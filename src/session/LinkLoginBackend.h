@@ -8,6 +8,7 @@
 #include <memory>
 
 class Catalog;
+class ClientSettings;
 class QTimer;
 class ServerLink;
 class DeviceDispatch;
@@ -19,8 +20,10 @@ class LinkLoginBackend : public LoginBackend
     Q_OBJECT
 public:
     // session: what the serial link sets as it identifies a booster; catalog: loaded at each
-    // login, its store keeps the logo position. All four outlive the backend.
-    LinkLoginBackend(SessionState &session, Catalog &catalog, ServerLink &link, DeviceDispatch &dispatch);
+    // login, its store keeps the logo position; settings: the serial link's "BaudRate". All five
+    // outlive the backend.
+    LinkLoginBackend(SessionState &session, Catalog &catalog, const ClientSettings &settings, ServerLink &link,
+                     DeviceDispatch &dispatch);
     ~LinkLoginBackend() override;
 
     // Local mode: a cable pulled and plugged back in. The link keeps trying the same port name
@@ -71,6 +74,7 @@ private:
     QTimer *m_replugTimer = nullptr;
 
     SessionState &m_session;
+    const ClientSettings &m_settings;
     Catalog &m_catalog;
     ServerLink &m_link;
     DeviceDispatch &m_dispatch;

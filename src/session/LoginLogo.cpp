@@ -78,14 +78,14 @@ bool ApplyLogoPosition(QLabel *picture, const QString &geometry)
     return true;
 }
 
-void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry)
+void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry, QString &fileExt)
 {
     const QDir dir(folder);
     // Exact case on purpose: only "loginlogo." names the logo file.
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!info.fileName().startsWith(QLatin1String("loginlogo."), Qt::CaseSensitive))
             continue;
-        FileExtName = QLatin1Char('.') + info.suffix().toLower();
+        fileExt = QLatin1Char('.') + info.suffix().toLower();
         QFile file(info.filePath());
         QByteArray data;
         if (file.open(QIODevice::ReadOnly)) {
@@ -99,7 +99,7 @@ void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry
                                                           {QStringLiteral(".bmp"), "BMP"},
                                                           {QStringLiteral(".ico"), "ICO"}};
         QPixmap pix;
-        const auto format = formats.constFind(FileExtName);
+        const auto format = formats.constFind(fileExt);
         if (format != formats.constEnd() && pix.loadFromData(data, format.value()))
             picture->setPixmap(pix);
         else
@@ -110,16 +110,16 @@ void LoadLogoPic(QLabel *picture, const QString &folder, const QString &geometry
         ApplyLogoPosition(picture, geometry);
 }
 
-bool StoreLogoFile(QLabel *picture, const QString &folder, const QString &chosenFile)
+bool StoreLogoFile(QLabel *picture, const QString &folder, const QString &chosenFile, QString &fileExt)
 {
     QFile source(chosenFile);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     const QDir dir(folder);
-    if (!FileExtName.isEmpty())
-        QFile::remove(dir.filePath(QStringLiteral("loginlogo") + FileExtName));
-    FileExtName = QLatin1Char('.') + QFileInfo(chosenFile).suffix().toLower();
-    QSaveFile target(dir.filePath(QStringLiteral("loginlogo") + FileExtName));
+    if (!fileExt.isEmpty())
+        QFile::remove(dir.filePath(QStringLiteral("loginlogo") + fileExt));
+    fileExt = QLatin1Char('.') + QFileInfo(chosenFile).suffix().toLower();
+    QSaveFile target(dir.filePath(QStringLiteral("loginlogo") + fileExt));
     if (!target.open(QIODevice::WriteOnly))
         return false;
     QByteArray block;
@@ -136,19 +136,19 @@ bool StoreLogoFile(QLabel *picture, const QString &folder, const QString &chosen
     return true;
 }
 
-QByteArray LogoKeySetting()
+QByteArray LogoKeySetting(ClientSettings &settings)
 {
-    QByteArray key = ReadSetting(QStringLiteral("LogoKey"), QString()).toUtf8();
+    QByteArray key = settings.read(QStringLiteral("LogoKey"), QString()).toUtf8();
     if (key.isEmpty()) {
         key = NewLogoKey();
-        WriteSetting(QStringLiteral("LogoKey"), QString::fromLatin1(key));
+        settings.write(QStringLiteral("LogoKey"), QString::fromLatin1(key));
     }
     return key;
 }
 
-bool LogoPasswordMatches(const QString &typed)
+bool LogoPasswordMatches(ClientSettings &settings, const QString &typed)
 {
-    return SameSecret(typed, LogoPassword(LogoKeySetting(), QDate::currentDate()));
+    return SameSecret(typed, LogoPassword(LogoKeySetting(settings), QDate::currentDate()));
 }
 
 bool LogoEvents::eventFilter(QObject *watched, QEvent *event)

@@ -94,8 +94,8 @@ void ComPortBox::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- login window
 
-TfrmLogin::TfrmLogin(SessionState &session, LoginBackend &backend, QWidget *parent)
-    : QDialog(parent), m_session(session), m_backend(backend)
+TfrmLogin::TfrmLogin(SessionState &session, LoginBackend &backend, ClientSettings &settings, QWidget *parent)
+    : QDialog(parent), m_session(session), m_backend(backend), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmLogin"));
     // No close box and no system menu: a login or "Exit" are the only ways out.
@@ -266,8 +266,7 @@ void TfrmLogin::buildControls()
 
 void TfrmLogin::setupPortWatch()
 {
-    comPortWatcher = new ComPortWatcher(this);
-    comPortWatcher->lister = [this] { return m_backend.GetComPortList(); };
+    comPortWatcher = new ComPortWatcher([this] { return m_backend.GetComPortList(); }, this);
     comPortWatcher->watch(this);
     connect(comPortWatcher, &ComPortWatcher::portsChanged, this, [this] {
         // An open list is left alone: it is read again when it next opens.
@@ -298,10 +297,10 @@ void TfrmLogin::LoginWindowTextDisplay()
 
 void TfrmLogin::readSettingsAtCreation()
 {
-    edtUserName->setText(ReadSetting(QStringLiteral("UserName"), QString()));
-    edtServerIp->setText(ReadSetting(QStringLiteral("ServerIp"), m_session.DefaultDomainName));
+    edtUserName->setText(m_settings.read(QStringLiteral("UserName"), QString()));
+    edtServerIp->setText(m_settings.read(QStringLiteral("ServerIp"), m_session.DefaultDomainName));
     m_session.RemoteMode =
-        ReadSetting(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
+        m_settings.read(QStringLiteral("RemoteMode"), QStringLiteral("1")) == QLatin1String("1");
     // Exactly one handler runs here (checking the button runs it) and makes the first arrangement.
     (m_session.RemoteMode ? rdoRemote : rdoLocal)->setChecked(true);
     CanModifyLogo = false;
@@ -339,7 +338,7 @@ void TfrmLogin::rdoRemoteClick()
 {
     m_session.RemoteMode = true;
     ControlShowHide();
-    WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("1"));
+    m_settings.write(QStringLiteral("RemoteMode"), QStringLiteral("1"));
     if (!edtServerIp->isHidden())
         edtServerIp->setFocus();
 }
@@ -348,7 +347,7 @@ void TfrmLogin::rdoLocalClick()
 {
     m_session.RemoteMode = false;
     ControlShowHide();
-    WriteSetting(QStringLiteral("RemoteMode"), QStringLiteral("0"));
+    m_settings.write(QStringLiteral("RemoteMode"), QStringLiteral("0"));
     if (!cboCom->isHidden())
         cboCom->setFocus();
 }
@@ -386,7 +385,7 @@ void TfrmLogin::logoDoubleClick(QLabel *logo)
     if (!Dialogs::instance().textInput(this, QString(),
                                        QStringLiteral("Change the Logo verification password:"), typed))
         return;
-    if (!LogoPasswordMatches(typed))
+    if (!LogoPasswordMatches(m_settings, typed))
         return;
     CanModifyLogo = true;
     SaveLogoPic(logo);
@@ -398,7 +397,7 @@ void TfrmLogin::SaveLogoPic(QLabel *logo)
     if (chosen.isEmpty())
         return;
     const QString folder = LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder;
-    if (!StoreLogoFile(logo, folder, chosen))
+    if (!StoreLogoFile(logo, folder, chosen, FileExtName))
         Dialogs::instance().error(this, QStringLiteral("Cannot store the logo picture in ") + folder);
 }
 
@@ -428,7 +427,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
             geometry = m_backend.readLogoPosition();
         } catch (const ECatalogError &) {
         }
-        LoadLogoPic(logo, LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder, geometry);
+        LoadLogoPic(logo, LogoFolder.isEmpty() ? ClientFilesFolder() : LogoFolder, geometry, FileExtName);
     }
 
     if (m_session.RemoteMode) {
@@ -441,7 +440,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
             edtPassword->setFocus();
         }
     } else {
-        const QString com = ReadSetting(QStringLiteral("ComName"), QString());
+        const QString com = m_settings.read(QStringLiteral("ComName"), QString());
         if (!com.isEmpty() && m_backend.GetComPortList().contains(com))
             cboCom->setPortText(com);
         else
@@ -664,9 +663,9 @@ void TfrmLogin::ServerCdsUserLogin(const QString &Result)
     edtPassword->clear();
     if (m_session.SuperUser)
         m_session.SuperOperateUserName = edtUserName->text();
-    WriteSetting(QStringLiteral("UserName"), edtUserName->text());
-    WriteSetting(QStringLiteral("ServerIp"), edtServerIp->text());
-    WriteSettingInt(QStringLiteral("ServerPort"), m_session.ServerPort);
+    m_settings.write(QStringLiteral("UserName"), edtUserName->text());
+    m_settings.write(QStringLiteral("ServerIp"), edtServerIp->text());
+    m_settings.writeInt(QStringLiteral("ServerPort"), m_session.ServerPort);
     endWaiting();
     m_closing = true;
     accept();
@@ -694,7 +693,7 @@ void TfrmLogin::OnChannelOpen(uint8_t Status)
         m_closing = true;
         accept();
         m_closing = false;
-        WriteSetting(QStringLiteral("ComName"), cboCom->currentText());
+        m_settings.write(QStringLiteral("ComName"), cboCom->currentText());
         return;
     }
     Dialogs::instance().error(this, QStringLiteral("Open Com Fail"));

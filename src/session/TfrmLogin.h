@@ -15,6 +15,7 @@ class QToolButton;
 class QFrame;
 class LoginBackend;
 struct ServerAddress;
+class ClientSettings;
 struct SessionState;
 
 // The serial port list: choice only, rebuilt from the machine's ports each time it drops down.
@@ -40,9 +41,9 @@ class TfrmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    // session (the mode, port, user and start-up texts the window reads and sets) and backend
-    // must outlive the window.
-    TfrmLogin(SessionState &session, LoginBackend &backend, QWidget *parent = nullptr);
+    // session (the mode, port, user and start-up texts the window reads and sets), backend and
+    // settings (the last user, address, mode and port) must outlive the window.
+    TfrmLogin(SessionState &session, LoginBackend &backend, ClientSettings &settings, QWidget *parent = nullptr);
     ~TfrmLogin() override;
 
 signals:
@@ -94,6 +95,8 @@ public:
     int LogoClickCount[2] = {0, 0};
     // Folder of the logo file; empty: the client files folder.
     QString LogoFolder;
+    // Extension of the logo file in use (".png", ...); empty until one is read or written.
+    QString FileExtName;
     // A login request went out and reply 09 has not come yet.
     bool waitingForReply() const { return m_pending == Pending::LoginReply; }
     // A connect for the login or the registration is under way.
@@ -171,6 +174,7 @@ private:
 
     SessionState &m_session;
     LoginBackend &m_backend;
+    ClientSettings &m_settings;
     Pending m_pending = Pending::None;
     QString m_loginRequest; // sent once the connection is made
     int m_portBeforeConnect = 0;

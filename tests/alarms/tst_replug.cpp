@@ -1,6 +1,7 @@
 // Serial ports that come and go: the port lists of the login and add windows follow them while
 // the windows show, and a booster whose pseudo-terminal is removed and made again at the same
 // path is reopened and identified again without anyone touching the client.
+#include "ClientSettings.h"
 #include "ComPortList.h"
 #include "DeviceDispatch.h"
 #include "FakeEquipmentHost.h"
@@ -60,8 +61,7 @@ private slots:
     void watcherFollowsTheWindow()
     {
         QWidget window;
-        ComPortWatcher watcher;
-        watcher.lister = [] { return g_ports; };
+        ComPortWatcher watcher([] { return g_ports; });
         watcher.watch(&window);
         QSignalSpy changed(&watcher, &ComPortWatcher::portsChanged);
         QVERIFY(!watcher.timer()->isActive());
@@ -85,8 +85,9 @@ private slots:
         SessionState session;
         ServerLink link(session);
         DeviceDispatch dispatch(session, m_catalog);
-        ListedBackend backend(session, m_catalog, link, dispatch);
-        TfrmLogin login(session, backend);
+        ClientSettings settings;
+        ListedBackend backend(session, m_catalog, settings, link, dispatch);
+        TfrmLogin login(session, backend, settings);
         login.exitProgram = [] {};
         login.show();
         login.cboCom->rebuildItems();
@@ -127,7 +128,8 @@ private slots:
         ServerLink link(session);
         DeviceDispatch dispatch(session, m_catalog);
         QStringList log, statuses, identified;
-        LinkLoginBackend backend(session, m_catalog, link, dispatch);
+        ClientSettings settings;
+        LinkLoginBackend backend(session, m_catalog, settings, link, dispatch);
         connect(&backend, &LinkLoginBackend::logLine, this, [&log](const QString &text, int) { log << text; });
         connect(&backend, &LinkLoginBackend::ComEquipmentWin, this,
                 [&identified](const QString &type, const QString &code) { identified << type + '/' + code; });
@@ -173,7 +175,8 @@ private slots:
         ServerLink link(session);
         DeviceDispatch dispatch(session, m_catalog);
         QStringList statuses;
-        LinkLoginBackend backend(session, m_catalog, link, dispatch);
+        ClientSettings settings;
+        LinkLoginBackend backend(session, m_catalog, settings, link, dispatch);
         connect(&backend, &LinkLoginBackend::serialStatus, this, [&statuses](const QString &s) { statuses << s; });
         backend.createLocalCom();
         backend.OpenCom(path);

@@ -32,7 +32,6 @@ ClientUnderTest::~ClientUnderTest()
     m_pages.reset();
     m_main.reset();
     m_session.reset();
-    ReleaseClientSettings();
 }
 
 SessionState &ClientUnderTest::session()
@@ -79,7 +78,7 @@ void ClientUnderTest::start(const QMap<QString, QString> &settings)
     Catalog &catalog = m_session->catalog();
     catalog.dmNet.DataModuleCreate(QDir(m_folder).filePath(QStringLiteral("LocalData.db")));
     LoadStartupSettings(catalog.dmNet, state);
-    OpenClientSettings(state, settingsPath());
+    m_session->settings().open(state, settingsPath());
     m_main = std::make_unique<TfrmMain>(state, catalog);
     ServerLink &l = m_main->serverLink();
     l.timRecPackage->setInterval(kTickMs);

@@ -605,7 +605,7 @@ private slots:
                               "Username", "Password", "Login", "Exit", "Config", "Forgot your password?"}));
 
         QCOMPARE(main.windowTitle(), kTitle + "(" + client->session().SoftWareVerNumber + ")");
-        QCOMPARE(ApplicationTitle, kTitle);
+        QCOMPARE(client->session().ApplicationTitle, kTitle);
         QCOMPARE(named<QMenu>(main, "miTool")->menuAction()->text(), QString("Tools"));
         QCOMPARE(named<QAction>(main, "miRefreshLoad")->text(), QString("Refresh"));
         QCOMPARE(named<QAction>(main, "miAlarmFlash")->text(), QString("Alarm Status Flashing"));

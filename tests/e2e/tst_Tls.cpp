@@ -92,6 +92,7 @@ class TestTls : public QObject
 
     // Made anew for every test function, before the links and the window that read it.
     std::unique_ptr<SessionState> session;
+    ClientSettings clientSettings;
     std::unique_ptr<ServerLink> link;
     std::unique_ptr<DeviceDispatch> dispatch;
     std::unique_ptr<LinkLoginBackend> backend;
@@ -106,16 +107,16 @@ class TestTls : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[Set]\nRemoteMode=1\nUserName=demo\nServerIp=127.0.0.1\n" + ini);
         f.close();
-        OpenClientSettings(*session, iniPath());
+        clientSettings.open(*session, iniPath());
         session->ServerPort = port;
         link = std::make_unique<ServerLink>(*session);
         connect(link.get(), &ServerLink::logLine, this, [this](const QString &text, int) { logLines << text; });
         dispatch = std::make_unique<DeviceDispatch>(*session, m_catalog);
         dispatch->attachTo(*link);
-        backend = std::make_unique<LinkLoginBackend>(*session, m_catalog, *link, *dispatch);
+        backend = std::make_unique<LinkLoginBackend>(*session, m_catalog, clientSettings, *link, *dispatch);
         connect(backend.get(), &LinkLoginBackend::logLine, this,
                 [this](const QString &text, int) { logLines << text; });
-        login = std::make_unique<TfrmLogin>(*session, *backend);
+        login = std::make_unique<TfrmLogin>(*session, *backend, clientSettings);
         login->exitProgram = [] {};
         login->show();
     }
@@ -188,8 +189,7 @@ private slots:
         dispatch.reset();
         link.reset();
         Dialogs::setInstance(nullptr);
-        ReleaseClientSettings();
-        ServerTls = TlsSettings();
+        clientSettings.release();
     }
 
     // The login reaches a peer whose certificate the settings accept, and the window shows the lock.

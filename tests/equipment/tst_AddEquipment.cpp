@@ -723,7 +723,7 @@ void TestAddEquipment::endToEnd()
         qPrintable(sim.output));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
     m_session->ServerPort = sim.port;
-    ExtraComPorts = {path};
+    m_session->ExtraComPorts = {path};
 
     ServerLink link(*m_session, "UTF-8");
     link.timRecPackage->setInterval(5);
@@ -794,7 +794,6 @@ void TestAddEquipment::endToEnd()
                              10000);
     w.hide();
     QVERIFY(!w.Comm1().isOpen());
-    ExtraComPorts.clear();
 }
 
 TALVEX_TEST_CLASS(TestAddEquipment)

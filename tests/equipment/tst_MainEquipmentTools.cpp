@@ -156,15 +156,16 @@ void TestMainEquipmentTools::localLinkBaudRate()
 {
     QFETCH(QString, setting);
     QFETCH(int, baud);
-    OpenClientSettings(*m_f.session, m_f.dir.filePath("ClientConfig.ini"));
+    ClientSettings settings;
+    settings.open(*m_f.session, m_f.dir.filePath("ClientConfig.ini"));
     if (!setting.isEmpty())
-        WriteSetting("BaudRate", setting);
-    LinkLoginBackend backend(*m_f.session, m_f.catalog, m_f.w->serverLink(), m_f.w->deviceDispatch());
+        settings.write("BaudRate", setting);
+    LinkLoginBackend backend(*m_f.session, m_f.catalog, settings, m_f.w->serverLink(), m_f.w->deviceDispatch());
     backend.createLocalCom();
     backend.OpenCom(m_f.dir.filePath("no-such-port"));
     QCOMPARE(backend.localCom()->BaudRate, baud);
     backend.CloseCom();
-    ReleaseClientSettings();
+    settings.release();
     QFile::remove(m_f.dir.filePath("ClientConfig.ini"));
 }
 

@@ -16,10 +16,9 @@ private slots:
 
 void TestComPorts::extraPortsJoinSortedAndTrimmed()
 {
-    ExtraComPorts = {QStringLiteral(" /tmp/ttyB "), QStringLiteral("COM2"), QStringLiteral("com10"),
-                     QStringLiteral("/tmp/ttyA"), QStringLiteral("  ")};
-    const QStringList ports = GetComPortList();
-    ExtraComPorts.clear();
+    const QStringList ports = GetComPortList({QStringLiteral(" /tmp/ttyB "), QStringLiteral("COM2"),
+                                              QStringLiteral("com10"), QStringLiteral("/tmp/ttyA"),
+                                              QStringLiteral("  ")});
     for (const char *name : {"/tmp/ttyA", "/tmp/ttyB", "COM2", "com10"})
         QVERIFY2(ports.contains(QLatin1String(name)), name);
     QVERIFY(!ports.contains(QString()));

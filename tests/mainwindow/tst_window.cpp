@@ -118,7 +118,7 @@ private slots:
         testPanelQuery->setObjectName(QStringLiteral("btnQueryParam"));
         f.w->MainWindowTextDisplay();
         QCOMPARE(f.w->windowTitle(), QStringLiteral("Norvane Remote Monitoring and Control System(V2.3)"));
-        QCOMPARE(ApplicationTitle, QStringLiteral("Norvane Remote Monitoring and Control System"));
+        QCOMPARE(f.session->ApplicationTitle, QStringLiteral("Norvane Remote Monitoring and Control System"));
         // By object name, as the accessibility tree finds it.
         const QAction *entry = f.w->findChild<QAction *>(item);
         QVERIFY(entry);

@@ -55,6 +55,7 @@ class TestLogin : public QObject
     FakeLoginBackend backend;
     // Made anew for every test function, with the window that reads it.
     std::unique_ptr<SessionState> session;
+    ClientSettings settings;
     std::unique_ptr<TfrmLogin> login;
     int exits = 0;
 
@@ -65,11 +66,11 @@ class TestLogin : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        OpenClientSettings(*session, iniPath());
+        settings.open(*session, iniPath());
     }
     TfrmLogin &make()
     {
-        login = std::make_unique<TfrmLogin>(*session, backend);
+        login = std::make_unique<TfrmLogin>(*session, backend, settings);
         login->exitProgram = [this] { ++exits; };
         return *login;
     }
@@ -87,7 +88,7 @@ private slots:
         session->DefaultDomainName = "demo.norvane.example";
         session->SoftWareVerNumber = "2.1.7";
         QFile::remove(iniPath());
-        OpenClientSettings(*session, iniPath());
+        settings.open(*session, iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
         backend.reset();
@@ -98,7 +99,7 @@ private slots:
     {
         login.reset();
         Dialogs::setInstance(nullptr);
-        ReleaseClientSettings();
+        settings.release();
     }
 
     void firstRunShowsEverythingForRemote()
@@ -246,7 +247,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, port);
         writeIni("[Set]\nServerPort=6000\n");
-        session->ServerPort = ReadSettingInt("ServerPort", 5212);
+        session->ServerPort = settings.readInt("ServerPort", 5212);
         TfrmLogin &w = make();
         w.edtServerIp->setText(address);
         w.edtUserName->setText("alice");
@@ -497,7 +498,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(bool, super);
         writeIni("; mine\n[Set]\nServerPort=junk\nAlarmFlash=2\n[Other]\nk=v\n");
-        session->ServerPort = ReadSettingInt("ServerPort", 5212);
+        session->ServerPort = settings.readInt("ServerPort", 5212);
         session->SuperOperateUserName = "earlier";
         TfrmLogin &w = make();
         w.show();
@@ -806,7 +807,8 @@ private slots:
         QFile gif(folder.filePath("loginlogo.gif"));
         QVERIFY(gif.open(QIODevice::WriteOnly));
         gif.close();
-        LoadLogoPic(&picture, folder.path(), "10 20 x 40");
+        QString ext;
+        LoadLogoPic(&picture, folder.path(), "10 20 x 40", ext);
         QVERIFY(!QFile::exists(gif.fileName()));
         QCOMPARE(picture.geometry(), QRect(27, 18, 171, 47));
 
@@ -814,7 +816,7 @@ private slots:
         QFile upper(folder.filePath("LoginLogo.png"));
         QVERIFY(upper.open(QIODevice::WriteOnly));
         upper.close();
-        LoadLogoPic(&picture, folder.path(), "");
+        LoadLogoPic(&picture, folder.path(), "", ext);
         QVERIFY(QFile::exists(upper.fileName()));
         QVERIFY(picture.pixmap().isNull());
 
@@ -831,9 +833,9 @@ private slots:
         QVERIFY(logo.open(QIODevice::WriteOnly));
         logo.write(png);
         logo.close();
-        LoadLogoPic(&picture, folder.path(), "192 52 25 45");
+        LoadLogoPic(&picture, folder.path(), "192 52 25 45", ext);
         QCOMPARE(picture.pixmap().size(), QSize(8, 6));
-        QCOMPARE(FileExtName, QString(".png"));
+        QCOMPARE(ext, QString(".png"));
         QCOMPARE(picture.geometry(), QRect(45, 25, 192, 52));
     }
 };

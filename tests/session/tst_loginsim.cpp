@@ -57,6 +57,7 @@ class TestLoginServer : public QObject
 
     // Made anew for every test function, before the links and the window that read it.
     std::unique_ptr<SessionState> session;
+    ClientSettings settings;
     std::unique_ptr<ServerLink> link;
     std::unique_ptr<DeviceDispatch> dispatch;
     std::unique_ptr<CountingBackend> backend;
@@ -70,16 +71,16 @@ class TestLoginServer : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ini);
         f.close();
-        OpenClientSettings(*session, iniPath());
+        settings.open(*session, iniPath());
         session->ServerPort = sim.port;
-        ExtraComPorts = {serialPath};
+        session->ExtraComPorts = {serialPath};
         link = std::make_unique<ServerLink>(*session);
         dispatch = std::make_unique<DeviceDispatch>(*session, m_catalog);
         dispatch->attachTo(*link);
-        backend = std::make_unique<CountingBackend>(*session, m_catalog, *link, *dispatch);
+        backend = std::make_unique<CountingBackend>(*session, m_catalog, settings, *link, *dispatch);
         connect(backend.get(), &LinkLoginBackend::logLine, this,
                 [this](const QString &text, int) { logLines << text; });
-        login = std::make_unique<TfrmLogin>(*session, *backend);
+        login = std::make_unique<TfrmLogin>(*session, *backend, settings);
         login->exitProgram = [] {};
         login->show();
     }
@@ -106,7 +107,7 @@ private slots:
         dispatch.reset();
         link.reset();
         Dialogs::setInstance(nullptr);
-        ReleaseClientSettings();
+        settings.release();
     }
 
     void remoteResults_data()
@@ -304,8 +305,7 @@ private slots:
         QVERIFY(mute.listen(QHostAddress::LocalHost));
         makeWindow("[Set]\nUserName=demo\nServerIp=127.0.0.1\n");
         session->ServerPort = mute.serverPort();
-        ServerTls.useTls = true;
-        const auto plain = qScopeGuard([] { ServerTls = TlsSettings(); });
+        session->ServerTls.useTls = true;
         login->btnLogin->click();
         QTRY_VERIFY_WITH_TIMEOUT(mute.hasPendingConnections(), 5000);
         QVERIFY(login->connecting());

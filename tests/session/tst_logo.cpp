@@ -28,18 +28,19 @@ class TestLoginLogo : public QObject
     FakeLoginBackend backend;
     // Made anew for every test function, with the window that reads it.
     std::unique_ptr<SessionState> session;
+    ClientSettings settings;
     std::unique_ptr<TfrmLogin> login;
 
     QString iniPath() const { return dir.filePath("ClientConfig.ini"); }
     TfrmLogin &make()
     {
-        login = std::make_unique<TfrmLogin>(*session, backend);
+        login = std::make_unique<TfrmLogin>(*session, backend, settings);
         login->exitProgram = [] {};
         login->LogoFolder = dir.path();
         login->show();
         return *login;
     }
-    static QString todaysPassword() { return LogoPassword(LogoKeySetting(), QDate::currentDate()); }
+    QString todaysPassword() { return LogoPassword(LogoKeySetting(settings), QDate::currentDate()); }
     static QString picturePath(const QTemporaryDir &d, const char *name, const QSize &size,
                                const char *format)
     {
@@ -56,9 +57,8 @@ private slots:
         login.reset();
         session = std::make_unique<SessionState>();
         session->CanvasSelect = 1;
-        FileExtName.clear();
         QFile::remove(iniPath());
-        OpenClientSettings(*session, iniPath());
+        settings.open(*session, iniPath());
         dialogs = RecordingDialogs();
         Dialogs::setInstance(&dialogs);
         backend.reset();
@@ -68,7 +68,7 @@ private slots:
     {
         login.reset();
         Dialogs::setInstance(nullptr);
-        ReleaseClientSettings();
+        settings.release();
     }
 
     void passwordOfAFixedDate_data()
@@ -116,18 +116,18 @@ private slots:
 
     void keyIsGeneratedOnceAndStored()
     {
-        QVERIFY(ReadSetting("LogoKey", QString()).isEmpty());
-        const QByteArray key = LogoKeySetting();
+        QVERIFY(settings.read("LogoKey", QString()).isEmpty());
+        const QByteArray key = LogoKeySetting(settings);
         QCOMPARE(key.size(), 64);
         QVERIFY(QByteArray::fromHex(key).toHex() == key);
-        QCOMPARE(LogoKeySetting(), key);
-        ReleaseClientSettings();
-        OpenClientSettings(*session, iniPath());
-        QCOMPARE(ReadSetting("LogoKey", QString()).toUtf8(), key);
+        QCOMPARE(LogoKeySetting(settings), key);
+        settings.release();
+        settings.open(*session, iniPath());
+        QCOMPARE(settings.read("LogoKey", QString()).toUtf8(), key);
         // Another installation gets a key of its own.
         QFile::remove(iniPath());
-        OpenClientSettings(*session, iniPath());
-        QVERIFY(LogoKeySetting() != key);
+        settings.open(*session, iniPath());
+        QVERIFY(LogoKeySetting(settings) != key);
     }
 
     void unlockCount_data()
@@ -176,7 +176,7 @@ private slots:
 
         dialogs.fileAnswers = {png};
         w.SaveLogoPic(w.imgLogoPic1);
-        QCOMPARE(FileExtName, QStringLiteral(".png"));
+        QCOMPARE(w.FileExtName, QStringLiteral(".png"));
         QFile stored(dir.filePath("loginlogo.png"));
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QByteArray bytes = stored.readAll();
@@ -193,7 +193,8 @@ private slots:
 
         // Read back as the next showing does.
         QLabel again;
-        LoadLogoPic(&again, dir.path(), QString());
+        QString ext;
+        LoadLogoPic(&again, dir.path(), QString(), ext);
         QCOMPARE(again.pixmap().size(), QSize(30, 12));
         QCOMPARE(again.pixmap().toImage().pixelColor(3, 3), QColor(200, 30, 40));
 
@@ -295,7 +296,8 @@ private slots:
         Catalog catalog;
         ServerLink link(session);
         DeviceDispatch dispatch(session, catalog);
-        LinkLoginBackend client(session, catalog, link, dispatch);
+        ClientSettings settings;
+        LinkLoginBackend client(session, catalog, settings, link, dispatch);
         QCOMPARE(client.readLogoPosition(), QString());
         client.writeLogoPosition("1 2 3 4");
         const QString path = dir.filePath("LocalData.db");

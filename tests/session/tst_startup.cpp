@@ -59,11 +59,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase() { QVERIFY2(sim.start(), qPrintable(sim.output)); }
     void init() { Dialogs::setInstance(&dialogs); }
-    void cleanup()
-    {
-        Dialogs::setInstance(nullptr);
-        ReleaseClientSettings();
-    }
+    void cleanup() { Dialogs::setInstance(nullptr); }
 
     void loginThenChangeUser()
     {
@@ -78,7 +74,7 @@ private slots:
         ClientSession session;
         SessionState &state = session.state();
         QVERIFY(openStore(session));
-        OpenClientSettings(state, ini.fileName());
+        session.settings().open(state, ini.fileName());
         QCOMPARE(state.ServerPort, sim.port);
 
         TfrmMain main(state, session.catalog());
@@ -125,7 +121,7 @@ private slots:
         dialogs = RecordingDialogs();
         ClientSession session;
         QVERIFY(openStore(session));
-        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
         TfrmMain main(session.state(), session.catalog());
         session.attach(main);
         TfrmLogin &login = session.login();
@@ -152,15 +148,15 @@ private slots:
         dialogs = RecordingDialogs();
         ClientSession session;
         QVERIFY(openStore(session));
-        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
         TfrmMain main(session.state(), session.catalog());
         session.attach(main);
         dialogs.confirmAnswers = {false};
         QVERIFY(!main.close());
-        QVERIFY(FParamIni);
+        QVERIFY(session.settings().isOpen());
         dialogs.confirmAnswers = {true};
         QVERIFY(main.close());
-        QVERIFY(!FParamIni);
+        QVERIFY(!session.settings().isOpen());
     }
 
     // The program makes the session first, so its main window goes first: the login window and
@@ -169,7 +165,7 @@ private slots:
     {
         ClientSession session;
         QVERIFY(openStore(session));
-        OpenClientSettings(session.state(), dir.filePath("ClientConfig.ini"));
+        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
         QPointer<TfrmLogin> login;
         {
             TfrmMain main(session.state(), session.catalog());
