@@ -90,15 +90,6 @@ void MainAccountHost::sendServerText(const QString &text)
 MainPageWindow::MainPageWindow(TfrmMain &main) : IPageWindow(&main), m_main(main)
 {
     setObjectName(QStringLiteral("mainPageWindow"));
-    connect(&main, &TfrmMain::loadTypeFormRequested, this, &IPageWindow::loadTypeFormRequested);
-    connect(&main, &TfrmMain::boosterSelected, this, &IPageWindow::boosterSelected);
-    connect(&main, &TfrmMain::selectedSiteState, this, &IPageWindow::selectedSiteState);
-    connect(&main, &TfrmMain::refreshShowingPageRequested, this, &IPageWindow::refreshShowingPageRequested);
-    connect(&main, &TfrmMain::equipmentInfoChanged, this, &IPageWindow::equipmentInfoChanged);
-    connect(&main, &TfrmMain::alarmFlash, this, &IPageWindow::alarmFlash);
-    connect(&main, &TfrmMain::queryPageRequested, this, &IPageWindow::queryPageRequested);
-    connect(&main, &TfrmMain::setPageRequested, this, &IPageWindow::setPageRequested);
-    connect(&main, &TfrmMain::showOffline, this, &IPageWindow::showOffline);
 }
 
 QWidget *MainPageWindow::window()

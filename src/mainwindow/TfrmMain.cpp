@@ -104,7 +104,7 @@ TfrmMain::TfrmMain(SessionState &session, const Catalog &catalog, QWidget *paren
     // test panel disabled, no repeated query.
     connect(m_link.get(), &ServerLink::connectionLost, this, [this] {
         showFleetOffline(m_fleet->codes());
-        emit showOffline();
+        emit m_pageWindow->showOffline();
         timRepeatQuery->stop();
     });
     m_dispatch->attachTo(*m_link, false);
@@ -116,7 +116,7 @@ TfrmMain::TfrmMain(SessionState &session, const Catalog &catalog, QWidget *paren
     connect(m_dispatch.get(), &DeviceDispatch::lastSetAnswered, this, [this] {
         timIntervalClick->stop();
         if (pageAreaShowing())
-            emit refreshShowingPageRequested();
+            emit m_pageWindow->refreshShowingPageRequested();
     });
     connect(m_link.get(), &ServerLink::connectionDropped, this, &TfrmMain::linkDropped);
     connect(m_link.get(), &ServerLink::reLoggedIn, this, &TfrmMain::linkReLoggedIn);
@@ -130,13 +130,14 @@ TfrmMain::TfrmMain(SessionState &session, const Catalog &catalog, QWidget *paren
         if (!reconnection)
             m_linkDown = m_restoreTree = false;
     });
+    // The adapters first: the page signals are emitted on the page window's.
+    m_equipmentHost = new MainEquipmentHost(*this);
+    m_accountHost = new MainAccountHost(*this);
+    m_pageWindow = new MainPageWindow(*this);
     registerReplyHandlers();
     connectOperations();
     setupAlarms(); // alarm list, counters, tray and tree filter over the link and the tree
     setupKeyboard();
-    m_equipmentHost = new MainEquipmentHost(*this);
-    m_accountHost = new MainAccountHost(*this);
-    m_pageWindow = new MainPageWindow(*this);
 
     // The size it keeps where no window manager maximizes it, never larger than the screen.
     QSize size(1280, 800);
@@ -662,7 +663,7 @@ void TfrmMain::FormShow()
     MainWindowTextDisplay();
     if (!m_pagesLoaded) {
         m_pagesLoaded = true;
-        emit loadTypeFormRequested();
+        emit m_pageWindow->loadTypeFormRequested();
     }
     if (miAlarmFlash->isChecked())
         timAlarmFlash->start();
@@ -783,10 +784,10 @@ void TfrmMain::Panel5DblClick()
 
 void TfrmMain::WMQueryPage(int entry)
 {
-    emit queryPageRequested(entry);
+    emit m_pageWindow->queryPageRequested(entry);
 }
 
 void TfrmMain::WMSetPage(int entry)
 {
-    emit setPageRequested(entry);
+    emit m_pageWindow->setPageRequested(entry);
 }

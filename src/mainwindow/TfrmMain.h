@@ -147,8 +147,6 @@ public slots:
     void WMSetPage(int entry);
 
 signals:
-    // First showing only: register the device-type pages.
-    void loadTypeFormRequested();
     // Each showing, after the pages and the alarm flash, just before the host runs the login
     // window (IMainHost::runLogin).
     void showLoginRequested();
@@ -157,27 +155,6 @@ signals:
     // Closing is confirmed, before the host releases the settings; the catalogs are released
     // after both.
     void releaseSettingsRequested();
-    // Tree selection of a booster: the page steps (heading, page, cache replay or refresh, test
-    // panel buttons, periodic query).
-    void boosterSelected(const BoosterSelection &selection);
-    // Site-state reply listing the selected booster: the page reaction (hide pages, type check,
-    // session().OperateEquipmentType, heading, buttons, timRepeatQuery, type 20 query, clear or refresh).
-    // Runs before the tree's icons are updated; an error it throws ends the reply's handling.
-    void selectedSiteState(const SelectedSiteItem &state);
-    // Refresh of the showing page (as a click of its btnQuery2): the timRepeatQuery tick with
-    // "Open" ticked and the answer to the last piece of a set, both only while the page area
-    // (not the test panel) is showing.
-    void refreshShowingPageRequested();
-    // The selected booster's name or address was edited; its page heading follows.
-    void equipmentInfoChanged(const QString &type, const QString &name, const QString &address);
-    // timAlarmFlash tick with the page area showing and a page type: the blink phase for the
-    // showing page's lamps (AlarmFlashSum does the walk).
-    void alarmFlash(bool visible);
-    // Refresh and apply of the page with this registry entry, from WMQueryPage and WMSetPage.
-    void queryPageRequested(int entry);
-    void setPageRequested(int entry);
-    // The reconnect tick found the link lost: query and set of every page and the test panel off.
-    void showOffline();
     // Windows of other layers opened from this window's menus (modally, by their owners).
     void modifyEquipmentRequested(); // Edit Booster Info
     void recycleBinRequested();      // Booster Recycle Bin, both entries

@@ -12,6 +12,7 @@
 #include "FocusOrder.h"
 #include "Dialogs.h"
 #include "HistoryStore.h"
+#include "MainHosts.h"
 #include "NotifyLimiter.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -60,7 +61,7 @@ void TfrmMain::setupAlarms()
             m_alarms->updateCounters();
         }
     });
-    connect(this, &TfrmMain::showOffline, &hub, [this] { m_alarms->updateCounters(); });
+    connect(m_pageWindow, &IPageWindow::showOffline, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::countsChanged, &hub, [this] { m_alarms->updateCounters(); });
     connect(&hub.book, &AlarmBook::raised, &hub,
             [this](const QString &, const QString &name) { m_alarms->raised(name); });

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DeviceDispatch.h"
 #include "Dialogs.h"
+#include "MainHosts.h"
 #include "MainWindowLog.h"
 #include "PublicU.h"
 #include "ServerLink.h"
@@ -281,6 +282,6 @@ void TfrmMain::modifiedEquipmentShow()
     setSiteHeading(QStringLiteral("   Type: ") + m_catalog.EquipmentTypeToName(ok ? type : 0) +
                    QStringLiteral("   Name: ") + m_session.OperateEquipmentName +
                    QStringLiteral("   Address: ") + m_session.OperateInstallAddress);
-    emit equipmentInfoChanged(m_session.OperateEquipmentType, m_session.OperateEquipmentName,
+    emit m_pageWindow->equipmentInfoChanged(m_session.OperateEquipmentType, m_session.OperateEquipmentName,
                               m_session.OperateInstallAddress);
 }

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "EquipmentLists.h"
 #include "HexDigit.h"
+#include "MainHosts.h"
 #include "MainWindowLog.h"
 #include "OffThread.h"
 #include "PublicU.h"
@@ -262,7 +263,7 @@ void TfrmMain::TreeViewChange(const QModelIndex &node)
         sel.Address = m_session.OperateInstallAddress;
         sel.ClassSuffix = node.data(FleetModel::ClassSuffixRole).toString();
         sel.Online = image == imgOnline || image == imgAlarm;
-        emit boosterSelected(sel);
+        emit m_pageWindow->boosterSelected(sel);
     } catch (const EConvertError &e) {
         // The page steps end here; the operator is not told.
         qCWarning(lcMainWindow).noquote() << "booster selection of" << code << "stopped:" << e.text();
@@ -423,7 +424,7 @@ void TfrmMain::SiteLineState(const QString &body)
                     const int image = NodeImage(selected);
                     s.NodeImage = image == imgAlarm ? int(imgOnline) : image;
                     try {
-                        emit selectedSiteState(s);
+                        emit m_pageWindow->selectedSiteState(s);
                     } catch (const EConvertError &e) {
                         qCWarning(lcMainWindow).noquote()
                             << "site state of" << i.code << "stopped:" << e.text();
@@ -635,7 +636,7 @@ void TfrmMain::applyAlarmSummary(const QString &equipmentCode, const QString &su
 void TfrmMain::timRepeatQueryTimer()
 {
     if (miOpenQuery->isChecked() && pageAreaShowing())
-        emit refreshShowingPageRequested();
+        emit m_pageWindow->refreshShowingPageRequested();
 }
 
 void TfrmMain::timAlarmFlashTimer()
@@ -645,7 +646,7 @@ void TfrmMain::timAlarmFlashTimer()
     if (!ok || !pageAreaShowing() || type < 1 || type > m_typeFormCount)
         return;
     m_flashPhase = !m_flashPhase;
-    emit alarmFlash(m_flashPhase);
+    emit m_pageWindow->alarmFlash(m_flashPhase);
 }
 
 void TfrmMain::timIntervalClickTimer()

@@ -1,3 +1,4 @@
+#include "IPageWindow.h"
 #include "DeviceDispatch.h"
 #include "MainFixture.h"
 #include "Named.h"
@@ -36,7 +37,7 @@ private slots:
     {
         f.fresh();
         reactions.clear();
-        connect(f.w.get(), &TfrmMain::selectedSiteState, this,
+        connect(&f.w->pageWindow(), &IPageWindow::selectedSiteState, this,
                 [this](const SelectedSiteItem &s) { reactions << s; });
         // A short alarm string for type 03: two alarm codes.
         f.catalog.lstTypeParameterString.insert(QStringLiteral("03"), QStringLiteral("054A:0354:;00"));
@@ -413,7 +414,7 @@ private slots:
 
     void connectionLostShowsOffline()
     {
-        QSignalSpy offline(f.w.get(), &TfrmMain::showOffline);
+        QSignalSpy offline(&f.w->pageWindow(), &IPageWindow::showOffline);
         f.w->SiteLineState(QStringLiteral("A100@03&01,C300@01&01,#500"));
         f.w->TreeIconCheckShow("A100", "0354:1;");
         named<QTimer>(*f.w, "timRepeatQuery")->start();
@@ -426,7 +427,7 @@ private slots:
 
     void alarmFlashPhases()
     {
-        QSignalSpy spy(f.w.get(), &TfrmMain::alarmFlash);
+        QSignalSpy spy(&f.w->pageWindow(), &IPageWindow::alarmFlash);
         auto phases = [&spy] {
             QList<bool> out;
             for (const QList<QVariant> &args : std::as_const(spy))
@@ -546,7 +547,7 @@ private slots:
 
     void repeatTick()
     {
-        QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
+        QSignalSpy refreshes(&f.w->pageWindow(), &IPageWindow::refreshShowingPageRequested);
         f.w->timRepeatQueryTimer();
         QCOMPARE(refreshes.size(), 0); // "Open" not ticked
         named<QAction>(*f.w, "miOpenQuery")->trigger();
@@ -564,7 +565,7 @@ private slots:
 
     void clickGuard()
     {
-        QSignalSpy refreshes(f.w.get(), &TfrmMain::refreshShowingPageRequested);
+        QSignalSpy refreshes(&f.w->pageWindow(), &IPageWindow::refreshShowingPageRequested);
         named<QTimer>(*f.w, "timIntervalClick")->setInterval(5);
         named<QTimer>(*f.w, "timIntervalClick")->start();
         QTRY_VERIFY(!named<QTimer>(*f.w, "timIntervalClick")->isActive()); // stops at its first tick

@@ -1,3 +1,4 @@
+#include "IPageWindow.h"
 #include "FleetTreeDelegate.h"
 #include "MainFixture.h"
 #include "Named.h"
@@ -30,7 +31,7 @@ private slots:
     {
         f.fresh();
         selections.clear();
-        connect(f.w.get(), &TfrmMain::boosterSelected, this,
+        connect(&f.w->pageWindow(), &IPageWindow::boosterSelected, this,
                 [this](const BoosterSelection &s) { selections << s; });
     }
     void cleanup() { f.release(); }

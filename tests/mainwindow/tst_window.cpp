@@ -1,3 +1,4 @@
+#include "IPageWindow.h"
 #include "FrameCodec.h"
 #include "MainFixture.h"
 #include "Named.h"
@@ -131,7 +132,7 @@ private slots:
         QStringList order;
         bool focus = false;
         QObject receiver; // its connections end with this test
-        connect(f.w.get(), &TfrmMain::loadTypeFormRequested, &receiver, [&] { order << "pages"; });
+        connect(&f.w->pageWindow(), &IPageWindow::loadTypeFormRequested, &receiver, [&] { order << "pages"; });
         connect(f.w.get(), &TfrmMain::showLoginRequested, &receiver, [&] {
             order << "login";
             f.session->OperateUserName = QStringLiteral("demo");

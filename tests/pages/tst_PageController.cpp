@@ -73,7 +73,7 @@ void PageControllerTest::pagesInMainWindow()
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
     QCOMPARE(main.typeFormCount(), 0);
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     QCOMPARE(main.typeFormCount(), 20);
     for (DevicePage *page : pages.registry().lstTypeForm) {
         QCOMPARE(page->pnParam1->parentWidget(), named<QFrame>(main, "pnParam1"));
@@ -98,7 +98,7 @@ void PageControllerTest::pageAreaScrollsWidePages()
     TfrmMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     main.resize(900, 700);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -147,7 +147,7 @@ void PageControllerTest::pageButtonsStayReachable()
     TfrmMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     main.resize(size);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -191,8 +191,8 @@ void PageControllerTest::refreshReachesTheServer()
     QStringList &texts = main.sent;
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
-    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
+    emit main.pageWindow().loadTypeFormRequested();
+    emit main.pageWindow().boosterSelected(SelectLobby(session, "03", "Hall 2"));
     QCOMPARE(texts.size(), 1);
     QString dictate;
     EParameterSum(m_catalog, pages.registry().page(2)->pnParam1, dictate);
@@ -216,9 +216,9 @@ void PageControllerTest::editedInfoStaysInTheHeading()
     RecordingMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
-    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
-    emit main.equipmentInfoChanged("03", "New's Name", "Dock 4, bay 3");
+    emit main.pageWindow().loadTypeFormRequested();
+    emit main.pageWindow().boosterSelected(SelectLobby(session, "03", "Hall 2"));
+    emit main.pageWindow().equipmentInfoChanged("03", "New's Name", "Dock 4, bay 3");
     const QString edited =
         PageFlows::TypeHeading(m_catalog, "03") + "   Name: New's Name   Address: Dock 4, bay 3";
     QCOMPARE(main.siteHeading(), edited);
@@ -235,7 +235,7 @@ void PageControllerTest::replayAgeFollowsAutomaticRefresh()
     QStringList &texts = main.sent;
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     SelectLobby(session, "03");
     const QDateTime received(QDate(2024, 5, 6), QTime(7, 8, 9));
     QDateTime now;
@@ -269,7 +269,7 @@ void PageControllerTest::answersAndTestPanel()
     RecordingMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     session.OperateEquipmentCode = "A100";
     session.OperateEquipmentType = "03";
     pages.flows().BoosterSelected("A100", "Lobby", "03", "Hall 2", "", false);
@@ -290,7 +290,7 @@ void PageControllerTest::answersAndTestPanel()
     QVERIFY(!named<QFrame>(main, "pnParam1")->isHidden());
     // The repeat tick and the answer to a set's last piece refresh the page in front.
     main.sent.clear();
-    emit main.refreshShowingPageRequested();
+    emit main.pageWindow().refreshShowingPageRequested();
     QCOMPARE(main.sent.size(), 1);
     QVERIFY(main.sent[0].startsWith("*01A100@02"));
     // The blink walks the page in front: red and yellow lamps follow the phase, green stay.
@@ -298,13 +298,13 @@ void PageControllerTest::answersAndTestPanel()
                                          makeItems({{"0374", "  Alert", 1}, {"0370", "  Normal", 0}}));
     auto *red = page->component<RoundLamp>("shp0374");
     auto *green = page->component<RoundLamp>("shp0370");
-    emit main.alarmFlash(false);
+    emit main.pageWindow().alarmFlash(false);
     QVERIFY(red->isHidden());
     QVERIFY(!green->isHidden());
-    emit main.alarmFlash(true);
+    emit main.pageWindow().alarmFlash(true);
     QVERIFY(!red->isHidden());
     // The link lost: every page's buttons and the test panel's go off.
-    emit main.showOffline();
+    emit main.pageWindow().showOffline();
     QVERIFY(!page->btnQuery2->isEnabled());
     QVERIFY(!panel->btnQueryParam->isEnabled());
     // The hidden restart item appears after six double-clicks and hides again when chosen.
@@ -331,14 +331,14 @@ void PageControllerTest::pageStates()
     RecordingMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     DevicePage *page = pages.registry().page(2);
     const QString heading = PageFlows::TypeHeading(m_catalog, "03") + "   Name: Lobby   Address: Hall 2";
     const auto noteIs = [&](const QString &start) { return main.siteHeading().startsWith(heading + start); };
 
     // Selected on line with nothing cached: the refresh goes out, the heading says it waits, and
     // then that nothing came.
-    emit main.boosterSelected(SelectLobby(session, "03", "Hall 2"));
+    emit main.pageWindow().boosterSelected(SelectLobby(session, "03", "Hall 2"));
     session.OperateInstallAddress = "Hall 2"; // as the main window's selection leaves it
     QCOMPARE(main.sent.size(), 1);
     QTRY_VERIFY2(noteIs("   Waiting for the booster's answer\u2026"), qPrintable(main.siteHeading()));
@@ -358,7 +358,7 @@ void PageControllerTest::pageStates()
     item.NodeType = "03";
     item.NodeImage = imgOnline;
     item.Online = false;
-    emit main.selectedSiteState(item);
+    emit main.pageWindow().selectedSiteState(item);
     QVERIFY2(noteIs("   Off line since "), qPrintable(main.siteHeading()));
     QCOMPARE(page->component<QLineEdit>("edt0474")->text(), QString("7"));
     QCOMPARE(lamp->brushColor(), QColor(0xA0, 0xA0, 0xA0));
@@ -389,7 +389,7 @@ void PageControllerTest::type20NodeSuffix()
     RecordingMain main(session, m_catalog);
     PageController pages(session, m_catalog);
     pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-    emit main.loadTypeFormRequested();
+    emit main.pageWindow().loadTypeFormRequested();
     const QPersistentModelIndex node = main.fleet().addBooster({}, -1, "Lobby", "A100", "14", "Hall 2");
     main.treeView()->setCurrentNode(node);
     session.OperateEquipmentCode = "A100";
@@ -415,15 +415,15 @@ void PageControllerTest::mainWindowOutlivesPages()
     {
         PageController pages(session, m_catalog);
         pages.attach(main.pageWindow(), main.serverLink(), main.deviceDispatch());
-        emit main.loadTypeFormRequested();
+        emit main.pageWindow().loadTypeFormRequested();
     }
     // What the main window hands on now reaches nobody: nothing is asked of the booster.
-    emit main.boosterSelected(SelectLobby(session, "03"));
-    emit main.queryPageRequested(2);
-    emit main.setPageRequested(2);
-    emit main.refreshShowingPageRequested();
-    emit main.alarmFlash(false);
-    emit main.showOffline();
+    emit main.pageWindow().boosterSelected(SelectLobby(session, "03"));
+    emit main.pageWindow().queryPageRequested(2);
+    emit main.pageWindow().setPageRequested(2);
+    emit main.pageWindow().refreshShowingPageRequested();
+    emit main.pageWindow().alarmFlash(false);
+    emit main.pageWindow().showOffline();
     main.deviceDispatch().OnRecQueryPack("A100", makeItems({{"0474", "7"}}));
     QVERIFY(main.sent.isEmpty());
 }
