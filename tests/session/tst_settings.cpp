@@ -1,6 +1,7 @@
 #include "Catalog.h"
 #include "ClientConfig.h"
 #include "ClientPaths.h"
+#include "ClientSettings.h"
 #include "PublicU.h"
 #include "SessionTests.h"
 #include "SettingsInteger.h"
@@ -230,6 +231,39 @@ private slots:
         QVERIFY(!ini.lastError().isEmpty());
         QCOMPARE(ini.ReadString("Set", "UserName", ""), QString("dave"));
         QVERIFY(QDir(path()).removeRecursively());
+    }
+
+    // Each session reads its own file into its own values: nothing is shared between two.
+    void sessionsKeepTheirOwnSettings()
+    {
+        const QString other = dir.filePath("Other.ini");
+        writeAll(path(), "[Set]\nServerPort=6001\nExtraComPorts= /tmp/ttyA ;;/tmp/ttyB\nUseTls=1\n"
+                         "TlsPinSha256=ab:CD\nBaudRate=19200\n");
+        writeAll(other, "[Set]\nServerPort=0x1772\n");
+        SessionState first, second;
+        ClientSettings firstSettings, secondSettings;
+        firstSettings.open(first, path());
+        secondSettings.open(second, other);
+        QCOMPARE(first.ServerPort, 6001);
+        QCOMPARE(first.ExtraComPorts, (QStringList{"/tmp/ttyA", "/tmp/ttyB"}));
+        QVERIFY(first.ServerTls.useTls);
+        QCOMPARE(first.ServerTls.pinSha256, QString("ab:CD"));
+        QCOMPARE(second.ServerPort, 6002);
+        QVERIFY(second.ExtraComPorts.isEmpty());
+        QVERIFY(!second.ServerTls.useTls);
+        QCOMPARE(secondSettings.readInt("BaudRate", 9600), 9600);
+
+        // A write reaches its own file only; once released, reads give defaults and writes go
+        // nowhere.
+        secondSettings.write("UserName", "night shift");
+        QCOMPARE(firstSettings.read("UserName", "none"), QString("none"));
+        QVERIFY(readAll(other).contains("UserName=night shift"));
+        firstSettings.release();
+        QVERIFY(!firstSettings.isOpen());
+        QCOMPARE(firstSettings.readInt("BaudRate", 9600), 9600);
+        const QByteArray before = readAll(path());
+        firstSettings.write("UserName", "late");
+        QCOMPARE(readAll(path()), before);
     }
 
     void folderRule()
