@@ -93,11 +93,7 @@ void AlarmBook::observe(const QString &code, const QStringList &alarms, const Al
     const int r = it.value();
     AlarmRow &row = m_rows[r];
     row.lastSeen = now;
-    // A row kept from an earlier session learns its booster's type (and names) on confirmation.
-    if (!row.confirmed && !booster.typeName.isEmpty()) {
-        row.type = booster.typeName;
-        row.alarmNames = namesOf(row.alarms, booster.type);
-    }
+    learnType(row, booster);
     row.confirmed = true;
     if (!booster.name.isEmpty())
         row.name = booster.name;
@@ -171,6 +167,28 @@ void AlarmBook::markUnconfirmed()
         r.confirmed = false;
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+}
+
+bool AlarmBook::learnType(AlarmRow &row, const AlarmBooster &booster) const
+{
+    if (row.confirmed || booster.typeName.isEmpty())
+        return false;
+    const QStringList names = namesOf(row.alarms, booster.type);
+    if (row.type == booster.typeName && row.alarmNames == names)
+        return false;
+    row.type = booster.typeName;
+    row.alarmNames = names;
+    return true;
+}
+
+void AlarmBook::describe(const QString &code, const AlarmBooster &booster)
+{
+    const auto it = m_index.constFind(code);
+    if (it == m_index.constEnd())
+        return;
+    const int r = it.value();
+    if (learnType(m_rows[r], booster))
+        emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
 }
 
 const AlarmRow *AlarmBook::find(const QString &code) const

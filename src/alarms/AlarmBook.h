@@ -86,6 +86,9 @@ public:
     void restore(const AlarmRow &row, const QString &type);
     // Every row unconfirmed (a new login): the next answer of each booster confirms or clears it.
     void markUnconfirmed();
+    // A row kept from an earlier session learns its booster's type name and the names of its
+    // alarms once the booster's type is known (a site state), before any answer confirms it.
+    void describe(const QString &code, const AlarmBooster &booster);
 
     const AlarmRow *find(const QString &code) const;
     // The codes of the boosters in alarm now.
@@ -114,6 +117,8 @@ private:
     void emitEvent(const QString &code, AlarmEvent::Kind kind, const QStringList &alarms,
                    const QString &operatorName = {}, const QString &note = {});
     QStringList namesOf(const QStringList &alarms, const QString &type) const;
+    // True when the unconfirmed row took the booster's type name and its alarms' names.
+    bool learnType(AlarmRow &row, const AlarmBooster &booster) const;
     void reindex();
 
     QList<AlarmRow> m_rows;

@@ -37,6 +37,9 @@ public:
     {
         // The parameter's name for the type, as the page's lamp is labelled.
         book.alarmName = [this](const QString &code, const QString &type) {
+            // Without its type a name could be another type's: the code is shown until it is known.
+            if (type.isEmpty() || type == QLatin1String("00"))
+                return QString();
             const auto it = m_catalog.lstParamProperty.constFind(code);
             return it == m_catalog.lstParamProperty.constEnd() ? QString()
                                                                : ParamNameForType(it->ParamName, type);
@@ -114,8 +117,7 @@ public:
             b.ackAt = time(a.ackAt);
             b.ackNote = a.ackNote;
             m_main.fleet().restoreStanding(b);
-            const FleetBooster *known = m_main.fleet().booster(a.booster);
-            AlarmBooster who = boosterOf(a.booster, known ? known->type : QString());
+            AlarmBooster who = boosterOf(a.booster, knownType(a.booster));
             AlarmRow row;
             row.code = a.booster;
             row.name = a.name.isEmpty() ? who.name : a.name;
@@ -181,7 +183,8 @@ public:
         bool ok = false;
         const int t = b.type.toInt(&ok, 16);
         b.typeName = ok ? m_catalog.EquipmentTypeToName(t) : QString();
-        if (b.typeName.isEmpty())
+        // "00" is no type: the list shows none until a site state tells it.
+        if (b.typeName.isEmpty() && !(ok && t == 0))
             b.typeName = b.type;
         return b;
     }
@@ -221,7 +224,18 @@ public:
             const FleetBooster *b = fleet.booster(code);
             if (b && !b->online && fleet.indexOfCode(code).isValid())
                 observe(code);
+            // A row kept from before the restart names its type and alarms once the type is known.
+            else if (const AlarmRow *row = book.find(code); row && !row->confirmed)
+                if (const QString type = knownType(code); !type.isEmpty())
+                    book.describe(code, boosterOf(code, type));
         }
+    }
+
+    // The booster's type as the site states gave it; empty while unknown.
+    QString knownType(const QString &code) const
+    {
+        const FleetBooster *b = m_main.fleet().booster(code);
+        return b && b->type != QLatin1String("00") ? b->type : QString();
     }
 
     void updateCounters()

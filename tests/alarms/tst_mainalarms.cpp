@@ -192,6 +192,43 @@ private slots:
         f.host.settings.remove("HistoryFile");
     }
 
+    // A restart: the book comes from the file before the tree is there; its rows name the
+    // booster's type and alarms as soon as the tree and site states know the booster, before
+    // any answer confirms them.
+    void restoredRowsLearnTheirType()
+    {
+        const QString file = f.dir.filePath("Restart.db");
+        f.host.settings["HistoryFile"] = file;
+        f.w->ArrangeForMode(); // a session starts: its tree comes next
+        loadTree();
+        feed("*12C300@05&01,#500*");
+        answer("C300", "0354:1;");
+        QVERIFY(hub().book.acknowledge("C300", "u", "crew sent"));
+        const AlarmRow before = *hub().book.find("C300");
+        QVERIFY(!before.type.isEmpty());
+        QVERIFY(before.alarmNames != before.alarms); // named from the catalog, not the codes
+
+        f.fresh(); // the next run of the client: a new window and session, the same file
+        f.session->RemoteMode = true;
+        f.session->OperateUserName = QStringLiteral("u");
+        f.host.settings["HistoryFile"] = file;
+        f.w->ArrangeForMode();
+        const AlarmRow *row = hub().book.find("C300");
+        QVERIFY(row);
+        QVERIFY(row->type.isEmpty()); // not a made-up "00" while the type is unknown
+        QCOMPARE(row->alarmNames, QStringList{"0354"}); // nor another type's name
+        QCOMPARE(row->ackNote, QStringLiteral("crew sent"));
+
+        loadTree();
+        feed("*12C300@05&01,#500*");
+        row = hub().book.find("C300");
+        QCOMPARE(row->type, before.type);
+        QCOMPARE(row->alarmNames, before.alarmNames);
+        QVERIFY(!row->confirmed);
+        QCOMPARE(row->ackNote, QStringLiteral("crew sent"));
+        f.host.settings.remove("HistoryFile");
+    }
+
     void localModeHasItsOwnCounters()
     {
         feed("*12A100@03&01,B200@03&01,#500*");
