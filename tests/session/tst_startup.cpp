@@ -55,6 +55,15 @@ class TestStartup : public QObject
     {
         return session.catalog().dmNet.DataModuleCreate(dir.filePath("LocalData.db"));
     }
+    // The store, then the settings file of the test's folder: the program's order before the
+    // main window.
+    bool openStoreAndSettings(ClientSession &session)
+    {
+        if (!openStore(session))
+            return false;
+        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
+        return true;
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(sim.start(), qPrintable(sim.output)); }
@@ -120,8 +129,7 @@ private slots:
     {
         dialogs = RecordingDialogs();
         ClientSession session;
-        QVERIFY(openStore(session));
-        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
+        QVERIFY(openStoreAndSettings(session));
         TfrmMain main(session.state(), session.catalog());
         session.attach(main);
         TfrmLogin &login = session.login();
@@ -147,8 +155,7 @@ private slots:
     {
         dialogs = RecordingDialogs();
         ClientSession session;
-        QVERIFY(openStore(session));
-        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
+        QVERIFY(openStoreAndSettings(session));
         TfrmMain main(session.state(), session.catalog());
         session.attach(main);
         dialogs.confirmAnswers = {false};
@@ -164,8 +171,7 @@ private slots:
     void sessionOutlivesMainWindow()
     {
         ClientSession session;
-        QVERIFY(openStore(session));
-        session.settings().open(session.state(), dir.filePath("ClientConfig.ini"));
+        QVERIFY(openStoreAndSettings(session));
         QPointer<TfrmLogin> login;
         {
             TfrmMain main(session.state(), session.catalog());
