@@ -222,12 +222,17 @@ public:
         const FleetModel &fleet = m_main.fleet();
         for (const QString &code : book.codes()) {
             const FleetBooster *b = fleet.booster(code);
-            if (b && !b->online && fleet.indexOfCode(code).isValid())
+            if (!b)
+                continue;
+            if (!b->online && fleet.indexOfCode(code).isValid()) {
                 observe(code);
-            // A row kept from before the restart names its type and alarms once the type is known.
-            else if (const AlarmRow *row = book.find(code); row && !row->confirmed)
-                if (const QString type = knownType(code); !type.isEmpty())
-                    book.describe(code, boosterOf(code, type));
+                continue;
+            }
+            // A row kept from before the restart names its type and alarms once, when the type
+            // is known; its confirmation does the rest.
+            const AlarmRow *row = book.find(code);
+            if (row && !row->confirmed && row->type.isEmpty() && b->type != QLatin1String("00"))
+                book.describe(code, boosterOf(code, b->type));
         }
     }
 

@@ -12,8 +12,6 @@
 MainEquipmentHost::MainEquipmentHost(TfrmMain &main) : IEquipmentHost(&main), m_main(main)
 {
     setObjectName(QStringLiteral("mainEquipmentHost"));
-    connect(&main, &TfrmMain::modifyEquipmentRequested, this, &IEquipmentHost::modifyEquipmentRequested);
-    connect(&main, &TfrmMain::recycleBinRequested, this, &IEquipmentHost::recycleBinRequested);
 }
 
 QString MainEquipmentHost::readSetting(const QString &key, const QString &def) const
@@ -77,7 +75,6 @@ void MainEquipmentHost::loadUserTree(const QString &userName)
 MainAccountHost::MainAccountHost(TfrmMain &main) : IAccountHost(&main), m_main(main)
 {
     setObjectName(QStringLiteral("mainAccountHost"));
-    connect(&main, &TfrmMain::modifyUserInfoRequested, this, &IAccountHost::modifyUserInfoRequested);
 }
 
 void MainAccountHost::sendServerText(const QString &text)

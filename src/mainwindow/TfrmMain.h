@@ -155,10 +155,6 @@ signals:
     // Closing is confirmed, before the host releases the settings; the catalogs are released
     // after both.
     void releaseSettingsRequested();
-    // Windows of other layers opened from this window's menus (modally, by their owners).
-    void modifyEquipmentRequested(); // Edit Booster Info
-    void recycleBinRequested();      // Booster Recycle Bin, both entries
-    void modifyUserInfoRequested();  // Accounts > Modify User Information
 
 public:
     // Puts a device page's root panel into the page area (hidden; pages show one at a time) and

@@ -27,13 +27,14 @@ void TfrmMain::connectOperations()
 {
     connect(miCreateFolder, &QAction::triggered, this, &TfrmMain::miCreateFolderClick);
     connect(miDelFolder, &QAction::triggered, this, &TfrmMain::miDelFolderClick);
-    connect(miModifyEquipment, &QAction::triggered, this, &TfrmMain::modifyEquipmentRequested);
+    // Windows of other layers, opened by their owners: asked for through this window's adapters.
+    connect(miModifyEquipment, &QAction::triggered, m_equipmentHost, &IEquipmentHost::modifyEquipmentRequested);
     connect(miDelEquipment, &QAction::triggered, this, &TfrmMain::miDelEquipmentClick);
     connect(miRefreshLoad, &QAction::triggered, this, &TfrmMain::miRefreshLoadClick);
     connect(miSearchSite, &QAction::triggered, this, &TfrmMain::miSearchSiteClick);
-    connect(miEquipmentRecycle, &QAction::triggered, this, &TfrmMain::recycleBinRequested);
-    connect(miEquipmentRecycle2, &QAction::triggered, this, &TfrmMain::recycleBinRequested);
-    connect(miModifyPassword, &QAction::triggered, this, &TfrmMain::modifyUserInfoRequested);
+    connect(miEquipmentRecycle, &QAction::triggered, m_equipmentHost, &IEquipmentHost::recycleBinRequested);
+    connect(miEquipmentRecycle2, &QAction::triggered, m_equipmentHost, &IEquipmentHost::recycleBinRequested);
+    connect(miModifyPassword, &QAction::triggered, m_accountHost, &IAccountHost::modifyUserInfoRequested);
     connect(miSuspend, &QAction::triggered, this, &TfrmMain::miSuspendClick);
     connect(miReboot, &QAction::triggered, this, &TfrmMain::miRebootClick);
     connect(miRestoreDefault, &QAction::triggered, this, &TfrmMain::miRestoreDefaultClick);

@@ -1,6 +1,8 @@
 // The tree's operations: the messages they send, the tree they leave, and what the sent
 // statements do to a server's tables.
 #include "DeviceDispatch.h"
+#include "IAccountHost.h"
+#include "IEquipmentHost.h"
 #include "MainFixture.h"
 #include "Named.h"
 #include "ServerLink.h"
@@ -444,9 +446,9 @@ private slots:
 
     void windowsOfOtherLayersAreAskedFor()
     {
-        QSignalSpy edit(f.w.get(), &TfrmMain::modifyEquipmentRequested);
-        QSignalSpy bin(f.w.get(), &TfrmMain::recycleBinRequested);
-        QSignalSpy account(f.w.get(), &TfrmMain::modifyUserInfoRequested);
+        QSignalSpy edit(&f.w->equipmentHost(), &IEquipmentHost::modifyEquipmentRequested);
+        QSignalSpy bin(&f.w->equipmentHost(), &IEquipmentHost::recycleBinRequested);
+        QSignalSpy account(&f.w->accountHost(), &IAccountHost::modifyUserInfoRequested);
         named<QAction>(*f.w, "miModifyEquipment")->trigger();
         named<QAction>(*f.w, "miEquipmentRecycle")->trigger();
         named<QAction>(*f.w, "miEquipmentRecycle2")->trigger();
